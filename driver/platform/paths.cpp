@@ -1,0 +1,60 @@
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QStandardPaths>
+
+namespace {
+QMutex overrideLock;
+QString homeOverride;
+QString appDirOverride;
+QString runtimeOverride;
+
+QString overridden(const QString &value)
+{
+    QMutexLocker lock(&overrideLock);
+    return value;
+}
+} // namespace
+
+QString Paths::home()
+{
+    const QString o = overridden(homeOverride);
+    return o.isEmpty() ? QDir::homePath() : o;
+}
+
+QString Paths::appDir()
+{
+    const QString o = overridden(appDirOverride);
+    return o.isEmpty() ? QCoreApplication::applicationDirPath() : o;
+}
+
+QString Paths::runtimeDir()
+{
+    const QString o = overridden(runtimeOverride);
+    return o.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : o;
+}
+
+QString Paths::settingsDir()
+{
+    return home() + QStringLiteral("/.quorinboard");
+}
+
+void Paths::setHome(const QString &path)
+{
+    QMutexLocker lock(&overrideLock);
+    homeOverride = path;
+}
+
+void Paths::setAppDir(const QString &path)
+{
+    QMutexLocker lock(&overrideLock);
+    appDirOverride = path;
+}
+
+void Paths::setRuntimeDir(const QString &path)
+{
+    QMutexLocker lock(&overrideLock);
+    runtimeOverride = path;
+}
