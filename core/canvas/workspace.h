@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core_global.h"
+
+#include <QGraphicsScene>
+#include <QPointer>
+#include <QUuid>
+#include <memory>
+
+class CustomAbstractItem;
+class PageRecorder;
+class QGraphicsRectItem;
+class QPainter;
+class QUndoStack;
+class RecycleBin;
+
+// One board page. Page items are children of parentItem(), the root that
+// roaming moves; the page owns its recorder, not its undo stack.
+class CORE_EXPORT WorkSpace : public QGraphicsScene
+{
+    Q_OBJECT
+public:
+    explicit WorkSpace(QObject *parent = nullptr);
+    explicit WorkSpace(const QRectF &sceneRect, QObject *parent = nullptr);
+    WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *parent = nullptr);
+    ~WorkSpace() override;
+
+    QUuid id() const;
+    void setId(const QUuid &id);
+    int index() const;
+    void setIndex(int index);
+
+    QGraphicsRectItem *parentItem() const;
+
+    // The application's stack; null means no command is pushed on this page.
+    void setUndoStack(QUndoStack *stack);
+    QUndoStack *undoStack() const;
+
+    // true makes a recorder for this page when there is none; false deletes it.
+    void enableRecord(bool enable);
+    // Installs a recorder the page then owns (a host's own subclass); null
+    // stops recording.
+    void setRecorder(PageRecorder *recorder);
+    // Null while the page does not record; every caller tests it.
+    PageRecorder *recorder() const;
+
+    // Paints item and its children so that its scene bounding rect fills the
+    // painter's device; meanwhile only that item's subtree paints.
+    void renderItem(QPainter *painter, QGraphicsItem *item);
+    bool isRenderItem() const;
+    QGraphicsItem *currentRenderItem() const;
+
+    // Visited area: the part of the page that has been in view or reached by
+    // an item, in whole units.
+    int areaWidthMin() const;
+    int areaWidthMax() const;
+    int areaHeightMin() const;
+    int areaHeightMax() const;
+    QPointF areaTopLeft() const;
+    // Widens the visited area to hold a rectangle an item glided to.
+    void areaSizeInertiaChange(QPointF topLeft, int width, int height);
+
+    // Follows a page link the user opened (flag true) or that undo replays.
+    void emitlinkToPage(const QString &link, bool flag);
+    // Tells listeners that an item of this page changed.
+    void itemChange(CustomAbstractItem *item);
+
+    // Kind of the polygon tool, shared by every page.
+    static void setPolygonType(int type);
+    static int polygonType();
+
+    // Creates the shared tools that do not exist yet. Needs the application.
+    static void initializeStaticTool();
+    static RecycleBin *recycleBin();
+
+public slots:
+    // Shows the shared item menu for the item at a global screen point;
+    // nothing while the shared menu does not exist.
+    virtual void popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos);
+
+signals:
+    void areaSizeChanged();
+    void itemChanged(CustomAbstractItem *item);
+    void linkToPage(const QString &link, bool flag);
+
+public:
+    static int m_currentPolygonType;
+
+private:
+    void initialize();
+
+    QUuid m_id;
+    int m_index = 0;
+    QGraphicsRectItem *m_parentItem = nullptr;
+    QPointer<QUndoStack> m_undoStack;
+    std::unique_ptr<PageRecorder> m_recorder;
+    bool m_isRenderItem = false;
+    QGraphicsItem *m_currentRenderItem = nullptr;
+    int m_areaWidthMin = 1;
+    int m_areaWidthMax = 1;
+    int m_areaHeightMin = 1;
+    int m_areaHeightMax = 1;
+    double m_areaLeft = 0;
+    double m_areaTop = 0;
+    double m_areaRight = 0;
+    double m_areaBottom = 0;
+    bool m_skipItemTool = false;
+
+    static RecycleBin *m_recycleBin;
+};

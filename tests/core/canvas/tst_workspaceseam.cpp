@@ -1,0 +1,282 @@
+#include "canvas/pagerecorder.h"
+#include "canvas/recyclebin.h"
+#include "canvas/workspace.h"
+#include "items/coreplatform.h"
+#include "items/customitemtype.h"
+#include "items/undocommandtype.h"
+#include "pagefixture.h"
+#include "testfixtures.h"
+
+#include <QFileInfo>
+#include <QGraphicsRectItem>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTransform>
+#include <QtTest>
+
+namespace {
+// Remembers what the page said while it was painted.
+class ProbeItem : public QGraphicsRectItem
+{
+public:
+    using QGraphicsRectItem::QGraphicsRectItem;
+    bool sawRender = false;
+    QGraphicsItem *sawItem = nullptr;
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *w) override
+    {
+        if (auto *page = qobject_cast<WorkSpace *>(scene())) {
+            sawRender = page->isRenderItem();
+            sawItem = page->currentRenderItem();
+        }
+        QGraphicsRectItem::paint(p, o, w);
+    }
+};
+} // namespace
+
+class TestWorkSpaceSeam : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rootItem();
+    void typeNumbers();
+    void recorderLifetime();
+    void recordBytes_data();
+    void recordBytes();
+    void recordStepCount();
+    void renderItemFillsDevice();
+    void areaSizeInertiaChange();
+    void linkAndItemChangeSignals();
+    void recycleBinContains_data();
+    void recycleBinContains();
+};
+
+void TestWorkSpaceSeam::rootItem()
+{
+    WorkSpace page(0, 0, 400, 300);
+    QGraphicsRectItem *root = page.parentItem();
+    QVERIFY(root);
+    QCOMPARE(root->scene(), &page);
+    QCOMPARE(root->zValue(), 2.0);
+    QCOMPARE(root->pos(), QPointF(0, 0));
+    QVERIFY(root->rect().isEmpty());
+    QVERIFY(!root->parentItem());
+    QVERIFY(!page.undoStack());
+    QVERIFY(!page.recorder());
+    QVERIFY(!page.isRenderItem());
+    QVERIFY(!page.id().isNull());
+    QCOMPARE(page.sceneRect(), QRectF(0, 0, 400, 300));
+}
+
+void TestWorkSpaceSeam::typeNumbers()
+{
+    QCOMPARE(int(CustomItemTypeUnknown), 0x10001);
+    QCOMPARE(int(CustomItemTypeGroup), 0x10006);
+    QCOMPARE(int(CustomItemTypeChineseBrushLine), 0x10008);
+    QCOMPARE(int(CustomItemTypeMeasureTool), 0x1001B);
+    QCOMPARE(int(CustomItemTypeMask), 0x1001F);
+    QCOMPARE(int(UndoCommandTypeTranformItem), 0x10005);
+    QCOMPARE(int(UndoCommandTypeScaleOrRotationChanged), 0x10007);
+    QCOMPARE(int(UndoCommandTypeLinkToPage), 0x10012);
+}
+
+void TestWorkSpaceSeam::recorderLifetime()
+{
+    WorkSpace page;
+    page.enableRecord(true);
+    PageRecorder *recorder = page.recorder();
+    QVERIFY(recorder);
+    page.enableRecord(true);
+    QCOMPARE(page.recorder(), recorder);
+
+    // The file lives in the private folder and is named by the page id.
+    const QString path = recorder->recorderFilePath();
+    QCOMPARE(QFileInfo(path).absolutePath(), CoreTempDir::path());
+    QCOMPARE(QFileInfo(path).fileName(), page.id().toString());
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(recorder->recordCount(), 1);
+
+    recorder->flushBuffer();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray::fromHex("00000001"));
+    f.close();
+
+    QTest::ignoreMessage(QtDebugMsg, "Destroy PageRecorder");
+    page.enableRecord(false);
+    QVERIFY(!page.recorder());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestWorkSpaceSeam::recordBytes_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray uuid = "00112233445566778899aabbccddeeff";
+    // 1.5 and -2 as big-endian doubles.
+    const QByteArray x = "3ff8000000000000";
+    const QByteArray y = "c000000000000000";
+    QTest::newRow("move group") << 0
+                                << QByteArray::fromHex("00000012" "00000014" + uuid + x + y + "00000013");
+    QTest::newRow("add/remove group")
+        << 1 << QByteArray::fromHex("00000018" "0000001b" + uuid + "0000001a" + uuid + "00000019");
+    QTest::newRow("transform")
+        << 2 << QByteArray::fromHex("0000001c" + uuid + x + QByteArray(5 * 16, '0') + y
+                                    + QByteArray(16, '0') + "3ff0000000000000");
+    QTest::newRow("touch select")
+        << 3 << QByteArray::fromHex("00000011" + uuid + "00000001" "00000002" + x + y + y + x);
+    QTest::newRow("erase") << 4
+                           << QByteArray::fromHex("00000021" "00000008" "00000001" + x + y
+                                                  + "00000001" + uuid);
+}
+
+void TestWorkSpaceSeam::recordBytes()
+{
+    QFETCH(int, which);
+    QFETCH(QByteArray, bytes);
+    const QUuid id(QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}"));
+    PageRecorder recorder(QUuid::createUuid());
+    recorder.flushBuffer();
+    const qint64 start = QFileInfo(recorder.recorderFilePath()).size();
+    QCOMPARE(start, 0);
+
+    switch (which) {
+    case 0:
+        recorder.beginMoveItem();
+        recorder.moveItem(id, QPointF(1.5, -2));
+        recorder.endMoveItem();
+        break;
+    case 1:
+        recorder.beginAddRemoveItem();
+        recorder.addItem(id);
+        recorder.removeItem(id);
+        recorder.endAddRemoveItem();
+        break;
+    case 2:
+        recorder.transformChanged(id, QTransform(1.5, 0, 0, 0, 0, 0, -2, 0, 1));
+        break;
+    case 3: {
+        QTouchEvent::TouchPoint p(7);
+        p.setState(Qt::TouchPointMoved);
+        p.setScenePos(QPointF(1.5, -2));
+        p.setLastScenePos(QPointF(-2, 1.5));
+        recorder.selectItemWithTouch(id, {p});
+        break;
+    }
+    case 4:
+        recorder.erasePixel(8, {QPointF(1.5, -2)}, {id});
+        break;
+    }
+    recorder.flushBuffer();
+    QFile f(recorder.recorderFilePath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().toHex(), bytes.toHex());
+}
+
+void TestWorkSpaceSeam::recordStepCount()
+{
+    PageRecorder recorder(QUuid::createUuid());
+    const QUuid id = QUuid::createUuid();
+    recorder.beginMoveItem();
+    recorder.moveItem(id, QPointF());
+    recorder.endMoveItem();
+    recorder.transformChanged(id, QTransform());
+    recorder.selectItemWithTouch(id, {});
+    recorder.beginAddRemoveItem();
+    recorder.removeItem(id);
+    recorder.endAddRemoveItem();
+    recorder.addToGroup({id}, id);
+    QCOMPARE(recorder.recordCount(), 3);
+}
+
+void TestWorkSpaceSeam::renderItemFillsDevice()
+{
+    WorkSpace page(0, 0, 200, 200);
+    auto *target = new ProbeItem(QRectF(0, 0, 10, 10), page.parentItem());
+    target->setPos(50, 50);
+    target->setBrush(Qt::red);
+    target->setPen(Qt::NoPen);
+    auto *other = new ProbeItem(QRectF(0, 0, 10, 10), page.parentItem());
+    other->setPos(150, 150);
+
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    page.renderItem(&painter, target);
+    painter.end();
+
+    QVERIFY(target->sawRender);
+    QCOMPARE(target->sawItem, static_cast<QGraphicsItem *>(target));
+    QVERIFY(!page.isRenderItem());
+    QVERIFY(!page.currentRenderItem());
+    // The 10 x 10 rect is stretched over the whole 20 x 20 picture.
+    for (QPoint p : {QPoint(0, 0), QPoint(19, 19), QPoint(10, 3), QPoint(0, 19)})
+        QCOMPARE(image.pixelColor(p), QColor(Qt::red));
+}
+
+void TestWorkSpaceSeam::areaSizeInertiaChange()
+{
+    WorkSpace page(0, 0, 100, 80);
+    QSignalSpy spy(&page, &WorkSpace::areaSizeChanged);
+    page.areaSizeInertiaChange(QPointF(-10, 5), 50, 200);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(page.areaTopLeft(), QPointF(-10, 0));
+    QCOMPARE(page.areaWidthMax(), 50);
+    QCOMPARE(page.areaHeightMax(), 205);
+    QCOMPARE(page.areaWidthMin(), 100);
+    QCOMPARE(page.areaHeightMin(), 80);
+
+    // A rectangle inside the area moves no edge.
+    page.areaSizeInertiaChange(QPointF(0, 10), 5, 5);
+    QCOMPARE(page.areaWidthMax(), 50);
+    QCOMPARE(page.areaHeightMax(), 205);
+    // Non-finite corners never reach the area.
+    page.areaSizeInertiaChange(QPointF(qInf(), 0), 5, 5);
+    QCOMPARE(page.areaWidthMax(), 50);
+}
+
+void TestWorkSpaceSeam::linkAndItemChangeSignals()
+{
+    WorkSpace page;
+    QSignalSpy links(&page, &WorkSpace::linkToPage);
+    QSignalSpy changes(&page, &WorkSpace::itemChanged);
+    page.emitlinkToPage(QStringLiteral("page-3"), true);
+    QCOMPARE(links.count(), 1);
+    QCOMPARE(links.at(0).at(0).toString(), QStringLiteral("page-3"));
+    QCOMPARE(links.at(0).at(1).toBool(), true);
+    page.itemChange(nullptr);
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestWorkSpaceSeam::recycleBinContains_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("top-left corner") << QPoint(300, 200) << true;
+    QTest::newRow("bottom-right pixel") << QPoint(359, 279) << true;
+    QTest::newRow("right of it") << QPoint(360, 250) << false;
+    QTest::newRow("below it") << QPoint(320, 280) << false;
+    QTest::newRow("left of it") << QPoint(299, 250) << false;
+}
+
+void TestWorkSpaceSeam::recycleBinContains()
+{
+    QFETCH(QPoint, point);
+    QFETCH(bool, inside);
+    QVERIFY(!WorkSpace::recycleBin() || !WorkSpace::recycleBin()->isVisible());
+    WorkSpace::initializeStaticTool();
+    RecycleBin *bin = WorkSpace::recycleBin();
+    QVERIFY(bin);
+    WorkSpace::initializeStaticTool();
+    QCOMPARE(WorkSpace::recycleBin(), bin);
+    QCOMPARE(bin->size(), QSize(60, 80));
+
+    bin->move(300, 200);
+    QCOMPARE(bin->contains(QPoint(310, 210)), false); // hidden bins take nothing
+    bin->show();
+    QCOMPARE(bin->pos(), QPoint(300, 200));
+    QCOMPARE(bin->contains(point), inside);
+    bin->hide();
+}
+
+QTEST_MAIN(TestWorkSpaceSeam)
+#include "tst_workspaceseam.moc"
