@@ -13,6 +13,22 @@ Config::~Config()
     locatorCells.clear();
 }
 
+QByteArray Config::builtInReportKey()
+{
+    return QByteArrayLiteral("QUORINBOARD_TACVANE_FRAME_KEY_ZYXWVUTSRQPONMLKJIHGFEDCBA_ABCDEFGHIJK");
+}
+
+bool Config::isValidReportKey(const QString &key)
+{
+    if (key.size() != 68)
+        return false;
+    for (const QChar c : key) {
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
 void Config::setDefaults()
 {
     enable_log = false;
@@ -48,6 +64,7 @@ void Config::setDefaults()
     right_click_interval = 2000;
     right_click_phy_mistake = 8.0;
     smooth_level = 5;
+    reportKey = builtInReportKey();
 
     touchHeightForGesture = 40.0;
     shortcutGapMm = 10.0;

@@ -29,6 +29,12 @@ struct Config
     void loadConfig();
     void writeConfig();
 
+    // The key the frame's reports are scrambled with when config.ini names
+    // none. The one place that holds it.
+    static QByteArray builtInReportKey();
+    // 68 characters, each A-Z or '_'.
+    static bool isValidReportKey(const QString &key);
+
     // --- settings backed by config.ini, group "general"
     std::atomic<bool> enable_log {false};
     std::atomic<bool> enable_shortcut {false};

@@ -1,14 +1,37 @@
 #include "config.h"
+#include "platform/paths.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+
+    // One driver per user: a second start leaves quietly. QLockFile takes
+    // over locks left behind by a process that died.
+    QString lockDir = Paths::runtimeDir();
+    if (lockDir.isEmpty()) {
+        lockDir = Paths::settingsDir();
+        QDir().mkpath(lockDir);
+    }
+    QLockFile instanceLock(lockDir + QStringLiteral("/tacvane.lock"));
+    if (!instanceLock.tryLock(0)) {
+        if (instanceLock.error() == QLockFile::LockFailedError)
+            return 0;
+        // A lock that cannot be made at all must not keep the driver from
+        // starting.
+        qCritical("Critical: Cannot create the instance lock in %s", qPrintable(lockDir));
+    }
+
+    // The program lives in the tray; closing a dialog or the calibration
+    // screen must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
     createConfig();
     g_config->loadConfig();
-    const int rc = app.exec();
-    releaseConfig();
-    return rc;
+    // Settings and calibration are written back by the quit slot only; a quit
+    // that does not pass through it writes nothing.
+    return app.exec();
 }

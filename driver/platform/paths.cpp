@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 
@@ -39,6 +40,19 @@ QString Paths::runtimeDir()
 QString Paths::settingsDir()
 {
     return home() + QStringLiteral("/.quorinboard");
+}
+
+QString Paths::readablePath(const QString &name)
+{
+    const QString home = writablePath(name);
+    if (QFileInfo::exists(home))
+        return home;
+    return appDir() + QLatin1Char('/') + name;
+}
+
+QString Paths::writablePath(const QString &name)
+{
+    return settingsDir() + QLatin1Char('/') + name;
 }
 
 void Paths::setHome(const QString &path)

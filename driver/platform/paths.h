@@ -16,6 +16,12 @@ public:
     // home() + "/.quorinboard": every file the driver writes goes here.
     static QString settingsDir();
 
+    // The file the driver reads for `name`: the copy in settingsDir() when
+    // there is one, else the one beside the program (a first-run default).
+    static QString readablePath(const QString &name);
+    // The file the driver writes for `name`: always under settingsDir().
+    static QString writablePath(const QString &name);
+
     // Overrides for tests; an empty string restores the default.
     static void setHome(const QString &path);
     static void setAppDir(const QString &path);

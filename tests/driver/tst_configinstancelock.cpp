@@ -1,0 +1,75 @@
+// The program guards against a second instance per user with a lock file in
+// the runtime folder; this runs the real program twice.
+#include <QtTest>
+
+class TestConfigInstanceLock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void secondInstanceLeavesQuietly();
+
+private:
+    QProcess *start(const QProcessEnvironment &env);
+    QList<QProcess *> m_started;
+};
+
+QProcess *TestConfigInstanceLock::start(const QProcessEnvironment &env)
+{
+    auto *p = new QProcess(this);
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/../driver/tacvane"), QStringList());
+    m_started << p;
+    return p;
+}
+
+void TestConfigInstanceLock::cleanup()
+{
+    for (QProcess *p : qAsConst(m_started)) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    qDeleteAll(m_started);
+    m_started.clear();
+}
+
+void TestConfigInstanceLock::secondInstanceLeavesQuietly()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../driver/tacvane");
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the tacvane program is not built next to the tests");
+
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QVERIFY(home.isValid() && runtime.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString lockFile = runtime.filePath(QStringLiteral("tacvane.lock"));
+
+    QProcess *first = start(env);
+    QVERIFY(first->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lockFile), 10000);
+    QCOMPARE(first->state(), QProcess::Running);
+
+    QProcess *second = start(env);
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(second->readAllStandardOutput(), QByteArray());
+    QCOMPARE(first->state(), QProcess::Running);
+
+    // A lock left by a process that died does not block the next start.
+    first->kill();
+    QVERIFY(first->waitForFinished(5000));
+    QProcess *third = start(env);
+    QVERIFY(third->waitForStarted(10000));
+    QVERIFY(!third->waitForFinished(500));
+    QCOMPARE(third->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestConfigInstanceLock)
+#include "tst_configinstancelock.moc"
