@@ -13,40 +13,13 @@ const int CalibratedMax = 32767;
 } // namespace
 
 UinputDigitizer::UinputDigitizer(const UinputTouchGeometry &geometry)
-    : m_geometry(std::make_shared<const UinputTouchGeometry>(geometry))
-    , m_device(QByteArrayLiteral("tacvane digitizer"))
+    : m_device(QByteArrayLiteral("tacvane digitizer"), geometry)
 {
-    m_events.reserve(16);
-}
-
-UinputDigitizer::~UinputDigitizer()
-{
-    if (m_device.isCreated()) {
-        m_events.clear();
-        m_slots.liftAll(m_events);
-        m_device.write(m_events);
-    }
-}
-
-void UinputDigitizer::setGeometry(const UinputTouchGeometry &geometry)
-{
-    std::atomic_store(&m_geometry, std::make_shared<const UinputTouchGeometry>(geometry));
 }
 
 bool UinputDigitizer::open()
 {
-    return recreate(*std::atomic_load(&m_geometry));
-}
-
-bool UinputDigitizer::recreate(const UinputTouchGeometry &geometry)
-{
-    if (m_device.isCreated() && m_slots.activeCount() > 0) {
-        m_events.clear();
-        m_slots.liftAll(m_events);
-        m_device.write(m_events);
-    }
-    m_slots.reset();
-    return m_device.create(geometry);
+    return m_device.create();
 }
 
 bool UinputDigitizer::writeReport(const uint8_t report[ReportLength])
@@ -55,14 +28,8 @@ bool UinputDigitizer::writeReport(const uint8_t report[ReportLength])
         errno = EINVAL;
         return false;
     }
-    const std::shared_ptr<const UinputTouchGeometry> geometry = std::atomic_load(&m_geometry);
-    if (!m_device.isCreated() || m_device.geometry() != *geometry) {
-        if (!recreate(*geometry))
-            return false;
-    }
-    m_events.clear();
-    decode(report, *geometry, m_slots, m_events);
-    return m_device.write(m_events);
+    return m_device.send([report](const UinputTouchGeometry &geometry, UinputMultiTouch &mt,
+                                  QVector<UinputMtEvent> &out) { decode(report, geometry, mt, out); });
 }
 
 double UinputDigitizer::calibratedToPixels(int calibrated, int extent)

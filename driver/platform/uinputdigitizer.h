@@ -5,20 +5,16 @@
 #include "platform/uinputtouchdevice.h"
 #include "platform/uinputtouchgeometry.h"
 
-#include <memory>
-
 // The virtual digitizer in this process: each 30-byte report is decoded into
 // multi-touch events for a uinput device. The decoder is a pure function;
-// this class only keeps the slot model and writes to the device.
+// the device only writes its events.
 class UinputDigitizer : public DigitizerDevice
 {
 public:
     explicit UinputDigitizer(const UinputTouchGeometry &geometry);
-    ~UinputDigitizer() override;
 
-    // A new screen layout; may be called from any thread. The device is
-    // recreated with the new axis ranges at the next report.
-    void setGeometry(const UinputTouchGeometry &geometry);
+    // A new screen layout; may be called from any thread.
+    void setGeometry(const UinputTouchGeometry &geometry) { m_device.setGeometry(geometry); }
 
     bool open() override;
     bool writeReport(const uint8_t report[ReportLength]) override;
@@ -36,10 +32,5 @@ public:
     static double calibratedToPixels(int calibrated, int extent);
 
 private:
-    bool recreate(const UinputTouchGeometry &geometry);
-
-    std::shared_ptr<const UinputTouchGeometry> m_geometry;
     UinputTouchDevice m_device;
-    UinputMultiTouch m_slots;
-    QVector<UinputMtEvent> m_events;
 };

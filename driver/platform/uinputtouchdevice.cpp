@@ -1,25 +1,58 @@
 #include "platform/uinputtouchdevice.h"
 
-#include "platform/uinputmultitouch.h"
-
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 
 #include <cerrno>
 
-UinputTouchDevice::UinputTouchDevice(const QByteArray &name)
+UinputTouchDevice::UinputTouchDevice(const QByteArray &name, const UinputTouchGeometry &geometry)
     : m_name(name)
+    , m_geometry(std::make_shared<const UinputTouchGeometry>(geometry))
 {
+    // Ten slots, each a slot, tracking id and two positions, plus the frame
+    // end: reserved once so that no frame allocates.
+    m_events.reserve(UinputMultiTouch::SlotCount * 4 + 4);
 }
 
 UinputTouchDevice::~UinputTouchDevice()
 {
+    liftAll();
     destroy();
 }
 
-bool UinputTouchDevice::create(const UinputTouchGeometry &geometry)
+void UinputTouchDevice::setGeometry(const UinputTouchGeometry &geometry)
 {
+    std::atomic_store(&m_geometry, std::make_shared<const UinputTouchGeometry>(geometry));
+}
+
+bool UinputTouchDevice::create()
+{
+    return createFor(*std::atomic_load(&m_geometry));
+}
+
+bool UinputTouchDevice::prepare()
+{
+    const std::shared_ptr<const UinputTouchGeometry> geometry = std::atomic_load(&m_geometry);
+    if (m_uinput && m_current && *m_current == *geometry)
+        return true;
+    return createFor(*geometry);
+}
+
+void UinputTouchDevice::liftAll()
+{
+    if (!m_uinput || m_multiTouch.activeCount() == 0)
+        return;
+    m_events.clear();
+    m_multiTouch.liftAll(m_events);
+    write(m_events);
+}
+
+bool UinputTouchDevice::createFor(const UinputTouchGeometry &geometry)
+{
+    // Contacts on a device about to go away are lifted first.
+    liftAll();
     destroy();
+    m_multiTouch.reset();
     if (!geometry.isValid()) {
         errno = EINVAL;
         return false;
@@ -54,12 +87,11 @@ bool UinputTouchDevice::create(const UinputTouchGeometry &geometry)
     const int rc = libevdev_uinput_create_from_device(m_dev, LIBEVDEV_UINPUT_OPEN_MANAGED, &m_uinput);
     if (rc != 0) {
         m_uinput = nullptr;
-        libevdev_free(m_dev);
-        m_dev = nullptr;
+        destroy();
         errno = -rc;
         return false;
     }
-    m_geometry = geometry;
+    m_current = std::make_shared<const UinputTouchGeometry>(geometry);
     return true;
 }
 
@@ -73,6 +105,7 @@ void UinputTouchDevice::destroy()
         libevdev_free(m_dev);
         m_dev = nullptr;
     }
+    m_current.reset();
 }
 
 bool UinputTouchDevice::write(const QVector<UinputMtEvent> &events)

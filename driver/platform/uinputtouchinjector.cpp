@@ -1,46 +1,15 @@
 #include "platform/uinputtouchinjector.h"
 
-#include <QtDebug>
-
 #include <cerrno>
 
 UinputTouchInjector::UinputTouchInjector(const UinputTouchGeometry &geometry)
-    : m_geometry(std::make_shared<const UinputTouchGeometry>(geometry))
-    , m_device(QByteArrayLiteral("tacvane touch"))
+    : m_device(QByteArrayLiteral("tacvane touch"), geometry)
 {
-    // Ten mt, each a tracking id and two positions, plus the frame end:
-    // reserved once so that no packet allocates.
-    m_events.reserve(UinputMultiTouch::SlotCount * 5 + 4);
-}
-
-UinputTouchInjector::~UinputTouchInjector()
-{
-    if (m_device.isCreated()) {
-        m_events.clear();
-        m_slots.liftAll(m_events);
-        m_device.write(m_events);
-    }
-}
-
-void UinputTouchInjector::setGeometry(const UinputTouchGeometry &geometry)
-{
-    std::atomic_store(&m_geometry, std::make_shared<const UinputTouchGeometry>(geometry));
 }
 
 bool UinputTouchInjector::init()
 {
-    return recreate(*std::atomic_load(&m_geometry));
-}
-
-bool UinputTouchInjector::recreate(const UinputTouchGeometry &geometry)
-{
-    if (m_device.isCreated() && m_slots.activeCount() > 0) {
-        m_events.clear();
-        m_slots.liftAll(m_events);
-        m_device.write(m_events);
-    }
-    m_slots.reset();
-    return m_device.create(geometry);
+    return m_device.create();
 }
 
 bool UinputTouchInjector::inject(const TouchPacket *packet)
@@ -49,14 +18,8 @@ bool UinputTouchInjector::inject(const TouchPacket *packet)
         errno = EINVAL;
         return false;
     }
-    const std::shared_ptr<const UinputTouchGeometry> geometry = std::atomic_load(&m_geometry);
-    if (!m_device.isCreated() || m_device.geometry() != *geometry) {
-        if (!recreate(*geometry))
-            return false;
-    }
-    m_events.clear();
-    translate(*packet, *geometry, m_slots, m_events);
-    return m_device.write(m_events);
+    return m_device.send([packet](const UinputTouchGeometry &geometry, UinputMultiTouch &mt,
+                                  QVector<UinputMtEvent> &out) { translate(*packet, geometry, mt, out); });
 }
 
 void UinputTouchInjector::translate(const TouchPacket &packet, const UinputTouchGeometry &geometry,

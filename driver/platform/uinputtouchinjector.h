@@ -5,20 +5,15 @@
 #include "platform/uinputtouchgeometry.h"
 #include "touchinjector.h"
 
-#include <memory>
-
 // Injected touches as a uinput multi-touch device. The translation from a
-// packet to events is a pure function; this class only keeps the slot model
-// and writes to the device.
+// packet to events is a pure function; the device only writes them.
 class UinputTouchInjector : public TouchInjector
 {
 public:
     explicit UinputTouchInjector(const UinputTouchGeometry &geometry);
-    ~UinputTouchInjector() override;
 
-    // A new screen layout; may be called from any thread. The device is
-    // recreated with the new axis ranges at the next packet.
-    void setGeometry(const UinputTouchGeometry &geometry);
+    // A new screen layout; may be called from any thread.
+    void setGeometry(const UinputTouchGeometry &geometry) { m_device.setGeometry(geometry); }
 
     bool init() override;
     bool inject(const TouchPacket *packet) override;
@@ -31,10 +26,5 @@ public:
                           UinputMultiTouch &mt, QVector<UinputMtEvent> &out);
 
 private:
-    bool recreate(const UinputTouchGeometry &geometry);
-
-    std::shared_ptr<const UinputTouchGeometry> m_geometry;
     UinputTouchDevice m_device;
-    UinputMultiTouch m_slots;
-    QVector<UinputMtEvent> m_events;
 };

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,7 @@ private slots:
     void axis();
     void trackingIdsWrap();
     void liftAllEndsEveryContact();
+    void deviceNeedsAScreen();
 };
 
 void TestUinputTouch::translate_data()
@@ -162,6 +164,20 @@ void TestUinputTouch::liftAllEndsEveryContact()
     out.clear();
     mt.liftAll(out);
     QVERIFY(out.isEmpty());
+}
+
+void TestUinputTouch::deviceNeedsAScreen()
+{
+    // No screen known: the device is not created (uinput is not touched).
+    UinputTouchInjector injector({QRect(), QRect()});
+    errno = 0;
+    QVERIFY(!injector.init());
+    QCOMPARE(errno, EINVAL);
+    TouchPacket p = TouchPacketText::parse("1:10,10");
+    errno = 0;
+    QVERIFY(!injector.inject(&p));
+    QCOMPARE(errno, EINVAL);
+    QVERIFY(!injector.inject(nullptr));
 }
 
 QTEST_GUILESS_MAIN(TestUinputTouch)
