@@ -1,5 +1,8 @@
 #include "platform/uinputtouchgeometry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <cmath>
 
 namespace {
@@ -36,4 +39,14 @@ qint32 UinputTouchGeometry::axisX(double primaryX) const
 qint32 UinputTouchGeometry::axisY(double primaryY) const
 {
     return toAxis(primaryY, primary.y(), desktop.y(), axisMaxY());
+}
+
+UinputTouchGeometry UinputTouchGeometry::fromScreens()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return {screen->geometry(), screen->virtualGeometry()};
 }

@@ -11,6 +11,10 @@ struct UinputTouchGeometry
     QRect primary;
     QRect desktop;
 
+    // The primary screen and the desktop it belongs to, as the screens are
+    // now. GUI thread only; empty without a screen.
+    static UinputTouchGeometry fromScreens();
+
     bool isValid() const { return !primary.isEmpty() && !desktop.isEmpty(); }
 
     // Largest axis values of the device: the desktop size less one pixel.

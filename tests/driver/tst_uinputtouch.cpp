@@ -4,6 +4,7 @@
 #include "touchpackettext.h"
 #include "uinputmteventtext.h"
 
+#include <QScreen>
 #include <QtTest>
 
 #include <cerrno>
@@ -31,6 +32,7 @@ private slots:
     void trackingIdsWrap();
     void liftAllEndsEveryContact();
     void deviceNeedsAScreen();
+    void geometryFromTheScreens();
 };
 
 void TestUinputTouch::translate_data()
@@ -180,5 +182,13 @@ void TestUinputTouch::deviceNeedsAScreen()
     QVERIFY(!injector.inject(nullptr));
 }
 
-QTEST_GUILESS_MAIN(TestUinputTouch)
+void TestUinputTouch::geometryFromTheScreens()
+{
+    const UinputTouchGeometry g = UinputTouchGeometry::fromScreens();
+    QVERIFY(g.isValid());
+    QCOMPARE(g.primary, QGuiApplication::primaryScreen()->geometry());
+    QVERIFY(g.desktop.contains(g.primary));
+}
+
+QTEST_MAIN(TestUinputTouch)
 #include "tst_uinputtouch.moc"
