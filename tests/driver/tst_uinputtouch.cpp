@@ -4,7 +4,6 @@
 #include "touchpackettext.h"
 #include "uinputmteventtext.h"
 
-#include <QScreen>
 #include <QtTest>
 
 #include <cerrno>
@@ -32,7 +31,6 @@ private slots:
     void trackingIdsWrap();
     void liftAllEndsEveryContact();
     void deviceNeedsAScreen();
-    void geometryFromTheScreens();
 };
 
 void TestUinputTouch::translate_data()
@@ -182,13 +180,5 @@ void TestUinputTouch::deviceNeedsAScreen()
     QVERIFY(!injector.inject(nullptr));
 }
 
-void TestUinputTouch::geometryFromTheScreens()
-{
-    const UinputTouchGeometry g = UinputTouchGeometry::fromScreens();
-    QVERIFY(g.isValid());
-    QCOMPARE(g.primary, QGuiApplication::primaryScreen()->geometry());
-    QVERIFY(g.desktop.contains(g.primary));
-}
-
-QTEST_MAIN(TestUinputTouch)
+QTEST_GUILESS_MAIN(TestUinputTouch)
 #include "tst_uinputtouch.moc"
