@@ -1,0 +1,125 @@
+#include "platform/uinputtouchdevice.h"
+
+#include <libevdev/libevdev-uinput.h>
+#include <libevdev/libevdev.h>
+
+#include <cerrno>
+
+UinputTouchDevice::UinputTouchDevice(const QByteArray &name, const UinputTouchGeometry &geometry)
+    : m_name(name)
+    , m_geometry(std::make_shared<const UinputTouchGeometry>(geometry))
+{
+    // Ten slots, each a slot, tracking id and two positions, plus the frame
+    // end: reserved once so that no frame allocates.
+    m_events.reserve(UinputMultiTouch::SlotCount * 4 + 4);
+}
+
+UinputTouchDevice::~UinputTouchDevice()
+{
+    liftAll();
+    destroy();
+}
+
+void UinputTouchDevice::setGeometry(const UinputTouchGeometry &geometry)
+{
+    std::atomic_store(&m_geometry, std::make_shared<const UinputTouchGeometry>(geometry));
+}
+
+bool UinputTouchDevice::create()
+{
+    return createFor(*std::atomic_load(&m_geometry));
+}
+
+bool UinputTouchDevice::prepare()
+{
+    const std::shared_ptr<const UinputTouchGeometry> geometry = std::atomic_load(&m_geometry);
+    if (m_uinput && m_current && *m_current == *geometry)
+        return true;
+    return createFor(*geometry);
+}
+
+void UinputTouchDevice::liftAll()
+{
+    if (!m_uinput || m_multiTouch.activeCount() == 0)
+        return;
+    m_events.clear();
+    m_multiTouch.liftAll(m_events);
+    write(m_events);
+}
+
+bool UinputTouchDevice::createFor(const UinputTouchGeometry &geometry)
+{
+    // Contacts on a device about to go away are lifted first.
+    liftAll();
+    destroy();
+    m_multiTouch.reset();
+    if (!geometry.isValid()) {
+        errno = EINVAL;
+        return false;
+    }
+
+    m_dev = libevdev_new();
+    if (!m_dev) {
+        errno = ENOMEM;
+        return false;
+    }
+    libevdev_set_name(m_dev, m_name.constData());
+    libevdev_set_id_bustype(m_dev, BUS_VIRTUAL);
+    libevdev_enable_property(m_dev, INPUT_PROP_DIRECT);
+    libevdev_enable_event_type(m_dev, EV_SYN);
+    libevdev_enable_event_type(m_dev, EV_KEY);
+    libevdev_enable_event_code(m_dev, EV_KEY, BTN_TOUCH, nullptr);
+    libevdev_enable_event_type(m_dev, EV_ABS);
+
+    input_absinfo slot {};
+    slot.maximum = UinputMultiTouch::SlotCount - 1;
+    libevdev_enable_event_code(m_dev, EV_ABS, ABS_MT_SLOT, &slot);
+    input_absinfo tracking {};
+    tracking.maximum = UinputMultiTouch::MaxTrackingId;
+    libevdev_enable_event_code(m_dev, EV_ABS, ABS_MT_TRACKING_ID, &tracking);
+    input_absinfo x {};
+    x.maximum = geometry.axisMaxX();
+    libevdev_enable_event_code(m_dev, EV_ABS, ABS_MT_POSITION_X, &x);
+    input_absinfo y {};
+    y.maximum = geometry.axisMaxY();
+    libevdev_enable_event_code(m_dev, EV_ABS, ABS_MT_POSITION_Y, &y);
+
+    const int rc = libevdev_uinput_create_from_device(m_dev, LIBEVDEV_UINPUT_OPEN_MANAGED, &m_uinput);
+    if (rc != 0) {
+        m_uinput = nullptr;
+        destroy();
+        errno = -rc;
+        return false;
+    }
+    m_current = std::make_shared<const UinputTouchGeometry>(geometry);
+    return true;
+}
+
+void UinputTouchDevice::destroy()
+{
+    if (m_uinput) {
+        libevdev_uinput_destroy(m_uinput);
+        m_uinput = nullptr;
+    }
+    if (m_dev) {
+        libevdev_free(m_dev);
+        m_dev = nullptr;
+    }
+    m_current.reset();
+}
+
+bool UinputTouchDevice::write(const QVector<UinputMtEvent> &events)
+{
+    if (!m_uinput) {
+        errno = ENODEV;
+        return false;
+    }
+    for (const UinputMtEvent &e : events) {
+        const int rc = libevdev_uinput_write_event(m_uinput, e.type, e.code, e.value);
+        if (rc != 0) {
+            errno = -rc;
+            return false;
+        }
+    }
+    return true;
+}
