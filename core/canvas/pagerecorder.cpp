@@ -1,6 +1,7 @@
 #include "canvas/pagerecorder.h"
 
 #include "items/coreplatform.h"
+#include "items/itemrecord.h"
 
 #include <QBrush>
 #include <QColor>
@@ -210,4 +211,12 @@ void PageRecorder::restorErasePixel(int width, const QList<QPointF> &points, con
 void PageRecorder::fillColor(const QUuid &id, const QBrush &brush)
 {
     begin(RecordOpFillColor, false) << id << brush;
+}
+
+void PageRecorder::copyItems(const QList<CustomAbstractItem *> &items, bool visible)
+{
+    QDataStream &s = begin(RecordOpCopyItems, false);
+    s << visible << qint32(items.size());
+    for (CustomAbstractItem *item : items)
+        writeCustomItem(s, item);
 }

@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <memory>
 
+class CustomAbstractItem;
 class QDataStream;
 class QBrush;
 class QColor;
@@ -95,6 +96,8 @@ public:
     virtual void addToGroup(const QList<QUuid> &members, const QUuid &group);
     virtual void removeFromGroup(const QUuid &group);
 
+    // Full item records of copies that appeared on the page.
+    virtual void copyItems(const QList<CustomAbstractItem *> &items, bool visible);
     virtual void erasePixel(int width, const QList<QPointF> &points, const QList<QUuid> &ids);
     virtual void restorErasePixel(int width, const QList<QPointF> &points, const QList<QUuid> &ids);
     virtual void fillColor(const QUuid &id, const QBrush &brush);

@@ -2,6 +2,7 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/recyclebin.h"
+#include "items/customabstractitem.h"
 
 #include <QDebug>
 #include <QGraphicsRectItem>
@@ -140,6 +141,68 @@ bool WorkSpace::isRenderItem() const
 QGraphicsItem *WorkSpace::currentRenderItem() const
 {
     return m_currentRenderItem;
+}
+
+void WorkSpace::showItem(CustomAbstractItem *item)
+{
+    if (item->scene() != this)
+        item->setParentItem(m_parentItem);
+    else
+        item->setVisible(true);
+}
+
+void WorkSpace::addCustomItem(CustomAbstractItem *item)
+{
+    if (!item)
+        return;
+    showItem(item);
+    if (m_recorder) {
+        m_recorder->beginAddRemoveItem();
+        m_recorder->addItem(item->id());
+        m_recorder->endAddRemoveItem();
+    }
+}
+
+void WorkSpace::addCustomItem(const QList<CustomAbstractItem *> &items)
+{
+    if (m_recorder)
+        m_recorder->beginAddRemoveItem();
+    for (CustomAbstractItem *item : items) {
+        if (!item)
+            continue;
+        showItem(item);
+        if (m_recorder)
+            m_recorder->addItem(item->id());
+    }
+    if (m_recorder)
+        m_recorder->endAddRemoveItem();
+}
+
+void WorkSpace::removeCustomItem(CustomAbstractItem *item)
+{
+    if (!item)
+        return;
+    item->setVisible(false);
+    if (m_recorder) {
+        m_recorder->beginAddRemoveItem();
+        m_recorder->removeItem(item->id());
+        m_recorder->endAddRemoveItem();
+    }
+}
+
+void WorkSpace::removeCustomItem(const QList<CustomAbstractItem *> &items)
+{
+    if (m_recorder)
+        m_recorder->beginAddRemoveItem();
+    for (CustomAbstractItem *item : items) {
+        if (!item)
+            continue;
+        item->setVisible(false);
+        if (m_recorder)
+            m_recorder->removeItem(item->id());
+    }
+    if (m_recorder)
+        m_recorder->endAddRemoveItem();
 }
 
 int WorkSpace::areaWidthMin() const

@@ -50,6 +50,13 @@ public:
     bool isRenderItem() const;
     QGraphicsItem *currentRenderItem() const;
 
+    // Shows items again (or brings them onto this page) and hides them; both
+    // are recorded. Neither deletes, selects or restacks anything.
+    void addCustomItem(CustomAbstractItem *item);
+    void addCustomItem(const QList<CustomAbstractItem *> &items);
+    void removeCustomItem(CustomAbstractItem *item);
+    void removeCustomItem(const QList<CustomAbstractItem *> &items);
+
     // Visited area: the part of the page that has been in view or reached by
     // an item, in whole units.
     int areaWidthMin() const;
@@ -88,6 +95,7 @@ public:
 
 private:
     void initialize();
+    void showItem(CustomAbstractItem *item);
 
     QUuid m_id;
     int m_index = 0;

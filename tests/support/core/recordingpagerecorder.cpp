@@ -1,5 +1,7 @@
 #include "recordingpagerecorder.h"
 
+#include "items/customabstractitem.h"
+
 #include <QTransform>
 
 namespace {
@@ -94,4 +96,13 @@ void RecordingPageRecorder::removeFromGroup(const QUuid &group)
 {
     log << QStringLiteral("removeFromGroup %1").arg(name(group));
     PageRecorder::removeFromGroup(group);
+}
+
+void RecordingPageRecorder::copyItems(const QList<CustomAbstractItem *> &items, bool visible)
+{
+    QStringList names;
+    for (CustomAbstractItem *item : items)
+        names << (item ? name(item->id()) : QStringLiteral("null"));
+    log << QStringLiteral("copyItems %1 %2").arg(names.join(QLatin1Char(','))).arg(visible);
+    PageRecorder::copyItems(items, visible);
 }

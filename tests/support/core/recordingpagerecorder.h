@@ -25,4 +25,5 @@ public:
     void transformChanged(const QUuid &id, const QTransform &transform) override;
     void addToGroup(const QList<QUuid> &members, const QUuid &group) override;
     void removeFromGroup(const QUuid &group) override;
+    void copyItems(const QList<CustomAbstractItem *> &items, bool visible) override;
 };

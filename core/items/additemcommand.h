@@ -1,0 +1,25 @@
+#pragma once
+
+#include "items/abstractundocommand.h"
+
+#include <QList>
+#include <QPointer>
+
+class CustomAbstractItem;
+class WorkSpace;
+
+// Items that appeared on a page: undo hides them, redo shows them again.
+class CORE_EXPORT AddItemCommand : public AbstractUndoCommand
+{
+public:
+    AddItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
+                   QUndoCommand *parent = nullptr);
+
+    void undo() override;
+    void redo() override;
+    int type() const override;
+
+private:
+    QPointer<WorkSpace> m_page;
+    QList<CustomAbstractItem *> m_items;
+};

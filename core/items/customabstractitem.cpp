@@ -1,0 +1,438 @@
+#include "items/customabstractitem.h"
+
+#include "canvas/pagerecorder.h"
+#include "canvas/workspace.h"
+#include "items/additemcommand.h"
+#include "items/itemgeometry.h"
+#include "items/itemrecord.h"
+#include "items/linkopener.h"
+#include "items/lockitemcommand.h"
+#include "items/removeitemcommand.h"
+#include "items/useraction.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QGraphicsOpacityEffect>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QLineF>
+#include <QPolygonF>
+#include <QTimer>
+#include <QUndoStack>
+
+CustomAbstractItem::CustomAbstractItem(QGraphicsItem *parent)
+    : QGraphicsObjectEx(parent)
+    , m_id(QUuid::createUuid())
+    , m_pen(Qt::black, 0)
+    , m_transformBeforeChanged(transform())
+    , m_boundingRect(new QRectF())
+{
+    m_beginCreatedTime = QDateTime::currentMSecsSinceEpoch();
+    m_endCreatedTime = m_beginCreatedTime;
+    m_inertiaTimer = new QTimer(this);
+    m_inertiaTimer->setInterval(40);
+    connect(m_inertiaTimer, &QTimer::timeout, this, &CustomAbstractItem::inertiaMove);
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+}
+
+CustomAbstractItem::~CustomAbstractItem()
+{
+    qDebug() << "Destroy CustomAbstractItem";
+    delete m_boundingRect;
+    m_boundingRect = nullptr;
+}
+
+void CustomAbstractItem::lock(bool b)
+{
+    setFlag(ItemIsMovable, !b);
+    m_locked = b;
+}
+
+bool CustomAbstractItem::locked() const
+{
+    return m_locked;
+}
+
+void CustomAbstractItem::setLink(const QString &link, const LinkType &type)
+{
+    m_link = link;
+    m_linkType = type;
+}
+
+void CustomAbstractItem::setLink(const QString &link)
+{
+    m_link = link;
+}
+
+QString CustomAbstractItem::link() const
+{
+    return m_link;
+}
+
+LinkType CustomAbstractItem::linkType() const
+{
+    return m_linkType;
+}
+
+void CustomAbstractItem::setId(const QUuid &id)
+{
+    m_id = id;
+}
+
+QUuid CustomAbstractItem::id() const
+{
+    return m_id;
+}
+
+void CustomAbstractItem::setPosBeforeMoved(const QPointF &pos)
+{
+    m_posBeforeMoved = pos;
+}
+
+QPointF CustomAbstractItem::posBeforeMoved() const
+{
+    return m_posBeforeMoved;
+}
+
+QPen CustomAbstractItem::pen() const
+{
+    return m_pen;
+}
+
+void CustomAbstractItem::setPen(const QPen &pen)
+{
+    if (pen == m_pen)
+        return;
+    prepareGeometryChange();
+    m_pen = pen;
+    const qreal alpha = m_pen.color().alphaF();
+    if (alpha != 1.0) {
+        auto *effect = new QGraphicsOpacityEffect();
+        effect->setOpacity(alpha);
+        setGraphicsEffect(effect);
+        QColor opaque = m_pen.color();
+        opaque.setAlphaF(1.0);
+        m_pen.setColor(opaque);
+    }
+    *m_boundingRect = QRectF();
+    update();
+}
+
+QBrush CustomAbstractItem::brush() const
+{
+    return m_brush;
+}
+
+void CustomAbstractItem::setBrush(const QBrush &brush)
+{
+    if (brush == m_brush)
+        return;
+    m_brush = brush;
+    update();
+}
+
+QString CustomAbstractItem::brushFile() const
+{
+    return m_brushFile;
+}
+
+void CustomAbstractItem::setBrushFile(const QString &file)
+{
+    m_brushFile = file;
+}
+
+QBrush CustomAbstractItem::fitBrush() const
+{
+    const QGradient *gradient = m_brush.gradient();
+    if (!gradient)
+        return m_brush;
+    const QRectF r = *m_boundingRect;
+    QBrush fitted;
+    switch (gradient->type()) {
+    case QGradient::LinearGradient: {
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setStops(gradient->stops());
+        g.setSpread(gradient->spread());
+        fitted = QBrush(g);
+        break;
+    }
+    case QGradient::RadialGradient: {
+        QRadialGradient g(r.center(), qMin(r.width(), r.height()) / 2, r.center());
+        g.setStops(gradient->stops());
+        g.setSpread(gradient->spread());
+        fitted = QBrush(g);
+        break;
+    }
+    case QGradient::ConicalGradient: {
+        QConicalGradient g(r.center(), static_cast<const QConicalGradient *>(gradient)->angle());
+        g.setStops(gradient->stops());
+        g.setSpread(gradient->spread());
+        fitted = QBrush(g);
+        break;
+    }
+    default:
+        return m_brush;
+    }
+    return fitted;
+}
+
+// The handles' transforms belong to the item's drag behaviour; until an
+// item class provides them, the handles move nothing.
+void CustomAbstractItem::horLeftScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
+void CustomAbstractItem::horLeftScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
+void CustomAbstractItem::horRightScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
+void CustomAbstractItem::horRightScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
+void CustomAbstractItem::verTopScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
+void CustomAbstractItem::verTopScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
+void CustomAbstractItem::verBottomScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
+void CustomAbstractItem::verBottomScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
+void CustomAbstractItem::scaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
+void CustomAbstractItem::scaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
+void CustomAbstractItem::rotateWithMouseEvent(QGraphicsSceneMouseEvent *) {}
+void CustomAbstractItem::rotateWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
+
+void CustomAbstractItem::popMenuWithMouseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!event || event->type() != QEvent::GraphicsSceneMouseRelease)
+        return;
+    if (WorkSpace *page = workSpace())
+        page->popupItemMenu(this, event->screenPos());
+}
+
+void CustomAbstractItem::popMenuWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points)
+{
+    if (points.isEmpty() || points.first().state() != Qt::TouchPointReleased)
+        return;
+    if (WorkSpace *page = workSpace())
+        page->popupItemMenu(this, points.first().screenPos().toPoint());
+}
+
+void CustomAbstractItem::openLink()
+{
+    if (m_linkType == LinkTypePage) {
+        if (WorkSpace *page = workSpace())
+            page->emitlinkToPage(m_link, true);
+        return;
+    }
+    LinkOpener::open(m_link);
+}
+
+void CustomAbstractItem::openLinkWithMouseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_link.isEmpty() || !event || event->type() != QEvent::GraphicsSceneMouseRelease)
+        return;
+    openLink();
+}
+
+void CustomAbstractItem::openLinkWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points)
+{
+    if (points.isEmpty() || m_link.isEmpty() || points.first().state() != Qt::TouchPointPressed)
+        return;
+    openLink();
+}
+
+void CustomAbstractItem::setTranformBeforeChanged(const QTransform &transform)
+{
+    m_transformBeforeChanged = transform;
+}
+
+qint64 CustomAbstractItem::beginCreatedTime() const
+{
+    return m_beginCreatedTime;
+}
+
+qint64 CustomAbstractItem::endCreatedTime() const
+{
+    return m_endCreatedTime;
+}
+
+void CustomAbstractItem::resetEndCreatedTime()
+{
+    m_endCreatedTime = QDateTime::currentMSecsSinceEpoch();
+}
+
+void CustomAbstractItem::changeShape(const Variant &)
+{
+}
+
+QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double width) const
+{
+    QRegion region;
+    if (points.isEmpty() || !qIsFinite(width))
+        return region;
+    QPolygonF mapped;
+    mapped.reserve(points.size());
+    for (const QPointF &p : points) {
+        const QPointF q = mapFromScene(p);
+        if (!qIsFinite(q.x()) || !qIsFinite(q.y()))
+            return QRegion();
+        mapped << q;
+    }
+    const double w = QLineF(mapFromScene(QPointF(0, 0)), mapFromScene(QPointF(0, width))).length();
+    // Integer regions: keep far-off input from overflowing the conversions.
+    const double limit = 1e8;
+    if (!qIsFinite(w) || w > limit)
+        return QRegion();
+    for (const QPointF &p : qAsConst(mapped)) {
+        if (qAbs(p.x()) > limit || qAbs(p.y()) > limit)
+            return QRegion();
+    }
+
+    auto disc = [w](const QPointF &p) {
+        return QRegion(int(p.x() - w / 2), int(p.y() - w / 2), int(w), int(w), QRegion::Ellipse);
+    };
+    for (int i = 0; i + 1 < mapped.size(); ++i) {
+        const QPointF a = mapped.at(i);
+        const QPointF b = mapped.at(i + 1);
+        const QPointF n = segmentNormal(a, b) * w;
+        region += disc(a);
+        const QPolygonF quad({a - n / 2, a + n / 2, b + n / 2, b - n / 2});
+        region += QRegion(quad.toPolygon(), Qt::WindingFill);
+    }
+    region += disc(mapped.last());
+    return region;
+}
+
+void CustomAbstractItem::erase(const QList<QPointF> &points, double width)
+{
+    if (points.isEmpty())
+        return;
+    QRegion region = eraseFootprint(points, width);
+    if (!m_eraseRegion.isEmpty())
+        region += m_eraseRegion.top();
+    m_eraseRegion.clear();
+    m_eraseRegion.push(region);
+    update();
+}
+
+void CustomAbstractItem::erase(const QRegion &region)
+{
+    m_eraseRegion.clear();
+    m_eraseRegion.push(region);
+    update();
+}
+
+void CustomAbstractItem::restorErase(const QList<QPointF> &points, double width)
+{
+    if (points.isEmpty())
+        return;
+    if (!m_eraseRegion.isEmpty()) {
+        const QRegion remaining = m_eraseRegion.top() - eraseFootprint(points, width);
+        m_eraseRegion.clear();
+        m_eraseRegion.push(remaining);
+    }
+    update();
+}
+
+QPixmap CustomAbstractItem::fastCatchPixmap() const
+{
+    return QPixmap();
+}
+
+QStack<QRegion> CustomAbstractItem::eraseRegion() const
+{
+    return m_eraseRegion;
+}
+
+void CustomAbstractItem::setEraseRegion(const QStack<QRegion> &regions)
+{
+    m_eraseRegion = regions;
+    update();
+}
+
+void CustomAbstractItem::tempSave(QDataStream &stream)
+{
+    writeCustomItem(stream, this);
+}
+
+QPainterPath CustomAbstractItem::shape() const
+{
+    QPainterPath path;
+    path.addRect(*m_boundingRect);
+    return path;
+}
+
+bool CustomAbstractItem::isObscuredBy(const QGraphicsItem *item) const
+{
+    return QGraphicsItem::isObscuredBy(item);
+}
+
+QPainterPath CustomAbstractItem::opaqueArea() const
+{
+    if (m_brush.isOpaque())
+        return isClipped() ? clipPath() : shape();
+    return QGraphicsItem::opaqueArea();
+}
+
+void CustomAbstractItem::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *)
+{
+}
+
+void CustomAbstractItem::cloneSelf(const QPointF &p)
+{
+    CustomAbstractItem *copy = copyCustomItem(this);
+    if (!copy)
+        return;
+    if (QGraphicsItem *parent = parentItem()) {
+        boundingRect(); // classes with lazy bounds fill the cache here
+        const QPointF topLeft = mapToScene(m_boundingRect->topLeft());
+        copy->setParentItem(parent);
+        copy->setPos(pos() + p - topLeft);
+    }
+    WorkSpace *page = workSpace();
+    if (!page)
+        return;
+    if (PageRecorder *recorder = page->recorder())
+        recorder->copyItems({copy}, true);
+    if (QUndoStack *stack = page->undoStack())
+        stack->push(new AddItemCommand(page, {copy}));
+}
+
+void CustomAbstractItem::removeFromWorkspace()
+{
+    WorkSpace *page = workSpace();
+    if (!page)
+        return;
+    if (QUndoStack *stack = page->undoStack())
+        stack->push(new RemoveItemCommand(page, {this}));
+    page->removeCustomItem(this);
+}
+
+void CustomAbstractItem::unlock()
+{
+    lock(false);
+    WorkSpace *page = workSpace();
+    if (!page)
+        return;
+    if (QUndoStack *stack = page->undoStack())
+        stack->push(new LockItemCommand({this}, false));
+}
+
+void CustomAbstractItem::inertiaMove()
+{
+}
+
+void CustomAbstractItem::ungroup()
+{
+}
+
+void CustomAbstractItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    WorkSpace *page = workSpace();
+    if (UserAction::currentAction() != ActionSelect || !page) {
+        event->ignore();
+        return;
+    }
+    if (!isSelected()) {
+        page->clearSelection();
+        setSelected(true);
+    }
+    page->popupItemMenu(this, event->screenPos());
+}
+
+QVariant CustomAbstractItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (WorkSpace *page = workSpace())
+        page->itemChange(this);
+    return value;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "core_global.h"
+#include "items/pointinfo.h"
+#include "items/qgraphicsobjectex.h"
+
+#include <QBrush>
+#include <QPen>
+#include <QPixmap>
+#include <QRegion>
+#include <QStack>
+#include <QTransform>
+#include <QUuid>
+
+class QGraphicsSceneMouseEvent;
+class QGraphicsSceneContextMenuEvent;
+class QTimer;
+class ToolItemPrivate;
+class Variant;
+
+enum LinkType {
+    LinkTypeExternal = 0,
+    // The link text names a page of the host.
+    LinkTypePage = 1
+};
+
+// Base of every page item: identity, link, lock, pen and brush, the bounds
+// cache, the pixel-erase region, creation times and the operations the
+// selection handles call. Items are hidden, not deleted, when they leave a
+// page, so undo can bring them back.
+class CORE_EXPORT CustomAbstractItem : public QGraphicsObjectEx
+{
+    Q_OBJECT
+    friend class ToolItemPrivate;
+
+public:
+    explicit CustomAbstractItem(QGraphicsItem *parent = nullptr);
+    ~CustomAbstractItem() override;
+
+    // A locked item cannot be moved or transformed by the user.
+    virtual void lock(bool b);
+    virtual bool locked() const;
+    virtual void setLink(const QString &link, const LinkType &type);
+    // Keeps the link type.
+    virtual void setLink(const QString &link);
+    virtual QString link() const;
+    virtual LinkType linkType() const;
+    virtual void setId(const QUuid &id);
+    virtual QUuid id() const;
+    virtual void setPosBeforeMoved(const QPointF &pos);
+    virtual QPointF posBeforeMoved() const;
+    virtual QPen pen() const;
+    // A translucent pen colour becomes an opacity effect of the whole item
+    // and the pen itself opaque.
+    virtual void setPen(const QPen &pen);
+    virtual QBrush brush() const;
+    virtual void setBrush(const QBrush &brush);
+
+    // Handle callbacks; the handles forward their input here, so a class
+    // that overrides one gets its own behaviour from the handle.
+    virtual void horLeftScaleWithMouseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void horLeftScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
+    virtual void horRightScaleWithMouseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void horRightScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
+    virtual void verTopScaleWithMouseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void verTopScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
+    virtual void verBottomScaleWithMouseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void verBottomScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
+    virtual void scaleWithMouseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void scaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
+    virtual void rotateWithMouseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void rotateWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
+    virtual void popMenuWithMouseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void popMenuWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
+    virtual void openLinkWithMouseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void openLinkWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
+
+    virtual void setTranformBeforeChanged(const QTransform &transform);
+    virtual qint64 beginCreatedTime() const;
+    virtual qint64 endCreatedTime() const;
+    virtual void resetEndCreatedTime();
+    // Shape items that a drag reshapes override it.
+    virtual void changeShape(const Variant &value);
+
+    // Pixel erase; points in scene coordinates, width in scene units. The
+    // erased area is kept as one region in item coordinates.
+    virtual void erase(const QList<QPointF> &points, double width);
+    virtual void erase(const QRegion &region);
+    // Takes the footprint of an erase stroke out of the erased area.
+    virtual void restorErase(const QList<QPointF> &points, double width);
+    virtual QPixmap fastCatchPixmap() const;
+    virtual QStack<QRegion> eraseRegion() const;
+    // Puts a saved erase state back exactly (undo of a pixel erase). Classes
+    // with a cache picture override it to refresh the picture.
+    virtual void setEraseRegion(const QStack<QRegion> &regions);
+
+    // Writes the item's record (type and body).
+    virtual void tempSave(QDataStream &stream);
+
+    QString brushFile() const;
+    void setBrushFile(const QString &file);
+
+    QPainterPath shape() const override;
+    bool isObscuredBy(const QGraphicsItem *item) const override;
+    QPainterPath opaqueArea() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget = nullptr) override;
+
+signals:
+    // Declared for applications; the library never emits them.
+    void itemChanged();
+    void stopInertiaMove_signal(QPointF);
+
+protected slots:
+    // The clone handle's release: a copy whose top-left corner lands on the
+    // scene point p.
+    virtual void cloneSelf(const QPointF &p);
+    virtual void removeFromWorkspace();
+    virtual void unlock();
+    virtual void inertiaMove();
+    virtual void ungroup();
+
+protected:
+    // The brush with its gradient fitted to the bounds cache rectangle.
+    QBrush fitBrush() const;
+    // Region an erase stroke covers, in item coordinates; empty for no
+    // points or non-finite input.
+    QRegion eraseFootprint(const QList<QPointF> &points, double width) const;
+
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+    QUuid m_id;
+    QString m_link;
+    LinkType m_linkType = LinkTypeExternal;
+    QPen m_pen;
+    QBrush m_brush;
+    QString m_brushFile;
+    bool m_locked = false;
+    bool m_toolItemInstalled = false;
+    QPointF m_posBeforeMoved;
+    QTransform m_transformBeforeChanged;
+    GraphicsItemFlags m_savedFlags;
+    ToolItemPrivate *m_toolItemPrivate = nullptr;
+    // Item coordinates; classes whose bounds follow their drawing fill it
+    // lazily in boundingRect() and empty it on every geometry change.
+    QRectF *m_boundingRect = nullptr;
+    qint64 m_beginCreatedTime = 0;
+    qint64 m_endCreatedTime = 0;
+    QStack<QRegion> m_eraseRegion;
+    QList<_PointInfo> m_track;
+    double m_glideDirection = 0;
+    double m_glideWidth = 0;
+    double m_glideTime = 0;
+    double m_glideStep = 0;
+    QTimer *m_inertiaTimer = nullptr;
+
+private:
+    void openLink();
+};

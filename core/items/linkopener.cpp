@@ -1,0 +1,103 @@
+#include "items/linkopener.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+LinkOpener *g_opener = nullptr;
+
+bool looksLikeScript(const QFileInfo &info)
+{
+    static const QStringList scriptSuffixes = {
+        QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("zsh"),
+        QStringLiteral("csh"), QStringLiteral("ksh"),  QStringLiteral("py"),
+        QStringLiteral("pl"),  QStringLiteral("rb"),   QStringLiteral("js"),
+        QStringLiteral("bat"), QStringLiteral("cmd"),  QStringLiteral("com"),
+        QStringLiteral("exe"), QStringLiteral("jar"),  QStringLiteral("run"),
+        QStringLiteral("appimage"), QStringLiteral("desktop"), QStringLiteral("vbs"),
+        QStringLiteral("ps1"), QStringLiteral("php")};
+    if (scriptSuffixes.contains(info.suffix().toLower()))
+        return true;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return file.read(2) == "#!";
+}
+
+QUrl refuse(const QString &link, const char *why)
+{
+    qWarning().noquote() << QStringLiteral("Link refused (%1): %2").arg(QLatin1String(why), link);
+    return QUrl();
+}
+} // namespace
+
+LinkOpener::~LinkOpener() = default;
+
+QUrl LinkOpener::resolve(const QString &link)
+{
+    const QString text = link.trimmed();
+    if (text.isEmpty())
+        return QUrl();
+
+    static const QRegularExpression web(QStringLiteral("^(https?|ftp)://"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (web.match(text).hasMatch()) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (url.isValid() && !url.host().isEmpty())
+            return url;
+        return refuse(link, "malformed web address");
+    }
+    static const QRegularExpression www(QStringLiteral("^www\\."),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (www.match(text).hasMatch()) {
+        const QUrl url = QUrl::fromUserInput(text);
+        if (url.isValid() && url.scheme() == QLatin1String("http"))
+            return url;
+        return refuse(link, "malformed web address");
+    }
+    // Any other scheme ("file:", "smb:", "javascript:" ...) never opens; a
+    // single letter before the colon is a Windows drive, taken as a path.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (scheme.match(text).hasMatch())
+        return refuse(link, "scheme not allowed");
+
+    // A local path, taken from the root as the file URL "file:///" + text.
+    const QString path = text.startsWith(QLatin1Char('/')) ? text : QLatin1Char('/') + text;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refuse(link, "no such file");
+    if (!info.isFile())
+        return refuse(link, "not a regular file");
+    if (info.isExecutable())
+        return refuse(link, "executable");
+    if (looksLikeScript(info))
+        return refuse(link, "launcher or script");
+    return QUrl::fromLocalFile(info.absoluteFilePath());
+}
+
+bool LinkOpener::open(const QString &link)
+{
+    const QUrl url = resolve(link);
+    if (!url.isValid())
+        return false;
+    return instance()->openUrl(url);
+}
+
+LinkOpener *LinkOpener::instance()
+{
+    static LinkOpener system;
+    return g_opener ? g_opener : &system;
+}
+
+void LinkOpener::setInstance(LinkOpener *opener)
+{
+    g_opener = opener;
+}
+
+bool LinkOpener::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "items/abstractundocommand.h"
+
+#include <QList>
+#include <QPointer>
+
+class CustomAbstractItem;
+class WorkSpace;
+
+// Items locked or unlocked: undo applies the opposite, redo the stored
+// state. Not reported to the recorder.
+class CORE_EXPORT LockItemCommand : public AbstractUndoCommand
+{
+public:
+    LockItemCommand(const QList<CustomAbstractItem *> &items, bool lock,
+                    QUndoCommand *parent = nullptr);
+
+    void undo() override;
+    void redo() override;
+    int type() const override;
+
+private:
+    void apply(bool lock);
+
+    QList<CustomAbstractItem *> m_items;
+    bool m_lock;
+    // The items live as long as their page; once it is gone they are too.
+    QPointer<WorkSpace> m_page;
+    bool m_hadPage = false;
+};

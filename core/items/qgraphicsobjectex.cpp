@@ -1,0 +1,27 @@
+#include "items/qgraphicsobjectex.h"
+
+#include "canvas/workspace.h"
+
+#include <QDebug>
+
+QGraphicsObjectEx::QGraphicsObjectEx(QGraphicsItem *parent)
+    : QGraphicsObject(parent)
+{
+}
+
+QGraphicsObjectEx::~QGraphicsObjectEx()
+{
+    qDebug() << "Destroy QGraphicsObjectEx";
+}
+
+WorkSpace *QGraphicsObjectEx::workSpace() const
+{
+    // qobject_cast: the type information of an exported class is not
+    // reliable across the library boundary with hidden visibility.
+    return qobject_cast<WorkSpace *>(scene());
+}
+
+void QGraphicsObjectEx::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
+{
+    Q_UNUSED(points);
+}
