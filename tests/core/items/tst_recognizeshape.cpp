@@ -486,8 +486,23 @@ void TestRecognizeShape::shapes_data()
     QTest::newRow("open zigzag stays a stroke")
         << polyline({{0, 0}, {30, 60}, {60, 0}, {90, 60}, {120, 0}, {150, 60}}) << 0 << QList<QPointF>();
 
+    QTest::newRow("five points never make an arc") << circleArc({0, 0}, 100, 180, 180, 5) << 0 << QList<QPointF>();
+    QList<QPointF> outAndBack;
+    for (int x = 0; x <= 240; x += 3)
+        outAndBack << QPointF(x, 8 * std::sin(x / 15.0));
+    for (int x = 237; x >= 0; x -= 3)
+        outAndBack << QPointF(x, 8 * std::sin(x / 15.0));
+    QTest::newRow("wavy out and back: no chord, no arc") << outAndBack << 0 << QList<QPointF>();
+
     QTest::newRow("triangle") << polyline({{0, 0}, {150, 0}, {75, 130}, {0, 0}}) << 1
                               << QList<QPointF>{{0, 0}, {150, 0}, {75, 130}, {0, 0}};
+    // The triangle test measures the corner where the stroke starts and
+    // ends: a sliver there (11 degrees) is no triangle, the same outline
+    // started at another corner is.
+    QTest::newRow("sliver at the start corner stays an outline")
+        << polyline({{0, 0}, {300, 0}, {300, 60}, {0, 0}}) << 1 << QList<QPointF>();
+    QTest::newRow("sliver elsewhere is a triangle") << polyline({{300, 0}, {300, 60}, {0, 0}, {300, 0}}) << 1
+                                                    << QList<QPointF>{{300, 0}, {300, 60}, {0, 0}, {300, 0}};
     QTest::newRow("rectangle") << polyline({{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}}) << 1
                                << QList<QPointF>{{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}};
     QTest::newRow("parallelogram") << polyline({{0, 0}, {150, 0}, {200, 87}, {50, 87}, {0, 0}}) << 1
