@@ -142,6 +142,7 @@ private slots:
     void smoothStroke();
     void ellipseFitAxisParallelKeepsRotationZero();
     void ellipseFitTiltedOutline();
+    void ellipseFitKeepsEarlierRotationOnTies();
 
     void shapes_data();
     void shapes();
@@ -406,15 +407,12 @@ void TestRecognizeShape::smoothStroke()
     QFETCH(float, length);
     QFETCH(bool, smooth);
 
-    const std::vector<StrokeSegment> segments{segment(0, 0.f, 50.f), segment(3, 5.f, 50.f),
-                                              segment(3, 5.f + turnDegrees, length)};
-    const std::vector<StrokeSegment> wrapped{segment(0, 0.f, 50.f), segment(3, 5.f, 50.f),
-                                             turnDegrees + 5.f > 90.f
-                                                 ? segment(2, 180.f - 5.f - turnDegrees, length)
-                                                 : segment(3, 5.f + turnDegrees, length)};
-    QCOMPARE(turnAngle(wrapped[1], wrapped[2]), turnDegrees);
-    QCOMPARE(isSmoothStroke(wrapped, 100.f), smooth);
-    Q_UNUSED(segments);
+    // The third piece turns by turnDegrees from the second (5 degrees down).
+    const StrokeSegment third = turnDegrees + 5.f > 90.f ? segment(2, 180.f - 5.f - turnDegrees, length)
+                                                         : segment(3, 5.f + turnDegrees, length);
+    const std::vector<StrokeSegment> segments{segment(0, 0.f, 50.f), segment(3, 5.f, 50.f), third};
+    QCOMPARE(turnAngle(segments[1], segments[2]), turnDegrees);
+    QCOMPARE(isSmoothStroke(segments, 100.f), smooth);
 }
 
 void TestRecognizeShape::ellipseFitAxisParallelKeepsRotationZero()
@@ -437,8 +435,7 @@ void TestRecognizeShape::ellipseFitTiltedOutline()
     // An ellipse tilted by -30 degrees (toward -y) is best boxed after 30
     // one-degree turns; the outline is turned back by that much.
     QList<QPointF> points = ellipseStroke(QPointF(0, 0), 100, 40, -30, 120);
-    const QRectF unturned = QPainterPath(points.first()).boundingRect() | QPolygonF(points.toVector()).boundingRect();
-    const QPointF centre = unturned.center();
+    const QPointF centre = QPolygonF(points.toVector()).boundingRect().center();
     const QPainterPath path = fitEllipsePath(points);
     QCOMPARE(path.elementCount(), 73);
     const QList<QPointF> outline = elementPoints(path);
@@ -453,6 +450,23 @@ void TestRecognizeShape::ellipseFitTiltedOutline()
     QVERIFY(near((outline[0] + outline[36]) / 2, centre, 1e-3));
 }
 
+void TestRecognizeShape::ellipseFitKeepsEarlierRotationOnTies()
+{
+    // So small that every box area rounds to 0 in float: all 90 rotations
+    // tie, and the first (none) is kept although a tilted box would fit
+    // better.
+    const double scale = 1e-30;
+    QList<QPointF> points = ellipseStroke(QPointF(0, 0), 100 * scale, 40 * scale, 30, 72);
+    const QRectF box = QPolygonF(points.toVector()).boundingRect();
+    QVERIFY(float(box.width() * box.height()) == 0.0f);
+    QVERIFY(box.width() > 0 && box.height() > 0);
+    const QList<QPointF> outline = elementPoints(fitEllipsePath(points));
+    QCOMPARE(outline.size(), 73);
+    // Exactly the unturned box's half axes.
+    QVERIFY(outline[0] == QPointF(box.center().x() + box.width() * 0.5, box.center().y()));
+    QVERIFY(outline[18].y() == box.center().y() + std::sin(M_PI / 2) * box.height() * 0.5);
+}
+
 void TestRecognizeShape::shapes_data()
 {
     QTest::addColumn<QList<QPointF>>("points");
@@ -462,6 +476,10 @@ void TestRecognizeShape::shapes_data()
     QTest::newRow("line") << polyline({{0, 0}, {200, 30}}) << 0 << QList<QPointF>{{0, 0}, {200, 30}};
     QTest::newRow("line with a wobble")
         << polyline({{0, 0}, {60, 8}, {120, 0}, {180, 10}, {240, 2}}) << 0 << QList<QPointF>{{0, 0}, {240, 2}};
+    // A hook shorter than 5 where the pen came down is no arrowhead: it is
+    // dropped and the line starts at the first point.
+    QTest::newRow("landing hook dropped") << polyline({{0, 0}, {-3, 3}, {200, 3}}) << 0
+                                          << QList<QPointF>{{0, 0}, {200, 3}};
     QTest::newRow("sub-unit steps give one line")
         << QList<QPointF>{{0, 0}, {0.5, 0.5}, {0.9, 0.2}, {0.4, 0.9}} << 0
         << QList<QPointF>{{0, 0}, {0.4, 0.9}};
@@ -536,32 +554,36 @@ void TestRecognizeShape::shapes()
 
 void TestRecognizeShape::rightAngleTolerance_data()
 {
-    QTest::addColumn<QPointF>("bend");
+    QTest::addColumn<QList<QPointF>>("corners");
     QTest::addColumn<bool>("rightAngle");
 
-    // After a level side to the right, the second side's slope decides the
-    // turn: about 80.05, 79.88, 99.95 and 100.12 degrees.
-    QTest::newRow("80 accepted") << QPointF(10, 57) << true;
-    QTest::newRow("79 rejected") << QPointF(10, 56) << false;
-    QTest::newRow("100 accepted") << QPointF(-10, 57) << true;
-    QTest::newRow("100.1 rejected") << QPointF(-10, 56) << false;
+    // Slopes 30.6506691 and 49.3493309 degrees add up to exactly 80 in float
+    // (and their mirror turns by exactly 100).
+    QTest::newRow("exactly 80 accepted") << QList<QPointF>{{0, 0}, {27, -16}, {191, 175}} << true;
+    QTest::newRow("exactly 100 accepted") << QList<QPointF>{{0, 0}, {27, -16}, {-137, -207}} << true;
+    // After a level side, the second side's slope is the turn: about 80.05,
+    // 79.88, 99.95 and 100.12 degrees.
+    QTest::newRow("80.05 accepted") << QList<QPointF>{{0, 0}, {100, 0}, {110, 57}} << true;
+    QTest::newRow("79.88 rejected") << QList<QPointF>{{0, 0}, {100, 0}, {110, 56}} << false;
+    QTest::newRow("99.95 accepted") << QList<QPointF>{{0, 0}, {100, 0}, {90, 57}} << true;
+    QTest::newRow("100.12 rejected") << QList<QPointF>{{0, 0}, {100, 0}, {90, 56}} << false;
 }
 
 void TestRecognizeShape::rightAngleTolerance()
 {
-    QFETCH(QPointF, bend);
+    QFETCH(QList<QPointF>, corners);
     QFETCH(bool, rightAngle);
 
-    const QList<QPointF> points{{0, 0}, {100, 0}, QPointF(100, 0) + bend};
+    // Every piece of a side has the same truncated slope, and the sides are
+    // measured by their chords, so the turn is that of the corners.
+    const QList<QPointF> points = polyline(corners);
     int kind = -1;
     const QPainterPath path = recognizeShape(points, kind);
     QCOMPARE(kind, 0);
-    if (rightAngle) {
-        QCOMPARE(elementPoints(path), points);
-    } else {
-        // Three points never make an arc, so the stroke comes back.
+    if (rightAngle)
+        QCOMPARE(elementPoints(path), corners);
+    else
         QVERIFY2(isStrokePath(path, points), qPrintable(describe(elementPoints(path))));
-    }
 }
 
 void TestRecognizeShape::arcFollowsTheStroke_data()
