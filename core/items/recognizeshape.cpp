@@ -303,6 +303,16 @@ void addArrowhead(QPainterPath &path, const QPointF &tip, float baseLength, floa
     path.lineTo(tip + rotatePointDegrees(QPointF(arm, -arm), direction));
 }
 
+// An arrowhead at `tip`, then the shaft from the tip to `tail`.
+QPainterPath arrowPath(const QPointF &tip, float baseLength, float direction, const QPointF &tail)
+{
+    QPainterPath path;
+    addArrowhead(path, tip, baseLength, direction);
+    path.moveTo(tip);
+    path.lineTo(tail);
+    return path;
+}
+
 // Places where the stroke's direction over a window of four points changes by
 // more than 45 degrees.
 int countCorners(const QList<QPointF> &p)
@@ -459,21 +469,11 @@ QPainterPath openShape(const Segments &s, const QList<QPointF> &points, const QP
     if (m == 2) {
         const StrokeSegment &s1 = s[1];
         const float turn = turnAngle(s0, s1);
-        if (turn > 100.0f && s1.length / s0.length < 0.5f) {
-            // Shaft first, then a short hook: the head sits at the shaft's end.
-            QPainterPath path;
-            addArrowhead(path, s0.end, s1.length, arrowDirection(s0, true));
-            path.moveTo(s0.end);
-            path.lineTo(s0.start);
-            return path;
-        }
-        if (turn > 100.0f && s0.length / s1.length < 0.5f) {
-            QPainterPath path;
-            addArrowhead(path, s1.start, s0.length, arrowDirection(s1, false));
-            path.moveTo(s1.start);
-            path.lineTo(s1.end);
-            return path;
-        }
+        // Shaft first, then a short hook: the head sits at the shaft's end.
+        if (turn > 100.0f && s1.length / s0.length < 0.5f)
+            return arrowPath(s0.end, s1.length, arrowDirection(s0, true), s0.start);
+        if (turn > 100.0f && s0.length / s1.length < 0.5f)
+            return arrowPath(s1.start, s0.length, arrowDirection(s1, false), s1.end);
     }
 
     if (m == 3) {
@@ -483,9 +483,7 @@ QPainterPath openShape(const Segments &s, const QList<QPointF> &points, const QP
             && s2.length / s1.length < 0.5f) {
             QPainterPath path;
             addArrowhead(path, s1.end, s0.length, arrowDirection(s1, true));
-            addArrowhead(path, s1.start, s0.length, arrowDirection(s1, false));
-            path.moveTo(s1.start);
-            path.lineTo(s1.end);
+            path.addPath(arrowPath(s1.start, s0.length, arrowDirection(s1, false), s1.end));
             return path;
         }
     }
