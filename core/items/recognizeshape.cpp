@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 
 // Lengths, slopes and turns are single precision on purpose: the thresholds
 // below were tuned against float arithmetic, and results near them must come

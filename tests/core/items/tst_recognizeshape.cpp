@@ -245,6 +245,8 @@ private slots:
     void arcFollowsTheStroke_data();
     void arcFollowsTheStroke();
     void squareSnapsToAxes();
+    void closedSmoothStrokeBecomesEllipse_data();
+    void closedSmoothStrokeBecomesEllipse();
     void degenerateInputStaysFinite_data();
     void degenerateInputStaysFinite();
     void callerPointsUnchanged();
@@ -745,6 +747,41 @@ void TestRecognizeShape::squareSnapsToAxes()
     QVERIFY2(std::fabs(got[2].x() - got[1].x()) < 1e-3, qPrintable(describe(got)));
     QVERIFY2(std::fabs(got[2].y() - 99.5) < 0.5, qPrintable(describe(got)));
     QVERIFY(near(got[3], got[0] + got[2] - got[1], 1e-9));
+}
+
+void TestRecognizeShape::closedSmoothStrokeBecomesEllipse_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<double>("major");
+    QTest::addColumn<double>("minor");
+
+    QTest::newRow("circle") << ellipseStroke(QPointF(300, 200), 80, 80, 0, 90) << 80.0 << 80.0;
+    QTest::newRow("level ellipse") << ellipseStroke(QPointF(300, 200), 150, 60, 0, 90) << 150.0 << 60.0;
+    QTest::newRow("tilted ellipse") << ellipseStroke(QPointF(300, 200), 150, 60, 20, 120) << 150.0 << 60.0;
+}
+
+void TestRecognizeShape::closedSmoothStrokeBecomesEllipse()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(double, major);
+    QFETCH(double, minor);
+
+    int kind = -1;
+    const QList<QPointF> outline = elementPoints(recognizeShape(points, kind));
+    QCOMPARE(kind, 2);
+    QCOMPARE(outline.size(), 73);
+    QVERIFY(near(outline.first(), outline.last(), 1e-6));
+    // Centred on the stroke's box, with the drawn axes (within the one-degree
+    // steps of the fitting).
+    const QPointF centre = QPolygonF(points.toVector()).boundingRect().center();
+    double shortest = 1e300;
+    double longest = 0;
+    for (const QPointF &p : outline) {
+        shortest = std::min(shortest, norm(p - centre));
+        longest = std::max(longest, norm(p - centre));
+    }
+    QVERIFY2(std::fabs(longest - major) < 0.02 * major, qPrintable(QString::number(longest)));
+    QVERIFY2(std::fabs(shortest - minor) < 0.02 * major, qPrintable(QString::number(shortest)));
 }
 
 void TestRecognizeShape::degenerateInputStaysFinite_data()
