@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
 
 static void initTrayResources()
 {
@@ -65,11 +66,24 @@ Tray::Tray(QWidget *owner)
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &Tray::showTrayMenu);
     connect(m_trayMenu, &QMenu::aboutToShow, this, &Tray::setTrayMenu);
 
-    // Without a tray host (a bare X server, offscreen) the driver still
-    // works; the user just has no menu until a tray appears.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    // Without a tray host (a bare X server, offscreen, a panel that starts
+    // after us) the driver still works; the icon is shown once a tray
+    // appears.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_trayIcon->show();
+    } else {
         qDebug("Tray: no system tray available, running without a tray icon");
-    m_trayIcon->show();
+        m_trayWait = new QTimer(this);
+        m_trayWait->setInterval(TrayPollMs);
+        connect(m_trayWait, &QTimer::timeout, this, [this]() {
+            if (!QSystemTrayIcon::isSystemTrayAvailable())
+                return;
+            m_trayWait->stop();
+            qDebug("Tray: system tray available, showing the tray icon");
+            m_trayIcon->show();
+        });
+        m_trayWait->start();
+    }
 }
 
 Tray::~Tray()

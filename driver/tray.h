@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class QWidget;
 class Translator;
 
@@ -95,5 +96,8 @@ private:
     QMenu *m_trayMenu = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QPointer<SettingDlg> m_settingDlg;
+    // How often to look for a tray host that was missing at start.
+    static constexpr int TrayPollMs = 2000;
+    QTimer *m_trayWait = nullptr;
     bool m_running = true;
 };
