@@ -85,6 +85,11 @@ void SettingDlg::Form::setupUi(QDialog *dialog)
     shortcutCountSlider = slider(groupBox, QStringLiteral("shortcutCountSlider"), QRect(160, 104, 351, 19), 1, 32);
     label_3 = SettingDlgWidgets::label(groupBox, QStringLiteral("label_3"), QRect(330, 120, 31, 21));
     enableShortcut = checkBox(dialog, QStringLiteral("enableShortcut"), QRect(10, 13, 201, 16));
+    // Start where the value labels say, so a label never disagrees with
+    // its slider.
+    shortcutWidthSlider->setValue(50);
+    shortcutHeightSlider->setValue(50);
+    shortcutCountSlider->setValue(16);
 
     groupBox_2 = ::groupBox(dialog, QStringLiteral("groupBox_2"), QRect(210, 190, 401, 71));
     locateScreenMode = new QComboBox(groupBox_2);
