@@ -76,6 +76,7 @@ void AdvanceSettingDlg::Form::setupUi(QDialog *dialog)
     using SettingDlgWidgets::label;
     dialog->setObjectName(QStringLiteral("AdvanceSettingDlg"));
     dialog->resize(618, 327);
+    SettingDlgWidgets::useFormFont(dialog);
     dialog->setWindowTitle(text(QT_TRANSLATE_NOOP("AdvanceSettingDlg", "Advance Setting")));
 
     auto *verticalLayout = new QVBoxLayout(dialog);

@@ -61,6 +61,7 @@ void SettingDlg::Form::setupUi(QDialog *dialog)
     dialog->resize(622, 443);
     dialog->setMinimumSize(622, 443);
     dialog->setMaximumSize(622, 443);
+    SettingDlgWidgets::useFormFont(dialog);
 
     groupBox = ::groupBox(dialog, QStringLiteral("groupBox"), QRect(10, 40, 601, 141));
     label = SettingDlgWidgets::label(groupBox, QStringLiteral("label"), QRect(10, 37, 111, 21), right);

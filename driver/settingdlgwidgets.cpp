@@ -1,5 +1,6 @@
 #include "settingdlgwidgets.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QSlider>
 
@@ -24,6 +25,13 @@ QSlider *slider(QWidget *parent, const QString &name, const QRect &geometry, int
     s->setGeometry(geometry);
     s->setRange(min, max);
     return s;
+}
+
+void useFormFont(QWidget *form)
+{
+    QFont font = form->font();
+    font.setPointSize(8);
+    form->setFont(font);
 }
 
 int wholeMillimetres(double value)
