@@ -81,6 +81,8 @@ void AdvanceSettingDlg::Form::setupUi(QDialog *dialog)
 
     auto *verticalLayout = new QVBoxLayout(dialog);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    // 600 + 2 x 9 = 618: the form's width with the classic margins.
+    verticalLayout->setContentsMargins(9, 9, 9, 9);
 
     groupBox = new QGroupBox(dialog);
     groupBox->setObjectName(QStringLiteral("groupBox"));
