@@ -1,7 +1,9 @@
 #include "calibration.h"
+#include "calibrationtestdata.h"
 #include "config.h"
 #include "deviceinfo.h"
 #include "platform/paths.h"
+#include "tempsettingsdirs.h"
 
 #include <QtTest>
 
@@ -12,14 +14,7 @@
 
 namespace {
 
-LocatorCoefficients coefficients(std::initializer_list<float> values)
-{
-    LocatorCoefficients c;
-    int i = 0;
-    for (float v : values)
-        c.v[i++] = v;
-    return c;
-}
+using CalibrationTestData::coefficients;
 
 // A projective map as a QTransform: x' = m11·x + m21·y + m31 over
 // w = m13·x + m23·y + m33, which is the coefficient layout a, b, e / g, h.
@@ -64,16 +59,14 @@ private slots:
     void publishedSetsAreNeverMixed();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TempSettingsDirs> m_dirs;
     std::unique_ptr<Config> m_config;
 };
 
 void TestCalibration::init()
 {
-    m_home.reset(new QTemporaryDir);
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral(".quorinboard")));
-    Paths::setHome(m_home->path());
-    Paths::setAppDir(m_home->path());
+    m_dirs.reset(new TempSettingsDirs);
+    QVERIFY(m_dirs->isValid());
     m_config.reset(new Config);
     m_config->screenWidth = 1920;
     m_config->screenHeight = 1080;
@@ -88,9 +81,7 @@ void TestCalibration::cleanup()
 {
     m_config.reset();
     g_deviceInfo = DeviceInfo();
-    Paths::setHome(QString());
-    Paths::setAppDir(QString());
-    m_home.reset();
+    m_dirs.reset();
 }
 
 void TestCalibration::solverPivotRule_data()

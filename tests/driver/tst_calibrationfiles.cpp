@@ -1,52 +1,23 @@
 #include "calibrationfiles.h"
 #include "calibrationgrid.h"
+#include "calibrationtestdata.h"
+#include "capturedlog.h"
 #include "config.h"
 #include "deviceinfo.h"
 #include "platform/paths.h"
+#include "tempsettingsdirs.h"
 #include "testfixtures.h"
 
 #include <QScreen>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
 
-QStringList g_log;
-
-void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    g_log << text;
-}
-
-// Collects every log line while alive.
-struct LogRecorder
-{
-    LogRecorder()
-    {
-        g_log.clear();
-        previous = qInstallMessageHandler(recordMessage);
-    }
-    ~LogRecorder() { qInstallMessageHandler(previous); }
-    int count(const QString &prefix) const
-    {
-        int n = 0;
-        for (const QString &line : qAsConst(g_log))
-            n += line.startsWith(prefix) ? 1 : 0;
-        return n;
-    }
-    QtMessageHandler previous;
-};
-
-LocatorCoefficients coefficients(std::initializer_list<float> values)
-{
-    LocatorCoefficients c;
-    int i = 0;
-    for (float v : values)
-        c.v[i++] = v;
-    return c;
-}
+using CalibrationTestData::coefficients;
 
 // The cells of the checkdata_complex fixtures: the 16 targets on a grid of
 // device columns 200, 1200, 2900, 3900 and rows 150, 1000, 3100, 3950;
@@ -87,6 +58,8 @@ private slots:
     void loadCheckData_data();
     void loadCheckData();
     void loadCheckDataMissing();
+    void scaleRange_data();
+    void scaleRange();
     void loadComplex_data();
     void loadComplex();
     void loadComplexNonFiniteCell();
@@ -100,22 +73,17 @@ private slots:
     void unwritableFolderIsSilent();
 
 private:
-    void putHome(const QString &name, const QByteArray &bytes);
-    void putApp(const QString &name, const QByteArray &bytes);
-    QByteArray home(const QString &name) const;
+    void putHome(const QString &name, const QByteArray &bytes) { QVERIFY(m_dirs->writeHome(name, bytes)); }
+    QByteArray home(const QString &name) const { return m_dirs->readHome(name); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_app;
+    std::unique_ptr<TempSettingsDirs> m_dirs;
     std::unique_ptr<Config> m_config;
 };
 
 void TestCalibrationFiles::init()
 {
-    m_home.reset(new QTemporaryDir);
-    m_app.reset(new QTemporaryDir);
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral(".quorinboard")));
-    Paths::setHome(m_home->path());
-    Paths::setAppDir(m_app->path());
+    m_dirs.reset(new TempSettingsDirs);
+    QVERIFY(m_dirs->isValid());
     g_deviceInfo = DeviceInfo();
     m_config.reset(new Config);
     // The fixtures were made for the offscreen test screen.
@@ -129,30 +97,7 @@ void TestCalibrationFiles::cleanup()
     delete g_config;
     g_config = nullptr;
     g_deviceInfo = DeviceInfo();
-    Paths::setHome(QString());
-    Paths::setAppDir(QString());
-    m_home.reset();
-    m_app.reset();
-}
-
-void TestCalibrationFiles::putHome(const QString &name, const QByteArray &bytes)
-{
-    QFile f(Paths::writablePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-void TestCalibrationFiles::putApp(const QString &name, const QByteArray &bytes)
-{
-    QFile f(m_app->filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray TestCalibrationFiles::home(const QString &name) const
-{
-    QFile f(Paths::writablePath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    m_dirs.reset();
 }
 
 void TestCalibrationFiles::checkDataBytes()
@@ -233,7 +178,7 @@ void TestCalibrationFiles::loadCheckData()
     putHome(QStringLiteral("checkdata"), TestFixtures::read(QStringLiteral("calibration/") + fixture));
     const LocatorCoefficients old = coefficients({3, 0, 0, 3, 0, 0, 0, 0});
     QVERIFY(m_config->setLocatorData(old));
-    LogRecorder log;
+    CapturedLog log;
     QCOMPARE(m_config->loadCheckData(), result);
     QCOMPARE(m_config->screenWidth.load(), 800);
     QCOMPARE(m_config->screenHeight.load(), 600);
@@ -252,9 +197,9 @@ void TestCalibrationFiles::loadCheckData()
     if (critical.isEmpty()) {
         QCOMPARE(log.count(QStringLiteral("Critical")), 0);
         if (!loaded)
-            QCOMPARE(g_log.size(), 0);
+            QCOMPARE(CapturedLog::lines().size(), 0);
     } else {
-        QCOMPARE(g_log, QStringList {critical});
+        QCOMPARE(CapturedLog::lines(), QStringList {critical});
     }
 }
 
@@ -263,6 +208,46 @@ void TestCalibrationFiles::loadCheckDataMissing()
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Load checkdata file failed");
     QVERIFY(!m_config->loadCheckData());
     QVERIFY(m_config->locatorData()->isZero());
+}
+
+void TestCalibrationFiles::scaleRange_data()
+{
+    // The stored value is the scale in micrometres per unit times 10000;
+    // 1e-5 .. 1e4 is accepted, both ends included.
+    QTest::addColumn<double>("storedX");
+    QTest::addColumn<double>("storedY");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("upper end") << 1e8 << 2500.0 << true;
+    QTest::newRow("above upper end") << 1.0001e8 << 2500.0 << false;
+    QTest::newRow("near lower end") << 0.11 << 2500.0 << true;
+    QTest::newRow("below lower end") << 0.09 << 2500.0 << false;
+    QTest::newRow("y below lower end") << 2500.0 << 0.0 << false;
+    QTest::newRow("negative") << -2500.0 << 2500.0 << false;
+    QTest::newRow("NaN") << std::nan("") << 2500.0 << false;
+    QTest::newRow("infinite") << 2500.0 << std::numeric_limits<double>::infinity() << false;
+}
+
+void TestCalibrationFiles::scaleRange()
+{
+    QFETCH(double, storedX);
+    QFETCH(double, storedY);
+    QFETCH(bool, loaded);
+    QByteArray bytes = TestFixtures::read(QStringLiteral("calibration/checkdata_800x600.bin"));
+    const auto putDouble = [&bytes](int at, double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        uchar le[8];
+        qToLittleEndian(bits, le);
+        bytes.replace(at, 8, reinterpret_cast<const char *>(le), 8);
+    };
+    putDouble(32, storedX);
+    putDouble(40, storedY);
+    m_config->screenWidth = 800;
+    m_config->screenHeight = 600;
+    if (!loaded)
+        QTest::ignoreMessage(QtCriticalMsg, "Critical: Checkdata file is wrong");
+    QCOMPARE(m_config->applyCheckData(bytes), loaded);
+    QCOMPARE(m_config->locatorData()->isZero(), !loaded);
 }
 
 void TestCalibrationFiles::loadComplex_data()
@@ -291,15 +276,15 @@ void TestCalibrationFiles::loadComplex()
     QFETCH(bool, geometry);
     QFETCH(QString, last);
     putHome(QStringLiteral("checkdata_complex"), TestFixtures::read(QStringLiteral("calibration/") + fixture));
-    LogRecorder log;
+    CapturedLog log;
     QVERIFY(m_config->loadComplexCheckData());
     QCOMPARE(m_config->locatorCells.size(), cells);
     QCOMPARE(log.count(QStringLiteral("Debug: Locate data info from file ")), cellLines);
     QCOMPARE(bool(m_config->cellGeometry()), geometry);
     if (last.isEmpty())
-        QVERIFY(g_log.isEmpty());
+        QVERIFY(CapturedLog::lines().isEmpty());
     else
-        QCOMPARE(g_log.last(), last);
+        QCOMPARE(CapturedLog::lines().last(), last);
     if (cells > 0) {
         const LocatorCell *c4 = m_config->locatorCells.at(4);
         QCOMPARE(c4->corners[0], 1200.0);
@@ -383,7 +368,8 @@ void TestCalibrationFiles::loadShortcuts()
 
 void TestCalibrationFiles::programFolderUntilHomeCopy()
 {
-    putApp(QStringLiteral("shortcutcheckdata"), TestFixtures::read(QStringLiteral("calibration/shortcutcheckdata.bin")));
+    QVERIFY(m_dirs->writeApp(QStringLiteral("shortcutcheckdata"),
+                             TestFixtures::read(QStringLiteral("calibration/shortcutcheckdata.bin"))));
     QVERIFY(m_config->loadShortcutCheckData());
     QCOMPARE(m_config->shortcutRects()->right[0], 4035.0);
     QVERIFY(m_config->loadShortcutCheckData());
@@ -398,9 +384,8 @@ void TestCalibrationFiles::programFolderUntilHomeCopy()
     QVERIFY(next.loadShortcutCheckData());
     QCOMPARE(next.shortcutRects()->right[0], 4000.0);
     // The program folder's file is left as it was.
-    QFile app(m_app->filePath(QStringLiteral("shortcutcheckdata")));
-    QVERIFY(app.open(QIODevice::ReadOnly));
-    QCOMPARE(app.readAll(), TestFixtures::read(QStringLiteral("calibration/shortcutcheckdata.bin")));
+    QCOMPARE(m_dirs->readApp(QStringLiteral("shortcutcheckdata")),
+             TestFixtures::read(QStringLiteral("calibration/shortcutcheckdata.bin")));
 }
 
 void TestCalibrationFiles::quitWithoutDeviceKeepsCalibration()
@@ -448,14 +433,14 @@ void TestCalibrationFiles::deviceScaleIsWritten()
 
 void TestCalibrationFiles::unwritableFolderIsSilent()
 {
-    Paths::setHome(m_home->filePath(QStringLiteral("missing")));
+    Paths::setHome(m_dirs->home() + QStringLiteral("/missing"));
     g_deviceInfo.micronsPerUnitX = 0.5;
     g_deviceInfo.micronsPerUnitY = 0.5;
-    LogRecorder log;
+    CapturedLog log;
     QVERIFY(!m_config->saveCheckData());
     QVERIFY(!m_config->saveShortcutCheckData());
     QVERIFY(!m_config->saveComplexCheckData());
-    QVERIFY(g_log.isEmpty());
+    QVERIFY(CapturedLog::lines().isEmpty());
 }
 
 QTEST_MAIN(TestCalibrationFiles)

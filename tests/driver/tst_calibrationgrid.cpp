@@ -1,7 +1,9 @@
 #include "calibration.h"
 #include "calibrationgrid.h"
+#include "calibrationtestdata.h"
 #include "config.h"
 #include "platform/paths.h"
+#include "tempsettingsdirs.h"
 
 #include <QtTest>
 
@@ -12,14 +14,7 @@ namespace {
 
 const double kMax = Calibration::kCalibratedMax;
 
-// Samples that lie exactly on their targets: device units = calibrated units.
-QVector<QPointF> identitySamples(const Config &c)
-{
-    QVector<QPointF> samples;
-    for (int i = 0; i < 16; ++i)
-        samples << QPointF(c.locate16Points[i][0] * kMax, c.locate16Points[i][1] * kMax);
-    return samples;
-}
+using CalibrationTestData::identitySamples;
 
 // Cells on the default targets in calibrated units, cell k shifting X by
 // 10·k, so each cell's share of a blend is visible.
@@ -77,16 +72,14 @@ private slots:
     void mapDeviceToScreenWayOne();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TempSettingsDirs> m_dirs;
     std::unique_ptr<Config> m_config;
 };
 
 void TestCalibrationGrid::init()
 {
-    m_home.reset(new QTemporaryDir);
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral(".quorinboard")));
-    Paths::setHome(m_home->path());
-    Paths::setAppDir(m_home->path());
+    m_dirs.reset(new TempSettingsDirs);
+    QVERIFY(m_dirs->isValid());
     m_config.reset(new Config);
     m_config->screenWidth = 1920;
     m_config->screenHeight = 1080;
@@ -96,9 +89,7 @@ void TestCalibrationGrid::init()
 void TestCalibrationGrid::cleanup()
 {
     m_config.reset();
-    Paths::setHome(QString());
-    Paths::setAppDir(QString());
-    m_home.reset();
+    m_dirs.reset();
 }
 
 void TestCalibrationGrid::targetsOfEachCell()
