@@ -6,6 +6,11 @@
 
 #include <cstring>
 
+static_assert(CalibrationFiles::kCheckDataSize == 4 * 4 + 2 * 8 + 2 * 8 + 8 * 8, "checkdata layout");
+static_assert(CalibrationFiles::kShortcutSize == 8 * 8, "shortcutcheckdata layout");
+static_assert(CalibrationFiles::kCellSize == 8 * 8 + 8 * 4, "checkdata_complex cell layout");
+static_assert(CalibrationFiles::kComplexHeaderSize + 9 * CalibrationFiles::kCellSize == 872, "nine cells");
+
 namespace {
 
 void putI32(QByteArray &out, qint32 v)
