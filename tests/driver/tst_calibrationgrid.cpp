@@ -70,6 +70,8 @@ private slots:
     void rowsThatAreNotStraight();
     void smoothDistortionAccuracy();
     void mapDeviceToScreenWayOne();
+    void processWideHooks();
+    void recalibrationReplacesCells();
 
 private:
     std::unique_ptr<TempSettingsDirs> m_dirs;
@@ -410,6 +412,47 @@ void TestCalibrationGrid::mapDeviceToScreenWayOne()
     Calibration::mapDeviceToScreen(*m_config, x, y);
     QCOMPARE(x, 0.0);
     QCOMPARE(y, 1080.0);
+}
+
+void TestCalibrationGrid::processWideHooks()
+{
+    // The device's cell reader hands over an array of cells.
+    g_config = m_config.get();
+    const QList<LocatorCell *> cells = shiftedCells(*m_config);
+    LocatorCell array[9];
+    for (int i = 0; i < 9; ++i)
+        array[i] = *cells[i];
+    qDeleteAll(cells);
+    QVERIFY(!buildCellGeometry(array, 8));
+    QVERIFY(!m_config->cellGeometry());
+    QVERIFY(buildCellGeometry(array, 9));
+    QVERIFY(m_config->cellGeometry());
+    double x = 16383, y = 16383;
+    mapComplex(x, y);
+    QCOMPARE(x, 16383.0 + 40);
+    QCOMPARE(y, 16383.0);
+    x = 16383;
+    y = 16383;
+    mapDeviceToScreen(x, y);
+    QVERIFY(std::fabs(x - (16383.0 + 40) * 1920 / kMax) < 1e-9);
+    g_config = nullptr;
+}
+
+void TestCalibrationGrid::recalibrationReplacesCells()
+{
+    QVERIFY(CalibrationGrid::computeComplexCalibration(*m_config, identitySamples(*m_config)));
+    const auto first = m_config->cellGeometry();
+    QVector<QPointF> samples = identitySamples(*m_config);
+    for (QPointF &p : samples)
+        p *= 0.5;
+    QVERIFY(CalibrationGrid::computeComplexCalibration(*m_config, samples));
+    QCOMPARE(m_config->locatorCells.size(), 9);
+    QVERIFY(m_config->cellGeometry() != first);
+    // The earlier snapshot is still whole for anyone holding it.
+    QCOMPARE(first->cells[4].corners[0], 0.3 * kMax);
+    double x = kMax / 4, y = kMax / 4;
+    CalibrationGrid::mapComplex(m_config->cellGeometry().get(), x, y);
+    QVERIFY(std::fabs(x - kMax / 2) < 0.05 && std::fabs(y - kMax / 2) < 0.05);
 }
 
 QTEST_MAIN(TestCalibrationGrid)
