@@ -22,6 +22,7 @@ private slots:
     void generalGroupWinsOverTopLevel();
     void roundTrip();
     void writtenAsPercentGeneral();
+    void writtenKeysExactly();
     void neverWritten();
     void locationWayForcesSixteen_data();
     void locationWayForcesSixteen();
@@ -243,6 +244,16 @@ void TestConfigFile::writtenAsPercentGeneral()
     QVERIFY(text.contains("shortcut_count=16\n"));
     QVERIFY(text.contains("enable_usb_mouse=true\n"));
     QVERIFY(text.contains("whiteboard_path=KX4 Lumivox.exe\n"));
+}
+
+void TestConfigFile::writtenKeysExactly()
+{
+    // The write list and nothing else: 23 keys under "General", the seven
+    // of "important"; no enable_log, no report_key, no locate16.
+    Config c;
+    c.enable_log = true;
+    c.writeConfig();
+    QCOMPARE(homeFile(), TestFixtures::read(QStringLiteral("config/defaults_written.ini")));
 }
 
 void TestConfigFile::neverWritten()
