@@ -1,6 +1,46 @@
 #include "config.h"
 
+#include "calibrationgrid.h"
+
+#include <cmath>
+
 Config *g_config = nullptr;
+
+bool LocatorCoefficients::isZero() const
+{
+    for (float c : v) {
+        if (c != 0.0f)
+            return false;
+    }
+    return true;
+}
+
+bool LocatorCoefficients::isFinite() const
+{
+    for (float c : v) {
+        if (!std::isfinite(c))
+            return false;
+    }
+    return true;
+}
+
+bool ShortcutStrips::isZero() const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (left[i] != 0.0 || right[i] != 0.0)
+            return false;
+    }
+    return true;
+}
+
+bool ShortcutStrips::isFinite() const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
+            return false;
+    }
+    return true;
+}
 
 Config::Config()
 {
@@ -71,12 +111,8 @@ void Config::setDefaults()
     deviceConnected = false;
     touchOutputAvailable = false;
 
-    for (float &v : locatorData)
-        v = 0.0f;
-    for (int i = 0; i < 4; ++i) {
-        leftShortcutRect[i] = 0.0;
-        rightShortcutRect[i] = 0.0;
-    }
+    std::atomic_store(&m_locatorData, std::make_shared<const LocatorCoefficients>());
+    std::atomic_store(&m_shortcutRects, std::make_shared<const ShortcutStrips>());
 
     // Serpentine through a 4 x 4 grid: rows 1 and 3 left to right, rows 2
     // and 4 right to left.
@@ -93,4 +129,40 @@ void Config::setDefaults()
     inputPayloadLength = 32;
     outputPayloadLength = 8;
     outputReportId = 4;
+}
+
+std::shared_ptr<const LocatorCoefficients> Config::locatorData() const
+{
+    return std::atomic_load(&m_locatorData);
+}
+
+bool Config::setLocatorData(const LocatorCoefficients &coefficients)
+{
+    if (!coefficients.isFinite())
+        return false;
+    std::atomic_store(&m_locatorData, std::make_shared<const LocatorCoefficients>(coefficients));
+    return true;
+}
+
+std::shared_ptr<const ShortcutStrips> Config::shortcutRects() const
+{
+    return std::atomic_load(&m_shortcutRects);
+}
+
+bool Config::setShortcutRects(const ShortcutStrips &strips)
+{
+    if (!strips.isFinite())
+        return false;
+    std::atomic_store(&m_shortcutRects, std::make_shared<const ShortcutStrips>(strips));
+    return true;
+}
+
+std::shared_ptr<const CellGeometry> Config::cellGeometry() const
+{
+    return std::atomic_load(&m_cellGeometry);
+}
+
+void Config::setCellGeometry(std::shared_ptr<const CellGeometry> geometry)
+{
+    std::atomic_store(&m_cellGeometry, std::move(geometry));
 }

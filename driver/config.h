@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <memory>
+
+struct CellGeometry;
 
 // One cell of the 16-point calibration: the four device corner points
 // (top-left, top-right, bottom-right, bottom-left, x then y) and the eight
@@ -12,6 +15,25 @@ struct LocatorCell
 {
     double corners[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     float coefficients[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+// The eight coefficients a..h of a projective map from device units to
+// calibrated units. All zero means no calibration.
+struct LocatorCoefficients
+{
+    float v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    bool isZero() const;
+    bool isFinite() const;
+};
+
+// The two edge-shortcut strips, each left, top, right, bottom in device
+// units. All eight zero means no shortcut calibration.
+struct ShortcutStrips
+{
+    double left[4] = {0, 0, 0, 0};
+    double right[4] = {0, 0, 0, 0};
+    bool isZero() const;
+    bool isFinite() const;
 };
 
 // The one settings and calibration-state record of the driver. Fields read
@@ -74,13 +96,41 @@ struct Config
     QByteArray reportKey;
 
     // --- calibration state
-    float locatorData[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    // The processing thread maps every packet with these sets, so each is an
+    // immutable snapshot replaced whole. The setters refuse a set with a
+    // non-finite value and keep the old one.
+    std::shared_ptr<const LocatorCoefficients> locatorData() const;
+    bool setLocatorData(const LocatorCoefficients &coefficients);
+    std::shared_ptr<const ShortcutStrips> shortcutRects() const;
+    bool setShortcutRects(const ShortcutStrips &strips);
+    // The geometry of the 16-point calibration; null until one is built.
+    std::shared_ptr<const CellGeometry> cellGeometry() const;
+    void setCellGeometry(std::shared_ptr<const CellGeometry> geometry);
+
     std::atomic<int> screenWidth {0};
     std::atomic<int> screenHeight {0};
-    double leftShortcutRect[4] = {0, 0, 0, 0};
-    double rightShortcutRect[4] = {0, 0, 0, 0};
+    // The cells of the 16-point calibration as last computed, loaded or read
+    // from the device; a valid calibration holds 9. Owned by the record.
     QList<LocatorCell *> locatorCells;
     double locate16Points[16][2] = {};
+
+    // --- calibration files, in the settings folder (or beside the program
+    // on first run). The load functions read the file and hand its bytes to
+    // the apply functions, which check them.
+    void updateScreenSize();
+    bool loadCheckData();
+    bool loadComplexCheckData();
+    bool loadShortcutCheckData();
+    bool applyCheckData(const QByteArray &bytes);
+    void applyComplexCheckData(const QByteArray &bytes);
+    bool applyShortcutCheckData(const QByteArray &bytes);
+    bool saveCheckData();
+    bool saveShortcutCheckData();
+    bool saveComplexCheckData();
+    // The device scale (micrometres per device unit) of the last "checkdata"
+    // loaded; written back when no device has been queried since.
+    double checkDataScaleX = 0;
+    double checkDataScaleY = 0;
 
     // --- values derived from the device
     std::atomic<double> clickMistakeX {0}, clickMistakeY {0};
@@ -98,6 +148,11 @@ struct Config
     std::atomic<double> shortcutGapMm {10.0};
     std::atomic<bool> deviceConnected {false};
     std::atomic<bool> touchOutputAvailable {false};
+
+private:
+    std::shared_ptr<const LocatorCoefficients> m_locatorData;
+    std::shared_ptr<const ShortcutStrips> m_shortcutRects;
+    std::shared_ptr<const CellGeometry> m_cellGeometry;
 };
 
 // The process-wide record, set by createConfig (or by a test).

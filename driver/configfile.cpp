@@ -233,6 +233,7 @@ void releaseConfig()
     if (!g_config)
         return;
     g_config->writeConfig();
+    g_config->saveCheckData();
     delete g_config;
     g_config = nullptr;
 }

@@ -1,33 +1,12 @@
+#include "capturedlog.h"
 #include "config.h"
 #include "platform/paths.h"
+#include "tempsettingsdirs.h"
 #include "testfixtures.h"
 
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-QStringList g_messages;
-
-void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    g_messages << text;
-}
-
-// Collects every log line while alive.
-struct MessageRecorder
-{
-    MessageRecorder()
-    {
-        g_messages.clear();
-        previous = qInstallMessageHandler(recordMessage);
-    }
-    ~MessageRecorder() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
-};
-
-} // namespace
 
 class TestConfigFile : public QObject
 {
@@ -43,6 +22,7 @@ private slots:
     void generalGroupWinsOverTopLevel();
     void roundTrip();
     void writtenAsPercentGeneral();
+    void writtenKeysExactly();
     void neverWritten();
     void locationWayForcesSixteen_data();
     void locationWayForcesSixteen();
@@ -60,52 +40,25 @@ private slots:
     void releaseConfigWrites();
 
 private:
-    void putAppFile(const QByteArray &bytes);
-    void putHomeFile(const QByteArray &bytes);
-    QByteArray homeFile() const;
+    void putAppFile(const QByteArray &bytes) { QVERIFY(m_dirs->writeApp(kIni, bytes)); }
+    void putHomeFile(const QByteArray &bytes) { QVERIFY(m_dirs->writeHome(kIni, bytes)); }
+    QByteArray homeFile() const { return m_dirs->readHome(kIni); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_app;
+    const QString kIni = QStringLiteral("config.ini");
+    std::unique_ptr<TempSettingsDirs> m_dirs;
 };
 
 void TestConfigFile::init()
 {
-    m_home.reset(new QTemporaryDir);
-    m_app.reset(new QTemporaryDir);
-    QVERIFY(m_home->isValid() && m_app->isValid());
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral(".quorinboard")));
-    Paths::setHome(m_home->path());
-    Paths::setAppDir(m_app->path());
+    m_dirs.reset(new TempSettingsDirs);
+    QVERIFY(m_dirs->isValid());
 }
 
 void TestConfigFile::cleanup()
 {
-    Paths::setHome(QString());
-    Paths::setAppDir(QString());
     delete g_config;
     g_config = nullptr;
-    m_home.reset();
-    m_app.reset();
-}
-
-void TestConfigFile::putAppFile(const QByteArray &bytes)
-{
-    QFile f(m_app->filePath(QStringLiteral("config.ini")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-void TestConfigFile::putHomeFile(const QByteArray &bytes)
-{
-    QFile f(m_home->filePath(QStringLiteral(".quorinboard/config.ini")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray TestConfigFile::homeFile() const
-{
-    QFile f(m_home->filePath(QStringLiteral(".quorinboard/config.ini")));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    m_dirs.reset();
 }
 
 void TestConfigFile::noFileKeepsDefaults()
@@ -120,8 +73,8 @@ void TestConfigFile::noFileKeepsDefaults()
     QCOMPARE(c.whiteboard_path, QStringLiteral("KX4 Lumivox.exe"));
     QCOMPARE(c.locate16Points[12][0], 0.95);
     // Reading never creates a file.
-    QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral(".quorinboard/config.ini"))));
-    QVERIFY(!QFile::exists(m_app->filePath(QStringLiteral("config.ini"))));
+    QVERIFY(!QFile::exists(Paths::writablePath(kIni)));
+    QVERIFY(!QFile::exists(m_dirs->appDir() + QStringLiteral("/config.ini")));
 }
 
 void TestConfigFile::programFolderFirstThenHome()
@@ -147,9 +100,7 @@ void TestConfigFile::programFolderFirstThenHome()
         c.loadConfig();
         QCOMPARE(c.shortcut_count.load(), 5);
     }
-    QFile app(m_app->filePath(QStringLiteral("config.ini")));
-    QVERIFY(app.open(QIODevice::ReadOnly));
-    QCOMPARE(app.readAll(), QByteArray("[%General]\nshortcut_count=9\n"));
+    QCOMPARE(m_dirs->readApp(kIni), QByteArray("[%General]\nshortcut_count=9\n"));
 }
 
 void TestConfigFile::generalSpellings_data()
@@ -295,6 +246,16 @@ void TestConfigFile::writtenAsPercentGeneral()
     QVERIFY(text.contains("whiteboard_path=KX4 Lumivox.exe\n"));
 }
 
+void TestConfigFile::writtenKeysExactly()
+{
+    // The write list and nothing else: 23 keys under "General", the seven
+    // of "important"; no enable_log, no report_key, no locate16.
+    Config c;
+    c.enable_log = true;
+    c.writeConfig();
+    QCOMPARE(homeFile(), TestFixtures::read(QStringLiteral("config/defaults_written.ini")));
+}
+
 void TestConfigFile::neverWritten()
 {
     Config c;
@@ -428,11 +389,11 @@ void TestConfigFile::reportKeyRead()
     const QByteArray key("ABCDEFGHIJKLMNOPQRSTUVWXYZ_ZYXWVUTSRQPONMLKJIHGFEDCBA_QWERTYUIOPASDF");
     QCOMPARE(key.size(), 68);
     putHomeFile("[important]\nreport_key=" + key + "\n");
-    MessageRecorder recorder;
+    CapturedLog log;
     Config c;
     c.loadConfig();
     QCOMPARE(c.reportKey, key);
-    for (const QString &line : qAsConst(g_messages))
+    for (const QString &line : qAsConst(CapturedLog::lines()))
         QVERIFY2(!line.contains(QLatin1String("ZYXWVUTSRQ")), qPrintable(line));
     // Saving keeps the key out of the file but leaves the installer's entry.
     c.writeConfig();
@@ -455,29 +416,29 @@ void TestConfigFile::reportKeyMalformed()
 {
     QFETCH(QByteArray, value);
     putHomeFile("[important]\nreport_key=" + value + "\nsmooth_level=2\n");
-    MessageRecorder recorder;
+    CapturedLog log;
     Config c;
     c.loadConfig();
     QCOMPARE(c.reportKey, Config::builtInReportKey());
     QCOMPARE(c.smooth_level.load(), 2);
-    QCOMPARE(g_messages.size(), 1);
-    QVERIFY(g_messages.first().contains(QLatin1String("report_key")));
+    QCOMPARE(CapturedLog::lines().size(), 1);
+    QVERIFY(CapturedLog::lines().first().contains(QLatin1String("report_key")));
     if (!value.isEmpty())
-        QVERIFY(!g_messages.first().contains(QString::fromLatin1(value.right(6))));
+        QVERIFY(!CapturedLog::lines().first().contains(QString::fromLatin1(value.right(6))));
 }
 
 void TestConfigFile::createConfigMakesFolder()
 {
-    QVERIFY(QDir(m_home->filePath(QStringLiteral(".quorinboard"))).removeRecursively());
+    QVERIFY(QDir(Paths::settingsDir()).removeRecursively());
     createConfig();
     QVERIFY(g_config);
-    QVERIFY(QFileInfo(m_home->filePath(QStringLiteral(".quorinboard"))).isDir());
+    QVERIFY(QFileInfo(Paths::settingsDir()).isDir());
 }
 
 void TestConfigFile::createConfigFailureLogged()
 {
     // A home that is a plain file: the folder cannot be made.
-    const QString blocked = m_home->filePath(QStringLiteral("not-a-folder"));
+    const QString blocked = m_dirs->home() + QStringLiteral("/not-a-folder");
     QFile f(blocked);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
