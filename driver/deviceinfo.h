@@ -30,6 +30,16 @@ struct DeviceInfo
     double micronsPerUnitY = 0;
     double physicalWidthMm = 0;
     double physicalHeightMm = 0;
+
+    // Reads the information reply (payload 5E 63 ...); bytes beyond length
+    // read as zero. False, with info untouched, when the payload is not that
+    // reply or describes no usable frame: a logical maximum of 0, a physical
+    // range that is empty or reversed, or 0 micrometres per count would
+    // divide by zero in every derived value.
+    static bool fromReply(const quint8 *payload, int length, DeviceInfo *info);
+
+    // The physical size and scale from the raw fields.
+    void computeDerived();
 };
 
 // The process-wide record.

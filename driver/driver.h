@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QFile>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+class PacketQueue;
+class Port;
+
+// The reader thread: owns the device port, opens the frame when it is not
+// open, reads one report after another and turns touch reports into packets
+// for the processing thread. A read failure while running closes the device
+// and tells the parent, which starts the thread again later: that is how the
+// driver reconnects. Events go to parent() only.
+class Driver : public QThread
+{
+    Q_OBJECT
+public:
+    // Event types posted to the parent.
+    static constexpr int DeviceOpenedEvent = 1001;
+    static constexpr int DeviceLostEvent = 1002;
+    // How long a stop waits for the thread.
+    static constexpr int StopWaitMs = 3000;
+    // A read that times out counts as a lost device, as an I/O error does.
+    static constexpr bool ReadTimeoutIsLoss = true;
+    // The setting-data file never grows past this.
+    static constexpr qint64 SettingDataLimit = 1024 * 1024;
+
+    // Reads from the first frame on the machine.
+    explicit Driver(QObject *parent = nullptr);
+    // Reads from port (owned).
+    explicit Driver(Port *port, QObject *parent = nullptr);
+    ~Driver() override;
+
+    void setPacketQueue(PacketQueue *queue);
+    Port *port() const { return m_port.get(); }
+    bool isReading() const { return m_running.load(); }
+
+    bool closeDevice();
+    bool openDevice();
+    // Interprets one unscrambled payload; bytes beyond length read as zero.
+    void parsePacket(const quint8 *payload, int length);
+    // An 'N' report: appends its data to the setting-data file.
+    void recordSettingData(const quint8 *payload, int length);
+
+public slots:
+    void start();
+    // Ends reading, leaves the device open and drops queued packets, so a
+    // later start neither reopens the device nor replays old touches.
+    bool stop();
+
+protected:
+    void run() override;
+
+private:
+    void post(int type);
+    bool stopReading();
+    void logText(const quint8 *payload, int length);
+    bool openSettingDataFile();
+    void writeSettingData(const quint8 *payload, int length);
+
+    std::unique_ptr<Port> m_port;
+    PacketQueue *m_queue = nullptr;
+    QFile m_settingData;
+    qint64 m_settingDataWritten = 0;
+    bool m_settingDataCapped = false;
+    std::atomic<bool> m_running {false};
+    // Slot count of the previous touch packet; reader thread only.
+    int m_previousCount = 2;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QtGlobal>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+struct LocatorCell;
+
+// The device link: framing, the report scramble and the device commands over
+// one HID port. Subclasses move whole reports; everything above that is here.
+// Only one thread uses a port at a time (the reader, or the GUI thread after
+// it stopped the reader), so nothing here locks.
+class Port
+{
+public:
+    // What one readPacket produced. Reports with an id other than 3 carry no
+    // payload of ours and are reported as ignored, so nobody re-reads the
+    // previous payload.
+    enum ReadResult {
+        ReadFailed,
+        ReadPayload,
+        ReadIgnored,
+    };
+
+    static constexpr int ReportKeyLength = 68;
+    static constexpr quint8 InputReportId = 3;
+    // The wait of one raw read before it counts as a time-out.
+    static constexpr int ReadTimeoutMs = 1000;
+
+    Port();
+    virtual ~Port();
+    Port(const Port &) = delete;
+    Port &operator=(const Port &) = delete;
+
+    // Finds and opens the frame; sets the payload lengths in the settings.
+    virtual bool open() = 0;
+    // Closes whatever is open and clears the open flag; always true.
+    virtual bool closeHandles() = 0;
+    // One whole report of at most n bytes into buffer, zero-padded to n.
+    virtual bool readRaw(quint8 *buffer, int n) = 0;
+    // Exactly n bytes as one report; a failure closes the handles.
+    virtual bool writeRaw(const quint8 *buffer, int n) = 0;
+    // Makes a read that is waiting (or the next one) fail at once, so a stop
+    // does not wait for the read time-out. resetInterrupt() re-arms reading.
+    virtual void interruptRead() {}
+    virtual void resetInterrupt() {}
+
+    bool isOpen() const { return m_open.load(); }
+    // Whether the last failed raw read was a time-out (not an I/O error).
+    bool lastReadTimedOut() const { return m_readTimedOut; }
+
+    // The 68-byte scramble key; anything else is refused.
+    bool setReportKey(const QByteArray &key);
+    QByteArray reportKey() const;
+
+    // Scrambles payload[0..length) into one output report (id first).
+    bool writePacket(const quint8 *payload, int length);
+    // Reads one input report; a payload of id 3 is unscrambled into payload.
+    ReadResult readPacket(quint8 *payload, int length);
+
+    // The scramble itself: out[i] = in[i] XOR key[i]. Its own inverse.
+    static void scramble(const quint8 *key, const quint8 *in, quint8 *out, int length);
+
+    // --- device commands (run while the reader thread is not reading)
+    bool initDevice();
+    bool closeDevice();
+    bool queryDeviceInfo();
+
+    // Sends one command payload and reads until accept() takes a reply or
+    // waitMs passed on the clock; payloads accept() refuses go to skipped().
+    // A failed write skips the wait. Each read may overrun the wait by up
+    // to one read time-out.
+    using ReplyFilter = std::function<bool(const quint8 *payload, int length)>;
+    bool exchange(const quint8 *command, int commandLength, const ReplyFilter &accept, qint64 waitMs,
+                  const ReplyFilter &skipped = nullptr);
+    // Reads only (the command was already sent), same rules as exchange.
+    bool awaitReply(const ReplyFilter &accept, qint64 waitMs, const ReplyFilter &skipped = nullptr);
+
+protected:
+    void setOpen(bool open) { m_open.store(open); }
+    void setReadTimedOut(bool timedOut) { m_readTimedOut = timedOut; }
+
+private:
+    std::atomic<bool> m_open {false};
+    bool m_readTimedOut = false;
+    quint8 m_key[ReportKeyLength] = {};
+    // Scratch buffers: reused across reports, grown only when a longer
+    // report is asked for.
+    std::vector<quint8> m_readScratch;
+    std::vector<quint8> m_writeScratch;
+    std::vector<quint8> m_replyBuffer;
+};

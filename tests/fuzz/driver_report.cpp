@@ -1,0 +1,80 @@
+// Input reports from a hostile frame. Byte 0 picks the input payload length
+// (1..68); the rest is cut into raw reports of that length + 1 (report id
+// first) and read through Port::readPacket, the check-byte filter and the
+// parser, as the reader thread does.
+#include "config.h"
+#include "driver.h"
+#include "packetqueue.h"
+#include "platform/paths.h"
+#include "port.h"
+
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+class BufferPort : public Port
+{
+public:
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+    size_t offset = 0;
+    int reportLength = 0;
+
+    bool open() override { setOpen(true); return true; }
+    bool closeHandles() override { setOpen(false); return true; }
+    bool readRaw(quint8 *buffer, int n) override
+    {
+        if (offset >= size)
+            return false;
+        // A report may be shorter than asked for; the rest reads as zero.
+        const size_t take = std::min(size - offset, size_t(reportLength));
+        const size_t copied = std::min(take, size_t(n));
+        std::memcpy(buffer, data + offset, copied);
+        std::memset(buffer + copied, 0, size_t(n) - copied);
+        offset += take;
+        return true;
+    }
+    bool writeRaw(const quint8 *, int) override { return true; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static QTemporaryDir home;
+    static Config config;
+    g_config = &config;
+    Paths::setHome(home.path());
+    config.serialNumber = QStringLiteral("FUZZ");
+
+    const int length = 1 + data[0] % 68;
+    config.inputPayloadLength = length;
+    auto *port = new BufferPort;
+    port->data = data + 1;
+    port->size = size - 1;
+    port->reportLength = length + 1;
+    // The key is zero: the fuzzer controls the unscrambled payloads.
+    PacketQueue queue;
+    Driver driver(port);
+    driver.setPacketQueue(&queue);
+
+    std::vector<quint8> payload(size_t(std::max(length, 3)), 0);
+    for (;;) {
+        const Port::ReadResult r = port->readPacket(payload.data(), length);
+        if (r == Port::ReadFailed)
+            break;
+        if (r == Port::ReadIgnored || payload[1] == 0xFF || payload[2] == 0xFF)
+            continue;
+        driver.parsePacket(payload.data(), length);
+    }
+    while (TouchPacket *p = queue.take()) {
+        if (p->count < 1 || p->count > 10)
+            __builtin_trap();
+        delete p;
+    }
+    return 0;
+}
