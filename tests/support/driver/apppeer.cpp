@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/pipelocal.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -14,6 +15,29 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+namespace {
+// Waits until fd is readable, keeping the caller's event loop turning: the
+// driver under test lives in this process and restarts its link through it.
+// 1 readable, 0 time out, -1 error.
+int waitReadable(int fd, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const qint64 left = timeoutMs - timer.elapsed();
+        struct pollfd pfd = {fd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, int(qBound<qint64>(0, left, 5)));
+        if (r < 0 && errno != EINTR)
+            return -1;
+        if (r > 0)
+            return 1;
+        if (left <= 0)
+            return 0;
+    }
+}
+} // namespace
 
 AppPeer::AppPeer(const QString &socketFolder)
     : m_folder(socketFolder)
@@ -54,6 +78,7 @@ bool AppPeer::connectTo(const char *name, int *fd, int timeoutMs)
         ::close(s);
         if (timer.elapsed() >= timeoutMs)
             return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::msleep(2);
     }
 }
@@ -72,7 +97,26 @@ bool AppPeer::connectMessages(int timeoutMs)
 
 bool AppPeer::connectBoth(int timeoutMs)
 {
-    return connectRequests(timeoutMs) && connectMessages(timeoutMs);
+    closeBoth();
+    return connectMessages(timeoutMs) && waitAccepted(timeoutMs) && connectRequests(timeoutMs)
+           && waitAccepted(timeoutMs);
+}
+
+bool AppPeer::waitAccepted(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto pending = [this](int fd, const char *name) {
+        return fd >= 0 && QFile::exists(m_folder + QLatin1Char('/') + QLatin1String(name));
+    };
+    for (;;) {
+        if (!pending(m_requestFd, Connect2App::ReadPipeName) && !pending(m_messageFd, Connect2App::WritePipeName))
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    }
 }
 
 void AppPeer::closeRequests()
@@ -145,14 +189,10 @@ bool AppPeer::receive(int timeoutMs)
 {
     if (m_messageFd < 0)
         return false;
-    struct pollfd pfd = {m_messageFd, POLLIN, 0};
-    int r;
-    do {
-        r = ::poll(&pfd, 1, timeoutMs);
-    } while (r < 0 && errno == EINTR);
+    const int r = waitReadable(m_messageFd, timeoutMs);
     if (r <= 0)
         return r == 0;
-    char chunk[4096];
+    char chunk[65536];
     const ssize_t k = ::recv(m_messageFd, chunk, sizeof(chunk), MSG_DONTWAIT);
     if (k > 0) {
         m_buffer.append(chunk, int(k));
@@ -178,9 +218,22 @@ QByteArray AppPeer::nextMessage(int timeoutMs)
             m_buffer.remove(0, length);
             return message;
         }
-        const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0 || !receive(int(left)))
+        // With no time left, still take what has already arrived.
+        const qint64 left = qMax<qint64>(0, timeoutMs - timer.elapsed());
+        const int before = m_buffer.size();
+        if (!receive(int(left)) || (left == 0 && m_buffer.size() == before))
             return QByteArray();
+    }
+}
+
+QByteArray AppPeer::nextReply(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const QByteArray message = nextMessage(int(qMax<qint64>(0, timeoutMs - timer.elapsed())));
+        if (message.isEmpty() || quint8(message.at(0)) != AppMessageDeviceState)
+            return message;
     }
 }
 
@@ -207,11 +260,7 @@ bool AppPeer::closedByDriver(int fd, int timeoutMs, bool keepBytes)
         const qint64 left = timeoutMs - timer.elapsed();
         if (left <= 0)
             return false;
-        struct pollfd pfd = {fd, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, int(left));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
+        if (waitReadable(fd, int(left)) <= 0)
             return false;
         char chunk[4096];
         const ssize_t k = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);

@@ -23,7 +23,16 @@ public:
     // Connect, retrying until the driver listens or the time is up.
     bool connectRequests(int timeoutMs = 5000);
     bool connectMessages(int timeoutMs = 5000);
+    // Messages first, and requests only once the driver took that side: the
+    // driver sends the device state at the start of a pass only when its
+    // write side is already connected, so this order never misses it. Until
+    // the requests side connects, every pass sends one more device state.
     bool connectBoth(int timeoutMs = 5000);
+
+    // Waits until the driver has taken the connections this peer made (it
+    // removes a socket's name once its one client is accepted). A connect
+    // returns as soon as the system queues it, before that.
+    bool waitAccepted(int timeoutMs = 5000);
 
     void closeRequests();
     void closeMessages();
@@ -37,6 +46,9 @@ public:
     // The next whole message, or an empty array when none arrived in time or
     // the stream is broken (framingError()).
     QByteArray nextMessage(int timeoutMs = 5000);
+    // The next message other than a device state; device states that come
+    // first are skipped.
+    QByteArray nextReply(int timeoutMs = 5000);
     // Whether no bytes at all arrive within the time.
     bool noMessageWithin(int timeoutMs);
     // Whether the driver closed the given side within the time (end of
