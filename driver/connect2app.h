@@ -58,7 +58,8 @@ public:
     // must outlive the link or stop() must be called first.
     void setEventReceiver(QObject *receiver) { m_eventReceiver = receiver; }
     // The answer to the touch-mode request (true: the driver works as a
-    // mouse). Must be safe to call from the link thread. Default: true.
+    // mouse). Set it before the link starts; it is called on the link
+    // thread, so it must read thread-safe state. Default: true.
     void setMouseModeSource(std::function<bool()> source);
 
     void setRestartDelay(int ms) { m_restartDelayMs = ms; }

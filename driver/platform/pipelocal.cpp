@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,13 +48,13 @@ const char *PipeLocal::directionName() const
 
 void PipeLocal::setPeerUidReader(PeerUidReader reader)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_peerUidReader = reader ? std::move(reader) : PeerUidReader(&PipeLocal::readPeerUid);
 }
 
 QString PipeLocal::path() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     return QFile::decodeName(m_path);
 }
 
@@ -132,9 +133,9 @@ void PipeLocal::interrupt()
 
 void PipeLocal::leaveWait()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     --m_waiters;
-    m_waitersGone.wakeAll();
+    m_waitersGone.notify_all();
 }
 
 void PipeLocal::closeListenerLocked()
@@ -160,13 +161,13 @@ void PipeLocal::closeSocketsLocked()
 
 void PipeLocal::close()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     // Anyone waiting on these sockets must leave before they are closed, or
     // a descriptor number could be reused under a poll().
     ++m_generation;
     while (m_waiters > 0) {
         ringWake();
-        m_waitersGone.wait(&m_lock, 50);
+        m_waitersGone.wait_for(lock, std::chrono::milliseconds(50));
     }
     closeSocketsLocked();
     m_interrupted = false;
@@ -179,7 +180,7 @@ bool PipeLocal::open(int direction, const QString &name)
         return false;
     close();
 
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_direction = direction;
     m_name = name;
 
@@ -236,7 +237,7 @@ bool PipeLocal::connect()
     quint32 generation;
     PeerUidReader peerUid;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         listenFd = m_listenFd;
         generation = m_generation;
         peerUid = m_peerUidReader;
@@ -289,7 +290,7 @@ bool PipeLocal::connect()
             ::close(client);
             continue;
         }
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         if (m_interrupted || m_generation != generation) {
             ::close(client);
             break;
@@ -318,7 +319,7 @@ int PipeLocal::read(char *buffer, int n)
     int fd;
     quint32 generation;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         fd = m_clientFd;
         generation = m_generation;
         if (fd < 0 || m_wakeFd < 0) {
@@ -377,7 +378,7 @@ int PipeLocal::write(const char *buffer, int n)
 {
     if (!buffer || n <= 0)
         return 0;
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     if (m_clientFd < 0 || !m_connected) {
         qCritical("Critical: Write pipe failed, error code: %d", ENOTCONN);
         return 0;

@@ -3,10 +3,10 @@
 #include "pipe.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
-#include <QWaitCondition>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -86,9 +86,9 @@ private:
     PeerUidReader m_peerUidReader;
 
     // The write lock: held by write() for the whole message and by every
-    // change of the sockets.
-    mutable QMutex m_lock;
-    QWaitCondition m_waitersGone;
+    // change of the sockets. Standard types, so thread checkers see it.
+    mutable std::mutex m_lock;
+    std::condition_variable m_waitersGone;
     int m_waiters = 0;                       // threads in connect() or read()
     std::atomic<bool> m_interrupted {false};
     std::atomic<quint32> m_generation {0};   // bumped by open() and close()

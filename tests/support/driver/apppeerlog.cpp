@@ -1,10 +1,10 @@
 #include "apppeerlog.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QtGlobal>
 
 namespace {
-QMutex logLock;
+std::mutex logLock;
 QStringList recorded;
 QtMessageHandler previous = nullptr;
 bool installed = false;
@@ -12,7 +12,7 @@ bool installed = false;
 void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     {
-        QMutexLocker lock(&logLock);
+        std::lock_guard<std::mutex> lock(logLock);
         recorded.append(message);
     }
     if (previous)
@@ -22,7 +22,7 @@ void record(QtMsgType type, const QMessageLogContext &context, const QString &me
 
 AppPeerLog::AppPeerLog()
 {
-    QMutexLocker lock(&logLock);
+    std::lock_guard<std::mutex> lock(logLock);
     recorded.clear();
     if (!installed) {
         previous = qInstallMessageHandler(record);
@@ -32,7 +32,7 @@ AppPeerLog::AppPeerLog()
 
 AppPeerLog::~AppPeerLog()
 {
-    QMutexLocker lock(&logLock);
+    std::lock_guard<std::mutex> lock(logLock);
     if (installed) {
         qInstallMessageHandler(previous);
         installed = false;
@@ -42,13 +42,13 @@ AppPeerLog::~AppPeerLog()
 
 QStringList AppPeerLog::lines() const
 {
-    QMutexLocker lock(&logLock);
+    std::lock_guard<std::mutex> lock(logLock);
     return recorded;
 }
 
 int AppPeerLog::count(const QString &text) const
 {
-    QMutexLocker lock(&logLock);
+    std::lock_guard<std::mutex> lock(logLock);
     int n = 0;
     for (const QString &line : recorded) {
         if (line.contains(text))
@@ -59,6 +59,6 @@ int AppPeerLog::count(const QString &text) const
 
 void AppPeerLog::clear()
 {
-    QMutexLocker lock(&logLock);
+    std::lock_guard<std::mutex> lock(logLock);
     recorded.clear();
 }
