@@ -89,8 +89,8 @@ void Connect2App::handleRequest(const uchar *request)
     case AppRequestAction::Incomplete:
         break;
     case AppRequestAction::WrongCode:
-        // The code is shown as a signed byte, as the application's side
-        // logs it (0x80 appears as ffffff80).
+        // The code is printed as a signed byte widened to int, so 0x80
+        // shows as ffffff80; the log line has always had that form.
         qDebug("Debug: Receive wrong data from app: 0x%02x", unsigned(int(qint8(action.code))));
         break;
     }

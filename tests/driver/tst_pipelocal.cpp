@@ -72,18 +72,22 @@ private slots:
 
 private:
     QTemporaryDir *m_runtime = nullptr;
+    QByteArray m_oldRuntimeEnv;
 };
 
 void TestPipeLocal::init()
 {
     m_runtime = new QTemporaryDir;
     QVERIFY(m_runtime->isValid());
+    m_oldRuntimeEnv = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
     Paths::setRuntimeDir(m_runtime->path());
 }
 
 void TestPipeLocal::cleanup()
 {
     Paths::setRuntimeDir(QString());
+    qputenv("XDG_RUNTIME_DIR", m_oldRuntimeEnv);
     delete m_runtime;
     m_runtime = nullptr;
 }

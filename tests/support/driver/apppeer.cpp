@@ -11,6 +11,7 @@
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -68,10 +69,13 @@ bool AppPeer::connectTo(const char *name, int *fd, int timeoutMs)
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Non-blocking while connecting: a listener whose queue is full
+        // would otherwise hold the test up indefinitely.
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (s < 0)
             return false;
         if (::connect(s, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) == 0) {
+            ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL) & ~O_NONBLOCK);
             *fd = s;
             return true;
         }
