@@ -57,6 +57,7 @@ private slots:
     void readSideOnlyIsServedWithoutReplies();
     void disconnectEndsPassAndLinkComesBack();
     void concurrentWritersNeverInterleave();
+    void closeNeverCutsAMessage();
     void stalledPeerLosesTheLink();
     void stopEndsEveryWait_data();
     void stopEndsEveryWait();
@@ -386,6 +387,51 @@ void TestConnect2App::concurrentWritersNeverInterleave()
     QCOMPARE(commands, PerWriter);
     QCOMPARE(erasers, PerWriter);
     QVERIFY(peer.pending().isEmpty());
+}
+
+void TestConnect2App::closeNeverCutsAMessage()
+{
+    auto writePipe = std::make_unique<PipeLocal>();
+    writePipe->setWriteBound(5000);
+    Connect2App link(std::make_unique<PipeLocal>(), std::move(writePipe));
+    startLink(link);
+    AppPeer peer;
+    QVERIFY(peer.connectBoth());
+    QTRY_VERIFY(link.isConnected());
+
+    // Writers keep going while the link is closed under them.
+    std::atomic<bool> go {true};
+    std::atomic<int> written {0};
+    auto writer = [&](int count) {
+        TouchPacket packet {};
+        packet.count = count;
+        while (go && link.isConnected()) {
+            if (link.write(AppMessageBuilder::touchPoints(packet)) > 0)
+                ++written;
+        }
+    };
+    std::thread a(writer, 10), b(writer, 3), c(writer, 7);
+    // The peer reads on its own thread up to the end of the stream, so no
+    // writer ever waits on it.
+    std::atomic<int> received {0};
+    std::thread reader([&] {
+        for (QByteArray m; !(m = peer.nextMessage(5000)).isEmpty();) {
+            if (quint8(m.at(0)) != AppMessageDeviceState)
+                ++received;
+        }
+    });
+    QTRY_VERIFY(received.load() > 200);
+    link.stop();
+    go = false;
+    a.join();
+    b.join();
+    c.join();
+    reader.join();
+
+    // Everything up to the end of the stream is whole messages.
+    QVERIFY(!peer.framingError());
+    QVERIFY2(peer.pending().isEmpty(), qPrintable(QString::number(peer.pending().size())));
+    QCOMPARE(received.load(), written.load());
 }
 
 void TestConnect2App::stalledPeerLosesTheLink()
