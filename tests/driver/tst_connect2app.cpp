@@ -462,7 +462,8 @@ void TestConnect2App::stalledPeerLosesTheLink()
         ++sent;
         QVERIFY2(sent < 100000, "the socket never filled up");
     }
-    QVERIFY2(slowest < PipeLocal::DefaultWriteBoundMs + 2000, qPrintable(QString::number(slowest)));
+    QVERIFY2(slowest >= PipeLocal::DefaultWriteBoundMs && slowest < PipeLocal::DefaultWriteBoundMs + 2000,
+             qPrintable(QString::number(slowest)));
     QVERIFY(log.contains(QStringLiteral("Critical: Write pipe stalled")));
 
     // The link thread ends the pass as for a disconnect.

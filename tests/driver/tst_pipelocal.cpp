@@ -491,7 +491,8 @@ void TestPipeLocal::stalledClientCostsAtMostTheBound()
     QVERIFY(written > 0);
     // The bound is tens of milliseconds; the margin only absorbs a loaded
     // machine, a blocking write would never come back at all.
-    QVERIFY2(slowest < PipeLocal::DefaultWriteBoundMs + 2000, qPrintable(QString::number(slowest)));
+    QVERIFY2(slowest >= PipeLocal::DefaultWriteBoundMs && slowest < PipeLocal::DefaultWriteBoundMs + 2000,
+             qPrintable(QString::number(slowest)));
     QVERIFY(!out.isConnected());
     QVERIFY(log.contains(QStringLiteral("Critical: Write pipe stalled for 20 ms")));
 
