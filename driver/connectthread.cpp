@@ -1,0 +1,13 @@
+#include "connectthread.h"
+
+#include "pipe.h"
+
+ConnectThread::ConnectThread(Pipe *pipe, QObject *parent)
+    : QThread(parent), m_pipe(pipe)
+{
+}
+
+void ConnectThread::run()
+{
+    m_pipe->connect();
+}

@@ -1,0 +1,3 @@
+#include "pipe.h"
+
+Pipe::~Pipe() = default;
