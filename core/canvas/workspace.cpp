@@ -145,9 +145,13 @@ QGraphicsItem *WorkSpace::currentRenderItem() const
 
 void WorkSpace::showItem(CustomAbstractItem *item)
 {
-    if (item->scene() != this)
+    if (item->scene() != this) {
+        // Qt 5.15 crashes when an item is re-parented straight into another
+        // scene; taking it out of its old scene first is safe.
+        if (QGraphicsScene *old = item->scene())
+            old->removeItem(item);
         item->setParentItem(m_parentItem);
-    else
+    } else
         item->setVisible(true);
 }
 

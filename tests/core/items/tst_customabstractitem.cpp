@@ -360,11 +360,10 @@ void TestCustomAbstractItem::eraseNothing()
 
 void TestCustomAbstractItem::erasedPixelsAreNotPainted()
 {
-    QGraphicsScene scene(0, 0, 200, 100);
-    auto *item = new TestItem(QRectF(0, 0, 200, 100));
-    scene.addItem(item);
+    WorkSpace page(0, 0, 200, 100);
+    auto *item = new TestItem(QRectF(0, 0, 200, 100), page.parentItem());
     item->erase(QList<QPointF>{QPointF(50, 50)}, 20);
-    const QImage image = render(scene, QRectF(0, 0, 200, 100));
+    const QImage image = render(page, QRectF(0, 0, 200, 100));
     QCOMPARE(image.pixelColor(50, 50), QColor(Qt::white));
     QCOMPARE(image.pixelColor(50, 44), QColor(Qt::white));
     QCOMPARE(image.pixelColor(50, 65), QColor(Qt::red));
