@@ -3,12 +3,14 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/recyclebin.h"
 #include "items/customabstractitem.h"
+#include "items/customitemregistry.h"
 
 #include <QDebug>
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QUndoStack>
 
 int WorkSpace::m_currentPolygonType = 0;
@@ -35,6 +37,8 @@ WorkSpace::WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *paren
 WorkSpace::~WorkSpace()
 {
     qDebug() << "Destroy WorkSpace";
+    m_cacheTimer->stop();
+    m_cacheItems.clear();
     // Page items go first, while the scene and its recorder still exist.
     delete m_parentItem;
     m_parentItem = nullptr;
@@ -48,6 +52,35 @@ void WorkSpace::initialize()
     m_parentItem->setZValue(2.0);
     m_parentItem->setCacheMode(QGraphicsItem::ItemCoordinateCache);
     addItem(m_parentItem);
+
+    m_cacheTimer = new QTimer(this);
+    m_cacheTimer->setSingleShot(true);
+    m_cacheTimer->setInterval(2000);
+    connect(m_cacheTimer, &QTimer::timeout, this, &WorkSpace::updateItemCache);
+}
+
+void WorkSpace::appendItemForUpdateCache(CustomAbstractItem *item)
+{
+    if (!item)
+        return;
+    if (!m_cacheItems.contains(item))
+        m_cacheItems.append(item);
+    if (!m_cacheTimer->isActive())
+        m_cacheTimer->start();
+}
+
+void WorkSpace::updateItemCache()
+{
+    while (!m_cacheItems.isEmpty()) {
+        QPointer<CustomAbstractItem> item = m_cacheItems.takeFirst();
+        if (!item)
+            continue;
+        // Only the stroke kinds that keep a cache picture registered a
+        // rebuild; anything else is dropped from the queue.
+        const CustomItemKind *kind = CustomItemRegistry::kind(item->type());
+        if (kind && kind->updateCache)
+            kind->updateCache(item);
+    }
 }
 
 QUuid WorkSpace::id() const

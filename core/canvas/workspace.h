@@ -11,6 +11,7 @@ class CustomAbstractItem;
 class PageRecorder;
 class QGraphicsRectItem;
 class QPainter;
+class QTimer;
 class QUndoStack;
 class RecycleBin;
 
@@ -57,6 +58,10 @@ public:
     void removeCustomItem(CustomAbstractItem *item);
     void removeCustomItem(const QList<CustomAbstractItem *> &items);
 
+    // Queues a stroke whose cache picture is to be rebuilt (once) and starts
+    // the page's 2000 ms single shot unless it runs.
+    void appendItemForUpdateCache(CustomAbstractItem *item);
+
     // Visited area: the part of the page that has been in view or reached by
     // an item, in whole units.
     int areaWidthMin() const;
@@ -92,6 +97,8 @@ public slots:
     void scale(qreal ratio);
     // Zooms by exactly this factor, up to a total of 100000.
     void partScale(qreal ratio);
+    // Rebuilds the cache pictures of the queued strokes and empties the queue.
+    void updateItemCache();
     // Shows the shared item menu for the item at a global screen point;
     // nothing while the shared menu does not exist.
     virtual void popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos);
@@ -130,6 +137,8 @@ private:
     double m_areaBottom = 0;
     bool m_skipItemTool = false;
     double m_scaleRatio = 1.0;
+    QList<QPointer<CustomAbstractItem>> m_cacheItems;
+    QTimer *m_cacheTimer = nullptr;
 
     static RecycleBin *m_recycleBin;
 };

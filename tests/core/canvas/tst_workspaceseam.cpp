@@ -2,6 +2,7 @@
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "items/coreplatform.h"
+#include "items/customitemregistry.h"
 #include "items/customitemtype.h"
 #include "items/undocommandtype.h"
 #include "pagefixture.h"
@@ -12,6 +13,7 @@
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTransform>
 #include <QtTest>
 
@@ -31,6 +33,14 @@ public:
         }
         QGraphicsRectItem::paint(p, o, w);
     }
+};
+// A stroke kind that keeps a cache picture.
+class CachedStroke : public TestItem
+{
+public:
+    using TestItem::TestItem;
+    int type() const override { return CustomItemTypeBrushLine; }
+    int rebuilds = 0;
 };
 } // namespace
 
@@ -52,6 +62,7 @@ private slots:
     void zoom_data();
     void zoom();
     void zoomTransformsVisibleItemsAboutCentre();
+    void cacheQueue();
     void recycleBinContains_data();
     void recycleBinContains();
 };
@@ -350,6 +361,37 @@ void TestWorkSpaceSeam::zoomTransformsVisibleItemsAboutCentre()
     QCOMPARE(shown->mapToScene(QPointF(0, 0)), QPointF(400, 300));
     QCOMPARE(shown->mapToScene(QPointF(100, 100)), QPointF(600, 500));
     QVERIFY(hidden->transform().isIdentity());
+}
+
+void TestWorkSpaceSeam::cacheQueue()
+{
+    CustomItemKind kind;
+    kind.updateCache = [](CustomAbstractItem *item) { ++static_cast<CachedStroke *>(item)->rebuilds; };
+    CustomItemRegistry::registerKind(CustomItemTypeBrushLine, kind);
+
+    WorkSpace page(0, 0, 100, 100);
+    auto *stroke = new CachedStroke(QRectF(0, 0, 10, 10), page.parentItem());
+    auto *plain = new TestItem(QRectF(0, 0, 10, 10), page.parentItem());
+    auto *gone = new CachedStroke(QRectF(0, 0, 10, 10), page.parentItem());
+    QTimer *timer = page.findChild<QTimer *>();
+    QVERIFY(timer);
+    QVERIFY(!timer->isActive());
+
+    page.appendItemForUpdateCache(stroke);
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 2000);
+    page.appendItemForUpdateCache(stroke);
+    page.appendItemForUpdateCache(plain);
+    page.appendItemForUpdateCache(gone);
+    page.appendItemForUpdateCache(nullptr);
+    delete gone;
+
+    page.updateItemCache();
+    QCOMPARE(stroke->rebuilds, 1);
+    page.updateItemCache(); // the queue is empty now
+    QCOMPARE(stroke->rebuilds, 1);
+    CustomItemRegistry::unregisterKind(CustomItemTypeBrushLine);
 }
 
 void TestWorkSpaceSeam::recycleBinContains_data()
