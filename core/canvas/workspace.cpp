@@ -3,12 +3,14 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/recyclebin.h"
 #include "items/customabstractitem.h"
+#include "items/customitemregistry.h"
 
 #include <QDebug>
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QUndoStack>
 
 int WorkSpace::m_currentPolygonType = 0;
@@ -35,6 +37,8 @@ WorkSpace::WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *paren
 WorkSpace::~WorkSpace()
 {
     qDebug() << "Destroy WorkSpace";
+    m_cacheTimer->stop();
+    m_cacheItems.clear();
     // Page items go first, while the scene and its recorder still exist.
     delete m_parentItem;
     m_parentItem = nullptr;
@@ -48,6 +52,35 @@ void WorkSpace::initialize()
     m_parentItem->setZValue(2.0);
     m_parentItem->setCacheMode(QGraphicsItem::ItemCoordinateCache);
     addItem(m_parentItem);
+
+    m_cacheTimer = new QTimer(this);
+    m_cacheTimer->setSingleShot(true);
+    m_cacheTimer->setInterval(2000);
+    connect(m_cacheTimer, &QTimer::timeout, this, &WorkSpace::updateItemCache);
+}
+
+void WorkSpace::appendItemForUpdateCache(CustomAbstractItem *item)
+{
+    if (!item)
+        return;
+    if (!m_cacheItems.contains(item))
+        m_cacheItems.append(item);
+    if (!m_cacheTimer->isActive())
+        m_cacheTimer->start();
+}
+
+void WorkSpace::updateItemCache()
+{
+    while (!m_cacheItems.isEmpty()) {
+        QPointer<CustomAbstractItem> item = m_cacheItems.takeFirst();
+        if (!item)
+            continue;
+        // Only the stroke kinds that keep a cache picture registered a
+        // rebuild; anything else is dropped from the queue.
+        const CustomItemKind *kind = CustomItemRegistry::kind(item->type());
+        if (kind && kind->updateCache)
+            kind->updateCache(item);
+    }
 }
 
 QUuid WorkSpace::id() const
@@ -145,9 +178,13 @@ QGraphicsItem *WorkSpace::currentRenderItem() const
 
 void WorkSpace::showItem(CustomAbstractItem *item)
 {
-    if (item->scene() != this)
+    if (item->scene() != this) {
+        // Qt 5.15 crashes when an item is re-parented straight into another
+        // scene; taking it out of its old scene first is safe.
+        if (QGraphicsScene *old = item->scene())
+            old->removeItem(item);
         item->setParentItem(m_parentItem);
-    else
+    } else
         item->setVisible(true);
 }
 
@@ -245,9 +282,104 @@ void WorkSpace::areaSizeInertiaChange(QPointF topLeft, int width, int height)
     const QRectF rect = sceneRect();
     m_areaWidthMin = int(rect.width());
     m_areaHeightMin = int(rect.height());
+    updateAreaMax();
+    emit areaSizeChanged();
+}
+
+void WorkSpace::updateAreaMax()
+{
     m_areaWidthMax = int(m_areaRight - m_areaLeft);
     m_areaHeightMax = int(m_areaBottom - m_areaTop);
+}
+
+void WorkSpace::adjustArea(double factor)
+{
+    if (!qIsFinite(factor))
+        return;
+    const double w = m_areaWidthMax;
+    const double h = m_areaHeightMax;
+    const double dx = (w * factor - w) * 0.5;
+    const double dy = (h * factor - h) * 0.5;
+    m_areaLeft -= dx;
+    m_areaTop -= dy;
+    m_areaRight += dx;
+    m_areaBottom += dy;
+    updateAreaMax();
     emit areaSizeChanged();
+}
+
+void WorkSpace::roam(const QPointF &delta)
+{
+    if (!qIsFinite(delta.x()) || !qIsFinite(delta.y()))
+        return;
+    m_parentItem->moveBy(delta.x(), delta.y());
+    m_areaLeft += delta.x();
+    m_areaRight += delta.x();
+    m_areaTop += delta.y();
+    m_areaBottom += delta.y();
+    // The visible rectangle stays inside the visited area.
+    if (m_areaLeft > 1e-5) {
+        m_areaLeft = 0;
+        m_areaWidthMax = int(m_areaRight);
+    }
+    if (m_areaTop > 1e-5) {
+        m_areaTop = 0;
+        m_areaHeightMax = int(m_areaBottom);
+    }
+    const QRectF rect = sceneRect();
+    if (rect.width() > m_areaRight) {
+        m_areaRight = rect.width();
+        m_areaWidthMax = int(m_areaRight - m_areaLeft);
+    }
+    if (rect.height() > m_areaBottom) {
+        m_areaBottom = rect.height();
+        m_areaHeightMax = int(m_areaBottom - m_areaTop);
+    }
+    if (m_recorder)
+        m_recorder->roam(delta);
+    emit areaSizeChanged();
+    emit hasRoam(true);
+}
+
+double WorkSpace::scaleRatio() const
+{
+    return m_scaleRatio;
+}
+
+void WorkSpace::applyScale(double factor)
+{
+    // A zero or negative factor would leave items with transforms that
+    // cannot be inverted, and every later zoom step undefined.
+    if (!qIsFinite(factor) || factor <= 0)
+        return;
+    const QPointF centre = sceneRect().center();
+    adjustArea(factor);
+    for (QGraphicsItem *child : m_parentItem->childItems()) {
+        auto *item = qobject_cast<CustomAbstractItem *>(child->toGraphicsObject());
+        if (!item || !item->isVisible())
+            continue;
+        const QPointF p = item->mapFromScene(centre);
+        item->setTransform(
+            QTransform(item->transform()).translate(p.x(), p.y()).scale(factor, factor).translate(-p.x(), -p.y()));
+    }
+    m_scaleRatio *= factor;
+    emit scaleChanged(m_scaleRatio);
+}
+
+void WorkSpace::scale(qreal ratio)
+{
+    if (!qIsFinite(ratio))
+        return;
+    if (ratio < 0.01)
+        ratio = 0.01;
+    applyScale(1 + (ratio / m_scaleRatio - 1) * 0.7);
+}
+
+void WorkSpace::partScale(qreal ratio)
+{
+    if (!qIsFinite(ratio) || ratio * m_scaleRatio > 100000.0)
+        return;
+    applyScale(ratio);
 }
 
 void WorkSpace::emitlinkToPage(const QString &link, bool flag)

@@ -11,6 +11,7 @@ class CustomAbstractItem;
 class PageRecorder;
 class QGraphicsRectItem;
 class QPainter;
+class QTimer;
 class QUndoStack;
 class RecycleBin;
 
@@ -57,6 +58,10 @@ public:
     void removeCustomItem(CustomAbstractItem *item);
     void removeCustomItem(const QList<CustomAbstractItem *> &items);
 
+    // Queues a stroke whose cache picture is to be rebuilt (once) and starts
+    // the page's 2000 ms single shot unless it runs.
+    void appendItemForUpdateCache(CustomAbstractItem *item);
+
     // Visited area: the part of the page that has been in view or reached by
     // an item, in whole units.
     int areaWidthMin() const;
@@ -66,6 +71,13 @@ public:
     QPointF areaTopLeft() const;
     // Widens the visited area to hold a rectangle an item glided to.
     void areaSizeInertiaChange(QPointF topLeft, int width, int height);
+    // Grows or shrinks the visited area about its centre.
+    void adjustArea(double factor);
+
+    // Moves the page content by delta (scene coordinates); recorded.
+    void roam(const QPointF &delta);
+    // Product of all zoom steps.
+    double scaleRatio() const;
 
     // Follows a page link the user opened (flag true) or that undo replays.
     void emitlinkToPage(const QString &link, bool flag);
@@ -81,12 +93,20 @@ public:
     static RecycleBin *recycleBin();
 
 public slots:
+    // Zooms towards an absolute factor, damped to 70 per cent of the step.
+    void scale(qreal ratio);
+    // Zooms by exactly this factor, up to a total of 100000.
+    void partScale(qreal ratio);
+    // Rebuilds the cache pictures of the queued strokes and empties the queue.
+    void updateItemCache();
     // Shows the shared item menu for the item at a global screen point;
     // nothing while the shared menu does not exist.
     virtual void popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos);
 
 signals:
     void areaSizeChanged();
+    void hasRoam(bool roamed);
+    void scaleChanged(qreal ratio);
     void itemChanged(CustomAbstractItem *item);
     void linkToPage(const QString &link, bool flag);
 
@@ -95,6 +115,9 @@ public:
 
 private:
     void initialize();
+    void updateAreaMax();
+    // Applies one zoom factor about the centre of the view.
+    void applyScale(double factor);
     void showItem(CustomAbstractItem *item);
 
     QUuid m_id;
@@ -113,6 +136,9 @@ private:
     double m_areaRight = 0;
     double m_areaBottom = 0;
     bool m_skipItemTool = false;
+    double m_scaleRatio = 1.0;
+    QList<QPointer<CustomAbstractItem>> m_cacheItems;
+    QTimer *m_cacheTimer = nullptr;
 
     static RecycleBin *m_recycleBin;
 };

@@ -8,11 +8,14 @@
 #include "items/linkopener.h"
 #include "items/lockitemcommand.h"
 #include "items/removeitemcommand.h"
+#include "items/boundingrectitem.h"
+#include "items/toolitemprivate.h"
 #include "items/useraction.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
+#include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
@@ -38,6 +41,8 @@ CustomAbstractItem::CustomAbstractItem(QGraphicsItem *parent)
 CustomAbstractItem::~CustomAbstractItem()
 {
     qDebug() << "Destroy CustomAbstractItem";
+    delete m_toolItemPrivate;
+    m_toolItemPrivate = nullptr;
     delete m_boundingRect;
     m_boundingRect = nullptr;
 }
@@ -46,6 +51,32 @@ void CustomAbstractItem::lock(bool b)
 {
     setFlag(ItemIsMovable, !b);
     m_locked = b;
+    refreshToolItems();
+}
+
+void CustomAbstractItem::refreshToolItems()
+{
+    if (m_toolItemInstalled && m_toolItemPrivate && m_toolItemPrivate->frame()
+        && m_toolItemPrivate->frame()->isVisible())
+        m_toolItemPrivate->showToolItems(true, true);
+}
+
+void CustomAbstractItem::installToolItem()
+{
+    m_toolItemInstalled = true;
+    // A second call keeps the set it has instead of building another.
+    if (!m_toolItemPrivate)
+        m_toolItemPrivate = new ToolItemPrivate(this);
+}
+
+ToolItemPrivate *CustomAbstractItem::toolItemPrivate() const
+{
+    return m_toolItemPrivate;
+}
+
+bool CustomAbstractItem::toolItemInstalled() const
+{
+    return m_toolItemInstalled;
 }
 
 bool CustomAbstractItem::locked() const
@@ -57,11 +88,13 @@ void CustomAbstractItem::setLink(const QString &link, const LinkType &type)
 {
     m_link = link;
     m_linkType = type;
+    refreshToolItems();
 }
 
 void CustomAbstractItem::setLink(const QString &link)
 {
     m_link = link;
+    refreshToolItems();
 }
 
 QString CustomAbstractItem::link() const
@@ -379,6 +412,7 @@ void CustomAbstractItem::cloneSelf(const QPointF &p)
         copy->setParentItem(parent);
         copy->setPos(pos() + p - topLeft);
     }
+    copy->installToolItem();
     WorkSpace *page = workSpace();
     if (!page)
         return;
@@ -432,6 +466,44 @@ void CustomAbstractItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 
 QVariant CustomAbstractItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (m_toolItemInstalled && m_toolItemPrivate) {
+        ToolItemPrivate *set = m_toolItemPrivate;
+        switch (change) {
+        case ItemPositionChange:
+        case ItemPositionHasChanged:
+        case ItemScenePositionHasChanged:
+        case ItemRotationChange:
+        case ItemRotationHasChanged:
+        case ItemScaleChange:
+        case ItemScaleHasChanged:
+            set->layoutToolItems();
+            break;
+        case ItemVisibleChange:
+            if (!value.toBool())
+                set->showToolItems(false, false);
+            break;
+        case ItemSelectedChange:
+            if (value.toBool()) {
+                set->showToolItems(true, true);
+                set->layoutToolItems();
+            } else {
+                set->startFade();
+            }
+            break;
+        case ItemSceneChange:
+            // The frame and handles leave the old scene with the item.
+            set->removeFromScene(scene());
+            break;
+        case ItemSceneHasChanged:
+            if (auto *newScene = value.value<QGraphicsScene *>()) {
+                set->addToScene(newScene);
+                set->layoutToolItems();
+            }
+            break;
+        default:
+            break;
+        }
+    }
     if (WorkSpace *page = workSpace())
         page->itemChange(this);
     return value;

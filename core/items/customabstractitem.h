@@ -75,6 +75,9 @@ public:
     virtual void openLinkWithMouseEvent(QGraphicsSceneMouseEvent *event);
     virtual void openLinkWithTouchEvent(const QList<QTouchEvent::TouchPoint> &points);
 
+    // Creates the selection frame and handles; they follow the item's
+    // selection, visibility, geometry and scene from then on.
+    virtual void installToolItem();
     virtual void setTranformBeforeChanged(const QTransform &transform);
     virtual qint64 beginCreatedTime() const;
     virtual qint64 endCreatedTime() const;
@@ -96,6 +99,10 @@ public:
 
     // Writes the item's record (type and body).
     virtual void tempSave(QDataStream &stream);
+
+    // Null until installToolItem().
+    ToolItemPrivate *toolItemPrivate() const;
+    bool toolItemInstalled() const;
 
     QString brushFile() const;
     void setBrushFile(const QString &file);
@@ -157,4 +164,7 @@ protected:
 
 private:
     void openLink();
+    // Shows the handles again when they are on screen, to match a changed
+    // lock or link.
+    void refreshToolItems();
 };

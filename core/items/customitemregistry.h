@@ -17,6 +17,8 @@ struct CustomItemKind
     QDataStream &(*writeBody)(QDataStream &stream, CustomAbstractItem *item) = nullptr;
     // The class's copy constructor: no parent, a new id, no handles.
     CustomAbstractItem *(*copy)(CustomAbstractItem *item) = nullptr;
+    // Rebuilds the cache picture of a stroke the page queued for it.
+    void (*updateCache)(CustomAbstractItem *item) = nullptr;
 };
 
 class CORE_EXPORT CustomItemRegistry

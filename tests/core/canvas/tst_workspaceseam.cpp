@@ -2,15 +2,18 @@
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "items/coreplatform.h"
+#include "items/customitemregistry.h"
 #include "items/customitemtype.h"
 #include "items/undocommandtype.h"
 #include "pagefixture.h"
 #include "testfixtures.h"
+#include "testitem.h"
 
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTransform>
 #include <QtTest>
 
@@ -31,6 +34,14 @@ public:
         QGraphicsRectItem::paint(p, o, w);
     }
 };
+// A stroke kind that keeps a cache picture.
+class CachedStroke : public TestItem
+{
+public:
+    using TestItem::TestItem;
+    int type() const override { return CustomItemTypeBrushLine; }
+    int rebuilds = 0;
+};
 } // namespace
 
 class TestWorkSpaceSeam : public QObject
@@ -46,6 +57,12 @@ private slots:
     void renderItemFillsDevice();
     void areaSizeInertiaChange();
     void linkAndItemChangeSignals();
+    void addAndRemoveItems();
+    void roamMovesContentAndArea();
+    void zoom_data();
+    void zoom();
+    void zoomTransformsVisibleItemsAboutCentre();
+    void cacheQueue();
     void recycleBinContains_data();
     void recycleBinContains();
 };
@@ -245,6 +262,136 @@ void TestWorkSpaceSeam::linkAndItemChangeSignals()
     QCOMPARE(links.at(0).at(1).toBool(), true);
     page.itemChange(nullptr);
     QCOMPARE(changes.count(), 1);
+}
+
+void TestWorkSpaceSeam::addAndRemoveItems()
+{
+    PageFixture host(true);
+    PageFixture other;
+    auto *a = new TestItem(QRectF(0, 0, 10, 10), host.page->parentItem());
+    auto *b = new TestItem(QRectF(0, 0, 10, 10), other.page->parentItem());
+    b->setPos(7, 8);
+    const QString na = RecordingPageRecorder::name(a->id());
+    const QString nb = RecordingPageRecorder::name(b->id());
+
+    host.page->removeCustomItem(a);
+    QVERIFY(!a->isVisible());
+    // An item of another page moves here, keeping its place and visibility.
+    host.page->addCustomItem(QList<CustomAbstractItem *>{a, nullptr, b});
+    QVERIFY(a->isVisible());
+    QCOMPARE(b->scene(), static_cast<QGraphicsScene *>(host.page));
+    QCOMPARE(b->parentItem(), static_cast<QGraphicsItem *>(host.page->parentItem()));
+    QCOMPARE(b->pos(), QPointF(7, 8));
+    host.page->removeCustomItem(QList<CustomAbstractItem *>{});
+    host.page->addCustomItem(static_cast<CustomAbstractItem *>(nullptr));
+    QCOMPARE(host.recorded(),
+             (QStringList{"beginAddRemoveItem", "removeItem " + na, "endAddRemoveItem",
+                          "beginAddRemoveItem", "addItem " + na, "addItem " + nb, "endAddRemoveItem",
+                          "beginAddRemoveItem", "endAddRemoveItem"}));
+}
+
+void TestWorkSpaceSeam::roamMovesContentAndArea()
+{
+    PageFixture host(true);
+    host.page->enableRecord(true); // keeps the logging recorder
+    QSignalSpy area(host.page, &WorkSpace::areaSizeChanged);
+    QSignalSpy roamed(host.page, &WorkSpace::hasRoam);
+    host.page->roam(QPointF(-100, -50));
+    QCOMPARE(host.page->parentItem()->pos(), QPointF(-100, -50));
+    QCOMPARE(area.count(), 1);
+    QCOMPARE(roamed.count(), 1);
+    QCOMPARE(roamed.first().first().toBool(), true);
+    // The view stays inside the visited area: (-100, -50) to (800, 600).
+    QCOMPARE(host.page->areaTopLeft(), QPointF(-100, -50));
+    QCOMPARE(host.page->areaWidthMax(), 900);
+    QCOMPARE(host.page->areaHeightMax(), 650);
+    host.page->roam(QPointF(250, 80));
+    QCOMPARE(host.page->areaTopLeft(), QPointF(0, 0));
+    QCOMPARE(host.page->parentItem()->pos(), QPointF(150, 30));
+    host.page->roam(QPointF(qQNaN(), 0));
+    QCOMPARE(host.page->parentItem()->pos(), QPointF(150, 30));
+    QCOMPARE(host.recorder->recordCount(), 2);
+}
+
+void TestWorkSpaceSeam::zoom_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<int>("kind"); // 0 scale, 1 partScale
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("after");
+    QTest::newRow("scale 2 from 1 is damped") << 1.0 << 0 << 2.0 << 1.7;
+    QTest::newRow("scale 0 is raised to 0.01") << 1.0 << 0 << 0.0 << 1 + (0.01 - 1) * 0.7;
+    QTest::newRow("zoom out step") << 1.0 << 0 << 0.8 << 0.86;
+    QTest::newRow("part zoom") << 1.0 << 1 << 3.0 << 3.0;
+    QTest::newRow("part zoom past the limit") << 20000.0 << 1 << 10.0 << 20000.0;
+    QTest::newRow("part zoom to the limit") << 10000.0 << 1 << 10.0 << 100000.0;
+    QTest::newRow("part zoom by zero") << 1.0 << 1 << 0.0 << 1.0;
+    QTest::newRow("part zoom by nan") << 1.0 << 1 << qQNaN() << 1.0;
+}
+
+void TestWorkSpaceSeam::zoom()
+{
+    QFETCH(double, start);
+    QFETCH(int, kind);
+    QFETCH(double, ratio);
+    QFETCH(double, after);
+    WorkSpace page(0, 0, 800, 600);
+    if (start != 1.0)
+        page.partScale(start);
+    QCOMPARE(page.scaleRatio(), start);
+    if (kind == 0)
+        page.scale(ratio);
+    else
+        page.partScale(ratio);
+    QVERIFY2(qAbs(page.scaleRatio() - after) < 1e-9, qPrintable(QString::number(page.scaleRatio())));
+}
+
+void TestWorkSpaceSeam::zoomTransformsVisibleItemsAboutCentre()
+{
+    WorkSpace page(0, 0, 800, 600);
+    auto *shown = new TestItem(QRectF(0, 0, 100, 100), page.parentItem());
+    shown->setPos(400, 300);
+    auto *hidden = new TestItem(QRectF(0, 0, 100, 100), page.parentItem());
+    hidden->hide();
+    QSignalSpy spy(&page, &WorkSpace::scaleChanged);
+    page.partScale(2);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toDouble(), 2.0);
+    // The page centre stays where it is; everything else moves away from it.
+    QCOMPARE(shown->mapToScene(QPointF(0, 0)), QPointF(400, 300));
+    QCOMPARE(shown->mapToScene(QPointF(100, 100)), QPointF(600, 500));
+    QVERIFY(hidden->transform().isIdentity());
+}
+
+void TestWorkSpaceSeam::cacheQueue()
+{
+    CustomItemKind kind;
+    kind.updateCache = [](CustomAbstractItem *item) { ++static_cast<CachedStroke *>(item)->rebuilds; };
+    CustomItemRegistry::registerKind(CustomItemTypeBrushLine, kind);
+
+    WorkSpace page(0, 0, 100, 100);
+    auto *stroke = new CachedStroke(QRectF(0, 0, 10, 10), page.parentItem());
+    auto *plain = new TestItem(QRectF(0, 0, 10, 10), page.parentItem());
+    auto *gone = new CachedStroke(QRectF(0, 0, 10, 10), page.parentItem());
+    QTimer *timer = page.findChild<QTimer *>();
+    QVERIFY(timer);
+    QVERIFY(!timer->isActive());
+
+    page.appendItemForUpdateCache(stroke);
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 2000);
+    page.appendItemForUpdateCache(stroke);
+    page.appendItemForUpdateCache(plain);
+    page.appendItemForUpdateCache(gone);
+    page.appendItemForUpdateCache(nullptr);
+    delete gone;
+
+    page.updateItemCache();
+    QCOMPARE(stroke->rebuilds, 1);
+    page.updateItemCache(); // the queue is empty now
+    QCOMPARE(stroke->rebuilds, 1);
+    CustomItemRegistry::unregisterKind(CustomItemTypeBrushLine);
 }
 
 void TestWorkSpaceSeam::recycleBinContains_data()

@@ -190,7 +190,8 @@ void TestCustomAbstractItem::setBrushAndFitBrush()
     linear.setColorAt(1, Qt::blue);
     linear.setSpread(QGradient::ReflectSpread);
     item.setBrush(linear);
-    auto *fitted = static_cast<const QLinearGradient *>(item.fitBrush().gradient());
+    const QBrush fittedLinear = item.fitBrush();
+    auto *fitted = static_cast<const QLinearGradient *>(fittedLinear.gradient());
     QCOMPARE(fitted->start(), QPointF(10, 20));
     QCOMPARE(fitted->finalStop(), QPointF(110, 70));
     QCOMPARE(fitted->stops(), linear.stops());
@@ -199,14 +200,16 @@ void TestCustomAbstractItem::setBrushAndFitBrush()
     QRadialGradient radial(0, 0, 1);
     radial.setColorAt(0, Qt::yellow);
     item.setBrush(radial);
-    auto *r = static_cast<const QRadialGradient *>(item.fitBrush().gradient());
+    const QBrush fittedRadial = item.fitBrush();
+    auto *r = static_cast<const QRadialGradient *>(fittedRadial.gradient());
     QCOMPARE(r->center(), QPointF(60, 45));
     QCOMPARE(r->focalPoint(), QPointF(60, 45));
     QCOMPARE(r->radius(), 25.0);
 
     QConicalGradient conical(0, 0, 30);
     item.setBrush(conical);
-    auto *c = static_cast<const QConicalGradient *>(item.fitBrush().gradient());
+    const QBrush fittedConical = item.fitBrush();
+    auto *c = static_cast<const QConicalGradient *>(fittedConical.gradient());
     QCOMPARE(c->center(), QPointF(60, 45));
     QCOMPARE(c->angle(), 30.0);
 }
@@ -360,11 +363,10 @@ void TestCustomAbstractItem::eraseNothing()
 
 void TestCustomAbstractItem::erasedPixelsAreNotPainted()
 {
-    QGraphicsScene scene(0, 0, 200, 100);
-    auto *item = new TestItem(QRectF(0, 0, 200, 100));
-    scene.addItem(item);
+    WorkSpace page(0, 0, 200, 100);
+    auto *item = new TestItem(QRectF(0, 0, 200, 100), page.parentItem());
     item->erase(QList<QPointF>{QPointF(50, 50)}, 20);
-    const QImage image = render(scene, QRectF(0, 0, 200, 100));
+    const QImage image = render(page, QRectF(0, 0, 200, 100));
     QCOMPARE(image.pixelColor(50, 50), QColor(Qt::white));
     QCOMPARE(image.pixelColor(50, 44), QColor(Qt::white));
     QCOMPARE(image.pixelColor(50, 65), QColor(Qt::red));

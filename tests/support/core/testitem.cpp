@@ -1,6 +1,7 @@
 #include "testitem.h"
 
 #include "items/customitemregistry.h"
+#include "items/paintguard.h"
 
 #include <QDataStream>
 #include <QGraphicsSceneMouseEvent>
@@ -32,7 +33,7 @@ TestItem::TestItem(const QRectF &bounds, QGraphicsItem *parent)
 {
     *m_boundingRect = bounds;
     m_brush = QBrush(Qt::red);
-    setFlags(ItemIsSelectable | ItemIsMovable);
+    setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
 }
 
 TestItem::TestItem(TestItem *source)
@@ -71,6 +72,8 @@ QRectF TestItem::boundingRect() const
 
 void TestItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    if (!should_paint_item(workSpace(), this))
+        return;
     ++paints;
     QRegion area(boundingRect().toRect());
     if (!m_eraseRegion.isEmpty())

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // A plain page item for tests: fixed bounds, filled with its brush (red by
-// default) except where it was pixel-erased, selectable and movable. Its
+// default) except where it was pixel-erased (and only where the paint guard
+// allows), selectable, movable and telling geometry changes. Its
 // handle callbacks log what reached them.
 class TestItem : public CustomAbstractItem
 {

@@ -1,0 +1,23 @@
+#include "items/boundingrectitem.h"
+
+#include "items/toolitemprivate.h"
+
+#include <QDebug>
+
+BoundingRectItem::BoundingRectItem(QGraphicsItem *parent)
+    : QGraphicsPolygonItem(parent)
+{
+    setFlag(ItemIsSelectable, false);
+}
+
+BoundingRectItem::~BoundingRectItem()
+{
+    qDebug() << "Destroy BoundingRectItem";
+    if (m_set)
+        m_set->frameDestroyed();
+}
+
+QPainterPath BoundingRectItem::shape() const
+{
+    return QPainterPath();
+}
