@@ -68,6 +68,12 @@ public:
     bool initDevice();
     bool closeDevice();
     bool queryDeviceInfo();
+    // The 4-point coefficients and the nine cells from the frame's flash;
+    // stored only when the whole set arrived and every value is finite.
+    bool loadLocatorData();
+    bool loadComplexLocatorData();
+    // Writes "AD.txt" (with the per-sensor values of type-1 frames).
+    void dumpSensorInfo();
 
     // Sends one command payload and reads until accept() takes a reply or
     // waitMs passed on the clock; payloads accept() refuses go to skipped().
@@ -79,11 +85,21 @@ public:
     // Reads only (the command was already sent), same rules as exchange.
     bool awaitReply(const ReplyFilter &accept, qint64 waitMs, const ReplyFilter &skipped = nullptr);
 
+    // The sensor walk of "AD.txt": replies of 0x5D67 (on) and 0x5D72 (off),
+    // values at payload bytes 3..31.
+    static QByteArray sensorLines(const QList<QByteArray> &on, const QList<QByteArray> &off,
+                                  int maxX, int minY, int maxY);
+
 protected:
     void setOpen(bool open) { m_open.store(open); }
     void setReadTimedOut(bool timedOut) { m_readTimedOut = timedOut; }
 
 private:
+    // Sends a command and keeps the first reply that starts with head.
+    bool request(const QByteArray &command, const QByteArray &head, qint64 waitMs, QByteArray *reply);
+    bool readClick(bool doubleClick);
+    int dumpSensors(quint16 command, int needed, QList<QByteArray> *replies);
+
     std::atomic<bool> m_open {false};
     bool m_readTimedOut = false;
     quint8 m_key[ReportKeyLength] = {};

@@ -270,7 +270,11 @@ void SimulatedFrame::reconnect()
 
 bool SimulatedFrame::isConnected() const { QMutexLocker l(&m_mutex); return m_connected; }
 
-void SimulatedFrame::dropReply(quint16 command) { QMutexLocker l(&m_mutex); m_dropped[command] = 1; }
+void SimulatedFrame::dropReply(quint16 command, int argument)
+{
+    QMutexLocker l(&m_mutex);
+    m_dropped[(quint32(command) << 16) | quint32(argument + 1)] = 1;
+}
 void SimulatedFrame::replyWrong(quint16 command) { QMutexLocker l(&m_mutex); m_wrong[command] = 1; }
 void SimulatedFrame::delayReply(quint16 command, int ms) { QMutexLocker l(&m_mutex); m_delay[command] = ms; }
 
@@ -354,7 +358,7 @@ void SimulatedFrame::receive(const QByteArray &outputReport)
     m_log.append(command);
     const quint16 cmd = quint16((at(command, 0) << 8) | at(command, 1));
     QList<QByteArray> replies = answer(command);
-    if (m_dropped.contains(cmd))
+    if (m_dropped.contains(quint32(cmd) << 16) || m_dropped.contains((quint32(cmd) << 16) | (at(command, 2) + 1u)))
         replies.clear();
     if (m_override.contains(cmd))
         replies = m_override.value(cmd);

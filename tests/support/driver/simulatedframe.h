@@ -108,7 +108,8 @@ public:
     bool isConnected() const;
 
     // --- command replies
-    void dropReply(quint16 command);
+    // No reply to the command (only when its byte 2 is argument, if given).
+    void dropReply(quint16 command, int argument = -1);
     // The reply keeps its first three bytes, byte 3 becomes 1.
     void replyWrong(quint16 command);
     // The reply comes after a silence of ms.
@@ -180,7 +181,7 @@ private:
     bool m_connected = true;
     bool m_failWrites = false;
     bool m_initWithTouch = false;
-    QHash<quint16, int> m_dropped;
+    QHash<quint32, int> m_dropped;
     QHash<quint16, int> m_wrong;
     QHash<quint16, int> m_delay;
     QHash<quint16, QList<QByteArray>> m_override;
