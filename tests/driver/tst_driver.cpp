@@ -284,5 +284,5 @@ void TestDriver::shortReportsAndLargeCounts()
     driver.stop();
 }
 
-QTEST_MAIN(TestDriver)
+QTEST_GUILESS_MAIN(TestDriver)
 #include "tst_driver.moc"

@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QPoint>
 #include <QVector>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <deque>
 
 // The device side of the frame's protocol, for tests: it scrambles what it
@@ -154,8 +154,8 @@ private:
     QByteArray payloadOf(const QByteArray &head) const;
     void enqueueLocked(const Entry &entry);
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::deque<Entry> m_queue;
     bool m_woken = false;
 
