@@ -49,6 +49,18 @@ QByteArray Port::reportKey() const
     return QByteArray(reinterpret_cast<const char *>(m_key), ReportKeyLength);
 }
 
+void Port::interruptRead()
+{
+    m_interrupted = true;
+    wakeReader();
+}
+
+void Port::resetInterrupt()
+{
+    m_interrupted = false;
+    clearWake();
+}
+
 void Port::scramble(const quint8 *key, const quint8 *in, quint8 *out, int length)
 {
     for (int i = 0; i < length; ++i)
@@ -74,6 +86,8 @@ Port::ReadResult Port::readPacket(quint8 *payload, int length)
         qCritical("Critical: Input payload of %d bytes exceeds the report key", length);
         return ReadFailed;
     }
+    if (isInterrupted())
+        return ReadFailed;
     growTo(m_readScratch, size_t(length) + 1);
     std::fill(m_readScratch.begin(), m_readScratch.end(), 0);
     if (!readRaw(m_readScratch.data(), length + 1))
@@ -100,8 +114,9 @@ bool Port::awaitReply(const ReplyFilter &accept, qint64 waitMs, const ReplyFilte
     Clock *clock = Clock::instance();
     const qint64 start = clock->nowMs();
     while (clock->nowMs() - start < waitMs) {
-        // A port closed under us (device gone) will not answer any more.
-        if (!isOpen())
+        // A port closed under us (device gone) will not answer any more, and
+        // a stop does not wait for replies.
+        if (!isOpen() || isInterrupted())
             return false;
         std::fill(m_replyBuffer.begin(), m_replyBuffer.end(), 0);
         if (readPacket(buffer, length) != ReadPayload)

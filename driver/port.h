@@ -43,10 +43,12 @@ public:
     virtual bool readRaw(quint8 *buffer, int n) = 0;
     // Exactly n bytes as one report; a failure closes the handles.
     virtual bool writeRaw(const quint8 *buffer, int n) = 0;
-    // Makes a read that is waiting (or the next one) fail at once, so a stop
-    // does not wait for the read time-out. resetInterrupt() re-arms reading.
-    virtual void interruptRead() {}
-    virtual void resetInterrupt() {}
+    // Makes a read that is waiting, and every read and reply wait after it,
+    // fail at once, so a stop does not sit out time-outs; resetInterrupt()
+    // lets reading go on.
+    void interruptRead();
+    void resetInterrupt();
+    bool isInterrupted() const { return m_interrupted.load(); }
 
     bool isOpen() const { return m_open.load(); }
     // Whether the last failed raw read was a time-out (not an I/O error).
@@ -93,6 +95,9 @@ public:
 protected:
     void setOpen(bool open) { m_open.store(open); }
     void setReadTimedOut(bool timedOut) { m_readTimedOut = timedOut; }
+    // Wakes a read blocked in the subclass, and re-arms it.
+    virtual void wakeReader() {}
+    virtual void clearWake() {}
 
 private:
     // Sends a command and keeps the first reply that starts with head.
@@ -101,6 +106,7 @@ private:
     int dumpSensors(quint16 command, int needed, QList<QByteArray> *replies);
 
     std::atomic<bool> m_open {false};
+    std::atomic<bool> m_interrupted {false};
     bool m_readTimedOut = false;
     quint8 m_key[ReportKeyLength] = {};
     // Scratch buffers: reused across reports, grown only when a longer

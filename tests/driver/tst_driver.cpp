@@ -62,6 +62,7 @@ private slots:
     void deviceVanishingMidRead();
     void stopThenStartDoesNotReopen();
     void stopDropsQueuedPackets();
+    void stopDuringOpenIsPrompt();
     void failedOpen_data();
     void failedOpen();
     void shortReportsAndLargeCounts();
@@ -206,6 +207,24 @@ void TestDriver::stopDropsQueuedPackets()
     QTRY_COMPARE(r.queue.size(), 5);
     r.driver.stop();
     QCOMPARE(r.queue.size(), 0);
+}
+
+void TestDriver::stopDuringOpenIsPrompt()
+{
+    SimulatedFrameRig rig;
+    FakeFramePort *port = rig.newPort();
+    port->setRealWaitMs(60000);   // the information reply never comes
+    Driver driver(port, &rig);
+    rig.frame.dropReply(0x5D63);
+    driver.start();
+    QTRY_VERIFY(rig.frame.commandHeads().contains("5d6301c1"));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(driver.stop());
+    QVERIFY(timer.elapsed() < Driver::StopWaitMs);
+    // The open did not complete: the device is closed again.
+    QVERIFY(!port->isOpen());
+    QVERIFY(!rig.frame.commandHeads().contains("5d6508ca"));
 }
 
 void TestDriver::failedOpen_data()
