@@ -4,7 +4,6 @@
 #include "devicecommand.h"
 #include "deviceinfo.h"
 #include "packetqueue.h"
-#include "platform/clock.h"
 #include "platform/hidrawport.h"
 #include "platform/paths.h"
 #include "port.h"
