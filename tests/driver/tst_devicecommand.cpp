@@ -103,6 +103,8 @@ private slots:
     void partialOrBadSetsReplaceNothing_data();
     void partialOrBadSetsReplaceNothing();
     void plugAndPlayReads();
+    void replyDeadline_data();
+    void replyDeadline();
     void commandFrameOrder();
     void failedReinitialisationReportsLoss();
     void multiWriteSwitch();
@@ -426,6 +428,27 @@ void TestDeviceCommand::plugAndPlayReads()
     quiet.rig.config->smooth_level = 3;
     QVERIFY(quiet.open());
     QCOMPARE(quiet.rig.config->smooth_level.load(), 3);
+}
+
+void TestDeviceCommand::replyDeadline_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("at once") << 0 << true;
+    QTest::newRow("after 1.5 s") << 1500 << true;
+    QTest::newRow("after 2.5 s") << 2500 << false;
+}
+
+void TestDeviceCommand::replyDeadline()
+{
+    QFETCH(int, delayMs);
+    QFETCH(bool, arrives);
+    Link link;
+    link.setType(2, 0x80);
+    link.rig.frame.setDoubleClick(1234, 100);
+    link.rig.frame.delayReply(0x5D50, delayMs);
+    QVERIFY(link.open());
+    QCOMPARE(link.rig.config->double_click_interval.load(), arrives ? 1234 : 800);
 }
 
 void TestDeviceCommand::commandFrameOrder()
