@@ -206,4 +206,19 @@ QString settingDataFileName(const QString &serial)
     return name.isEmpty() ? QStringLiteral("unknown") : name;
 }
 
+void storeDeviceCalibration(const float *locatorData, const QList<LocatorCell> *cells)
+{
+    if (!g_config)
+        return;
+    if (locatorData)
+        std::memcpy(g_config->locatorData, locatorData, sizeof g_config->locatorData);
+    if (cells) {
+        QList<LocatorCell *> replaced;
+        for (const LocatorCell &cell : *cells)
+            replaced.append(new LocatorCell(cell));
+        replaced.swap(g_config->locatorCells);
+        qDeleteAll(replaced);
+    }
+}
+
 } // namespace DeviceCommands
