@@ -1,5 +1,7 @@
 #include "devicecommand.h"
 
+#include "calibrationgrid.h"
+
 #include "config.h"
 
 #include <QString>
@@ -210,14 +212,19 @@ void storeDeviceCalibration(const float *locatorData, const QList<LocatorCell> *
 {
     if (!g_config)
         return;
-    if (locatorData)
-        std::memcpy(g_config->locatorData, locatorData, sizeof g_config->locatorData);
+    if (locatorData) {
+        LocatorCoefficients coefficients;
+        std::memcpy(coefficients.v, locatorData, sizeof coefficients.v);
+        g_config->setLocatorData(coefficients);
+    }
     if (cells) {
         QList<LocatorCell *> replaced;
         for (const LocatorCell &cell : *cells)
             replaced.append(new LocatorCell(cell));
         replaced.swap(g_config->locatorCells);
         qDeleteAll(replaced);
+        // The processing thread maps through the published geometry only.
+        CalibrationGrid::buildCellGeometry(*g_config, g_config->locatorCells);
     }
 }
 

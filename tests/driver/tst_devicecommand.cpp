@@ -317,7 +317,7 @@ void TestDeviceCommand::flashLoads()
 
     const Config &c = *link.rig.config;
     for (int k = 0; k < 8; ++k)
-        QCOMPARE(c.locatorData[k], fourPoint ? values[k] : 0.0f);
+        QCOMPARE(c.locatorData()->v[k], fourPoint ? values[k] : 0.0f);
     QCOMPARE(c.locatorCells.size(), cells ? 9 : 0);
     QCOMPARE(heads(link.rig.frame).contains("5d5600b3"), fourPoint);
     QCOMPARE(heads(link.rig.frame).contains("4d02004f"), cells);
@@ -383,8 +383,10 @@ void TestDeviceCommand::partialOrBadSetsReplaceNothing()
     link.rig.frame.setLocator(values);
 
     Config &c = *link.rig.config;
-    const float before[8] = {9, 9, 9, 9, 9, 9, 9, 9};
-    std::memcpy(c.locatorData, before, sizeof before);
+    LocatorCoefficients before;
+    for (float &v : before.v)
+        v = 9;
+    QVERIFY(c.setLocatorData(before));
     auto *kept = new LocatorCell;
     kept->corners[0] = 42;
     c.locatorCells.append(kept);
@@ -393,7 +395,7 @@ void TestDeviceCommand::partialOrBadSetsReplaceNothing()
 
     const bool fourPointBad = fault == "drop h1" || fault == "wrong h0" || fault == "nan" || fault == "inf";
     for (int k = 0; k < 8; ++k)
-        QCOMPARE(c.locatorData[k], fourPointBad ? 9.0f : values[k]);
+        QCOMPARE(c.locatorData()->v[k], fourPointBad ? 9.0f : values[k]);
     if (fourPointBad) {
         QCOMPARE(c.locatorCells.size(), 9);
     } else {

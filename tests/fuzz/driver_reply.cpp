@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Whatever the type, the loads once more, on what is left.
     port.loadLocatorData();
     port.loadComplexLocatorData();
-    for (float v : config.locatorData) {
+    for (float v : config.locatorData()->v) {
         if (!std::isfinite(v))
             __builtin_trap();
     }
