@@ -289,3 +289,137 @@ RecycleBin *WorkSpace::recycleBin()
 {
     return m_recycleBin;
 }
+
+void WorkSpace::roam(const QPointF &delta)
+{
+    if (!qIsFinite(delta.x()) || !qIsFinite(delta.y()))
+        return;
+    m_parentItem->moveBy(delta.x(), delta.y());
+    m_areaLeft += delta.x();
+    m_areaRight += delta.x();
+    m_areaTop += delta.y();
+    m_areaBottom += delta.y();
+    // The visible rectangle stays inside the visited area.
+    const QRectF rect = sceneRect();
+    if (m_areaLeft > 1e-5) {
+        m_areaLeft = 0;
+        m_areaWidthMax = int(m_areaRight);
+    }
+    if (m_areaTop > 1e-5) {
+        m_areaTop = 0;
+        m_areaHeightMax = int(m_areaBottom);
+    }
+    if (rect.width() > m_areaRight) {
+        m_areaRight = rect.width();
+        m_areaWidthMax = int(m_areaRight - m_areaLeft);
+    }
+    if (rect.height() > m_areaBottom) {
+        m_areaBottom = rect.height();
+        m_areaHeightMax = int(m_areaBottom - m_areaTop);
+    }
+    if (m_recorder)
+        m_recorder->roam(delta);
+    emit areaSizeChanged();
+    emit hasRoam(true);
+}
+
+void WorkSpace::adjustArea(double factor)
+{
+    if (!qIsFinite(factor))
+        return;
+    const double w = m_areaWidthMax;
+    const double h = m_areaHeightMax;
+    const double dx = (w * factor - w) * 0.5;
+    const double dy = (h * factor - h) * 0.5;
+    m_areaLeft -= dx;
+    m_areaTop -= dy;
+    m_areaRight += dx;
+    m_areaBottom += dy;
+    m_areaWidthMax = int(m_areaRight - m_areaLeft);
+    m_areaHeightMax = int(m_areaBottom - m_areaTop);
+    emit areaSizeChanged();
+}
+
+double WorkSpace::scaleRatio() const
+{
+    return m_scaleRatio;
+}
+
+void WorkSpace::applyScale(double f)
+{
+    const QPointF c = sceneRect().center();
+    adjustArea(f);
+    const QList<QGraphicsItem *> items = m_parentItem->childItems();
+    for (QGraphicsItem *item : items) {
+        if (!item->isVisible())
+            continue;
+        const QPointF p = item->mapFromScene(c);
+        QTransform t = item->transform();
+        t.translate(p.x(), p.y());
+        t.scale(f, f);
+        t.translate(-p.x(), -p.y());
+        item->setTransform(t);
+    }
+    m_scaleRatio *= f;
+    emit scaleChanged(m_scaleRatio);
+}
+
+void WorkSpace::scale(qreal ratio)
+{
+    if (!qIsFinite(ratio))
+        return;
+    ratio = qMax(ratio, 0.01);
+    applyScale(1 + (ratio / m_scaleRatio - 1) * 0.7);
+}
+
+void WorkSpace::partScale(qreal ratio)
+{
+    if (!qIsFinite(ratio) || ratio <= 0 || ratio * m_scaleRatio > 100000.0)
+        return;
+    applyScale(ratio);
+}
+
+void WorkSpace::setBackgroundImage(const QImage &image, int mode)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundImage(image);
+    m_backgroundImage = image;
+    m_backgroundImageMode = mode;
+    update();
+}
+
+void WorkSpace::setBackgroundTexture(const QImage &texture)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundTexture(texture);
+    m_backgroundTexture = texture;
+    update();
+}
+
+void WorkSpace::setBackgroundColor(const QColor &color)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundColor(color);
+    setBackgroundBrush(QBrush(color));
+}
+
+QImage WorkSpace::backgroundImage() const
+{
+    return m_backgroundImage;
+}
+
+QImage WorkSpace::backgroundTexture() const
+{
+    return m_backgroundTexture;
+}
+
+int WorkSpace::backgroundImageMode() const
+{
+    return m_backgroundImageMode;
+}
+
+void WorkSpace::updateItemCache()
+{
+    // Strokes with a cache picture refresh it when they repaint.
+    update();
+}

@@ -3,6 +3,7 @@
 #include "core_global.h"
 
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPointer>
 #include <QUuid>
 #include <memory>
@@ -67,6 +68,23 @@ public:
     // Widens the visited area to hold a rectangle an item glided to.
     void areaSizeInertiaChange(QPointF topLeft, int width, int height);
 
+    // Moves the page content (the root item) by delta in scene coordinates
+    // and the visited area with it; recorded.
+    void roam(const QPointF &delta);
+    // Grows or shrinks the visited area about its centre.
+    void adjustArea(double factor);
+    // Product of all zoom factors applied so far; 1.0 at creation.
+    double scaleRatio() const;
+
+    // The page background: a picture (with its placement mode), a texture
+    // and a colour; each setter is recorded.
+    void setBackgroundImage(const QImage &image, int mode);
+    void setBackgroundTexture(const QImage &texture);
+    void setBackgroundColor(const QColor &color);
+    QImage backgroundImage() const;
+    QImage backgroundTexture() const;
+    int backgroundImageMode() const;
+
     // Follows a page link the user opened (flag true) or that undo replays.
     void emitlinkToPage(const QString &link, bool flag);
     // Tells listeners that an item of this page changed.
@@ -81,6 +99,14 @@ public:
     static RecycleBin *recycleBin();
 
 public slots:
+    // Zooms towards the absolute zoom ratio, damped to 70 per cent of the
+    // requested change; ratios below 0.01 count as 0.01.
+    void scale(qreal ratio);
+    // Zooms by exactly ratio, unless the zoom would pass 100000.
+    void partScale(qreal ratio);
+    // Refreshes the cache pictures of strokes whose cache is out of date
+    // (after a pixel erase is undone or redone).
+    void updateItemCache();
     // Shows the shared item menu for the item at a global screen point;
     // nothing while the shared menu does not exist.
     virtual void popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos);
@@ -89,6 +115,8 @@ signals:
     void areaSizeChanged();
     void itemChanged(CustomAbstractItem *item);
     void linkToPage(const QString &link, bool flag);
+    void scaleChanged(qreal ratio);
+    void hasRoam(bool roamed);
 
 public:
     static int m_currentPolygonType;
@@ -96,6 +124,8 @@ public:
 private:
     void initialize();
     void showItem(CustomAbstractItem *item);
+    // Scales every visible page item by f about the scene rect's centre.
+    void applyScale(double f);
 
     QUuid m_id;
     int m_index = 0;
@@ -113,6 +143,10 @@ private:
     double m_areaRight = 0;
     double m_areaBottom = 0;
     bool m_skipItemTool = false;
+    double m_scaleRatio = 1.0;
+    QImage m_backgroundImage;
+    int m_backgroundImageMode = 0;
+    QImage m_backgroundTexture;
 
     static RecycleBin *m_recycleBin;
 };

@@ -1,14 +1,18 @@
 #include "items/customgroupitem.h"
 
+#include "canvas/pagerecorder.h"
+#include "canvas/workspace.h"
 #include "items/customitemregistry.h"
 #include "items/graphicseffect.h"
 #include "items/itemrecord.h"
+#include "items/removefromgroupcommand.h"
 
 #include <QDataStream>
 #include <QDebug>
 #include <QGraphicsEffect>
 #include <QGraphicsTransform>
 #include <QMatrix4x4>
+#include <QUndoStack>
 #include <memory>
 
 namespace {
@@ -188,6 +192,14 @@ void CustomGroupItem::removeAllFromGroup()
 
 void CustomGroupItem::ungroup()
 {
+    // On a page the handle's ungrouping is undoable and recorded like the
+    // page's own ungroup operation.
+    if (WorkSpace *page = workSpace()) {
+        if (PageRecorder *recorder = page->recorder())
+            recorder->removeFromGroup(id());
+        if (QUndoStack *stack = page->undoStack())
+            stack->push(new RemoveFromGroupCommand(page, m_members, this));
+    }
     removeAllFromGroup();
 }
 
