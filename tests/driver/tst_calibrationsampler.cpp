@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -70,6 +71,7 @@ private slots:
     void badSlotCountsAreBounded();
     void resetClearsEverything();
     void noReceiverPostsNothing();
+    void resultsCrossToTheReceiversThread();
 
 private:
     // Delivers what the sampler posted.
@@ -347,6 +349,26 @@ void TestCalibrationSampler::noReceiverPostsNothing()
     deliver();
     QCOMPARE(m_receiver->progress, 100);
     QCOMPARE(m_receiver->completed, QList<QPointF>() << QPointF(2, 3));
+}
+
+void TestCalibrationSampler::resultsCrossToTheReceiversThread()
+{
+    // The processing thread samples three targets; the events arrive on
+    // this thread, in order.
+    std::thread worker([this] {
+        for (int target = 0; target < 3; ++target) {
+            for (int i = 0; i < 200; ++i) {
+                m_sampler->sample(touch(100 * (target + 1), 7));
+                m_clock->advance(10);
+            }
+            m_sampler->sample(lift());
+        }
+    });
+    worker.join();
+    QCOMPARE(m_receiver->progress, 0);
+    deliver();
+    QCOMPARE(m_receiver->progress, 300);
+    QCOMPARE(m_receiver->completed, QList<QPointF>() << QPointF(100, 7) << QPointF(200, 7) << QPointF(300, 7));
 }
 
 QTEST_GUILESS_MAIN(TestCalibrationSampler)
