@@ -296,25 +296,31 @@ void TestCalibrationSession::screenRunComputesAndSaves_data()
 {
     QTest::addColumn<int>("points");
     QTest::addColumn<bool>("deviceStores");
-    QTest::newRow("4 targets") << 4 << false;
-    QTest::newRow("9 targets, device stores") << 9 << true;
-    QTest::newRow("12 targets") << 12 << false;
-    QTest::newRow("15 targets") << 15 << false;
-    QTest::newRow("16 targets, way 0") << 16 << false;
-    QTest::newRow("20 targets") << 20 << true;
+    QTest::addColumn<QVector<int>>("corners"); // 1-based targets used
+    QTest::newRow("4 targets") << 4 << false << QVector<int> {1, 2, 3, 4};
+    QTest::newRow("9 targets, device stores") << 9 << true << QVector<int> {1, 3, 9, 7};
+    QTest::newRow("12 targets") << 12 << false << QVector<int> {1, 4, 12, 9};
+    QTest::newRow("15 targets") << 15 << false << QVector<int> {1, 5, 15, 11};
+    QTest::newRow("16 targets, way 0") << 16 << false << QVector<int> {1, 4, 13, 16};
+    QTest::newRow("20 targets") << 20 << true << QVector<int> {1, 5, 16, 20};
 }
 
 void TestCalibrationSession::screenRunComputesAndSaves()
 {
     QFETCH(int, points);
     QFETCH(bool, deviceStores);
+    QFETCH(QVector<int>, corners);
     g_deviceInfo.plugAndPlay = deviceStores;
     g_deviceInfo.canWriteLocator = deviceStores;
     m_config->locate_screen_points = points;
-    // A distorted frame: x runs 2:1 with an offset, y 1:2.
+    // A distorted frame: x runs 2:1 with an offset, y 1:2. Targets other
+    // than the four corners are drawn and touched but take no part in the
+    // computation: they get samples far off.
     QVector<QPointF> samples = screenSamples(*m_config, points);
-    for (QPointF &p : samples)
-        p = QPointF(p.x() / 2 + 1000, p.y() / 2 + 3000);
+    for (int i = 0; i < samples.size(); ++i) {
+        const QPointF p = samples.at(i);
+        samples[i] = corners.contains(i + 1) ? QPointF(p.x() / 2 + 1000, p.y() / 2 + 3000) : QPointF(17, 23);
+    }
 
     m_session->locateScreen();
     feed(samples.mid(0, points - 1));
@@ -331,14 +337,17 @@ void TestCalibrationSession::screenRunComputesAndSaves()
     QVERIFY(QFile::exists(Paths::writablePath(QStringLiteral("checkdata"))));
     QCOMPARE(m_deviceWrites, deviceStores ? QStringList{"locator"} : QStringList());
 
-    // The device point of the last target maps onto it (targets are whole
-    // pixels, the 16-point table's corners are fractions of the screen).
-    const QPoint t = CalibrationWidget::targets(points, 1920, 1080, m_config->locate16Points).at(points - 1);
-    double x = samples.last().x();
-    double y = samples.last().y();
-    Calibration::mapDeviceToScreen(*m_config, x, y);
-    QVERIFY2(std::fabs(x - t.x()) < 1.0 && std::fabs(y - t.y()) < 1.0,
-             qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    // The device point of each corner target maps onto it (targets are
+    // whole pixels, the 16-point table's are fractions of the screen).
+    const QVector<QPoint> layout = CalibrationWidget::targets(points, 1920, 1080, m_config->locate16Points);
+    for (int corner : corners) {
+        const QPoint t = layout.at(corner - 1);
+        double x = samples.at(corner - 1).x();
+        double y = samples.at(corner - 1).y();
+        Calibration::mapDeviceToScreen(*m_config, x, y);
+        QVERIFY2(std::fabs(x - t.x()) < 1.0 && std::fabs(y - t.y()) < 1.0,
+                 qPrintable(QStringLiteral("target %1: %2, %3").arg(corner).arg(x).arg(y)));
+    }
 }
 
 void TestCalibrationSession::complexRunComputesAndSaves()
