@@ -1,0 +1,340 @@
+#include "items/inkrecord.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QFileInfo>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsColorizeEffect>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QIODevice>
+#include <QImageReader>
+
+namespace InkRecord {
+
+namespace {
+enum EffectKind : qint8 {
+    EffectOpacity = 1,
+    EffectBlur = 2,
+    EffectColorize = 3,
+    EffectDropShadow = 4
+};
+} // namespace
+
+bool ok(const QDataStream &stream)
+{
+    return stream.status() == QDataStream::Ok;
+}
+
+bool fail(QDataStream &stream)
+{
+    if (stream.status() == QDataStream::Ok)
+        stream.setStatus(QDataStream::ReadCorruptData);
+    return false;
+}
+
+qint32 readCount(QDataStream &stream, int minElementSize)
+{
+    qint32 count = 0;
+    stream >> count;
+    if (!ok(stream))
+        return -1;
+    const qint64 left = stream.device() ? stream.device()->bytesAvailable() : 0;
+    if (count < 0 || qint64(count) * minElementSize > left) {
+        fail(stream);
+        return -1;
+    }
+    return count;
+}
+
+bool isStorableEffect(const QGraphicsEffect *effect)
+{
+    return qobject_cast<const QGraphicsOpacityEffect *>(effect)
+        || qobject_cast<const QGraphicsBlurEffect *>(effect)
+        || qobject_cast<const QGraphicsColorizeEffect *>(effect)
+        || qobject_cast<const QGraphicsDropShadowEffect *>(effect);
+}
+
+void writeEffectField(QDataStream &stream, QGraphicsEffect *effect)
+{
+    if (!isStorableEffect(effect)) {
+        stream << false;
+        return;
+    }
+    stream << true;
+    if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(effect)) {
+        stream << qint8(EffectOpacity) << double(e->opacity()) << e->opacityMask();
+    } else if (auto *e = qobject_cast<QGraphicsBlurEffect *>(effect)) {
+        stream << qint8(EffectBlur) << qint32(e->blurHints()) << double(e->blurRadius());
+    } else if (auto *e = qobject_cast<QGraphicsColorizeEffect *>(effect)) {
+        stream << qint8(EffectColorize) << e->color() << double(e->strength());
+    } else if (auto *e = qobject_cast<QGraphicsDropShadowEffect *>(effect)) {
+        stream << qint8(EffectDropShadow) << double(e->blurRadius()) << e->color() << e->offset()
+               << double(e->xOffset()) << double(e->yOffset());
+    }
+}
+
+bool readEffectField(QDataStream &stream, QGraphicsEffect *&effect)
+{
+    effect = nullptr;
+    bool has = false;
+    stream >> has;
+    if (!ok(stream))
+        return false;
+    if (!has)
+        return true;
+    qint8 kind = 0;
+    stream >> kind;
+    if (!ok(stream))
+        return false;
+    switch (kind) {
+    case EffectOpacity: {
+        double opacity = 0;
+        QBrush mask;
+        if (!readReal(stream, opacity))
+            return false;
+        stream >> mask;
+        if (!ok(stream))
+            return false;
+        auto *e = new QGraphicsOpacityEffect();
+        e->setOpacity(opacity);
+        e->setOpacityMask(mask);
+        effect = e;
+        return true;
+    }
+    case EffectBlur: {
+        qint32 hints = 0;
+        double radius = 0;
+        stream >> hints;
+        if (!ok(stream) || !readReal(stream, radius))
+            return false;
+        auto *e = new QGraphicsBlurEffect();
+        e->setBlurHints(QGraphicsBlurEffect::BlurHints(hints));
+        e->setBlurRadius(radius);
+        effect = e;
+        return true;
+    }
+    case EffectColorize: {
+        QColor color;
+        double strength = 0;
+        stream >> color;
+        if (!ok(stream) || !readReal(stream, strength))
+            return false;
+        auto *e = new QGraphicsColorizeEffect();
+        e->setColor(color);
+        e->setStrength(strength);
+        effect = e;
+        return true;
+    }
+    case EffectDropShadow: {
+        double radius = 0;
+        QColor color;
+        QPointF offset;
+        double dx = 0;
+        double dy = 0;
+        if (!readReal(stream, radius))
+            return false;
+        stream >> color;
+        if (!ok(stream) || !readPoint(stream, offset) || !readReal(stream, dx) || !readReal(stream, dy))
+            return false;
+        auto *e = new QGraphicsDropShadowEffect();
+        e->setBlurRadius(radius);
+        e->setColor(color);
+        e->setOffset(offset);
+        e->setXOffset(dx);
+        e->setYOffset(dy);
+        effect = e;
+        return true;
+    }
+    default:
+        // Unknown kinds carry nothing more.
+        return true;
+    }
+}
+
+QGraphicsEffect *cloneEffect(const QGraphicsEffect *effect)
+{
+    if (auto *e = qobject_cast<const QGraphicsOpacityEffect *>(effect)) {
+        auto *c = new QGraphicsOpacityEffect();
+        c->setOpacity(e->opacity());
+        c->setOpacityMask(e->opacityMask());
+        return c;
+    }
+    if (auto *e = qobject_cast<const QGraphicsBlurEffect *>(effect)) {
+        auto *c = new QGraphicsBlurEffect();
+        c->setBlurHints(e->blurHints());
+        c->setBlurRadius(e->blurRadius());
+        return c;
+    }
+    if (auto *e = qobject_cast<const QGraphicsColorizeEffect *>(effect)) {
+        auto *c = new QGraphicsColorizeEffect();
+        c->setColor(e->color());
+        c->setStrength(e->strength());
+        return c;
+    }
+    if (auto *e = qobject_cast<const QGraphicsDropShadowEffect *>(effect)) {
+        auto *c = new QGraphicsDropShadowEffect();
+        c->setBlurRadius(e->blurRadius());
+        c->setColor(e->color());
+        c->setOffset(e->offset());
+        return c;
+    }
+    return nullptr;
+}
+
+void writeEraseStack(QDataStream &stream, const QStack<QRegion> &stack)
+{
+    stream << qint32(stack.size());
+    for (const QRegion &region : stack)
+        stream << region;
+}
+
+bool readEraseStack(QDataStream &stream, QStack<QRegion> &stack)
+{
+    const qint32 n = readCount(stream, 4);
+    if (n < 0)
+        return false;
+    for (qint32 i = 0; i < n; ++i) {
+        QRegion region;
+        stream >> region;
+        if (!ok(stream))
+            return false;
+        stack.push(region);
+    }
+    return true;
+}
+
+bool readPath(QDataStream &stream, QPainterPath &path)
+{
+    path = QPainterPath();
+    const qint32 count = readCount(stream, 20);
+    if (count < 0)
+        return false;
+    if (count == 0)
+        return true;
+    QPointF pending[2];
+    int pendingData = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 type = -1;
+        double x = 0;
+        double y = 0;
+        stream >> type >> x >> y;
+        if (!ok(stream))
+            return false;
+        if (!qIsFinite(x) || !qIsFinite(y))
+            return fail(stream);
+        const QPointF p(x, y);
+        if (pendingData > 0) {
+            // The two data elements that finish a curve.
+            if (type != QPainterPath::CurveToDataElement)
+                return fail(stream);
+            if (pendingData == 2) {
+                pending[1] = p;
+                pendingData = 1;
+            } else {
+                path.cubicTo(pending[0], pending[1], p);
+                pendingData = 0;
+            }
+            continue;
+        }
+        if (i == 0 && type != QPainterPath::MoveToElement)
+            return fail(stream);
+        switch (type) {
+        case QPainterPath::MoveToElement:
+            path.moveTo(p);
+            break;
+        case QPainterPath::LineToElement:
+            path.lineTo(p);
+            break;
+        case QPainterPath::CurveToElement:
+            pending[0] = p;
+            pendingData = 2;
+            break;
+        default:
+            return fail(stream);
+        }
+    }
+    if (pendingData > 0)
+        return fail(stream);
+    qint32 subpathStart = 0;
+    qint32 fillRule = 0;
+    stream >> subpathStart >> fillRule;
+    if (!ok(stream))
+        return false;
+    if (fillRule != Qt::OddEvenFill && fillRule != Qt::WindingFill)
+        return fail(stream);
+    // The subpath start is implied by the rebuilt elements.
+    path.setFillRule(Qt::FillRule(fillRule));
+    return true;
+}
+
+bool isFinite(const QPointF &p)
+{
+    return qIsFinite(p.x()) && qIsFinite(p.y());
+}
+
+bool isFinite(const QTransform &t)
+{
+    const qreal v[9] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()};
+    for (qreal x : v) {
+        if (!qIsFinite(x))
+            return false;
+    }
+    return true;
+}
+
+bool readPoint(QDataStream &stream, QPointF &p)
+{
+    stream >> p;
+    if (!ok(stream))
+        return false;
+    return isFinite(p) || fail(stream);
+}
+
+bool readReal(QDataStream &stream, double &value)
+{
+    stream >> value;
+    if (!ok(stream))
+        return false;
+    return qIsFinite(value) || fail(stream);
+}
+
+bool readTransform(QDataStream &stream, QTransform &t)
+{
+    stream >> t;
+    if (!ok(stream))
+        return false;
+    return isFinite(t) || fail(stream);
+}
+
+bool readPen(QDataStream &stream, QPen &pen)
+{
+    stream >> pen;
+    if (!ok(stream))
+        return false;
+    if (!qIsFinite(pen.widthF()) || pen.widthF() < 0 || !qIsFinite(pen.miterLimit())
+        || !qIsFinite(pen.dashOffset()))
+        return fail(stream);
+    return true;
+}
+
+QImage loadImageFile(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        qWarning() << "Image file refused, not a regular file:" << file;
+        return QImage();
+    }
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > MaxImagePixels) {
+        qWarning() << "Image file refused, size unknown or too large:" << file << size;
+        return QImage();
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        qWarning() << "Image file refused, cannot be decoded:" << file;
+    return image;
+}
+
+} // namespace InkRecord

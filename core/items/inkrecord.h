@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core_global.h"
+#include "items/customitemregistry.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPen>
+#include <QPointF>
+#include <QRegion>
+#include <QStack>
+#include <QTransform>
+
+#include <type_traits>
+
+class QDataStream;
+class QGraphicsEffect;
+
+// Fields the ink record bodies share. Every reader checks the stream after
+// each field and marks the stream ReadCorruptData when a value cannot be
+// used, so the record reader can drop the half-read item.
+namespace InkRecord {
+
+// Largest picture a record may name as a brush or texture file.
+constexpr qint64 MaxImagePixels = 64LL * 1024 * 1024;
+
+// True while the stream is still readable (status Ok).
+CORE_EXPORT bool ok(const QDataStream &stream);
+// Marks the stream corrupt; returns false so readers can `return fail(s)`.
+CORE_EXPORT bool fail(QDataStream &stream);
+
+// A qint32 count followed by elements of at least minElementSize bytes each;
+// -1 (stream marked corrupt) when it is negative or more than the bytes left
+// can hold.
+CORE_EXPORT qint32 readCount(QDataStream &stream, int minElementSize);
+
+// The effect field: a bool, then the effect record when the effect is one
+// of the four kinds a record can hold (any other effect writes false).
+CORE_EXPORT void writeEffectField(QDataStream &stream, QGraphicsEffect *effect);
+// effect becomes a new effect without parent, or null when none was stored
+// or the record holds an unknown kind.
+CORE_EXPORT bool readEffectField(QDataStream &stream, QGraphicsEffect *&effect);
+// A parentless copy of one of the four stored kinds; null otherwise.
+CORE_EXPORT QGraphicsEffect *cloneEffect(const QGraphicsEffect *effect);
+CORE_EXPORT bool isStorableEffect(const QGraphicsEffect *effect);
+
+// qint32 size, then the regions bottom first.
+CORE_EXPORT void writeEraseStack(QDataStream &stream, const QStack<QRegion> &stack);
+CORE_EXPORT bool readEraseStack(QDataStream &stream, QStack<QRegion> &stack);
+
+// Qt's own QPainterPath layout, read element by element: the count bounded
+// by the bytes left, element types checked, coordinates finite.
+CORE_EXPORT bool readPath(QDataStream &stream, QPainterPath &path);
+
+CORE_EXPORT bool isFinite(const QPointF &p);
+CORE_EXPORT bool isFinite(const QTransform &t);
+// Reads a point, a real or a transform and checks it is finite.
+CORE_EXPORT bool readPoint(QDataStream &stream, QPointF &p);
+CORE_EXPORT bool readReal(QDataStream &stream, double &value);
+CORE_EXPORT bool readTransform(QDataStream &stream, QTransform &t);
+// A pen whose width, miter limit and dash offset are finite.
+CORE_EXPORT bool readPen(QDataStream &stream, QPen &pen);
+
+// The picture of a file a record names, or a null image when the path is
+// not a regular file, cannot be decoded or is larger than MaxImagePixels.
+// Refusals are logged.
+CORE_EXPORT QImage loadImageFile(const QString &file);
+
+// Registers an ink class's record reader, writer and copy constructor for
+// its type; new items are made under the parent the reader gives.
+template<class Item, QDataStream &(*Read)(QDataStream &, Item *), QDataStream &(*Write)(QDataStream &, Item *)>
+bool registerKind(int type)
+{
+    CustomItemKind kind;
+    kind.create = [](QGraphicsItem *parent) -> CustomAbstractItem * {
+        if constexpr (std::is_constructible_v<Item, QGraphicsItem *>)
+            return new Item(parent);
+        else
+            return new Item(Item::PathStylePen, parent);
+    };
+    kind.readBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
+        return Read(s, static_cast<Item *>(item));
+    };
+    kind.writeBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
+        return Write(s, static_cast<Item *>(item));
+    };
+    kind.copy = [](CustomAbstractItem *item) -> CustomAbstractItem * {
+        return new Item(*static_cast<Item *>(item));
+    };
+    CustomItemRegistry::registerKind(type, kind);
+    return true;
+}
+
+} // namespace InkRecord

@@ -1,0 +1,118 @@
+#include "items/inkstrokebuilder.h"
+
+#include "items/coreplatform.h"
+#include "items/customabstractitem.h"
+#include "items/itemgeometry.h"
+
+#include <QPainter>
+
+bool InkStrokeBuilder::accept(const QPointF &stored)
+{
+    if (points.size() >= 2) {
+        const QPointF &last = points.last();
+        if (qAbs(stored.x() - last.x()) < FilterDistance && qAbs(stored.y() - last.y()) < FilterDistance)
+            return false;
+    }
+    points.append(stored);
+    return true;
+}
+
+void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style,
+                                double chunkLimit, const QPointF &start, const QPointF *control,
+                                const QPointF &end)
+{
+    if (!currentChunk)
+        return;
+    auto append = [&](QPainterPath &p) {
+        if (control)
+            p.quadTo(*control, end);
+        else
+            p.lineTo(end);
+    };
+    // The limit is tested before the piece is added, so a chunk may exceed
+    // it by one piece; a piece shorter than the pen is wide never opens one.
+    if (currentChunk->path().length() > chunkLimit) {
+        QPainterPath seg(start);
+        append(seg);
+        if (owner->pen().widthF() <= seg.length()) {
+            openChunk(seg, owner, style);
+            return;
+        }
+    }
+    QPainterPath extended = currentChunk->path();
+    append(extended);
+    currentChunk->setPath(extended);
+}
+
+void InkStrokeBuilder::openChunk(const QPainterPath &seg, CustomAbstractItem *owner,
+                                 CustomPathItem::PathStyle style)
+{
+    currentChunk = new CustomPathItem(seg, style, owner);
+    currentChunk->setFlags(QGraphicsItem::ItemStacksBehindParent);
+    currentChunk->setPen(owner->pen());
+    chunks.append(currentChunk);
+}
+
+void InkStrokeBuilder::extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
+                              CustomPathItem::PathStyle style, double chunkLimit)
+{
+    if (points.size() == 2) {
+        strokeEnd = (prev + cur) / 2;
+        QPainterPath seg(prev);
+        seg.lineTo(strokeEnd);
+        if (owner)
+            openChunk(seg, owner, style);
+        path = seg;
+        return;
+    }
+    lastMidpoint = (prev + cur) / 2;
+    if (owner)
+        addPiece(owner, style, chunkLimit, strokeEnd, &prev, lastMidpoint);
+    path.quadTo(prev, lastMidpoint);
+    strokeEnd = (cur + lastMidpoint) / 2;
+    if (owner)
+        addPiece(owner, style, chunkLimit, lastMidpoint, nullptr, strokeEnd);
+    path.lineTo(strokeEnd);
+}
+
+void InkStrokeBuilder::deleteChunks()
+{
+    qDeleteAll(chunks);
+    chunks.clear();
+    currentChunk = nullptr;
+}
+
+namespace InkPaint {
+
+QRectF bounds(const QPainterPath &path, const QPen &pen)
+{
+    if (pen.widthF() == 0)
+        return path.controlPointRect();
+    return shapeFromPath(path, pen).controlPointRect();
+}
+
+QRegion clip(const QRectF &bounds, const QStack<QRegion> &erased)
+{
+    QRegion region(qt4ToRect(bounds));
+    if (!erased.isEmpty())
+        region -= erased.top();
+    return region;
+}
+
+void drawNib(QPainter *painter, const QPainterPath &path, const QPen &pen, const QBrush &first,
+             const QBrush &others)
+{
+    QPen nib(pen);
+    nib.setWidthF(1.0);
+    painter->setPen(nib);
+    painter->setBrush(first);
+    painter->drawPath(path);
+    painter->setBrush(others);
+    const int h = int(pen.widthF()) / 2;
+    for (int i = 1; i <= h; ++i) {
+        painter->drawPath(path.translated(0.5 * i, 0.5 * i));
+        painter->drawPath(path.translated(-0.5 * i, -0.5 * i));
+    }
+}
+
+} // namespace InkPaint
