@@ -2,13 +2,17 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/recyclebin.h"
+#include "items/custombrushlineitem.h"
+#include "items/customchinesebrushlineitem.h"
 #include "items/customabstractitem.h"
+#include "items/customitemtype.h"
 
 #include <QDebug>
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QUndoStack>
 
 int WorkSpace::m_currentPolygonType = 0;
@@ -39,6 +43,7 @@ WorkSpace::~WorkSpace()
     delete m_parentItem;
     m_parentItem = nullptr;
     m_recorder.reset();
+    delete m_cacheTimer;
 }
 
 void WorkSpace::initialize()
@@ -48,6 +53,38 @@ void WorkSpace::initialize()
     m_parentItem->setZValue(2.0);
     m_parentItem->setCacheMode(QGraphicsItem::ItemCoordinateCache);
     addItem(m_parentItem);
+    m_cacheTimer = new QTimer();
+    m_cacheTimer->setSingleShot(true);
+    m_cacheTimer->setInterval(2000);
+    connect(m_cacheTimer, &QTimer::timeout, this, &WorkSpace::updateItemCache);
+}
+
+void WorkSpace::appendItemForUpdateCache(CustomAbstractItem *item)
+{
+    if (!item)
+        return;
+    if (!m_cacheItems.contains(item))
+        m_cacheItems.append(item);
+    if (!m_cacheTimer->isActive())
+        m_cacheTimer->start();
+}
+
+QTimer *WorkSpace::cacheTimer() const
+{
+    return m_cacheTimer;
+}
+
+void WorkSpace::updateItemCache()
+{
+    while (!m_cacheItems.isEmpty()) {
+        CustomAbstractItem *item = m_cacheItems.takeFirst();
+        if (!item)
+            continue;
+        if (item->type() == CustomItemTypeChineseBrushLine)
+            static_cast<CustomChineseBrushLineItem *>(item)->updateCacheItem();
+        else if (item->type() == CustomItemTypeBrushLine)
+            static_cast<CustomBrushLineItem *>(item)->updateCacheItem();
+    }
 }
 
 QUuid WorkSpace::id() const

@@ -11,6 +11,7 @@ class CustomAbstractItem;
 class PageRecorder;
 class QGraphicsRectItem;
 class QPainter;
+class QTimer;
 class QUndoStack;
 class RecycleBin;
 
@@ -50,6 +51,11 @@ public:
     bool isRenderItem() const;
     QGraphicsItem *currentRenderItem() const;
 
+    // Queues a brush or calligraphy stroke for a cache rebuild (at most once)
+    // and starts the 2000 ms single shot unless it runs already.
+    void appendItemForUpdateCache(CustomAbstractItem *item);
+    QTimer *cacheTimer() const;
+
     // Shows items again (or brings them onto this page) and hides them; both
     // are recorded. Neither deletes, selects or restacks anything.
     void addCustomItem(CustomAbstractItem *item);
@@ -81,6 +87,8 @@ public:
     static RecycleBin *recycleBin();
 
 public slots:
+    // Rebuilds the cache of every queued stroke and empties the queue.
+    void updateItemCache();
     // Shows the shared item menu for the item at a global screen point;
     // nothing while the shared menu does not exist.
     virtual void popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos);
@@ -113,6 +121,8 @@ private:
     double m_areaRight = 0;
     double m_areaBottom = 0;
     bool m_skipItemTool = false;
+    QTimer *m_cacheTimer = nullptr;
+    QList<QPointer<CustomAbstractItem>> m_cacheItems;
 
     static RecycleBin *m_recycleBin;
 };

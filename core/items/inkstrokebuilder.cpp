@@ -23,25 +23,27 @@ void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathS
 {
     if (!currentChunk)
         return;
-    auto append = [&](QPainterPath &p) {
-        if (control)
-            p.quadTo(*control, end);
-        else
-            p.lineTo(end);
-    };
+    QPainterPath seg(start);
+    if (control)
+        seg.quadTo(*control, end);
+    else
+        seg.lineTo(end);
+    // QPainterPath::length() sums its elements in order, so the running sum
+    // equals the chunk path's length without walking the whole chunk.
+    const double pieceLength = seg.length();
     // The limit is tested before the piece is added, so a chunk may exceed
     // it by one piece; a piece shorter than the pen is wide never opens one.
-    if (currentChunk->path().length() > chunkLimit) {
-        QPainterPath seg(start);
-        append(seg);
-        if (owner->pen().widthF() <= seg.length()) {
-            openChunk(seg, owner, style);
-            return;
-        }
+    if (m_chunkLength > chunkLimit && owner->pen().widthF() <= pieceLength) {
+        openChunk(seg, owner, style);
+        return;
     }
     QPainterPath extended = currentChunk->path();
-    append(extended);
+    if (control)
+        extended.quadTo(*control, end);
+    else
+        extended.lineTo(end);
     currentChunk->setPath(extended);
+    m_chunkLength += pieceLength;
 }
 
 void InkStrokeBuilder::openChunk(const QPainterPath &seg, CustomAbstractItem *owner,
@@ -51,6 +53,7 @@ void InkStrokeBuilder::openChunk(const QPainterPath &seg, CustomAbstractItem *ow
     currentChunk->setFlags(QGraphicsItem::ItemStacksBehindParent);
     currentChunk->setPen(owner->pen());
     chunks.append(currentChunk);
+    m_chunkLength = seg.length();
 }
 
 void InkStrokeBuilder::extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
@@ -80,6 +83,7 @@ void InkStrokeBuilder::deleteChunks()
     qDeleteAll(chunks);
     chunks.clear();
     currentChunk = nullptr;
+    m_chunkLength = 0;
 }
 
 namespace InkPaint {

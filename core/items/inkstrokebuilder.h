@@ -42,6 +42,7 @@ public:
     QPointF lastMidpoint;
 
 private:
+    double m_chunkLength = 0;
     // One piece from start to end, a quadratic one through control when set.
     void addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style, double chunkLimit,
                   const QPointF &start, const QPointF *control, const QPointF &end);
