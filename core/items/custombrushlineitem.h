@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core_global.h"
-#include "items/customabstractitem.h"
+#include "items/custominkitem.h"
 #include "items/inkstrokebuilder.h"
 
-class CustomCacheItem;
 class CustomPathItem;
 
 // The brush pen's stroke: the writing stroke's smoothing drawn with a flat
 // diagonal nib, so lines are thick or thin by direction. Its picture is
 // rebuilt through the page's cache queue.
-class CORE_EXPORT CustomBrushLineItem : public CustomAbstractItem
+class CORE_EXPORT CustomBrushLineItem : public CustomInkItem
 {
     Q_OBJECT
 public:
@@ -32,20 +31,12 @@ public:
     // set by setPen; 0 before the first.
     static double chunkLimit();
 
-    bool isCacheValid() const;
-    CustomCacheItem *cacheItem() const;
     QList<CustomPathItem *> chunks() const;
 
     void setPen(const QPen &pen) override;
     void setBrush(const QBrush &brush) override;
-    void erase(const QList<QPointF> &points, double width) override;
-    void erase(const QRegion &region) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
-    void setEraseRegion(const QStack<QRegion> &regions) override;
     QPixmap fastCatchPixmap() const override;
 
-    QRectF boundingRect() const override;
-    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget = nullptr) override;
     int type() const override;
@@ -55,17 +46,15 @@ public:
 
 public slots:
     void updateCacheItem();
-    void clearCacheItem();
 
 protected:
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    QPainterPath inkPath() const override;
+    // An emptied picture is rebuilt through the page's queue.
+    void eraseChanged() override;
 
 private:
-    void queueCacheRebuild();
 
     InkStrokeBuilder m_stroke;
-    CustomCacheItem *m_cache = nullptr;
-    bool m_cacheValid = false;
 
     static double s_chunkLimit;
 };

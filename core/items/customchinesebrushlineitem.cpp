@@ -14,15 +14,10 @@
 #include <QLineF>
 #include <QPainter>
 #include <QtMath>
-#include <memory>
 
 const char *const CustomChineseBrushLineItem::TipResource = ":/black.png";
 
 namespace {
-constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable
-    | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges
-    | QGraphicsItem::ItemSendsScenePositionChanges;
-
 // Segments shorter than this get their full stamp only (1.414 held in
 // single precision).
 const double IntermediateStampLength = double(1.414f);
@@ -38,39 +33,25 @@ QPixmap scaledTip(const QPixmap &tip, qreal tipWidth, qreal tipHeight, qreal sca
 } // namespace
 
 CustomChineseBrushLineItem::CustomChineseBrushLineItem(QGraphicsItem *parent)
-    : CustomAbstractItem(parent)
+    : CustomInkItem(parent, true)
 {
     readTipSize();
-    setFlags(InkFlags);
-    m_cache = new CustomCacheItem(this);
 }
 
 CustomChineseBrushLineItem::CustomChineseBrushLineItem(const CustomChineseBrushLineItem &other)
-    : CustomAbstractItem(nullptr)
+    : CustomInkItem(nullptr, false)
 {
     readTipSize();
     m_lastScale = other.m_lastScale;
     m_cacheValid = other.m_cacheValid;
-    m_locked = other.m_locked;
-    m_link = other.m_link;
     m_track = other.m_track;
     m_points = other.m_points;
     m_segments = other.m_segments;
-    m_eraseRegion = other.m_eraseRegion;
-    setFlags(other.flags());
-    setCacheMode(other.cacheMode());
+    copyInkState(other);
     setPen(other.pen());
     CustomAbstractItem::setBrush(other.brush());
-    setOpacity(other.opacity());
-    setPos(other.pos());
-    setZValue(other.zValue());
-    setGraphicsEffect(InkRecord::cloneEffect(other.graphicsEffect()));
-    setTransform(other.transform());
-    if (other.m_cacheValid && other.m_cache) {
-        m_cache = new CustomCacheItem(this);
-        m_cache->setPixmap(other.m_cache->pixmap());
-        m_cache->setPos(other.m_cache->pos());
-    }
+    InkRecord::copyPlacement(this, other);
+    copyCacheFrom(other);
 }
 
 CustomChineseBrushLineItem::~CustomChineseBrushLineItem()
@@ -149,10 +130,7 @@ QPainterPath CustomChineseBrushLineItem::track() const
 
 void CustomChineseBrushLineItem::redraw()
 {
-    setCacheMode(NoCache);
-    m_cacheValid = true;
-    prepareGeometryChange();
-    *m_boundingRect = QRectF();
+    beginRedraw();
     updateCacheItem();
     update();
 }
@@ -208,45 +186,18 @@ qreal CustomChineseBrushLineItem::tipHeight() const
     return m_tipHeight;
 }
 
-bool CustomChineseBrushLineItem::isCacheValid() const
-{
-    return m_cacheValid;
-}
-
-CustomCacheItem *CustomChineseBrushLineItem::cacheItem() const
-{
-    return m_cache;
-}
-
 void CustomChineseBrushLineItem::updateCacheItem()
 {
-    const qreal remembered = opacity();
-    setOpacity(1.0);
-    // Only a finished stroke on a page is rendered.
-    if (m_cacheValid && workSpace() && m_cache) {
-        const CacheMode mode = cacheMode();
-        setCacheMode(NoCache);
-        m_cacheValid = false;
-        m_cacheValid = m_cache->renderOwner(this);
-        setCacheMode(mode);
-    }
-    setOpacity(remembered);
-    update();
+    // Only a finished stroke is rendered; while writing it just repaints.
+    if (m_cacheValid)
+        renderPicture(false);
+    else
+        update();
 }
 
-void CustomChineseBrushLineItem::clearCacheItem()
+void CustomChineseBrushLineItem::eraseChanged()
 {
-    if (m_cache)
-        m_cache->setPixmap(QPixmap());
-}
-
-void CustomChineseBrushLineItem::queueCacheRebuild()
-{
-    if (!m_cacheValid)
-        return;
-    clearCacheItem();
-    if (WorkSpace *page = workSpace())
-        page->appendItemForUpdateCache(this);
+    queuePictureRebuild();
 }
 
 void CustomChineseBrushLineItem::setPen(const QPen &pen)
@@ -263,57 +214,17 @@ void CustomChineseBrushLineItem::setPen(const QPen &pen)
     update();
 }
 
-void CustomChineseBrushLineItem::erase(const QList<QPointF> &points, double width)
-{
-    CustomAbstractItem::erase(points, width);
-    queueCacheRebuild();
-    update();
-}
-
-void CustomChineseBrushLineItem::erase(const QRegion &region)
-{
-    CustomAbstractItem::erase(region);
-    queueCacheRebuild();
-    update();
-}
-
-void CustomChineseBrushLineItem::restorErase(const QList<QPointF> &points, double width)
-{
-    CustomAbstractItem::restorErase(points, width);
-    queueCacheRebuild();
-    update();
-}
-
-void CustomChineseBrushLineItem::setEraseRegion(const QStack<QRegion> &regions)
-{
-    CustomAbstractItem::setEraseRegion(regions);
-    queueCacheRebuild();
-    update();
-}
-
 QPixmap CustomChineseBrushLineItem::fastCatchPixmap() const
 {
     const QRectF bounds = boundingRect();
-    const QRect size = qt4ToRect(bounds);
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > CustomCacheItem::MaxSide
-        || size.height() > CustomCacheItem::MaxSide)
-        return QPixmap();
-    QPixmap picture(size.size());
-    if (picture.isNull())
-        return picture;
-    picture.fill(QColor(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&picture))
-        return picture;
-    const QPoint offset = bounds.topLeft().toPoint();
-    painter.setClipRegion(InkPaint::clip(bounds, m_eraseRegion).translated(-offset));
-    for (const BrushSegment &segment : m_segments) {
-        QPen pen(m_pen);
-        pen.setWidthF(segment.width);
-        painter.setPen(pen);
-        painter.drawPath(segment.path.translated(-bounds.topLeft()));
-    }
-    return picture;
+    return InkPaint::fastPicture(bounds, m_eraseRegion, [&](QPainter *painter) {
+        for (const BrushSegment &segment : m_segments) {
+            QPen pen(m_pen);
+            pen.setWidthF(segment.width);
+            painter->setPen(pen);
+            painter->drawPath(segment.path.translated(-bounds.topLeft()));
+        }
+    });
 }
 
 QRectF CustomChineseBrushLineItem::segmentBounds(const BrushSegment &segment) const
@@ -349,9 +260,9 @@ void CustomChineseBrushLineItem::paint(QPainter *painter, const QStyleOptionGrap
 {
     if (!painter->isActive() || !inkShouldPaintItem(workSpace(), this))
         return;
+    if (pictureShown())
+        return;
     if (m_cacheValid) {
-        if (m_cache && !m_cache->pixmap().isNull())
-            return;
         if (WorkSpace *page = workSpace())
             page->appendItemForUpdateCache(this);
     }
@@ -363,23 +274,19 @@ void CustomChineseBrushLineItem::paint(QPainter *painter, const QStyleOptionGrap
     }
 }
 
+QPainterPath CustomChineseBrushLineItem::inkPath() const
+{
+    return m_track;
+}
+
 int CustomChineseBrushLineItem::type() const
 {
     return CustomItemTypeChineseBrushLine;
 }
 
-QVariant CustomChineseBrushLineItem::itemChange(GraphicsItemChange change, const QVariant &value)
-{
-    CustomCacheItem::followItemChange(this, m_cache, m_cacheValid, change, value);
-    return CustomAbstractItem::itemChange(change, value);
-}
-
 QDataStream &writeChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item)
 {
-    stream << item->id() << item->pen() << item->brush() << double(item->zValue()) << double(item->opacity())
-           << item->pos() << item->transform();
-    InkRecord::writeEraseStack(stream, item->m_eraseRegion);
-    InkRecord::writeEffectField(stream, item->graphicsEffect());
+    InkRecord::writeStrokeFields(stream, item, InkRecord::StrokeFields::NoFiles);
     stream << qint32(item->m_points.size());
     for (const _PointInfo &p : qAsConst(item->m_points))
         stream << p.point << qint64(p.time);
@@ -389,28 +296,15 @@ QDataStream &writeChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLi
 QDataStream &readChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item)
 {
     using namespace InkRecord;
-    QUuid id;
-    QPen pen;
-    QBrush brush;
-    double z = 0;
-    double opacity = 0;
-    QPointF pos;
-    QTransform transform;
-    QGraphicsEffect *effect = nullptr;
-    stream >> id;
-    if (!readPen(stream, pen))
+    StrokeFields f;
+    if (!readStrokeFields(stream, f, StrokeFields::NoFiles))
         return stream;
-    stream >> brush;
-    if (!ok(stream) || !readReal(stream, z) || !readReal(stream, opacity) || !readPoint(stream, pos)
-        || !readTransform(stream, transform) || !readEraseStack(stream, item->m_eraseRegion)
-        || !readEffectField(stream, effect))
-        return stream;
-    std::unique_ptr<QGraphicsEffect> effectOwner(effect);
-    item->setId(id);
-    item->setPen(pen);
-    item->setBrush(brush);
-    item->setZValue(z);
-    item->setOpacity(opacity);
+    item->m_eraseRegion = f.erased;
+    item->setId(f.id);
+    item->setPen(f.pen);
+    item->setBrush(f.brush);
+    item->setZValue(f.z);
+    item->setOpacity(f.opacity);
     const qint32 m = readCount(stream, 24);
     if (m < 0)
         return stream;
@@ -426,9 +320,9 @@ QDataStream &readChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLin
     }
     // Rendered before placement, as the stroke was recorded.
     item->redraw();
-    item->setPos(pos);
-    item->setTransform(transform);
-    if (effect)
-        item->setGraphicsEffect(effectOwner.release());
+    item->setPos(f.pos);
+    item->setTransform(f.transform);
+    if (f.effect)
+        item->setGraphicsEffect(f.takeEffect());
     return stream;
 }

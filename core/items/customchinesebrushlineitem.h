@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core_global.h"
-#include "items/customabstractitem.h"
+#include "items/custominkitem.h"
 #include "items/pointinfo.h"
 
 #include <QPainterPath>
 
-class CustomCacheItem;
 
 // One piece of a calligraphy track: the line between two successive points
 // (item coordinates) and the width of its plain line in a fast picture. The
@@ -22,7 +21,7 @@ struct BrushSegment
 // The calligraphy brush's stroke: a picture of a brush tip stamped along the
 // track, larger where the pen moved slowly. Every point is kept with its
 // time; the stroke repaints itself whole as it grows.
-class CORE_EXPORT CustomChineseBrushLineItem : public CustomAbstractItem
+class CORE_EXPORT CustomChineseBrushLineItem : public CustomInkItem
 {
     Q_OBJECT
 public:
@@ -53,14 +52,8 @@ public:
     qreal tipWidth() const;
     qreal tipHeight() const;
 
-    bool isCacheValid() const;
-    CustomCacheItem *cacheItem() const;
 
     void setPen(const QPen &pen) override;
-    void erase(const QList<QPointF> &points, double width) override;
-    void erase(const QRegion &region) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
-    void setEraseRegion(const QStack<QRegion> &regions) override;
     QPixmap fastCatchPixmap() const override;
 
     QRectF boundingRect() const override;
@@ -76,24 +69,22 @@ public:
 
 public slots:
     void updateCacheItem();
-    void clearCacheItem();
 
 protected:
     // The width rule for the two points; painting applies it itself.
     qreal calcLineWidth(const QPointF &a, const QPointF &b);
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    QPainterPath inkPath() const override;
+    // An emptied picture is rebuilt through the page's queue.
+    void eraseChanged() override;
 
 private:
     void appendSegment(const QPointF &prev, const QPointF &cur);
-    void queueCacheRebuild();
     void readTipSize();
     QRectF segmentBounds(const BrushSegment &segment) const;
 
     QPainterPath m_track;
     QList<_PointInfo> m_points;
     QList<BrushSegment> m_segments;
-    CustomCacheItem *m_cache = nullptr;
-    bool m_cacheValid = false;
     qreal m_tipWidth = 22;
     qreal m_tipHeight = 16;
     qreal m_lastScale = 1.0;

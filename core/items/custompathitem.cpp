@@ -45,11 +45,7 @@ CustomPathItem::CustomPathItem(const CustomPathItem &other)
     setCacheMode(other.cacheMode());
     CustomAbstractItem::setPen(other.pen());
     CustomAbstractItem::setBrush(other.brush());
-    setOpacity(other.opacity());
-    setPos(other.pos());
-    setZValue(other.zValue());
-    setGraphicsEffect(InkRecord::cloneEffect(other.graphicsEffect()));
-    setTransform(other.transform());
+    InkRecord::copyPlacement(this, other);
 }
 
 CustomPathItem::~CustomPathItem()
@@ -158,12 +154,7 @@ QDataStream &readPathItem(QDataStream &stream, CustomPathItem *item)
     item->m_style = CustomPathItem::PathStyle(style);
     item->setPen(pen);
     item->setBrush(brush);
-    if (!brushFile.isEmpty()) {
-        const QImage image = loadImageFile(brushFile);
-        if (!image.isNull())
-            item->setBrush(QBrush(QPixmap::fromImage(image)));
-        item->setBrushFile(brushFile);
-    }
+    applyBrushFile(item, brushFile);
     item->setZValue(z);
     item->setOpacity(opacity);
     item->setPath(path);

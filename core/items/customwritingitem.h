@@ -1,19 +1,18 @@
 #pragma once
 
 #include "core_global.h"
-#include "items/customabstractitem.h"
+#include "items/custominkitem.h"
 #include "items/inkstrokebuilder.h"
 
 #include <QPainterPath>
 
-class CustomCacheItem;
 class CustomPathItem;
 class QTimer;
 
 // The pen stroke of the hard, texture, marking and fading pens. While it is
 // written, small path chunks show the ink; once finished it is shown from a
 // picture child that is rebuilt lazily after transform changes.
-class CORE_EXPORT CustomWritingItem : public CustomAbstractItem
+class CORE_EXPORT CustomWritingItem : public CustomInkItem
 {
     Q_OBJECT
 public:
@@ -47,21 +46,13 @@ public:
     QString textureFile() const;
     void setTextureFile(const QString &file);
 
-    bool isCacheValid() const;
-    CustomCacheItem *cacheItem() const;
     QList<CustomPathItem *> chunks() const;
     QTimer *cacheTimer() const;
 
     void setPen(const QPen &pen) override;
     void setBrush(const QBrush &brush) override;
-    void erase(const QList<QPointF> &points, double width) override;
-    void erase(const QRegion &region) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
-    void setEraseRegion(const QStack<QRegion> &regions) override;
     QPixmap fastCatchPixmap() const override;
 
-    QRectF boundingRect() const override;
-    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget = nullptr) override;
     int type() const override;
@@ -71,22 +62,19 @@ public:
 
 public slots:
     void updateCacheItem();
-    void clearCacheItem();
     void gradualHide();
 
 protected:
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    QPainterPath inkPath() const override;
+    void eraseChanged() override;
 
 private:
-    void extendStroke(const QPointF &prev, const QPointF &cur);
     void makeCacheTimer();
     void refreshCacheIfValid();
 
     QString m_textureFile;
     InkStrokeBuilder m_stroke;
-    CustomCacheItem *m_cache = nullptr;
     QTimer *m_cacheTimer = nullptr;
-    bool m_cacheValid = false;
     bool m_gradualHide = false;
 
     static QTimer *m_gradualHideTimer;

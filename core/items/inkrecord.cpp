@@ -1,5 +1,7 @@
 #include "items/inkrecord.h"
 
+#include "items/customabstractitem.h"
+
 #include <QDataStream>
 #include <QDebug>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QIODevice>
 #include <QImageReader>
+#include <QPixmap>
 
 namespace InkRecord {
 
@@ -316,6 +319,85 @@ bool readPen(QDataStream &stream, QPen &pen)
         || !qIsFinite(pen.dashOffset()))
         return fail(stream);
     return true;
+}
+
+StrokeFields::~StrokeFields()
+{
+    delete effect;
+}
+
+QGraphicsEffect *StrokeFields::takeEffect()
+{
+    QGraphicsEffect *e = effect;
+    effect = nullptr;
+    return e;
+}
+
+void writeStrokeFields(QDataStream &stream, CustomAbstractItem *item, int strings, const QString &textureFile)
+{
+    stream << item->id() << item->pen() << item->brush();
+    if (strings & StrokeFields::BrushFile)
+        stream << item->brushFile();
+    if (strings & StrokeFields::TextureFile)
+        stream << textureFile;
+    stream << double(item->zValue()) << double(item->opacity()) << item->pos() << item->transform();
+    writeEraseStack(stream, item->eraseRegion());
+    writeEffectField(stream, item->graphicsEffect());
+}
+
+bool readStrokeFields(QDataStream &stream, StrokeFields &f, int strings)
+{
+    stream >> f.id;
+    if (!ok(stream) || !readPen(stream, f.pen))
+        return false;
+    stream >> f.brush;
+    if (strings & StrokeFields::BrushFile)
+        stream >> f.brushFile;
+    if (strings & StrokeFields::TextureFile)
+        stream >> f.textureFile;
+    return ok(stream) && readReal(stream, f.z) && readReal(stream, f.opacity) && readPoint(stream, f.pos)
+        && readTransform(stream, f.transform) && readEraseStack(stream, f.erased)
+        && readEffectField(stream, f.effect);
+}
+
+void writePoints(QDataStream &stream, const QList<QPointF> &points)
+{
+    stream << qint32(points.size());
+    for (const QPointF &p : points)
+        stream << p;
+}
+
+bool readPoints(QDataStream &stream, const std::function<void(const QPointF &)> &add)
+{
+    const qint32 m = readCount(stream, 16);
+    if (m < 0)
+        return false;
+    for (qint32 i = 0; i < m; ++i) {
+        QPointF p;
+        if (!readPoint(stream, p))
+            return false;
+        add(p);
+    }
+    return true;
+}
+
+void applyBrushFile(CustomAbstractItem *item, const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    const QImage image = loadImageFile(file);
+    if (!image.isNull())
+        item->setBrush(QBrush(QPixmap::fromImage(image)));
+    item->setBrushFile(file);
+}
+
+void copyPlacement(CustomAbstractItem *to, const CustomAbstractItem &from)
+{
+    to->setOpacity(from.opacity());
+    to->setPos(from.pos());
+    to->setZValue(from.zValue());
+    to->setGraphicsEffect(cloneEffect(from.graphicsEffect()));
+    to->setTransform(from.transform());
 }
 
 QImage loadImageFile(const QString &file)

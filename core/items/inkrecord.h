@@ -10,10 +10,14 @@
 #include <QRegion>
 #include <QStack>
 #include <QTransform>
+#include <QUuid>
+
+#include <functional>
 
 #include <type_traits>
 
 class QDataStream;
+class CustomAbstractItem;
 class QGraphicsEffect;
 
 // Fields the ink record bodies share. Every reader checks the stream after
@@ -65,6 +69,51 @@ CORE_EXPORT bool readPen(QDataStream &stream, QPen &pen);
 // not a regular file, cannot be decoded or is larger than MaxImagePixels.
 // Refusals are logged.
 CORE_EXPORT QImage loadImageFile(const QString &file);
+
+// The fields the stroke bodies share, in their order: id, pen, brush,
+// [brush file], [texture file], z, opacity, position, transform, the erase
+// stack and the effect field.
+struct CORE_EXPORT StrokeFields
+{
+    enum Strings { NoFiles = 0, BrushFile = 1, TextureFile = 2 };
+
+    StrokeFields() = default;
+    StrokeFields(const StrokeFields &) = delete;
+    StrokeFields &operator=(const StrokeFields &) = delete;
+    ~StrokeFields();
+
+    // The effect read, now owned by the caller; null when none.
+    QGraphicsEffect *takeEffect();
+
+    QUuid id;
+    QPen pen;
+    QBrush brush;
+    QString brushFile;
+    QString textureFile;
+    double z = 0;
+    double opacity = 0;
+    QPointF pos;
+    QTransform transform;
+    QStack<QRegion> erased;
+    QGraphicsEffect *effect = nullptr;
+};
+
+CORE_EXPORT void writeStrokeFields(QDataStream &stream, CustomAbstractItem *item, int strings,
+                                   const QString &textureFile = QString());
+CORE_EXPORT bool readStrokeFields(QDataStream &stream, StrokeFields &fields, int strings);
+
+// qint32 m, then the points.
+CORE_EXPORT void writePoints(QDataStream &stream, const QList<QPointF> &points);
+// Calls add for each point while reading; false on a bad count or point.
+CORE_EXPORT bool readPoints(QDataStream &stream, const std::function<void(const QPointF &)> &add);
+
+// A record's brush file: the brush becomes the file's picture when the file
+// passes loadImageFile; the name is kept either way.
+CORE_EXPORT void applyBrushFile(CustomAbstractItem *item, const QString &file);
+
+// The tail every ink copy constructor shares: opacity, position, z value, a
+// clone of the effect and the transform, in that order.
+CORE_EXPORT void copyPlacement(CustomAbstractItem *to, const CustomAbstractItem &from);
 
 // Registers an ink class's record reader, writer and copy constructor for
 // its type; new items are made under the parent the reader gives.

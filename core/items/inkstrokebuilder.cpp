@@ -2,6 +2,7 @@
 
 #include "items/coreplatform.h"
 #include "items/customabstractitem.h"
+#include "items/customcacheitem.h"
 #include "items/itemgeometry.h"
 
 #include <QPainter>
@@ -78,6 +79,23 @@ void InkStrokeBuilder::extend(const QPointF &prev, const QPointF &cur, CustomAbs
     path.lineTo(strokeEnd);
 }
 
+void InkStrokeBuilder::addScenePoint(const QPointF &p, CustomAbstractItem *owner, bool withChunks,
+                                     CustomPathItem::PathStyle style, double chunkLimit)
+{
+    if (!accept(p) || points.size() < 2)
+        return;
+    const QPointF prev = owner->mapFromScene(points.at(points.size() - 2));
+    extend(prev, owner->mapFromScene(p), withChunks ? owner : nullptr, style, chunkLimit);
+}
+
+void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner,
+                                    CustomPathItem::PathStyle style, double chunkLimit)
+{
+    if (!accept(p) || points.size() < 2)
+        return;
+    extend(points.at(points.size() - 2), p, owner, style, chunkLimit);
+}
+
 void InkStrokeBuilder::deleteChunks()
 {
     qDeleteAll(chunks);
@@ -117,6 +135,25 @@ void drawNib(QPainter *painter, const QPainterPath &path, const QPen &pen, const
         painter->drawPath(path.translated(0.5 * i, 0.5 * i));
         painter->drawPath(path.translated(-0.5 * i, -0.5 * i));
     }
+}
+
+QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
+                    const std::function<void(QPainter *)> &draw)
+{
+    const QRect size = qt4ToRect(bounds);
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > CustomCacheItem::MaxSide
+        || size.height() > CustomCacheItem::MaxSide)
+        return QPixmap();
+    QPixmap picture(size.size());
+    if (picture.isNull())
+        return picture;
+    picture.fill(QColor(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&picture))
+        return picture;
+    painter.setClipRegion(clip(bounds, erased).translated(-bounds.topLeft().toPoint()));
+    draw(&painter);
+    return picture;
 }
 
 } // namespace InkPaint

@@ -7,7 +7,10 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRegion>
+#include <QPixmap>
 #include <QStack>
+
+#include <functional>
 
 class CustomAbstractItem;
 class QPainter;
@@ -31,6 +34,13 @@ public:
     // new one when the current one is longer than chunkLimit.
     void extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
                 CustomPathItem::PathStyle style, double chunkLimit);
+    // addPoint of the strokes: p in scene coordinates, mapped into owner.
+    // Chunks are made only when withChunks is set.
+    void addScenePoint(const QPointF &p, CustomAbstractItem *owner, bool withChunks,
+                       CustomPathItem::PathStyle style, double chunkLimit);
+    // A stored point taken as item coordinates, with chunks.
+    void addItemPoint(const QPointF &p, CustomAbstractItem *owner, CustomPathItem::PathStyle style,
+                      double chunkLimit);
     // Deletes the chunks; the stroke is finished.
     void deleteChunks();
 
@@ -62,5 +72,12 @@ CORE_EXPORT QRegion clip(const QRectF &bounds, const QStack<QRegion> &erased);
 // (-0.5 i, -0.5 i); the first copy with first, the others with others.
 CORE_EXPORT void drawNib(QPainter *painter, const QPainterPath &path, const QPen &pen, const QBrush &first,
                          const QBrush &others);
+
+// The fast picture of an ink item: a transparent pixmap of the bounds'
+// size, clipped like paint() and moved to the bounds' corner, on which draw
+// paints the item's own coordinates shifted by minus the bounds' top-left.
+// No antialiasing. Null when the picture would be empty or too large.
+CORE_EXPORT QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
+                                const std::function<void(QPainter *)> &draw);
 
 } // namespace InkPaint

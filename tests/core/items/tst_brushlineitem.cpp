@@ -6,6 +6,7 @@
 #include "items/customitemtype.h"
 #include "items/custompathitem.h"
 #include "items/itemrecord.h"
+#include "recordbytes.h"
 #include "recordingpaintengine.h"
 
 #include <QPainter>
@@ -29,34 +30,6 @@ CustomBrushLineItem *brushStroke(QGraphicsItem *parent, const Points &points, co
     item->setBrush(QBrush(Qt::yellow));
     for (const QPointF &p : points)
         item->addPoint(p);
-    return item;
-}
-
-QByteArray record(CustomAbstractItem *item)
-{
-    QByteArray bytes;
-    auto out = makeCoreStream(&bytes, QIODevice::WriteOnly);
-    writeCustomItem(*out, item);
-    return bytes;
-}
-
-CustomAbstractItem *readRecord(QByteArray bytes, QGraphicsItem *parent, QDataStream::Status *status)
-{
-    auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);
-    qint32 type = 0;
-    *in >> type;
-    const CustomItemKind *kind = CustomItemRegistry::kind(type);
-    if (!kind) {
-        *status = QDataStream::ReadCorruptData;
-        return nullptr;
-    }
-    CustomAbstractItem *item = kind->create(parent);
-    kind->readBody(*in, item);
-    *status = in->status();
-    if (*status != QDataStream::Ok) {
-        delete item;
-        return nullptr;
-    }
     return item;
 }
 
@@ -282,9 +255,10 @@ void TestBrushLineItem::record()
     item->setPos(3, 4);
     item->setZValue(6);
     item->redraw();
-    const QByteArray bytes = ::record(item);
+    const QByteArray bytes = RecordBytes::write(item);
     // uuid, pen, brush, brush file, z: no texture file in this body.
-    auto in = makeCoreStream(const_cast<QByteArray *>(&bytes), QIODevice::ReadOnly);
+    QByteArray head = bytes;
+    auto in = makeCoreStream(&head, QIODevice::ReadOnly);
     qint32 type = 0;
     QUuid id;
     QPen pen;
@@ -308,7 +282,7 @@ void TestBrushLineItem::record()
     CustomBrushLineItem other;
     other.setPen(QPen(Qt::black, 0.1));
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> read(readRecord(bytes, page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, page.parentItem(), &status));
     QCOMPARE(status, QDataStream::Ok);
     auto *b = qobject_cast<CustomBrushLineItem *>(read.get());
     QVERIFY(b);
@@ -328,10 +302,10 @@ void TestBrushLineItem::recordUnderRoamedRoot()
     CustomBrushLineItem *item = brushStroke(page.parentItem(), Wave, QPen(Qt::blue, 5));
     item->redraw();
     const QRectF before = item->sceneBoundingRect();
-    const QByteArray bytes = ::record(item);
+    const QByteArray bytes = RecordBytes::write(item);
     page.parentItem()->setPos(400, -70);
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> read(readRecord(bytes, page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, page.parentItem(), &status));
     auto *b = qobject_cast<CustomBrushLineItem *>(read.get());
     QVERIFY(b);
     QCOMPARE(b->path(), item->path());
@@ -352,7 +326,7 @@ void TestBrushLineItem::recordBrushFile()
         item.addPoint(p);
     WorkSpace page;
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> read(readRecord(::record(&item), page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(RecordBytes::write(&item), page.parentItem(), &status));
     QVERIFY(read);
     QCOMPARE(read->brush().style(), Qt::TexturePattern);
     QCOMPARE(read->brush().textureImage().pixelColor(1, 1), QColor(Qt::magenta));
@@ -366,11 +340,11 @@ void TestBrushLineItem::recordTruncated()
     item.erase(QRegion(1, 1, 3, 3));
     for (const QPointF &p : Wave)
         item.addPoint(p);
-    const QByteArray bytes = ::record(&item);
+    const QByteArray bytes = RecordBytes::write(&item);
     WorkSpace page;
     for (int cut = 4; cut < bytes.size(); ++cut) {
         QDataStream::Status status;
-        std::unique_ptr<CustomAbstractItem> read(readRecord(bytes.left(cut), page.parentItem(), &status));
+        std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes.left(cut), page.parentItem(), &status));
         QVERIFY2(!read, qPrintable(QString("cut at %1").arg(cut)));
     }
 }

@@ -6,6 +6,7 @@
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/itemrecord.h"
+#include "recordbytes.h"
 #include "recordingpaintengine.h"
 
 #include <QGraphicsOpacityEffect>
@@ -15,34 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray record(CustomAbstractItem *item)
-{
-    QByteArray bytes;
-    auto out = makeCoreStream(&bytes, QIODevice::WriteOnly);
-    writeCustomItem(*out, item);
-    return bytes;
-}
-
-CustomAbstractItem *readRecord(QByteArray bytes, QGraphicsItem *parent, QDataStream::Status *status)
-{
-    auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);
-    qint32 type = 0;
-    *in >> type;
-    const CustomItemKind *kind = CustomItemRegistry::kind(type);
-    if (!kind) {
-        *status = QDataStream::ReadCorruptData;
-        return nullptr;
-    }
-    CustomAbstractItem *item = kind->create(parent);
-    kind->readBody(*in, item);
-    *status = in->status();
-    if (*status != QDataStream::Ok) {
-        delete item;
-        return nullptr;
-    }
-    return item;
-}
 
 // The stamps a paint of the stroke draws.
 QList<RecordingPaintEngine::Op> stamps(CustomChineseBrushLineItem *item)
@@ -348,13 +321,13 @@ void TestCalligraphyItem::recordKeepsTimes()
     const QList<qint64> times = {0, 0xFFFFFFFFLL + 5, Q_INT64_C(0x7000000000000001), -3};
     for (int i = 0; i < times.size(); ++i)
         item.addPoint(QPointF(10 + 7 * i, 20), times[i]);
-    const QByteArray bytes = record(&item);
+    const QByteArray bytes = RecordBytes::write(&item);
     // The body ends with the pairs: (x, y, time) big-endian.
     QCOMPARE(bytes.right(8).toHex(), QByteArray("fffffffffffffffd"));
     QCOMPARE(bytes.mid(bytes.size() - 24 * 3 + 16, 8).toHex(), QByteArray("0000000100000004"));
     WorkSpace page;
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> read(readRecord(bytes, page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, page.parentItem(), &status));
     QCOMPARE(status, QDataStream::Ok);
     auto *c = qobject_cast<CustomChineseBrushLineItem *>(read.get());
     QVERIFY(c);
@@ -372,12 +345,12 @@ void TestCalligraphyItem::recordRendersBeforePlacement()
     auto *item = calligraphy(page.parentItem(), {{10, 10}, {40, 30}, {70, 10}});
     item->setPos(100, 50);
     item->setGraphicsEffect(new QGraphicsOpacityEffect);
-    const QByteArray moved = record(item);
+    const QByteArray moved = RecordBytes::write(item);
     item->setTransform(QTransform().rotate(20));
-    const QByteArray turned = record(item);
+    const QByteArray turned = RecordBytes::write(item);
 
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> a(readRecord(moved, page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> a(RecordBytes::read(moved, page.parentItem(), &status));
     auto *c = qobject_cast<CustomChineseBrushLineItem *>(a.get());
     QVERIFY(c);
     QCOMPARE(c->pos(), QPointF(100, 50));
@@ -389,7 +362,7 @@ void TestCalligraphyItem::recordRendersBeforePlacement()
 
     // Rendered before the transform: the transform then empties the picture,
     // and the page queue rebuilds it at the first paint.
-    std::unique_ptr<CustomAbstractItem> b(readRecord(turned, page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> b(RecordBytes::read(turned, page.parentItem(), &status));
     auto *d = qobject_cast<CustomChineseBrushLineItem *>(b.get());
     QVERIFY(d);
     QCOMPARE(d->transform(), item->transform());
@@ -402,10 +375,10 @@ void TestCalligraphyItem::recordUnderRoamedRoot()
     WorkSpace page;
     auto *item = calligraphy(page.parentItem(), {{10, 10}, {40, 30}, {70, 10}});
     const QRectF before = item->sceneBoundingRect();
-    const QByteArray bytes = record(item);
+    const QByteArray bytes = RecordBytes::write(item);
     page.parentItem()->setPos(-300, 200);
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> read(readRecord(bytes, page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, page.parentItem(), &status));
     auto *c = qobject_cast<CustomChineseBrushLineItem *>(read.get());
     QVERIFY(c);
     QCOMPARE(c->track(), item->track());
@@ -419,11 +392,11 @@ void TestCalligraphyItem::recordTruncated()
     item.erase(QRegion(0, 0, 5, 5));
     item.addPoint(QPointF(1, 1), 10);
     item.addPoint(QPointF(9, 4), 20);
-    const QByteArray bytes = record(&item);
+    const QByteArray bytes = RecordBytes::write(&item);
     WorkSpace page;
     for (int cut = 4; cut < bytes.size(); ++cut) {
         QDataStream::Status status;
-        std::unique_ptr<CustomAbstractItem> read(readRecord(bytes.left(cut), page.parentItem(), &status));
+        std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes.left(cut), page.parentItem(), &status));
         QVERIFY2(!read, qPrintable(QString("cut at %1").arg(cut)));
     }
 }

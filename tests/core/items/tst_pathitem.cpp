@@ -5,6 +5,7 @@
 #include "items/custompathitem.h"
 #include "items/inkrecord.h"
 #include "items/itemrecord.h"
+#include "recordbytes.h"
 #include "recordingpaintengine.h"
 
 #include <QGraphicsBlurEffect>
@@ -21,14 +22,6 @@ QPainterPath curve()
     path.quadTo(QPointF(60, 30), QPointF(40, 50));
     path.cubicTo(QPointF(30, 60), QPointF(20, 60), QPointF(10, 40));
     return path;
-}
-
-QByteArray record(CustomAbstractItem *item)
-{
-    QByteArray bytes;
-    auto out = makeCoreStream(&bytes, QIODevice::WriteOnly);
-    writeCustomItem(*out, item);
-    return bytes;
 }
 
 // Bytes of a path as Qt writes it, built element by element.
@@ -154,7 +147,7 @@ void TestPathItem::record()
     blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
     item.setGraphicsEffect(blur);
 
-    QByteArray bytes = ::record(&item);
+    QByteArray bytes = RecordBytes::write(&item);
     auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);
     qint32 type = 0;
     *in >> type;

@@ -10,6 +10,7 @@
 #include "items/itemrecord.h"
 #include "items/undocommandtype.h"
 #include "pagefixture.h"
+#include "recordbytes.h"
 #include "testfixtures.h"
 
 #include <QGraphicsOpacityEffect>
@@ -90,35 +91,6 @@ int refCount()
 {
     QTimer *timer = CustomWritingItem::gradualHideTimer();
     return timer ? timer->property("RefCount").toInt() : 0;
-}
-
-CustomAbstractItem *readRecord(const QByteArray &bytes, QGraphicsItem *parent, QDataStream::Status *status)
-{
-    QByteArray copy = bytes;
-    auto in = makeCoreStream(&copy, QIODevice::ReadOnly);
-    qint32 type = 0;
-    *in >> type;
-    const CustomItemKind *kind = CustomItemRegistry::kind(type);
-    if (!kind) {
-        *status = QDataStream::ReadCorruptData;
-        return nullptr;
-    }
-    CustomAbstractItem *item = kind->create(parent);
-    kind->readBody(*in, item);
-    *status = in->status();
-    if (*status != QDataStream::Ok) {
-        delete item;
-        return nullptr;
-    }
-    return item;
-}
-
-QByteArray record(CustomAbstractItem *item)
-{
-    QByteArray bytes;
-    auto out = makeCoreStream(&bytes, QIODevice::WriteOnly);
-    writeCustomItem(*out, item);
-    return bytes;
 }
 
 } // namespace
@@ -501,12 +473,12 @@ void TestWritingItem::recordBytes()
     item.addPoint(QPointF(10, 20));
     const QByteArray expected = TestFixtures::hex(TestFixtures::read("ink/writing_small.hex").constData());
     QVERIFY(!expected.isEmpty());
-    QCOMPARE(record(&item).toHex(' '), expected.toHex(' '));
+    QCOMPARE(RecordBytes::write(&item).toHex(' '), expected.toHex(' '));
 
     // Reading the fixture gives the stroke back.
     WorkSpace page;
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> read(readRecord(expected, page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(expected, page.parentItem(), &status));
     QCOMPARE(status, QDataStream::Ok);
     auto *w = qobject_cast<CustomWritingItem *>(read.get());
     QVERIFY(w);
@@ -527,13 +499,13 @@ void TestWritingItem::recordUnderRoamedRoot()
     item->setPos(30, 40);
     item->setTransform(QTransform().rotate(10));
     item->redraw();
-    const QByteArray bytes = record(item);
+    const QByteArray bytes = RecordBytes::write(item);
     const QRectF before = item->sceneBoundingRect();
 
     // The page has been roamed since: its root no longer sits at the origin.
     host.page->parentItem()->setPos(-250, 120);
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> read(readRecord(bytes, host.page->parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, host.page->parentItem(), &status));
     QCOMPARE(status, QDataStream::Ok);
     auto *w = qobject_cast<CustomWritingItem *>(read.get());
     QVERIFY(w);
@@ -553,16 +525,16 @@ void TestWritingItem::recordTruncated()
     item.setGraphicsEffect(new QGraphicsOpacityEffect);
     for (const QPointF &p : Line)
         item.addPoint(p);
-    const QByteArray bytes = record(&item);
+    const QByteArray bytes = RecordBytes::write(&item);
     WorkSpace page;
     for (int cut = 4; cut < bytes.size(); ++cut) {
         QDataStream::Status status;
-        std::unique_ptr<CustomAbstractItem> read(readRecord(bytes.left(cut), page.parentItem(), &status));
+        std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes.left(cut), page.parentItem(), &status));
         QVERIFY2(!read, qPrintable(QString("cut at %1").arg(cut)));
         QVERIFY(status != QDataStream::Ok);
     }
     QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> whole(readRecord(bytes, page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> whole(RecordBytes::read(bytes, page.parentItem(), &status));
     QVERIFY(whole);
     QVERIFY(qobject_cast<QGraphicsOpacityEffect *>(whole->graphicsEffect()));
     QCOMPARE(whole->eraseRegion(), item.eraseRegion());
@@ -588,13 +560,13 @@ void TestWritingItem::recordTexture()
     WorkSpace page;
     QDataStream::Status status;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Image file refused.*missing.png"));
-    std::unique_ptr<CustomAbstractItem> r1(readRecord(record(&refused), page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> r1(RecordBytes::read(RecordBytes::write(&refused), page.parentItem(), &status));
     QVERIFY(r1);
     for (int slot = 0; slot < 10; ++slot)
         QCOMPARE(GlobalPen::textureFile(slot), QString("before"));
     QCOMPARE(r1->pen(), refused.pen());
 
-    std::unique_ptr<CustomAbstractItem> r2(readRecord(record(&accepted), page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> r2(RecordBytes::read(RecordBytes::write(&accepted), page.parentItem(), &status));
     QVERIFY(r2);
     for (int slot = 0; slot < 10; ++slot)
         QCOMPARE(GlobalPen::textureFile(slot), file);
@@ -608,19 +580,19 @@ void TestWritingItem::recordRefusesNonFinite()
     CustomWritingItem item;
     item.addPoint(QPointF(1, 2));
     item.addPoint(QPointF(10, 20));
-    QByteArray bytes = record(&item);
+    QByteArray bytes = RecordBytes::write(&item);
     // The last point's y becomes NaN.
     const QByteArray nan = QByteArray::fromHex("7ff8000000000000");
     bytes.replace(bytes.size() - 8, 8, nan);
     WorkSpace page;
     QDataStream::Status status;
-    QVERIFY(!readRecord(bytes, page.parentItem(), &status));
+    QVERIFY(!RecordBytes::read(bytes, page.parentItem(), &status));
     QCOMPARE(status, QDataStream::ReadCorruptData);
     // A count larger than the bytes left is refused before any allocation.
-    QByteArray huge = record(&item);
+    QByteArray huge = RecordBytes::write(&item);
     const int countAt = huge.size() - 2 * 16 - 4;
     huge.replace(countAt, 4, QByteArray::fromHex("7fffffff"));
-    QVERIFY(!readRecord(huge, page.parentItem(), &status));
+    QVERIFY(!RecordBytes::read(huge, page.parentItem(), &status));
     QCOMPARE(status, QDataStream::ReadCorruptData);
 }
 
