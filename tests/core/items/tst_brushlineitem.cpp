@@ -56,6 +56,7 @@ private slots:
     void setPenSquaresCapAndEmptiesPicture();
     void nib_data();
     void nib();
+    void nibFitsGradientOnFirstCopyOnly();
     void fastPictureWithoutAntialiasing();
     void cacheThroughPageQueue();
     void cacheModeRestored();
@@ -164,6 +165,30 @@ void TestBrushLineItem::nib()
         QVERIFY(paths[i].antialiased);
         QCOMPARE(paths[i].clip, QRegion(qt4ToRect(item->boundingRect())));
     }
+}
+
+void TestBrushLineItem::nibFitsGradientOnFirstCopyOnly()
+{
+    WorkSpace page;
+    CustomBrushLineItem *item = brushStroke(page.parentItem(), Wave, QPen(Qt::blue, 4));
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(1, Qt::green);
+    item->setBrush(QBrush(gradient));
+    const QRectF bounds = item->boundingRect();
+    RecordingPaintDevice device;
+    QPainter painter(&device);
+    QStyleOptionGraphicsItem option;
+    item->paint(&painter, &option);
+    painter.end();
+    const auto paths = device.engine()->paths();
+    QCOMPARE(paths.size(), 5);
+    const auto *fitted = static_cast<const QLinearGradient *>(paths[0].brush.gradient());
+    QVERIFY(fitted);
+    QCOMPARE(fitted->start(), bounds.topLeft());
+    QCOMPARE(fitted->finalStop(), bounds.bottomRight());
+    for (int i = 1; i < paths.size(); ++i)
+        QCOMPARE(paths[i].brush.style(), Qt::NoBrush);
 }
 
 void TestBrushLineItem::fastPictureWithoutAntialiasing()

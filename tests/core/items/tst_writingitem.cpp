@@ -106,6 +106,7 @@ private slots:
     void chunks();
     void addPoint4PathMakesNoChunks();
     void redrawRendersCache();
+    void cacheNeedsAView();
     void cacheRebuildsAfterTransformChange();
     void groupTransformEmptiesCache();
     void penAndEraseReRenderAtOnce();
@@ -236,6 +237,22 @@ void TestWritingItem::redrawRendersCache()
     const QImage picture = cache->pixmap().toImage();
     QCOMPARE(QColor(picture.pixel((QPointF(40, 35) - r.topLeft()).toPoint())), QColor(Qt::red));
     QCOMPARE(qAlpha(picture.pixel((QPointF(100, 25) - r.topLeft()).toPoint())), 0);
+}
+
+void TestWritingItem::cacheNeedsAView()
+{
+    PageFixture host; // no view
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->redraw();
+    QVERIFY(item->isCacheValid());
+    QVERIFY(item->cacheItem()->pixmap().isNull());
+    // Drawn as a path meanwhile, with the rebuild scheduled.
+    const QImage image = renderPage(host.page);
+    QCOMPARE(QColor(image.pixel(100, 50)), QColor(Qt::red));
+    QVERIFY(item->cacheTimer()->isActive());
+    QGraphicsView view(host.page);
+    item->updateCacheItem();
+    QVERIFY(!item->cacheItem()->pixmap().isNull());
 }
 
 void TestWritingItem::cacheRebuildsAfterTransformChange()
