@@ -135,7 +135,9 @@ QDataStream &readPathItem(QDataStream &stream, CustomPathItem *item)
     stream >> id >> style;
     if (!readPen(stream, pen))
         return stream;
-    stream >> brush >> brushFile;
+    if (!readBrush(stream, brush))
+        return stream;
+    stream >> brushFile;
     if (!ok(stream))
         return stream;
     if (style != CustomPathItem::PathStylePen && style != CustomPathItem::PathStyleBrush) {

@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QImageReader>
 #include <QPixmap>
+#include <QtEndian>
 
 namespace InkRecord {
 
@@ -94,10 +95,7 @@ bool readEffectField(QDataStream &stream, QGraphicsEffect *&effect)
     case EffectOpacity: {
         double opacity = 0;
         QBrush mask;
-        if (!readReal(stream, opacity))
-            return false;
-        stream >> mask;
-        if (!ok(stream))
+        if (!readReal(stream, opacity) || !readBrush(stream, mask))
             return false;
         auto *e = new QGraphicsOpacityEffect();
         e->setOpacity(opacity);
@@ -199,8 +197,7 @@ bool readEraseStack(QDataStream &stream, QStack<QRegion> &stack)
         return false;
     for (qint32 i = 0; i < n; ++i) {
         QRegion region;
-        stream >> region;
-        if (!ok(stream))
+        if (!readQtValue(stream, region))
             return false;
         stack.push(region);
     }
@@ -310,10 +307,67 @@ bool readTransform(QDataStream &stream, QTransform &t)
     return isFinite(t) || fail(stream);
 }
 
+namespace {
+
+// Bytes of a QGradientStop at version 12: a double and a QColor.
+constexpr qint64 GradientStopSize = 8 + 11;
+
+// Qt's brush and pen readers reserve the gradient stops' and the dash
+// pattern's stored counts before reading the elements, and crash when the
+// allocation fails. These checks look at those counts first.
+bool brushCountsFit(QDataStream &stream)
+{
+    QIODevice *device = stream.device();
+    const QByteArray head = device->peek(1 + 11 + 16 + 4);
+    if (head.size() < 1)
+        return false;
+    const quint8 style = quint8(head.at(0));
+    if (style < Qt::LinearGradientPattern || style > Qt::ConicalGradientPattern)
+        return true;
+    if (head.size() < 32)
+        return false;
+    // Style, colour, then type, spread, coordinate and interpolation mode.
+    const quint32 stops = qFromBigEndian<quint32>(head.constData() + 28);
+    return qint64(stops) * GradientStopSize <= device->bytesAvailable() - 32;
+}
+
+bool penCountsFit(QDataStream &stream)
+{
+    QIODevice *device = stream.device();
+    if (device->isSequential())
+        return false;
+    const qint64 start = device->pos();
+    quint16 style = 0;
+    bool cosmetic = false;
+    double width = 0;
+    QBrush brush;
+    double miterLimit = 0;
+    quint32 dashes = 0;
+    stream >> style >> cosmetic >> width;
+    bool fits = ok(stream) && brushCountsFit(stream);
+    if (fits) {
+        stream >> brush >> miterLimit >> dashes;
+        fits = ok(stream) && qint64(dashes) * 8 <= device->bytesAvailable();
+    }
+    device->seek(start);
+    stream.resetStatus();
+    return fits;
+}
+
+} // namespace
+
+bool readBrush(QDataStream &stream, QBrush &brush)
+{
+    if (!stream.device() || !brushCountsFit(stream))
+        return fail(stream);
+    return readQtValue(stream, brush);
+}
+
 bool readPen(QDataStream &stream, QPen &pen)
 {
-    stream >> pen;
-    if (!ok(stream))
+    if (!stream.device() || !penCountsFit(stream))
+        return fail(stream);
+    if (!readQtValue(stream, pen))
         return false;
     if (!qIsFinite(pen.widthF()) || pen.widthF() < 0 || !qIsFinite(pen.miterLimit())
         || !qIsFinite(pen.dashOffset()))
@@ -350,7 +404,8 @@ bool readStrokeFields(QDataStream &stream, StrokeFields &f, int strings)
     stream >> f.id;
     if (!ok(stream) || !readPen(stream, f.pen))
         return false;
-    stream >> f.brush;
+    if (!readBrush(stream, f.brush))
+        return false;
     if (strings & StrokeFields::BrushFile)
         stream >> f.brushFile;
     if (strings & StrokeFields::TextureFile)

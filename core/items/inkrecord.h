@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPen>
+#include <QDataStream>
 #include <QPointF>
 #include <QRegion>
 #include <QStack>
@@ -13,6 +14,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <new>
 
 #include <type_traits>
 
@@ -62,6 +64,21 @@ CORE_EXPORT bool isFinite(const QTransform &t);
 CORE_EXPORT bool readPoint(QDataStream &stream, QPointF &p);
 CORE_EXPORT bool readReal(QDataStream &stream, double &value);
 CORE_EXPORT bool readTransform(QDataStream &stream, QTransform &t);
+// A value read with Qt's own reader. Some of them reserve a count taken from
+// the stream before reading the elements, so a crafted count runs out of
+// memory: that is caught and counts as a corrupt record.
+template<class T>
+bool readQtValue(QDataStream &stream, T &value)
+{
+    try {
+        stream >> value;
+    } catch (const std::bad_alloc &) {
+        return fail(stream);
+    }
+    return ok(stream);
+}
+
+CORE_EXPORT bool readBrush(QDataStream &stream, QBrush &brush);
 // A pen whose width, miter limit and dash offset are finite.
 CORE_EXPORT bool readPen(QDataStream &stream, QPen &pen);
 

@@ -1,6 +1,8 @@
 // Ink item records (writing, path, brush and calligraphy strokes) read from
 // untrusted bytes: a bad record yields no item and a bad stream status,
-// never a crash, a hang or an unbounded allocation.
+// never a crash or a hang. Qt's own readers of pens and brushes reserve
+// counts taken from the bytes; the readers turn the failed allocation into a
+// corrupt record, so run the fuzzer with ASAN_OPTIONS=allocator_may_return_null=1.
 #include "canvas/workspace.h"
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"

@@ -11,6 +11,7 @@
 #include <QGraphicsBlurEffect>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -53,6 +54,8 @@ private slots:
     void record();
     void readPath_data();
     void readPath();
+    void penAndBrushCounts_data();
+    void penAndBrushCounts();
     void copy();
 };
 
@@ -210,6 +213,83 @@ void TestPathItem::readPath()
     QPainterPath qtPath;
     *again >> qtPath;
     QCOMPARE(path, qtPath);
+}
+
+void TestPathItem::penAndBrushCounts_data()
+{
+    QTest::addColumn<int>("kind"); // 0 brush, 1 pen
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<int>("countAt"); // where the stored count sits, -1 for none
+
+    auto bytesOf = [](auto value) {
+        QByteArray bytes;
+        auto out = makeCoreStream(&bytes, QIODevice::WriteOnly);
+        *out << value;
+        return bytes;
+    };
+    QLinearGradient linear(0, 0, 10, 10);
+    linear.setColorAt(0, Qt::red);
+    linear.setColorAt(0.5, Qt::white);
+    linear.setColorAt(1, Qt::blue);
+    QRadialGradient radial(5, 5, 4);
+    radial.setColorAt(1, Qt::green);
+    QPen dashed(Qt::red, 2);
+    dashed.setDashPattern({3, 1, 2, 1});
+    QPen gradientPen(QBrush(linear), 3);
+    QImage texture(2, 2, QImage::Format_ARGB32);
+    texture.fill(Qt::cyan);
+
+    QTest::newRow("solid brush") << 0 << bytesOf(QBrush(Qt::red)) << true << -1;
+    QTest::newRow("linear gradient") << 0 << bytesOf(QBrush(linear)) << true << 28;
+    QTest::newRow("radial gradient") << 0 << bytesOf(QBrush(radial)) << true << 28;
+    QTest::newRow("texture brush") << 0 << bytesOf(QBrush(QPixmap::fromImage(texture))) << true << -1;
+    QTest::newRow("dashed pen") << 1 << bytesOf(dashed) << true << 2 + 1 + 8 + 1 + 11 + 72 + 8;
+    QTest::newRow("gradient pen") << 1 << bytesOf(gradientPen) << true << -1;
+}
+
+void TestPathItem::penAndBrushCounts()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, good);
+    QFETCH(int, countAt);
+    auto readOne = [kind](QByteArray data, bool *equalToQt) {
+        auto in = makeCoreStream(&data, QIODevice::ReadOnly);
+        auto again = makeCoreStream(&data, QIODevice::ReadOnly);
+        bool result;
+        if (kind == 0) {
+            QBrush mine, qt;
+            result = InkRecord::readBrush(*in, mine);
+            if (result) {
+                *again >> qt;
+                // Texture pictures are decoded anew on each read.
+                *equalToQt = qt.style() == Qt::TexturePattern
+                    ? mine.textureImage() == qt.textureImage() && mine.transform() == qt.transform()
+                    : mine == qt;
+            }
+        } else {
+            QPen mine, qt;
+            result = InkRecord::readPen(*in, mine);
+            if (result) {
+                *again >> qt;
+                *equalToQt = mine == qt;
+            }
+        }
+        return result && in->atEnd();
+    };
+    bool same = false;
+    QCOMPARE(readOne(bytes, &same), good);
+    QVERIFY(same);
+    if (countAt < 0)
+        return;
+    // The count Qt would reserve up front, made huge: refused, no crash.
+    QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + countAt) > 0, true);
+    QByteArray crafted = bytes;
+    qToBigEndian<quint32>(0x7ffffff0u, crafted.data() + countAt);
+    QVERIFY(!readOne(crafted, &same));
+    qToBigEndian<quint32>(0xffffffffu, crafted.data() + countAt);
+    QVERIFY(!readOne(crafted, &same));
 }
 
 void TestPathItem::copy()
