@@ -23,6 +23,8 @@ enum EffectKind : qint8 {
     EffectColorize = 3,
     EffectDropShadow = 4
 };
+
+bool regionFits(QDataStream &stream);
 } // namespace
 
 bool ok(const QDataStream &stream)
@@ -197,6 +199,8 @@ bool readEraseStack(QDataStream &stream, QStack<QRegion> &stack)
         return false;
     for (qint32 i = 0; i < n; ++i) {
         QRegion region;
+        if (!stream.device() || !regionFits(stream))
+            return fail(stream);
         if (!readQtValue(stream, region))
             return false;
         stack.push(region);
@@ -352,6 +356,25 @@ bool penCountsFit(QDataStream &stream)
     device->seek(start);
     stream.resetStatus();
     return fits;
+}
+
+// Qt's region reader loops over a rectangle count it never checks against
+// the bytes, and reads other stored forms through containers it reserves.
+// Regions are written as their rectangles, so only that form is accepted.
+bool regionFits(QDataStream &stream)
+{
+    const QByteArray head = stream.device()->peek(12);
+    if (head.size() < 4)
+        return false;
+    const quint32 size = qFromBigEndian<quint32>(head.constData());
+    if (size == 0)
+        return true;
+    if (head.size() < 12 || qint64(size) + 4 > stream.device()->bytesAvailable())
+        return false;
+    const qint32 form = qFromBigEndian<qint32>(head.constData() + 4);
+    const quint32 rects = qFromBigEndian<quint32>(head.constData() + 8);
+    const qint32 rectangles = 10;
+    return form == rectangles && qint64(rects) * 16 + 8 == qint64(size);
 }
 
 } // namespace

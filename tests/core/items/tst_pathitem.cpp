@@ -56,6 +56,8 @@ private slots:
     void readPath();
     void penAndBrushCounts_data();
     void penAndBrushCounts();
+    void eraseStack_data();
+    void eraseStack();
     void copy();
 };
 
@@ -290,6 +292,52 @@ void TestPathItem::penAndBrushCounts()
     QVERIFY(!readOne(crafted, &same));
     qToBigEndian<quint32>(0xffffffffu, crafted.data() + countAt);
     QVERIFY(!readOne(crafted, &same));
+}
+
+void TestPathItem::eraseStack_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("good");
+    auto stackOf = [](const QList<QRegion> &regions) {
+        QByteArray bytes;
+        auto out = makeCoreStream(&bytes, QIODevice::WriteOnly);
+        *out << qint32(regions.size());
+        for (const QRegion &r : regions)
+            *out << r;
+        return bytes;
+    };
+    const QByteArray ellipse = stackOf({QRegion(0, 0, 30, 20, QRegion::Ellipse)});
+    QTest::newRow("none") << stackOf({}) << true;
+    QTest::newRow("empty and rect") << stackOf({QRegion(), QRegion(1, 2, 3, 4)}) << true;
+    QTest::newRow("ellipse") << ellipse << true;
+    QByteArray count = ellipse;
+    qToBigEndian<quint32>(0x7fffffffu, count.data() + 4 + 8); // the rectangle count
+    QTest::newRow("rectangle count beyond its bytes") << count << false;
+    QByteArray form = ellipse;
+    qToBigEndian<qint32>(3, form.data() + 4 + 4); // a polygon form
+    QTest::newRow("other stored form") << form << false;
+    QTest::newRow("cut short") << ellipse.left(ellipse.size() - 3) << false;
+}
+
+void TestPathItem::eraseStack()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, good);
+    auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);
+    QStack<QRegion> stack;
+    QCOMPARE(InkRecord::readEraseStack(*in, stack), good);
+    if (!good)
+        return;
+    QVERIFY(in->atEnd());
+    auto again = makeCoreStream(&bytes, QIODevice::ReadOnly);
+    qint32 n = 0;
+    *again >> n;
+    QCOMPARE(stack.size(), n);
+    for (const QRegion &region : stack) {
+        QRegion qt;
+        *again >> qt;
+        QCOMPARE(region, qt);
+    }
 }
 
 void TestPathItem::copy()
