@@ -43,6 +43,7 @@ WorkSpace::~WorkSpace()
     delete m_parentItem;
     m_parentItem = nullptr;
     m_recorder.reset();
+    delete m_cacheTimer;
 }
 
 void WorkSpace::initialize()
@@ -67,6 +68,11 @@ void WorkSpace::appendItemForUpdateCache(CustomAbstractItem *item)
         m_cacheItems.append(item);
     if (!m_cacheTimer->isActive())
         m_cacheTimer->start();
+}
+
+QTimer *WorkSpace::cacheTimer() const
+{
+    return m_cacheTimer;
 }
 
 void WorkSpace::updateItemCache()

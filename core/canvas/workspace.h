@@ -52,16 +52,17 @@ public:
     bool isRenderItem() const;
     QGraphicsItem *currentRenderItem() const;
 
+    // Queues a brush or calligraphy stroke for a cache rebuild (at most once)
+    // and starts the 2000 ms single shot unless it runs already.
+    void appendItemForUpdateCache(CustomAbstractItem *item);
+    QTimer *cacheTimer() const;
+
     // Shows items again (or brings them onto this page) and hides them; both
     // are recorded. Neither deletes, selects or restacks anything.
     void addCustomItem(CustomAbstractItem *item);
     void addCustomItem(const QList<CustomAbstractItem *> &items);
     void removeCustomItem(CustomAbstractItem *item);
     void removeCustomItem(const QList<CustomAbstractItem *> &items);
-
-    // Queues a stroke whose cache picture is to be rebuilt (once) and starts
-    // the page's 2000 ms single shot unless it runs.
-    void appendItemForUpdateCache(CustomAbstractItem *item);
 
     // Visited area: the part of the page that has been in view or reached by
     // an item, in whole units.
