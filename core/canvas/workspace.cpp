@@ -421,3 +421,42 @@ RecycleBin *WorkSpace::recycleBin()
 {
     return m_recycleBin;
 }
+
+void WorkSpace::setBackgroundImage(const QImage &image, int mode)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundImage(image);
+    m_backgroundImage = image;
+    m_backgroundImageMode = mode;
+    update();
+}
+
+void WorkSpace::setBackgroundTexture(const QImage &texture)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundTexture(texture);
+    m_backgroundTexture = texture;
+    update();
+}
+
+void WorkSpace::setBackgroundColor(const QColor &color)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundColor(color);
+    setBackgroundBrush(QBrush(color));
+}
+
+QImage WorkSpace::backgroundImage() const
+{
+    return m_backgroundImage;
+}
+
+QImage WorkSpace::backgroundTexture() const
+{
+    return m_backgroundTexture;
+}
+
+int WorkSpace::backgroundImageMode() const
+{
+    return m_backgroundImageMode;
+}

@@ -3,6 +3,7 @@
 #include "core_global.h"
 
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPointer>
 #include <QUuid>
 #include <memory>
@@ -79,6 +80,15 @@ public:
     // Product of all zoom steps.
     double scaleRatio() const;
 
+    // The page background: a picture (with its placement mode), a texture
+    // and a colour; each setter is recorded.
+    void setBackgroundImage(const QImage &image, int mode);
+    void setBackgroundTexture(const QImage &texture);
+    void setBackgroundColor(const QColor &color);
+    QImage backgroundImage() const;
+    QImage backgroundTexture() const;
+    int backgroundImageMode() const;
+
     // Follows a page link the user opened (flag true) or that undo replays.
     void emitlinkToPage(const QString &link, bool flag);
     // Tells listeners that an item of this page changed.
@@ -139,6 +149,9 @@ private:
     double m_scaleRatio = 1.0;
     QList<QPointer<CustomAbstractItem>> m_cacheItems;
     QTimer *m_cacheTimer = nullptr;
+    QImage m_backgroundImage;
+    int m_backgroundImageMode = 0;
+    QImage m_backgroundTexture;
 
     static RecycleBin *m_recycleBin;
 };
