@@ -33,6 +33,8 @@ public:
     using CustomAbstractItem::appendTrack;
     using CustomAbstractItem::horScaleSelf;
     using CustomAbstractItem::inertiaMove;
+    using CustomAbstractItem::mousePressEvent;
+    using CustomAbstractItem::mouseReleaseEvent;
     using CustomAbstractItem::rotateSelf;
     using CustomAbstractItem::scaleSelf;
     using CustomAbstractItem::startInertiaMove;
