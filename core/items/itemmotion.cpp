@@ -405,7 +405,8 @@ void CustomAbstractItem::rotateSelf(const QPointF &last, const QPointF &current)
     boundingRect();
     const QPointF c = m_boundingRect->center();
     const double angle = calc_rotate_angle(last, current, mapToScene(c)) * 180 / 3.141592653589793;
-    if (!qIsFinite(angle) || !transformAbout(c, 1, 1, angle))
+    // A point on the pivot gives no angle; there is no step to report.
+    if (!qIsFinite(angle) || angle == 0 || !transformAbout(c, 1, 1, angle))
         return;
     WorkSpace *page = workSpace();
     if (PageRecorder *recorder = page ? page->recorder() : nullptr)
