@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QtMath>
+#include <climits>
+#include <cmath>
 
 namespace {
 constexpr int TrackLength = 5;

@@ -32,6 +32,7 @@ private slots:
     void degenerateGeometry_data();
     void degenerateGeometry();
     void handlesThroughAView();
+    void deleteAndLockHandlesThroughAView();
 };
 
 namespace {
@@ -458,6 +459,43 @@ void tst_Handle::handlesThroughAView()
     QVERIFY2(angleOffAxis(topEdgeAngle(*item), 0) < 1e-9, qPrintable(QString::number(topEdgeAngle(*item))));
     QCOMPARE(commandTypes(fixture.stack), (QStringList{QStringLiteral("transform"), QStringLiteral("transform")}));
     QVERIFY(!fixture.recorded().filter(QStringLiteral("transformChanged")).isEmpty());
+}
+
+void tst_Handle::deleteAndLockHandlesThroughAView()
+{
+    PageFixture fixture;
+    QGraphicsView view(fixture.page);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto click = [&view](const QPointF &scenePos) {
+        const QPoint p = view.viewport()->mapTo(&view, view.mapFromScene(scenePos));
+        QTest::mousePress(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    };
+
+    auto *item = new MotionItem(QRectF(0, 0, 200, 100), fixture.page->parentItem());
+    item->setPos(200, 200);
+    item->installToolItem();
+    item->lock(true);
+    item->setSelected(true);
+    ToolItemPrivate *set = item->toolItemPrivate();
+
+    // The lock handle of a locked item unlocks it in one undo step.
+    click(set->handle(ToolItemPrivate::Lock)->sceneBoundingRect().center());
+    QVERIFY(!item->locked());
+    QCOMPARE(fixture.stack.count(), 1);
+
+    // The delete handle hides it where it stands; nothing is dragged.
+    const QPointF deleteAt = set->handle(ToolItemPrivate::Delete)->sceneBoundingRect().center();
+    click(deleteAt);
+    QVERIFY(!item->isVisible());
+    QCOMPARE(item->pos(), QPointF(200, 200));
+    QCOMPARE(item->transform(), QTransform());
+    QCOMPARE(fixture.stack.count(), 2);
+    fixture.stack.undo();
+    QVERIFY(item->isVisible());
 }
 
 QTEST_MAIN(tst_Handle)

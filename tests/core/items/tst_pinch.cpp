@@ -16,6 +16,7 @@ class tst_Pinch : public QObject
     Q_OBJECT
 
 private slots:
+    void fingersApartScaleBy107_data();
     void fingersApartScaleBy107();
     void rotationIsASecondStepAboutTheCentre();
     void stationaryFingerStates_data();
@@ -67,22 +68,34 @@ double angleOffAxis(double angle, double axis)
 }
 } // namespace
 
+void tst_Pinch::fingersApartScaleBy107_data()
+{
+    QTest::addColumn<int>("idA");
+    QTest::addColumn<int>("idB");
+    // The page's slots, and raw X11 touch sequence numbers: items go by the
+    // order of the list, never by the id.
+    QTest::newRow("slots") << 0 << 1;
+    QTest::newRow("sequence numbers") << 4711 << 4712;
+}
+
 void tst_Pinch::fingersApartScaleBy107()
 {
+    QFETCH(int, idA);
+    QFETCH(int, idB);
     PageFixture fixture;
     auto *item = new MotionItem(QRectF(0, 0, 100, 50), fixture.page->parentItem());
     const QPointF centre = item->mapToScene(QPointF(50, 25));
 
     // 100 units apart, then 110: the step is damped to 7 per cent.
-    item->touchEvent({touchPoint(0, Qt::TouchPointMoved, QPointF(100, 100), QPointF(95, 100)),
-                      touchPoint(1, Qt::TouchPointMoved, QPointF(200, 100), QPointF(205, 100))});
+    item->touchEvent({touchPoint(idA, Qt::TouchPointMoved, QPointF(100, 100), QPointF(95, 100)),
+                      touchPoint(idB, Qt::TouchPointMoved, QPointF(200, 100), QPointF(205, 100))});
     QVERIFY(qAbs(item->transform().m11() - 1.07) < 1e-12);
     QVERIFY(qAbs(item->transform().m22() - 1.07) < 1e-12);
     QVERIFY(qAbs(item->transform().m12()) < 1e-12);
     QVERIFY(QLineF(item->mapToScene(QPointF(50, 25)), centre).length() < 1e-9);
 
-    item->touchEvent({touchPoint(0, Qt::TouchPointMoved, QPointF(100, 100), QPointF(95, 100)),
-                      touchPoint(1, Qt::TouchPointMoved, QPointF(200, 100), QPointF(205, 100))});
+    item->touchEvent({touchPoint(idA, Qt::TouchPointMoved, QPointF(100, 100), QPointF(95, 100)),
+                      touchPoint(idB, Qt::TouchPointMoved, QPointF(200, 100), QPointF(205, 100))});
     QVERIFY(qAbs(item->transform().m11() - 1.07 * 1.07) < 1e-12);
     // Nothing is committed while two fingers stay down.
     QCOMPARE(fixture.stack.count(), 0);
