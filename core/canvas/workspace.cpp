@@ -354,9 +354,8 @@ void WorkSpace::applyScale(double factor)
         return;
     const QPointF centre = sceneRect().center();
     adjustArea(factor);
-    for (QGraphicsItem *child : m_parentItem->childItems()) {
-        auto *item = qobject_cast<CustomAbstractItem *>(child->toGraphicsObject());
-        if (!item || !item->isVisible())
+    for (QGraphicsItem *item : m_parentItem->childItems()) {
+        if (!item->isVisible())
             continue;
         const QPointF p = item->mapFromScene(centre);
         item->setTransform(

@@ -103,9 +103,10 @@ public:
     static RecycleBin *recycleBin();
 
 public slots:
-    // Zooms towards an absolute factor, damped to 70 per cent of the step.
+    // Zooms towards the absolute zoom ratio, damped to 70 per cent of the
+    // requested change; ratios below 0.01 count as 0.01.
     void scale(qreal ratio);
-    // Zooms by exactly this factor, up to a total of 100000.
+    // Zooms by exactly ratio, unless the zoom would pass 100000.
     void partScale(qreal ratio);
     // Rebuilds the cache pictures of the queued strokes and empties the queue.
     void updateItemCache();

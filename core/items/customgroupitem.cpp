@@ -57,6 +57,7 @@ CustomGroupItem::CustomGroupItem(const CustomGroupItem &other)
             continue;
         copy->setParentItem(this);
         copy->setPos(member->pos());
+        copy->installToolItem();
         addToGroup(copy);
     }
     m_locked = other.m_locked;
@@ -332,6 +333,7 @@ QDataStream &readGroupItem(QDataStream &stream, CustomGroupItem *group)
             return stream;
         if (!item)
             continue;
+        item->installToolItem();
         group->addToGroup(item);
         // A member the group refused would be left behind under top.
         if (!group->childItems().contains(item))
