@@ -41,6 +41,7 @@ private slots:
     void touchGlideNeedsFiveMoves();
     void touchDropOnRecycleBin();
     void touchIgnoredWhenLockedOrEmpty();
+    void dragInAPlainScene();
 
 private:
     QPoint windowPoint(const QPointF &scenePos) const;
@@ -448,6 +449,41 @@ void tst_ItemDrag::touchIgnoredWhenLockedOrEmpty()
     QCOMPARE(m_item->pos(), QPointF(100, 100));
     QCOMPARE(m_fixture->stack.count(), 0);
     QVERIFY(m_fixture->recorded().isEmpty());
+}
+
+void tst_ItemDrag::dragInAPlainScene()
+{
+    // Not a page: the drag and the glide still move the item; there is
+    // nothing to record, push or drop onto.
+    FakeTrackClock clock;
+    QGraphicsScene scene(0, 0, 800, 600);
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setGeometry(40, 40, 800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *item = new MotionItem(QRectF(0, 0, 100, 50));
+    scene.addItem(item);
+    item->setPos(100, 100);
+    RecycleBin *bin = WorkSpace::recycleBin();
+    const auto at = [&view](const QPointF &p) { return view.viewport()->mapTo(&view, view.mapFromScene(p)); };
+    bin->move(view.windowHandle()->mapToGlobal(at(QPointF(300, 120))) - QPoint(10, 10));
+    bin->show();
+
+    QTest::mousePress(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, at(QPointF(120, 120)));
+    for (int i = 1; i <= 4; ++i) {
+        clock.advance(5);
+        QTest::mouseMove(view.windowHandle(), at(QPointF(120 + 45 * i, 120)));
+    }
+    clock.advance(5);
+    QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, at(QPointF(300, 120)));
+    QVERIFY(item->isVisible());
+    QCOMPARE(item->pos(), QPointF(280, 100));
+    QVERIFY(item->gliding());
+    while (item->gliding())
+        item->inertiaMove();
+    QVERIFY(item->pos().x() > 300);
+    QVERIFY(!item->isSelected());
 }
 
 QTEST_MAIN(tst_ItemDrag)

@@ -24,6 +24,7 @@ private slots:
     void liftingAFingerCommitsWithSnap();
     void commitSnapTable_data();
     void commitSnapTable();
+    void commitOffAPage();
     void secondFingerAfterADragCommitsTheMove();
     void everyEventIsRecorded();
     void degenerateFingers_data();
@@ -253,6 +254,20 @@ void tst_Pinch::commitSnapTable()
     QCOMPARE(fixture.stack.count(), withStack ? 1 : 0);
     const bool reported = fixture.recorded().filter(QStringLiteral("transformChanged")).size() == 1;
     QCOMPARE(reported, snapped);
+}
+
+void tst_Pinch::commitOffAPage()
+{
+    QGraphicsScene scene;
+    auto *item = new MotionItem(QRectF(0, 0, 100, 50));
+    scene.addItem(item);
+    const double up = 100 * std::tan(qDegreesToRadians(5.0));
+    item->touchEvent({touchPoint(0, Qt::TouchPointStationary, QPointF(100, 100), QPointF(100, 100)),
+                      touchPoint(1, Qt::TouchPointMoved, QPointF(200, 100), QPointF(200, 100 - up))});
+    QVERIFY(qAbs(topEdgeAngle(*item) - 5) < 1e-3);
+    item->touchEvent({touchPoint(1, Qt::TouchPointReleased, QPointF(200, 100 - up), QPointF(200, 100 - up))});
+    QVERIFY(angleOffAxis(topEdgeAngle(*item), 0) < 1e-9);
+    QCOMPARE(item->transformBeforeChanged(), item->transform());
 }
 
 void tst_Pinch::secondFingerAfterADragCommitsTheMove()
