@@ -209,21 +209,6 @@ QBrush CustomAbstractItem::fitBrush() const
     return fitted;
 }
 
-// The handles' transforms belong to the item's drag behaviour; until an
-// item class provides them, the handles move nothing.
-void CustomAbstractItem::horLeftScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::horLeftScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::horRightScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::horRightScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::verTopScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::verTopScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::verBottomScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::verBottomScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::scaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::scaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::rotateWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::rotateWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-
 void CustomAbstractItem::popMenuWithMouseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!event || event->type() != QEvent::GraphicsSceneMouseRelease)
@@ -442,16 +427,15 @@ void CustomAbstractItem::unlock()
         stack->push(new LockItemCommand({this}, false));
 }
 
-void CustomAbstractItem::inertiaMove()
-{
-}
-
 void CustomAbstractItem::ungroup()
 {
 }
 
 void CustomAbstractItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
+    // On X11 the menu comes at the press and takes the release, so a
+    // pending press must not leave the item unselectable.
+    restoreSavedFlags();
     WorkSpace *page = workSpace();
     if (UserAction::currentAction() != ActionSelect || !page) {
         event->ignore();
