@@ -6,6 +6,7 @@
 #include "fakeclock.h"
 #include "inputsink.h"
 #include "processor.h"
+#include "processortestsetup.h"
 #include "recordinginputsink.h"
 #include "touchpacket.h"
 
@@ -15,33 +16,8 @@
 
 namespace {
 
-struct Contact
-{
-    int state;
-    double x;
-    double y;
-};
-
-TouchPacket packetOf(std::initializer_list<Contact> contacts)
-{
-    TouchPacket p {};
-    int i = 0;
-    for (const Contact &c : contacts) {
-        p.points[i].state = uint8_t(c.state);
-        p.points[i].x = c.x;
-        p.points[i].y = c.y;
-        ++i;
-    }
-    p.count = i;
-    return p;
-}
-
-TouchPacket lifted(int count = 1)
-{
-    TouchPacket p {};
-    p.count = count;
-    return p;
-}
+using ProcessorTestSetup::lifted;
+using ProcessorTestSetup::packetOf;
 
 using Summary = QVector<qint64>;
 
@@ -96,24 +72,7 @@ void TestMouseEmulation::init()
 {
     m_config = new Config;
     g_config = m_config;
-    LocatorCoefficients identity;
-    identity.v[0] = 1;
-    identity.v[3] = 1;
-    QVERIFY(m_config->setLocatorData(identity));
-    m_config->location_way = 0;
-    m_config->screenWidth = 32767;
-    m_config->screenHeight = 32767;
-    m_config->clickMistakeX = 10;
-    m_config->clickMistakeY = 10;
-    m_config->doubleClickMistakeX = 80;
-    m_config->doubleClickMistakeY = 80;
-    m_config->rightClickMistakeX = 80;
-    m_config->rightClickMistakeY = 80;
-    m_config->double_click_interval = 800;
-    m_config->right_click_interval = 2000;
-    m_config->touch_maxspace_for_roam = 80;
-    m_config->touch_minspace_for_scale = 20;
-    m_config->touch_maxspace_for_scale = 90;
+    QVERIFY(ProcessorTestSetup::setIdentityEmulation(*m_config));
     g_deviceInfo = DeviceInfo();
     g_deviceInfo.deviceType = 16;
     m_clock = new FakeClock;

@@ -7,11 +7,13 @@
 #include "config.h"
 #include "connect2app.h"
 #include "deviceinfo.h"
+#include "drivereventrecorder.h"
 #include "fakeclock.h"
 #include "fakeprocesscontrol.h"
 #include "packetqueue.h"
 #include "platform/paths.h"
 #include "processor.h"
+#include "processortestsetup.h"
 #include "recordingdigitizer.h"
 #include "recordinginputsink.h"
 #include "recordingtouchinjector.h"
@@ -26,53 +28,9 @@
 
 namespace {
 
-struct Contact
-{
-    int state;
-    double x;
-    double y;
-    double width = 0;
-    double height = 0;
-};
-
-TouchPacket packetOf(std::initializer_list<Contact> contacts, quint8 flags = 0)
-{
-    TouchPacket p {};
-    int i = 0;
-    for (const Contact &c : contacts) {
-        p.points[i].state = uint8_t(c.state);
-        p.points[i].x = c.x;
-        p.points[i].y = c.y;
-        p.points[i].width = c.width;
-        p.points[i].height = c.height;
-        ++i;
-    }
-    p.count = i;
-    p.flags = flags;
-    return p;
-}
-
-TouchPacket lifted(int count = 1)
-{
-    TouchPacket p {};
-    p.count = count;
-    return p;
-}
-
-// Stands in for the main widget: records the driver events it is sent.
-class EventRecorder : public QObject
-{
-public:
-    QList<int> types;
-    bool event(QEvent *e) override
-    {
-        if (e->type() >= QEvent::Type(1001) && e->type() <= QEvent::Type(1007)) {
-            types.append(int(e->type()));
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
+using ProcessorTestSetup::Contact;
+using ProcessorTestSetup::lifted;
+using ProcessorTestSetup::packetOf;
 
 QByteArray hex(const QByteArray &bytes)
 {
@@ -193,7 +151,7 @@ private:
     Config *m_config = nullptr;
     FakeClock *m_clock = nullptr;
     RecordingInputSink *m_sink = nullptr;
-    EventRecorder *m_recorder = nullptr;
+    DriverEventRecorder *m_recorder = nullptr;
     Processor *m_processor = nullptr;
     Connect2App *m_link = nullptr;
     AppPeer *m_peer = nullptr;
@@ -210,23 +168,11 @@ void TestProcessor::init()
 
     m_config = new Config;
     g_config = m_config;
-    LocatorCoefficients identity;
-    identity.v[0] = 1;
-    identity.v[3] = 1;
-    QVERIFY(m_config->setLocatorData(identity));
+    QVERIFY(ProcessorTestSetup::setIdentityEmulation(*m_config));
     QVERIFY(m_config->setShortcutRects(strips()));
-    m_config->location_way = 0;
-    m_config->screenWidth = 32767;
-    m_config->screenHeight = 32767;
     m_config->enable_shortcut = true;
     m_config->shortcut_count = 16;
     m_config->shortcut_index_for_locate = 14;
-    m_config->clickMistakeX = 10;
-    m_config->clickMistakeY = 10;
-    m_config->doubleClickMistakeX = 80;
-    m_config->doubleClickMistakeY = 80;
-    m_config->rightClickMistakeX = 80;
-    m_config->rightClickMistakeY = 80;
     g_deviceInfo = DeviceInfo();
     g_deviceInfo.deviceType = 16;
     g_deviceInfo.micronsPerUnitX = 10;
@@ -235,7 +181,7 @@ void TestProcessor::init()
     m_clock = new FakeClock;
     Clock::setInstance(m_clock);
     m_sink = new RecordingInputSink;
-    m_recorder = new EventRecorder;
+    m_recorder = new DriverEventRecorder;
     m_processor = new Processor(m_recorder);
     m_processor->setInputSink(m_sink);
     m_sleeps.clear();
