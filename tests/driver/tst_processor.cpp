@@ -75,7 +75,7 @@ ShortcutStrips strips()
 // A contact in key k of the left strip.
 Contact leftKey(int k, int state = 1)
 {
-    return {state, 300, 1000 + 1000 * k + 500};
+    return {state, 300, 1000.0 + 1000.0 * k + 500.0};
 }
 
 // A recording sink the test may read while the thread writes.
