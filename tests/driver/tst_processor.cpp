@@ -7,6 +7,9 @@
 #include "config.h"
 #include "connect2app.h"
 #include "deviceinfo.h"
+#include "driver.h"
+#include "fakeframeport.h"
+#include "simulatedframerig.h"
 #include "drivereventrecorder.h"
 #include "fakeclock.h"
 #include "fakeprocesscontrol.h"
@@ -97,6 +100,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_inner.summary();
     }
+    QVector<RecordingInputSink::Event> events()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_inner.events;
+    }
 
 private:
     std::mutex m_mutex;
@@ -140,6 +148,7 @@ private slots:
     void appendWakesTheThreadAndOrderHolds();
     void stopReleasesHeldButtonAndContacts();
     void resetRequestWhileRunning();
+    void endToEndThroughTheSimulatedFrame();
 
 private:
     void connectLink();
@@ -663,6 +672,10 @@ void TestProcessor::appendWakesTheThreadAndOrderHolds()
     m_processor->setPacketQueue(&queue);
     m_processor->setMode(ProcessorModeLocateScreen);
     m_processor->setSampleHook([&](const TouchPacket &p) {
+        // The queue's lock is free while a packet is dispatched: this would
+        // deadlock otherwise.
+        const int queued = queue.size();
+        Q_UNUSED(queued);
         std::lock_guard<std::mutex> lock(mutex);
         seen << p.points[0].x;
     });
@@ -739,6 +752,34 @@ void TestProcessor::resetRequestWhileRunning()
     QTRY_VERIFY(queue.isEmpty());
     QVERIFY(m_processor->stop());
     QCOMPARE(sink.summary(), Summary({Down, Up, Down, Up}));
+}
+
+void TestProcessor::endToEndThroughTheSimulatedFrame()
+{
+    // Frame -> port -> reader thread -> queue -> processing thread -> sink.
+    SimulatedFrameRig rig;
+    QVERIFY(ProcessorTestSetup::setIdentityEmulation(*rig.config));
+    PacketQueue queue;
+    FakeFramePort *port = rig.newPort();
+    port->setRealWaitMs(60000);
+    Driver driver(port, &rig);
+    driver.setPacketQueue(&queue);
+    LockedSink sink;
+    Processor processor(&rig);
+    processor.setInputSink(&sink);
+    processor.setPacketQueue(&queue);
+    processor.start();
+    driver.start();
+    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+
+    rig.frame.pushR(1, 0, QPoint(16383, 16383));
+    rig.frame.pushR(0, 0, QPoint(16383, 16383));
+    QTRY_COMPARE(sink.summary(), Summary({Down, Up}));
+    QVERIFY(driver.stop());
+    QVERIFY(processor.stop());
+    const QVector<RecordingInputSink::Event> events = sink.events();
+    QCOMPARE(events[0], RecordingInputSink::mouse(0x8003, 32766, 32766));
+    QCOMPARE(events[1], RecordingInputSink::mouse(0x8005, 32766, 32766));
 }
 
 QTEST_GUILESS_MAIN(TestProcessor)
