@@ -58,10 +58,13 @@ enum MouseAction : qint32 {
 // one output (touch injection, the virtual digitizer or mouse emulation),
 // the pen holder and the palm test (quick start and gesture eraser).
 //
-// Set everything up (queue, link, outputs, sink, process control) before
-// start(); the mode and the quick-start path may change while it runs. The
-// pipeline functions are public so tests can drive them on their own thread
-// with the thread not running.
+// Set everything up before start(): the queue, the link, the touch output
+// (initInjection() or setVirtualDriver() with a digitizer built over
+// touchOutputMapping()), the input sink and the process control. The mode
+// and the quick-start path may change while it runs. stop() and the end of
+// the thread release what is held; on a lost device call requestReset().
+// The pipeline functions are public so tests can drive them on their own
+// thread with the thread not running.
 class Processor : public QThread
 {
     Q_OBJECT

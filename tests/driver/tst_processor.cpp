@@ -4,6 +4,7 @@
 // release of held input. Messages to the application go through the real
 // link to a test peer on private sockets; time is a fake clock.
 #include "apppeer.h"
+#include "capturedlog.h"
 #include "config.h"
 #include "connect2app.h"
 #include "deviceinfo.h"
@@ -132,6 +133,7 @@ private slots:
     void shortcutWithoutLinkStillConsumes();
     void penHolder_data();
     void penHolder();
+    void penHolderLogsWithoutLink();
     void quickStart_data();
     void quickStart();
     void eraserFiresOncePerTouch();
@@ -384,6 +386,23 @@ void TestProcessor::penHolder()
     for (int c : commands)
         QCOMPARE(nextMessage(), hex(command(c)));
     QVERIFY(m_peer->noMessageWithin(50));
+}
+
+void TestProcessor::penHolderLogsWithoutLink()
+{
+    g_deviceInfo.deviceType = 1;
+    CapturedLog log;
+    dispatch(packetOf({}, 0x06));
+    dispatch(packetOf({}, 0x00));
+    dispatch(packetOf({}, 0x08));
+    QCOMPARE(log.count(QStringLiteral("Debug: Penholder value: ")), 2);
+    QVERIFY(log.lines().contains(QStringLiteral("Debug: Penholder value: 0x02")));
+    QVERIFY(log.lines().contains(QStringLiteral("Debug: Penholder value: 0x08")));
+    // Other device types have no pen holder.
+    g_deviceInfo.deviceType = 33;
+    dispatch(packetOf({}, 0x00));
+    dispatch(packetOf({}, 0x01));
+    QCOMPARE(log.count(QStringLiteral("Debug: Penholder value: ")), 2);
 }
 
 void TestProcessor::quickStart_data()
