@@ -100,8 +100,12 @@ void Processor::requestReset()
 
 void Processor::start()
 {
-    if (isRunning())
-        return;
+    if (isRunning()) {
+        if (m_running.load())
+            return;
+        // A stop that timed out: let that run end before the next begins.
+        wait();
+    }
     m_running = true;
     QThread::start(QThread::HighestPriority);
 }
