@@ -566,10 +566,8 @@ void TestProcessor::calibrationModesOnlySample()
     QFETCH(bool, sampled);
     connectLink();
     QVector<double> seen;
-    m_processor->setSampleHook([&seen, this](const TouchPacket &p) {
-        seen << p.points[0].x;
-        ++m_processor->sampling().count;
-    });
+    int resets = 0;
+    m_processor->setSampleHook([&seen](const TouchPacket &p) { seen << p.points[0].x; }, [&resets] { ++resets; });
     m_processor->setMode(ProcessorMode(mode));
     m_config->enable_quick_start = true;
     m_config->enable_gesture_eraser = true;
@@ -580,9 +578,8 @@ void TestProcessor::calibrationModesOnlySample()
         QCOMPARE(seen, QVector<double>({300}));
         QCOMPARE(events, Summary());
         QVERIFY(m_peer->noMessageWithin(50));
-        QCOMPARE(m_processor->sampling().count, 1);
         m_processor->resetSampling();
-        QCOMPARE(m_processor->sampling().count, 0);
+        QCOMPARE(resets, 1);
     } else {
         QVERIFY(seen.isEmpty());
         QCOMPARE(nextMessage(), hex(command(1002)));
