@@ -720,6 +720,8 @@ void TestProcessor::appendWakesTheThreadAndOrderHolds()
             return seen.size() == 6;
         }(),
         5000);
+    // Idle again in the wait, which only the stop's wake can end in time.
+    QTest::qWait(20);
     QVERIFY(m_processor->stop());
     QVERIFY(m_processor->isFinished());
 }
