@@ -1,3 +1,4 @@
+#include "calibrationfiles.h"
 #include "config.h"
 #include "devicecommand.h"
 #include "deviceinfo.h"
@@ -708,6 +709,11 @@ void TestDeviceCommand::settingDataFileName_data()
     QTest::newRow("empty") << "" << "unknown";
     QTest::newRow("blanks and backslash") << "a b\\c" << "abc";
     QTest::newRow("long") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ" << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("4-point calibration file") << "checkdata" << "unknown";
+    QTest::newRow("16-point calibration file") << "checkdata_complex" << "unknown";
+    QTest::newRow("shortcut calibration file") << "shortcutcheckdata" << "unknown";
+    QTest::newRow("calibration file after reduction") << "../check data" << "unknown";
+    QTest::newRow("other case is another file") << "CheckData" << "CheckData";
 }
 
 void TestDeviceCommand::settingDataFileName()
@@ -722,10 +728,23 @@ void TestDeviceCommand::settingDataFileName()
     link.setType(2, 0x80);
     link.rig.frame.setSerial(serial.toLatin1());
     QVERIFY(link.open());
+    // The calibration files beside it are never the recording's target.
+    const QStringList calibration = {CalibrationFiles::checkDataName(), CalibrationFiles::complexName(),
+                                     CalibrationFiles::shortcutName()};
+    for (const QString &file : calibration) {
+        QFile f(link.rig.settingsDir() + QLatin1Char('/') + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
     const QByteArray p = QByteArray::fromHex("4e050141");
     QTest::ignoreMessage(QtDebugMsg, "Debug: Begin record Lucern setting data");
     link.driver.recordSettingData(reinterpret_cast<const quint8 *>(p.constData()), p.size());
     QVERIFY(QFile::exists(link.rig.settingsDir() + QLatin1Char('/') + name));
+    for (const QString &file : calibration) {
+        QFile f(link.rig.settingsDir() + QLatin1Char('/') + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.readAll() == "keep", qPrintable(file));
+    }
     const QStringList everything = QDir(link.rig.home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(everything, QStringList({".quorinboard"}));
 }
