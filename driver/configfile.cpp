@@ -155,7 +155,7 @@ void Config::loadConfig()
     if (key.isValid()) {
         const QString text = variantText(key);
         if (isValidReportKey(text))
-            reportKey = text.toLatin1();
+            setReportKey(text.toLatin1());
         else
             qDebug("config.ini: report_key ignored, it must be 68 characters A-Z or _");
     }

@@ -256,8 +256,9 @@ bool Port::queryDeviceInfo()
             }
             if (request(plain(DeviceCommandReadSerial, 0, out), QByteArray("\x5E\x58", 2),
                         cfg.read_packet_delay.load(), &reply)) {
-                cfg.serialNumber = readSerial(reinterpret_cast<const quint8 *>(reply.constData()), reply.size());
-                qDebug("Debug: Device sn : %s", qPrintable(cfg.serialNumber));
+                const QString serial = readSerial(reinterpret_cast<const quint8 *>(reply.constData()), reply.size());
+                cfg.setSerialNumber(serial);
+                qDebug("Debug: Device sn : %s", qPrintable(serial));
             }
         }
         if (type == 34 || type == 64) {
@@ -473,7 +474,7 @@ void Port::dumpSensorInfo()
     line(QStringLiteral("Software Ver: %1-%2").arg(info.softwareVersion >> 8).arg(info.softwareVersion & 0xFF));
     line(QStringLiteral("Hardware Ver: %1-%2").arg(info.hardwareVersion >> 8).arg(info.hardwareVersion & 0xFF));
     line(QStringLiteral("Date: 20%1-%2-%3").arg(info.productionYear).arg(info.productionMonth).arg(info.productionDay));
-    line(QStringLiteral("SN: %1").arg(cfg.serialNumber));
+    line(QStringLiteral("SN: %1").arg(cfg.serialNumber()));
 
     if (info.deviceType == 1) {
         line(QStringLiteral("The standard ad value: "));

@@ -261,7 +261,7 @@ void TestConfigFile::neverWritten()
     Config c;
     c.enable_log = true;
     c.locate16Points[0][0] = 0.2;
-    c.reportKey = QByteArray(68, 'Q');
+    c.setReportKey(QByteArray(68, 'Q'));
     c.touchHeightForGesture = 55.0;
     c.writeConfig();
     const QByteArray text = homeFile();
@@ -392,14 +392,14 @@ void TestConfigFile::reportKeyRead()
     CapturedLog log;
     Config c;
     c.loadConfig();
-    QCOMPARE(c.reportKey, key);
+    QCOMPARE(c.reportKey(), key);
     for (const QString &line : qAsConst(CapturedLog::lines()))
         QVERIFY2(!line.contains(QLatin1String("ZYXWVUTSRQ")), qPrintable(line));
     // Saving keeps the key out of the file but leaves the installer's entry.
     c.writeConfig();
     Config b;
     b.loadConfig();
-    QCOMPARE(b.reportKey, key);
+    QCOMPARE(b.reportKey(), key);
 }
 
 void TestConfigFile::reportKeyMalformed_data()
@@ -419,7 +419,7 @@ void TestConfigFile::reportKeyMalformed()
     CapturedLog log;
     Config c;
     c.loadConfig();
-    QCOMPARE(c.reportKey, Config::builtInReportKey());
+    QCOMPARE(c.reportKey(), Config::builtInReportKey());
     QCOMPARE(c.smooth_level.load(), 2);
     QCOMPARE(CapturedLog::lines().size(), 1);
     QVERIFY(CapturedLog::lines().first().contains(QLatin1String("report_key")));

@@ -422,7 +422,7 @@ void TestDeviceCommand::plugAndPlayReads()
     QCOMPARE(c.right_click_phy_mistake.load(), 10.0);
     QCOMPARE(c.rightClickMistakeY.load(), 32767 * 10.0 / 600);
     QCOMPARE(c.smooth_level.load(), 7);
-    QCOMPARE(c.serialNumber, QStringLiteral("AB12../x"));
+    QCOMPARE(c.serialNumber(), QStringLiteral("AB12../x"));
 
     // A read that times out leaves its setting alone.
     Link quiet;
@@ -669,7 +669,7 @@ void TestDeviceCommand::sensorDumpNeedsRoom()
 void TestDeviceCommand::settingDataRecording()
 {
     Link link;
-    link.rig.config->serialNumber = QStringLiteral("SN-42");
+    link.rig.config->setSerialNumber(QStringLiteral("SN-42"));
     const auto feed = [&link](const char *hex) {
         const QByteArray p = QByteArray::fromHex(hex);
         link.driver.parsePacket(reinterpret_cast<const quint8 *>(p.constData()), p.size());
@@ -752,7 +752,7 @@ void TestDeviceCommand::settingDataFileName()
 void TestDeviceCommand::settingDataNeverFollowsLink()
 {
     Link link;
-    link.rig.config->serialNumber = QStringLiteral("LINKED");
+    link.rig.config->setSerialNumber(QStringLiteral("LINKED"));
     QDir().mkpath(link.rig.settingsDir());
     const QString target = link.rig.home.path() + "/precious";
     {
@@ -773,7 +773,7 @@ void TestDeviceCommand::settingDataNeverFollowsLink()
 void TestDeviceCommand::settingDataIsCapped()
 {
     Link link;
-    link.rig.config->serialNumber = QStringLiteral("BIG");
+    link.rig.config->setSerialNumber(QStringLiteral("BIG"));
     QByteArray p = QByteArray::fromHex("4e0501") + QByteArray(61, 'a');
     QTest::ignoreMessage(QtDebugMsg, "Debug: Begin record Lucern setting data");
     link.driver.recordSettingData(reinterpret_cast<const quint8 *>(p.constData()), p.size());
