@@ -139,6 +139,9 @@ void Config::loadConfig()
     // zero in the detector and give the default strips no height.
     if (shortcut_count < 1)
         shortcut_count = 1;
+    // A target is done only once its samples were taken.
+    if (locate_sample_points < 1)
+        locate_sample_points = 1;
 
     s.beginGroup(QStringLiteral("important"));
 #define QB_IMPORTANT(kind, key) read##kind(s.value(QStringLiteral(#key)), QStringLiteral(#key), key)

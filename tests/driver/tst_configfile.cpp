@@ -32,6 +32,8 @@ private slots:
     void binaryFile();
     void shortcutCountAtLeastOne_data();
     void shortcutCountAtLeastOne();
+    void samplePointsAtLeastOne_data();
+    void samplePointsAtLeastOne();
     void reportKeyRead();
     void reportKeyMalformed_data();
     void reportKeyMalformed();
@@ -382,6 +384,23 @@ void TestConfigFile::shortcutCountAtLeastOne()
     Config c;
     c.loadConfig();
     QCOMPARE(c.shortcut_count.load(), count);
+}
+
+void TestConfigFile::samplePointsAtLeastOne_data()
+{
+    shortcutCountAtLeastOne_data();
+}
+
+// A target completes only after its samples were taken: with no samples to
+// take, a calibration could never end.
+void TestConfigFile::samplePointsAtLeastOne()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, count);
+    putHomeFile("[%General]\nlocate_sample_points=" + value + "\n");
+    Config c;
+    c.loadConfig();
+    QCOMPARE(c.locate_sample_points.load(), count);
 }
 
 void TestConfigFile::reportKeyRead()
