@@ -7,7 +7,6 @@
 #include "platform/paths.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <cmath>
 
 #include <QDebug>
@@ -500,10 +499,7 @@ void Port::dumpSensorInfo()
 
     const QString dir = Paths::settingsDir();
     QDir().mkpath(dir);
-    // Written aside and renamed over the old file, so a link planted at the
-    // name is replaced, never followed.
-    QSaveFile file(dir + QStringLiteral("/AD.txt"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!Paths::replaceFile(dir + QStringLiteral("/AD.txt"), text))
         qCritical("Critical: Write AD.txt failed");
 }
 
