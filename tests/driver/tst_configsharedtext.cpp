@@ -62,7 +62,8 @@ void TestConfigSharedText::reportKeyAcrossThreads()
     done = true;
     reader.join();
     QCOMPARE(torn.load(), 0);
-    QCOMPARE(c.reportKey(), builtIn);
+    // Compared without printing: the key stays out of test logs too.
+    QVERIFY(c.reportKey() == builtIn);
 }
 
 QTEST_GUILESS_MAIN(TestConfigSharedText)
