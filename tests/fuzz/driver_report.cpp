@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Config config;
     g_config = &config;
     Paths::setHome(home.path());
-    config.serialNumber = QStringLiteral("FUZZ");
+    config.setSerialNumber(QStringLiteral("FUZZ"));
 
     const int length = 1 + data[0] % 68;
     config.inputPayloadLength = length;
