@@ -5,6 +5,8 @@
 #include "items/customitemtype.h"
 
 #include <QBrush>
+#include <QBuffer>
+#include <QImageReader>
 #include <QDataStream>
 #include <QPen>
 #include <QVector>
@@ -30,6 +32,24 @@ bool isBodylessType(int type)
 {
     return type == QGraphicsItem::UserType || type == CustomItemTypeWriting + 3
         || type == CustomItemTypeMeasureTool;
+}
+
+// Qt decodes a brush texture with no size limit, so a few header bytes can
+// ask for gigabytes. The texture follows the style byte, the colour and the
+// image's presence marker; its header tells the size before any decoding.
+bool textureSizeAcceptable(QIODevice *device)
+{
+    constexpr int PictureOffset = 1 + 11 + 4;
+    constexpr qint64 MaxTexturePixels = 64ll * 1024 * 1024;
+    QByteArray picture = device->peek(PictureOffset + 4096).mid(PictureOffset);
+    QBuffer buffer(&picture);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return true; // no picture: Qt reads the marker alone
+    const QSize size = reader.size();
+    return size.isValid() && qint64(size.width()) * size.height() <= MaxTexturePixels;
 }
 
 bool placementIsFinite(const CustomAbstractItem *item)
@@ -212,6 +232,10 @@ bool readRecordBrush(QDataStream &stream, QBrush &brush)
                 return false;
             }
         }
+    }
+    if (!head.isEmpty() && quint8(head.at(0)) == Qt::TexturePattern && !textureSizeAcceptable(device)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
     }
     QBrush b;
     stream >> b;
