@@ -360,9 +360,9 @@ void WorkSpace::applyScale(double factor)
         return;
     const QPointF centre = sceneRect().center();
     adjustArea(factor);
+    // Removed items are only hidden; they zoom too, so that undoing a delete
+    // brings them back at the page's current scale and place.
     for (QGraphicsItem *item : m_parentItem->childItems()) {
-        if (!item->isVisible())
-            continue;
         const QPointF p = item->mapFromScene(centre);
         item->setTransform(
             QTransform(item->transform()).translate(p.x(), p.y()).scale(factor, factor).translate(-p.x(), -p.y()));

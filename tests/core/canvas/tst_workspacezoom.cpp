@@ -13,7 +13,7 @@ private slots:
     void scaleIsDamped();
     void partScaleLimit_data();
     void partScaleLimit();
-    void zoomKeepsTheCentreAndSkipsHiddenItems();
+    void zoomKeepsTheCentreAndTransformsHiddenItems();
     void roamMovesTheRootAndRecords();
 };
 
@@ -61,7 +61,7 @@ void TestWorkSpaceZoom::partScaleLimit()
     QCOMPARE(host.page->scaleRatio(), after);
 }
 
-void TestWorkSpaceZoom::zoomKeepsTheCentreAndSkipsHiddenItems()
+void TestWorkSpaceZoom::zoomKeepsTheCentreAndTransformsHiddenItems()
 {
     PageFixture host;
     auto *shown = new QGraphicsRectItem(0, 0, 10, 10, host.page->parentItem());
@@ -74,7 +74,9 @@ void TestWorkSpaceZoom::zoomKeepsTheCentreAndSkipsHiddenItems()
     // The centre of the page stays where it was on every item.
     QVERIFY(QLineF(shown->mapToScene(before), centre).length() < 1e-9);
     QCOMPARE(shown->mapToScene(QPointF(0, 0)), centre + (QPointF(100, 100) - centre) * 2);
-    QVERIFY(hidden->transform().isIdentity());
+    // A hidden (removed) item zooms with the page, as if it were shown.
+    QCOMPARE(hidden->mapToScene(QPointF(0, 0)), shown->mapToScene(QPointF(-100, -100)));
+    QVERIFY(!hidden->transform().isIdentity());
 }
 
 void TestWorkSpaceZoom::roamMovesTheRootAndRecords()
