@@ -12,6 +12,7 @@
 #include "items/toolitemprivate.h"
 #include "items/useraction.h"
 
+#include <QPainterPath>
 #include <QDateTime>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -296,8 +297,34 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
             return QRegion();
     }
 
-    auto disc = [w](const QPointF &p) {
-        return QRegion(int(p.x() - w / 2), int(p.y() - w / 2), int(w), int(w), QRegion::Ellipse);
+    // Building an integer region costs one step per scan line, so a huge
+    // width or a far-off segment could stall the page. Only the item's own
+    // area can ever be erased: pieces are clipped to it (with a margin)
+    // before they become regions.
+    const QRectF clip = boundingRect().adjusted(-2, -2, 2, 2);
+    const QPolygonF clipPolygon(clip);
+    const bool clipUsable = clip.isValid() && qIsFinite(clip.width()) && qIsFinite(clip.height());
+    auto clipped = [&](const QPolygonF &piece) {
+        if (!clipUsable || piece.boundingRect().intersects(clip) == false)
+            return QRegion();
+        return QRegion(piece.intersected(clipPolygon).toPolygon(), Qt::WindingFill);
+    };
+    auto disc = [&](const QPointF &p) {
+        const QRectF box(p.x() - w / 2, p.y() - w / 2, w, w);
+        if (clipUsable && !box.intersects(clip))
+            return QRegion();
+        // Ordinary widths keep the exact integer ellipse.
+        if (w <= 512 || !clipUsable)
+            return QRegion(int(box.x()), int(box.y()), int(w), int(w), QRegion::Ellipse);
+        QPainterPath ellipse;
+        ellipse.addEllipse(box);
+        return clipped(ellipse.toFillPolygon());
+    };
+    auto large = [&](const QPolygonF &piece) {
+        const QRectF r = piece.boundingRect();
+        if (clipUsable && (r.width() > 512 || r.height() > 512))
+            return clipped(piece);
+        return QRegion(piece.toPolygon(), Qt::WindingFill);
     };
     for (int i = 0; i + 1 < mapped.size(); ++i) {
         const QPointF a = mapped.at(i);
@@ -305,7 +332,7 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
         const QPointF n = segmentNormal(a, b) * w;
         region += disc(a);
         const QPolygonF quad({a - n / 2, a + n / 2, b + n / 2, b - n / 2});
-        region += QRegion(quad.toPolygon(), Qt::WindingFill);
+        region += large(quad);
     }
     region += disc(mapped.last());
     return region;
