@@ -32,6 +32,13 @@ bool UinputDevice::create(const QByteArray &name, const std::function<void(libev
     return true;
 }
 
+void UinputDevice::enableAxis(libevdev *dev, unsigned code, int maximum)
+{
+    input_absinfo info {};
+    info.maximum = maximum;
+    libevdev_enable_event_code(dev, EV_ABS, code, &info);
+}
+
 void UinputDevice::destroy()
 {
     if (m_uinput) {

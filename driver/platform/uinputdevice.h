@@ -29,6 +29,9 @@ public:
     void destroy();
     bool isOpen() const { return m_uinput != nullptr; }
 
+    // For enable callbacks: an absolute axis from 0 to maximum.
+    static void enableAxis(libevdev *dev, unsigned code, int maximum);
+
     // Writes the events in order and stops at the first that fails. False
     // with errno set (ENODEV without a device).
     bool write(const QVector<UinputMtEvent> &events);

@@ -143,12 +143,8 @@ bool UinputInputSink::createFor(const UinputTouchGeometry &geometry)
         libevdev_enable_event_code(dev, EV_REL, REL_WHEEL, nullptr);
         libevdev_enable_event_code(dev, EV_REL, REL_WHEEL_HI_RES, nullptr);
         libevdev_enable_event_type(dev, EV_ABS);
-        input_absinfo x {};
-        x.maximum = geometry.axisMaxX();
-        libevdev_enable_event_code(dev, EV_ABS, ABS_X, &x);
-        input_absinfo y {};
-        y.maximum = geometry.axisMaxY();
-        libevdev_enable_event_code(dev, EV_ABS, ABS_Y, &y);
+        UinputDevice::enableAxis(dev, ABS_X, geometry.axisMaxX());
+        UinputDevice::enableAxis(dev, ABS_Y, geometry.axisMaxY());
     });
     if (!created)
         return false;

@@ -63,19 +63,10 @@ bool UinputTouchDevice::createFor(const UinputTouchGeometry &geometry)
         libevdev_enable_event_type(dev, EV_KEY);
         libevdev_enable_event_code(dev, EV_KEY, BTN_TOUCH, nullptr);
         libevdev_enable_event_type(dev, EV_ABS);
-
-        input_absinfo slot {};
-        slot.maximum = UinputMultiTouch::SlotCount - 1;
-        libevdev_enable_event_code(dev, EV_ABS, ABS_MT_SLOT, &slot);
-        input_absinfo tracking {};
-        tracking.maximum = UinputMultiTouch::MaxTrackingId;
-        libevdev_enable_event_code(dev, EV_ABS, ABS_MT_TRACKING_ID, &tracking);
-        input_absinfo x {};
-        x.maximum = geometry.axisMaxX();
-        libevdev_enable_event_code(dev, EV_ABS, ABS_MT_POSITION_X, &x);
-        input_absinfo y {};
-        y.maximum = geometry.axisMaxY();
-        libevdev_enable_event_code(dev, EV_ABS, ABS_MT_POSITION_Y, &y);
+        UinputDevice::enableAxis(dev, ABS_MT_SLOT, UinputMultiTouch::SlotCount - 1);
+        UinputDevice::enableAxis(dev, ABS_MT_TRACKING_ID, UinputMultiTouch::MaxTrackingId);
+        UinputDevice::enableAxis(dev, ABS_MT_POSITION_X, geometry.axisMaxX());
+        UinputDevice::enableAxis(dev, ABS_MT_POSITION_Y, geometry.axisMaxY());
     });
     if (!created)
         return false;

@@ -12,6 +12,7 @@ class TestUinputDevice : public QObject
 private slots:
     void writeWithoutDeviceFails();
     void createRunsEnableOnceAndReportsFailure();
+    void enableAxisSetsRange();
 };
 
 void TestUinputDevice::writeWithoutDeviceFails()
@@ -55,6 +56,18 @@ void TestUinputDevice::createRunsEnableOnceAndReportsFailure()
     device.destroy();
     device.destroy();
     QVERIFY(!device.isOpen());
+}
+
+void TestUinputDevice::enableAxisSetsRange()
+{
+    libevdev *dev = libevdev_new();
+    QVERIFY(dev);
+    UinputDevice::enableAxis(dev, ABS_MT_POSITION_X, 3839);
+    QVERIFY(libevdev_has_event_code(dev, EV_ABS, ABS_MT_POSITION_X));
+    QCOMPARE(libevdev_get_abs_minimum(dev, ABS_MT_POSITION_X), 0);
+    QCOMPARE(libevdev_get_abs_maximum(dev, ABS_MT_POSITION_X), 3839);
+    QVERIFY(!libevdev_has_event_code(dev, EV_ABS, ABS_MT_POSITION_Y));
+    libevdev_free(dev);
 }
 
 QTEST_GUILESS_MAIN(TestUinputDevice)
