@@ -1,8 +1,5 @@
 #include "items/custombrushlineitem.h"
 
-#include "items/paintguard.h"
-
-#include "canvas/workspace.h"
 #include "items/coreplatform.h"
 #include "items/customcacheitem.h"
 #include "items/customitemtype.h"
@@ -129,16 +126,9 @@ QPixmap CustomBrushLineItem::fastCatchPixmap() const
 
 void CustomBrushLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter->isActive() || !should_paint_item(workSpace(), this))
+    if (!beginPaint(painter))
         return;
-    if (pictureShown())
-        return;
-    if (m_cacheValid) {
-        if (WorkSpace *page = workSpace())
-            page->appendItemForUpdateCache(this);
-    }
-    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
-    painter->setRenderHint(QPainter::Antialiasing, true);
+    queueOnPage();
     InkPaint::drawNib(painter, m_stroke.path, m_pen, fitBrush(), Qt::NoBrush);
 }
 

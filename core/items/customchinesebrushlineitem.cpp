@@ -1,8 +1,5 @@
 #include "items/customchinesebrushlineitem.h"
 
-#include "items/paintguard.h"
-
-#include "canvas/workspace.h"
 #include "items/coreplatform.h"
 #include "items/customcacheitem.h"
 #include "items/customitemtype.h"
@@ -260,16 +257,9 @@ QPainterPath CustomChineseBrushLineItem::shape() const
 
 void CustomChineseBrushLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter->isActive() || !should_paint_item(workSpace(), this))
+    if (!beginPaint(painter))
         return;
-    if (pictureShown())
-        return;
-    if (m_cacheValid) {
-        if (WorkSpace *page = workSpace())
-            page->appendItemForUpdateCache(this);
-    }
-    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
-    painter->setRenderHint(QPainter::Antialiasing, true);
+    queueOnPage();
     for (const BrushSegment &segment : qAsConst(m_segments)) {
         painter->setPen(m_pen);
         drawPix(segment.from, segment.to, painter);

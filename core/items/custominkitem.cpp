@@ -4,6 +4,9 @@
 #include "items/customcacheitem.h"
 #include "items/inkstrokebuilder.h"
 #include "items/itemgeometry.h"
+#include "items/paintguard.h"
+
+#include <QPainter>
 
 CustomInkItem::CustomInkItem(QGraphicsItem *parent, bool withCache)
     : CustomAbstractItem(parent)
@@ -120,8 +123,26 @@ void CustomInkItem::queuePictureRebuild()
     if (!m_cacheValid)
         return;
     clearCacheItem();
+    queueOnPage();
+}
+
+void CustomInkItem::queueOnPage()
+{
+    if (!m_cacheValid)
+        return;
     if (WorkSpace *page = workSpace())
         page->appendItemForUpdateCache(this);
+}
+
+bool CustomInkItem::beginPaint(QPainter *painter)
+{
+    if (!painter->isActive() || !should_paint_item(workSpace(), this))
+        return false;
+    if (pictureShown())
+        return false;
+    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    return true;
 }
 
 bool CustomInkItem::pictureShown() const

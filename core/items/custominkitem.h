@@ -54,6 +54,13 @@ protected:
     void queuePictureRebuild();
     // True while a finished stroke is shown by a non-empty picture.
     bool pictureShown() const;
+    // Puts a finished stroke on its page's queue for a new picture.
+    void queueOnPage();
+    // The start every stroke's paint shares: false when there is nothing to
+    // paint (inactive painter, the page holds painting back, or the picture
+    // shows the stroke); otherwise the painter is clipped to what is not
+    // erased and antialiased.
+    bool beginPaint(QPainter *painter);
 
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 

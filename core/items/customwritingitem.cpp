@@ -1,7 +1,5 @@
 #include "items/customwritingitem.h"
 
-#include "items/paintguard.h"
-
 #include "canvas/workspace.h"
 #include "items/coreplatform.h"
 #include "items/customcacheitem.h"
@@ -231,15 +229,11 @@ QPixmap CustomWritingItem::fastCatchPixmap() const
 
 void CustomWritingItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter->isActive() || !should_paint_item(workSpace(), this))
-        return;
-    if (pictureShown())
+    if (!beginPaint(painter))
         return;
     // Rebuilt once painting has settled for a while.
     if (m_cacheValid && m_cacheTimer)
         m_cacheTimer->start();
-    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
-    painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setBrush(fitBrush());
     painter->setPen(m_pen);
     painter->drawPath(m_stroke.path);
