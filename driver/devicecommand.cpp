@@ -1,5 +1,7 @@
 #include "devicecommand.h"
 
+#include "calibrationgrid.h"
+
 #include "config.h"
 
 #include <QString>
@@ -204,6 +206,26 @@ QString settingDataFileName(const QString &serial)
             break;
     }
     return name.isEmpty() ? QStringLiteral("unknown") : name;
+}
+
+void storeDeviceCalibration(const float *locatorData, const QList<LocatorCell> *cells)
+{
+    if (!g_config)
+        return;
+    if (locatorData) {
+        LocatorCoefficients coefficients;
+        std::memcpy(coefficients.v, locatorData, sizeof coefficients.v);
+        g_config->setLocatorData(coefficients);
+    }
+    if (cells) {
+        QList<LocatorCell *> replaced;
+        for (const LocatorCell &cell : *cells)
+            replaced.append(new LocatorCell(cell));
+        replaced.swap(g_config->locatorCells);
+        qDeleteAll(replaced);
+        // The processing thread maps through the published geometry only.
+        CalibrationGrid::buildCellGeometry(*g_config, g_config->locatorCells);
+    }
 }
 
 } // namespace DeviceCommands

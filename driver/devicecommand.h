@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 struct LocatorCell;
@@ -81,5 +83,10 @@ QString readSerial(const quint8 *p, int length);
 // The setting-data file name: the serial reduced to [A-Za-z0-9_-], at most
 // 20 characters, "unknown" when nothing is left.
 QString settingDataFileName(const QString &serial);
+
+// Where calibration read from the frame's flash goes once a whole, finite
+// set arrived (either pointer may be null). One place, so the calibration
+// code can publish the set its own way.
+void storeDeviceCalibration(const float *locatorData, const QList<LocatorCell> *cells);
 
 } // namespace DeviceCommands

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "devicecommand.h"
+#include "deviceinfo.h"
 #include "packetqueue.h"
 #include "platform/hidrawport.h"
 #include "platform/paths.h"
@@ -11,6 +12,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -228,6 +230,169 @@ void Driver::recordSettingData(const quint8 *payload, int length)
     default:
         break;
     }
+}
+
+bool Driver::runCommand(const std::function<bool()> &exchange, bool reinitialise)
+{
+    if (!m_port->isOpen()) {
+        qCritical("Critical: The device has not been opened");
+        return false;
+    }
+    // The port is never used by two threads: the reader stops first.
+    const bool wasReading = isRunning();
+    if (wasReading && !stopReading()) {
+        qCritical("Critical: The reader did not stop, command not sent");
+        m_running = true;
+        return false;
+    }
+    bool ok = exchange();
+    if (reinitialise) {
+        if (!m_port->initDevice()) {
+            m_port->closeDevice();
+            post(DeviceLostEvent);
+            return false;
+        }
+    }
+    // A reader the user stopped stays stopped.
+    if (wasReading)
+        start();
+    return ok;
+}
+
+bool Driver::sendForSave(const QByteArray &command, const QByteArray &replyHead)
+{
+    if (!m_port->writePacket(reinterpret_cast<const quint8 *>(command.constData()), command.size())) {
+        qCritical("Critical: Save locator data to hardware failed");
+        return false;
+    }
+    const bool got = m_port->awaitReply(
+        [&replyHead](const quint8 *p, int n) {
+            return n >= replyHead.size() && std::memcmp(p, replyHead.constData(), size_t(replyHead.size())) == 0;
+        },
+        g_config->read_packet_delay.load(),
+        [](const quint8 *p, int n) {
+            qCritical("Critical: Received wrong packet for save locator data: %02x, %02x",
+                      DeviceCommands::byteAt(p, n, 0), DeviceCommands::byteAt(p, n, 1));
+            return false;
+        });
+    if (!got) {
+        qCritical("Critical: Save locator data to hardware failed, time out");
+        return false;
+    }
+    qDebug("Debug: Received right packet for save locator data");
+    return true;
+}
+
+bool Driver::writeCameraFlip()
+{
+    const quint8 flip = g_config->camera_flipv.load() ? 1 : 0;
+    return sendForSave(DeviceCommands::plain(DeviceCommandWriteCameraFlip, flip, g_config->outputPayloadLength),
+                       QByteArray("\xAE\x0B", 2) + char(flip));
+}
+
+bool Driver::saveLocatorData(const float coefficients[8])
+{
+    float values[8];
+    std::memcpy(values, coefficients, sizeof values);
+    return runCommand(
+        [this, values] {
+            const int out = g_config->outputPayloadLength.load();
+            // A value ends at byte 7 of the command.
+            if (out < 8) {
+                qCritical("Critical: Output payload of %d bytes cannot carry locator data", out);
+                return false;
+            }
+            if (g_deviceInfo.deviceType == 64 && !writeCameraFlip())
+                return false;
+            for (int i = 0; i < 8; ++i) {
+                if (!sendForSave(DeviceCommands::writeLocator(i, values[i], out),
+                                 QByteArray("\x5E\x57", 2) + char(i)))
+                    return false;
+            }
+            return true;
+        },
+        true);
+}
+
+bool Driver::saveComplexLocatorData(const QList<LocatorCell *> &cells)
+{
+    QList<LocatorCell> copies;
+    for (const LocatorCell *cell : cells) {
+        if (cell)
+            copies.append(*cell);
+    }
+    return runCommand(
+        [this, copies] {
+            const int out = g_config->outputPayloadLength.load();
+            // A cell runs to byte 51; a shorter report would cut it and
+            // corrupt the frame's flash.
+            if (out < DeviceCommands::CellEnd) {
+                qCritical("Critical: Output payload of %d bytes cannot carry a locator cell", out);
+                return false;
+            }
+            if (g_deviceInfo.deviceType == 64 && !writeCameraFlip())
+                return false;
+            for (int i = 0; i < copies.size(); ++i) {
+                if (!sendForSave(DeviceCommands::writeCell(i, copies[i], out),
+                                 QByteArray("\x4E\x03", 2) + char(i)))
+                    return false;
+            }
+            return true;
+        },
+        true);
+}
+
+bool Driver::saveClickSettings()
+{
+    return runCommand(
+        [this] {
+            const int out = g_config->outputPayloadLength.load();
+            const qint64 wait = g_config->read_packet_delay.load();
+            const auto send = [this, wait](const QByteArray &command, quint8 reply) {
+                const QByteArray head = QByteArray("\x5E", 1) + char(reply);
+                return m_port->exchange(
+                    reinterpret_cast<const quint8 *>(command.constData()), command.size(),
+                    [&head](const quint8 *p, int n) { return n >= 2 && p[0] == quint8(head[0]) && p[1] == quint8(head[1]); },
+                    wait);
+            };
+            // Time-outs are silent; the next setting goes anyway.
+            if (send(DeviceCommands::saveClick(DeviceCommandSaveDoubleClick, g_config->double_click_interval,
+                                               g_config->double_click_phy_mistake, out),
+                     0x51))
+                qDebug("Debug: Save double click data success");
+            if (send(DeviceCommands::saveClick(DeviceCommandSaveRightClick, g_config->right_click_interval,
+                                               g_config->right_click_phy_mistake, out),
+                     0x53))
+                qDebug("Debug: Save right click data success");
+            if (send(DeviceCommands::saveSmoothLevel(g_config->smooth_level, out), 0x55))
+                qDebug("Debug: Save smooth level data success");
+            return true;
+        },
+        true);
+}
+
+bool Driver::saveShortcutData()
+{
+    return true;
+}
+
+void Driver::switchMultiWrite(bool on)
+{
+    runCommand(
+        [this, on] {
+            const quint8 b = on ? 1 : 0;
+            const QByteArray command = DeviceCommands::plain(DeviceCommandSwitchMultiWrite, b,
+                                                             g_config->outputPayloadLength.load());
+            QByteArray reply;
+            const bool got = m_port->exchange(
+                reinterpret_cast<const quint8 *>(command.constData()), command.size(),
+                [b](const quint8 *p, int n) { return DeviceCommands::startsWith(p, n, 0x5E, 0x9B, b); },
+                5 * qint64(g_config->read_packet_delay.load()));
+            if (got)
+                qDebug("Debug: Received switch multi write return code: %02x", b);
+            return got;
+        },
+        false);
 }
 
 bool Driver::openSettingDataFile()

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 
+struct LocatorCell;
 class PacketQueue;
 class Port;
 
@@ -44,6 +46,18 @@ public:
     // An 'N' report: appends its data to the setting-data file.
     void recordSettingData(const quint8 *payload, int length);
 
+    // Commands of the GUI thread, while the device is open. Each stops the
+    // reader, exchanges, initialises the frame again and lets the reader go
+    // on; a failed re-initialisation closes the device and posts 1002. They
+    // block for the exchange (seconds when the frame does not answer).
+    // False when the device is not open or a step failed.
+    void switchMultiWrite(bool on);
+    bool saveLocatorData(const float coefficients[8]);
+    bool saveComplexLocatorData(const QList<LocatorCell *> &cells);
+    bool saveClickSettings();
+    // The strips live on the host only: nothing is sent.
+    bool saveShortcutData();
+
 public slots:
     void start();
     // Ends reading, leaves the device open and drops queued packets, so a
@@ -56,6 +70,9 @@ protected:
 private:
     void post(int type);
     bool stopReading();
+    bool runCommand(const std::function<bool()> &exchange, bool reinitialise);
+    bool sendForSave(const QByteArray &command, const QByteArray &replyHead);
+    bool writeCameraFlip();
     void logText(const quint8 *payload, int length);
     bool openSettingDataFile();
     void writeSettingData(const quint8 *payload, int length);

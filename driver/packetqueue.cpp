@@ -9,22 +9,25 @@ void PacketQueue::append(TouchPacket *packet)
 {
     if (!packet)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_packets.append(packet);
-    m_appended.wakeOne();
+    m_appended.notify_one();
 }
 
 TouchPacket *PacketQueue::take(int timeoutMs)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_packets.isEmpty() && timeoutMs > 0)
-        m_appended.wait(&m_mutex, ulong(timeoutMs));
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_packets.isEmpty() && timeoutMs > 0) {
+        const quint64 wakeups = m_wakeups;
+        m_appended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [this, wakeups] { return !m_packets.isEmpty() || m_wakeups != wakeups; });
+    }
     return m_packets.isEmpty() ? nullptr : m_packets.takeFirst();
 }
 
 int PacketQueue::size() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_packets.size();
 }
 
@@ -32,7 +35,7 @@ void PacketQueue::clear()
 {
     QList<TouchPacket *> dropped;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         dropped.swap(m_packets);
     }
     qDeleteAll(dropped);
@@ -40,6 +43,7 @@ void PacketQueue::clear()
 
 void PacketQueue::wakeAll()
 {
-    QMutexLocker lock(&m_mutex);
-    m_appended.wakeAll();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_wakeups;
+    m_appended.notify_all();
 }

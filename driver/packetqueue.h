@@ -3,13 +3,14 @@
 #include "touchpacket.h"
 
 #include <QList>
-#include <QMutex>
-#include <QWaitCondition>
+#include <condition_variable>
+#include <mutex>
 
 // The hand-off from the reader thread to the processing thread. Every access
 // holds the one mutex; an append wakes a consumer waiting in take(), so a
 // packet is dispatched as soon as it arrives rather than at the next poll.
-// The queue owns the packets it holds.
+// The queue owns the packets it holds. (std::mutex rather than QMutex: the
+// standard one goes through pthreads, which the thread sanitizer follows.)
 class PacketQueue
 {
 public:
@@ -31,7 +32,8 @@ public:
     void wakeAll();
 
 private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_appended;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_appended;
     QList<TouchPacket *> m_packets;
+    quint64 m_wakeups = 0;
 };

@@ -43,10 +43,12 @@ public:
     virtual bool readRaw(quint8 *buffer, int n) = 0;
     // Exactly n bytes as one report; a failure closes the handles.
     virtual bool writeRaw(const quint8 *buffer, int n) = 0;
-    // Makes a read that is waiting (or the next one) fail at once, so a stop
-    // does not wait for the read time-out. resetInterrupt() re-arms reading.
-    virtual void interruptRead() {}
-    virtual void resetInterrupt() {}
+    // Makes a read that is waiting, and every read and reply wait after it,
+    // fail at once, so a stop does not sit out time-outs; resetInterrupt()
+    // lets reading go on.
+    void interruptRead();
+    void resetInterrupt();
+    bool isInterrupted() const { return m_interrupted.load(); }
 
     bool isOpen() const { return m_open.load(); }
     // Whether the last failed raw read was a time-out (not an I/O error).
@@ -68,6 +70,12 @@ public:
     bool initDevice();
     bool closeDevice();
     bool queryDeviceInfo();
+    // The 4-point coefficients and the nine cells from the frame's flash;
+    // stored only when the whole set arrived and every value is finite.
+    bool loadLocatorData();
+    bool loadComplexLocatorData();
+    // Writes "AD.txt" (with the per-sensor values of type-1 frames).
+    void dumpSensorInfo();
 
     // Sends one command payload and reads until accept() takes a reply or
     // waitMs passed on the clock; payloads accept() refuses go to skipped().
@@ -79,12 +87,26 @@ public:
     // Reads only (the command was already sent), same rules as exchange.
     bool awaitReply(const ReplyFilter &accept, qint64 waitMs, const ReplyFilter &skipped = nullptr);
 
+    // The sensor walk of "AD.txt": replies of 0x5D67 (on) and 0x5D72 (off),
+    // values at payload bytes 3..31.
+    static QByteArray sensorLines(const QList<QByteArray> &on, const QList<QByteArray> &off,
+                                  int maxX, int minY, int maxY);
+
 protected:
     void setOpen(bool open) { m_open.store(open); }
     void setReadTimedOut(bool timedOut) { m_readTimedOut = timedOut; }
+    // Wakes a read blocked in the subclass, and re-arms it.
+    virtual void wakeReader() {}
+    virtual void clearWake() {}
 
 private:
+    // Sends a command and keeps the first reply that starts with head.
+    bool request(const QByteArray &command, const QByteArray &head, qint64 waitMs, QByteArray *reply);
+    bool readClick(bool doubleClick);
+    int dumpSensors(quint16 command, int needed, QList<QByteArray> *replies);
+
     std::atomic<bool> m_open {false};
+    std::atomic<bool> m_interrupted {false};
     bool m_readTimedOut = false;
     quint8 m_key[ReportKeyLength] = {};
     // Scratch buffers: reused across reports, grown only when a longer

@@ -152,7 +152,7 @@ void HidrawPort::deviceGone(int error)
 bool HidrawPort::readRaw(quint8 *buffer, int n)
 {
     setReadTimedOut(false);
-    if (m_fd < 0)
+    if (m_fd < 0 || isInterrupted())
         return false;
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
     const nfds_t count = m_wakeFd >= 0 ? 2 : 1;
@@ -212,7 +212,7 @@ bool HidrawPort::writeRaw(const quint8 *buffer, int n)
     return true;
 }
 
-void HidrawPort::interruptRead()
+void HidrawPort::wakeReader()
 {
     if (m_wakeFd >= 0) {
         const quint64 one = 1;
@@ -220,7 +220,7 @@ void HidrawPort::interruptRead()
     }
 }
 
-void HidrawPort::resetInterrupt()
+void HidrawPort::clearWake()
 {
     if (m_wakeFd >= 0) {
         quint64 value;

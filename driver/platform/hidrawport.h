@@ -21,8 +21,6 @@ public:
     bool closeHandles() override;
     bool readRaw(quint8 *buffer, int n) override;
     bool writeRaw(const quint8 *buffer, int n) override;
-    void interruptRead() override;
-    void resetInterrupt() override;
 
     // The two frames this driver serves.
     static bool matches(quint16 vendor, quint16 product);
@@ -31,6 +29,10 @@ public:
 
     void setReadTimeoutMs(int ms) { m_readTimeoutMs = ms; }
     QString devicePath() const { return m_devicePath; }
+
+protected:
+    void wakeReader() override;
+    void clearWake() override;
 
 private:
     bool tryDevice(const QString &name);

@@ -62,6 +62,7 @@ private slots:
     void deviceVanishingMidRead();
     void stopThenStartDoesNotReopen();
     void stopDropsQueuedPackets();
+    void stopDuringOpenIsPrompt();
     void failedOpen_data();
     void failedOpen();
     void shortReportsAndLargeCounts();
@@ -208,6 +209,24 @@ void TestDriver::stopDropsQueuedPackets()
     QCOMPARE(r.queue.size(), 0);
 }
 
+void TestDriver::stopDuringOpenIsPrompt()
+{
+    SimulatedFrameRig rig;
+    FakeFramePort *port = rig.newPort();
+    port->setRealWaitMs(60000);   // the information reply never comes
+    Driver driver(port, &rig);
+    rig.frame.dropReply(0x5D63);
+    driver.start();
+    QTRY_VERIFY(rig.frame.commandHeads().contains("5d6301c1"));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(driver.stop());
+    QVERIFY(timer.elapsed() < Driver::StopWaitMs);
+    // The open did not complete: the device is closed again.
+    QVERIFY(!port->isOpen());
+    QVERIFY(!rig.frame.commandHeads().contains("5d6508ca"));
+}
+
 void TestDriver::failedOpen_data()
 {
     QTest::addColumn<QString>("fault");
@@ -284,5 +303,5 @@ void TestDriver::shortReportsAndLargeCounts()
     driver.stop();
 }
 
-QTEST_MAIN(TestDriver)
+QTEST_GUILESS_MAIN(TestDriver)
 #include "tst_driver.moc"

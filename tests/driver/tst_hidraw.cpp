@@ -26,6 +26,8 @@ private slots:
     void unusableLengthsSkipDevice();
     void firstMatchingDeviceWins();
     void descriptorFromIoctlWhenSysfsHasNone();
+    void noFrameFindsNothing();
+    void unopenableFrameIsSkipped();
     void exchangeOverSocket();
     void readTimesOut();
     void interruptEndsWaitingRead();
@@ -236,6 +238,44 @@ void TestHidraw::descriptorFromIoctlWhenSysfsHasNone()
     QVERIFY(port.open());
     QCOMPARE(m_config->inputPayloadLength.load(), 32);
     QCOMPARE(m_config->outputPayloadLength.load(), 8);
+}
+
+void TestHidraw::noFrameFindsNothing()
+{
+    SimulatedFrameSocket socket(m_frame);
+    HidrawPort empty(m_sys->path() + QStringLiteral("/missing"), new SimulatedFrameSocket::Opener(&socket));
+    QVERIFY(!empty.open());
+    QVERIFY(!empty.isOpen());
+}
+
+namespace {
+// Fails to open hidraw0, as a node the user may not open would.
+class DeniedFirst : public SimulatedFrameSocket::Opener
+{
+public:
+    using SimulatedFrameSocket::Opener::Opener;
+    int openDevice(const QString &path) override
+    {
+        if (path.endsWith(QLatin1String("hidraw0"))) {
+            errno = EACCES;
+            return -1;
+        }
+        return SimulatedFrameSocket::Opener::openDevice(path);
+    }
+};
+} // namespace
+
+void TestHidraw::unopenableFrameIsSkipped()
+{
+    SimulatedFrameSocket socket(m_frame);
+    const QByteArray descriptor = SimulatedFrame::reportDescriptor(65, 65);
+    SimulatedFrameSocket::addSysfsDevice(m_sys->path(), QStringLiteral("hidraw0"), 0x04D8, 0x003F, descriptor);
+    SimulatedFrameSocket::addSysfsDevice(m_sys->path(), QStringLiteral("hidraw1"), 0x04D8, 0x003F, descriptor);
+    auto *opener = new DeniedFirst(&socket);
+    HidrawPort port(m_sys->path(), opener);
+    QTest::ignoreMessage(QtCriticalMsg, "Critical: Create write file handle failed , error code: 13");
+    QVERIFY(port.open());
+    QCOMPARE(port.devicePath(), QStringLiteral("/dev/hidraw1"));
 }
 
 void TestHidraw::exchangeOverSocket()

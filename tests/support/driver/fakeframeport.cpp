@@ -44,11 +44,11 @@ bool FakeFramePort::readRaw(quint8 *buffer, int n)
     if (!isOpen())
         return false;
     for (;;) {
-        if (m_interrupted.load())
+        if (isInterrupted())
             return false;
         SimulatedFrame::Entry entry;
         if (!m_frame->take(&entry, m_realWaitMs.load())) {
-            if (m_interrupted.load())
+            if (isInterrupted())
                 return false;
             advanceClock(ReadTimeoutMs);
             setReadTimedOut(true);
@@ -94,14 +94,12 @@ bool FakeFramePort::writeRaw(const quint8 *buffer, int n)
     return true;
 }
 
-void FakeFramePort::interruptRead()
+void FakeFramePort::wakeReader()
 {
-    m_interrupted = true;
     m_frame->wake();
 }
 
-void FakeFramePort::resetInterrupt()
+void FakeFramePort::clearWake()
 {
-    m_interrupted = false;
     m_frame->clearWake();
 }

@@ -19,19 +19,20 @@ public:
     bool closeHandles() override;
     bool readRaw(quint8 *buffer, int n) override;
     bool writeRaw(const quint8 *buffer, int n) override;
-    void interruptRead() override;
-    void resetInterrupt() override;
 
     void setRealWaitMs(int ms) { m_realWaitMs = ms; }
     int openCount() const { return m_openCount.load(); }
     int closeCount() const { return m_closeCount.load(); }
+
+protected:
+    void wakeReader() override;
+    void clearWake() override;
 
 private:
     void advanceClock(qint64 ms);
 
     SimulatedFrame *m_frame;
     std::atomic<int> m_realWaitMs {0};
-    std::atomic<bool> m_interrupted {false};
     std::atomic<int> m_openCount {0};
     std::atomic<int> m_closeCount {0};
 };

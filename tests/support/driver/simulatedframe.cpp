@@ -72,85 +72,85 @@ QByteArray SimulatedFrame::distinctKey()
     return key;
 }
 
-void SimulatedFrame::setKey(const QByteArray &key) { QMutexLocker l(&m_mutex); m_key = key; }
-QByteArray SimulatedFrame::key() const { QMutexLocker l(&m_mutex); return m_key; }
+void SimulatedFrame::setKey(const QByteArray &key) { std::lock_guard<std::mutex> l(m_mutex); m_key = key; }
+QByteArray SimulatedFrame::key() const { std::lock_guard<std::mutex> l(m_mutex); return m_key; }
 
 void SimulatedFrame::setReportLengths(int inputLength, int outputLength)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_inputLength = inputLength;
     m_outputLength = outputLength;
 }
 
-int SimulatedFrame::inputReportLength() const { QMutexLocker l(&m_mutex); return m_inputLength; }
-int SimulatedFrame::outputReportLength() const { QMutexLocker l(&m_mutex); return m_outputLength; }
+int SimulatedFrame::inputReportLength() const { std::lock_guard<std::mutex> l(m_mutex); return m_inputLength; }
+int SimulatedFrame::outputReportLength() const { std::lock_guard<std::mutex> l(m_mutex); return m_outputLength; }
 
 void SimulatedFrame::setVendorProduct(quint16 vendor, quint16 product)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_vendor = vendor;
     m_product = product;
 }
 
-quint16 SimulatedFrame::vendor() const { QMutexLocker l(&m_mutex); return m_vendor; }
-quint16 SimulatedFrame::product() const { QMutexLocker l(&m_mutex); return m_product; }
-void SimulatedFrame::setInfo(const Info &info) { QMutexLocker l(&m_mutex); m_info = info; }
-SimulatedFrame::Info SimulatedFrame::info() const { QMutexLocker l(&m_mutex); return m_info; }
-void SimulatedFrame::setSerial(const QByteArray &serial) { QMutexLocker l(&m_mutex); m_serial = serial; }
+quint16 SimulatedFrame::vendor() const { std::lock_guard<std::mutex> l(m_mutex); return m_vendor; }
+quint16 SimulatedFrame::product() const { std::lock_guard<std::mutex> l(m_mutex); return m_product; }
+void SimulatedFrame::setInfo(const Info &info) { std::lock_guard<std::mutex> l(m_mutex); m_info = info; }
+SimulatedFrame::Info SimulatedFrame::info() const { std::lock_guard<std::mutex> l(m_mutex); return m_info; }
+void SimulatedFrame::setSerial(const QByteArray &serial) { std::lock_guard<std::mutex> l(m_mutex); m_serial = serial; }
 
 void SimulatedFrame::setLocator(const float values[8])
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     std::memcpy(m_locator, values, sizeof m_locator);
 }
 
 void SimulatedFrame::locator(float values[8]) const
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     std::memcpy(values, m_locator, sizeof m_locator);
 }
 
 void SimulatedFrame::setCellImage(int index, const QByteArray &image48)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     if (index >= 0 && index < 9)
         m_cells[index] = image48.leftJustified(48, '\0', true);
 }
 
 QByteArray SimulatedFrame::cellImage(int index) const
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     return (index >= 0 && index < 9) ? m_cells[index] : QByteArray();
 }
 
 void SimulatedFrame::setDoubleClick(quint16 interval, quint32 value)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_doubleInterval = interval;
     m_doubleValue = value;
 }
 
 void SimulatedFrame::setRightClick(quint16 interval, quint32 value)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_rightInterval = interval;
     m_rightValue = value;
 }
 
-quint16 SimulatedFrame::doubleClickInterval() const { QMutexLocker l(&m_mutex); return m_doubleInterval; }
-quint32 SimulatedFrame::doubleClickValue() const { QMutexLocker l(&m_mutex); return m_doubleValue; }
-quint16 SimulatedFrame::rightClickInterval() const { QMutexLocker l(&m_mutex); return m_rightInterval; }
-quint32 SimulatedFrame::rightClickValue() const { QMutexLocker l(&m_mutex); return m_rightValue; }
-void SimulatedFrame::setSmoothLevel(quint8 level) { QMutexLocker l(&m_mutex); m_smooth = level; }
-quint8 SimulatedFrame::smoothLevel() const { QMutexLocker l(&m_mutex); return m_smooth; }
-void SimulatedFrame::setLocateMode(quint8 mode) { QMutexLocker l(&m_mutex); m_locateMode = mode; }
-void SimulatedFrame::setCameraFlip(quint8 flip) { QMutexLocker l(&m_mutex); m_flip = flip; }
-quint8 SimulatedFrame::cameraFlip() const { QMutexLocker l(&m_mutex); return m_flip; }
-bool SimulatedFrame::multiWrite() const { QMutexLocker l(&m_mutex); return m_multiWrite; }
+quint16 SimulatedFrame::doubleClickInterval() const { std::lock_guard<std::mutex> l(m_mutex); return m_doubleInterval; }
+quint32 SimulatedFrame::doubleClickValue() const { std::lock_guard<std::mutex> l(m_mutex); return m_doubleValue; }
+quint16 SimulatedFrame::rightClickInterval() const { std::lock_guard<std::mutex> l(m_mutex); return m_rightInterval; }
+quint32 SimulatedFrame::rightClickValue() const { std::lock_guard<std::mutex> l(m_mutex); return m_rightValue; }
+void SimulatedFrame::setSmoothLevel(quint8 level) { std::lock_guard<std::mutex> l(m_mutex); m_smooth = level; }
+quint8 SimulatedFrame::smoothLevel() const { std::lock_guard<std::mutex> l(m_mutex); return m_smooth; }
+void SimulatedFrame::setLocateMode(quint8 mode) { std::lock_guard<std::mutex> l(m_mutex); m_locateMode = mode; }
+void SimulatedFrame::setCameraFlip(quint8 flip) { std::lock_guard<std::mutex> l(m_mutex); m_flip = flip; }
+quint8 SimulatedFrame::cameraFlip() const { std::lock_guard<std::mutex> l(m_mutex); return m_flip; }
+bool SimulatedFrame::multiWrite() const { std::lock_guard<std::mutex> l(m_mutex); return m_multiWrite; }
 
 void SimulatedFrame::setSensorValues(const QByteArray &on, const QByteArray &off)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_sensorOn = on;
     m_sensorOff = off;
 }
@@ -169,12 +169,12 @@ QByteArray SimulatedFrame::report(const QByteArray &payload) const
 void SimulatedFrame::enqueueLocked(const Entry &entry)
 {
     m_queue.push_back(entry);
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 void SimulatedFrame::pushPayload(const QByteArray &payload)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     enqueueLocked({Entry::Report, report(payload), 0});
 }
 
@@ -230,7 +230,7 @@ void SimulatedFrame::pushText(const QByteArray &text)
 
 void SimulatedFrame::pushForeignId(quint8 id, const QByteArray &bytes)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     QByteArray r(m_inputLength, '\0');
     r[0] = char(id);
     for (int i = 0; i < bytes.size() && i + 1 < r.size(); ++i)
@@ -250,43 +250,47 @@ void SimulatedFrame::pushBadCheck(int which)
 
 void SimulatedFrame::silence(int ms)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     enqueueLocked({Entry::Silence, QByteArray(), ms});
 }
 
 void SimulatedFrame::disconnect()
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_connected = false;
     enqueueLocked({Entry::Disconnect, QByteArray(), 0});
 }
 
 void SimulatedFrame::reconnect()
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_connected = true;
     m_queue.clear();
 }
 
-bool SimulatedFrame::isConnected() const { QMutexLocker l(&m_mutex); return m_connected; }
+bool SimulatedFrame::isConnected() const { std::lock_guard<std::mutex> l(m_mutex); return m_connected; }
 
-void SimulatedFrame::dropReply(quint16 command) { QMutexLocker l(&m_mutex); m_dropped[command] = 1; }
-void SimulatedFrame::replyWrong(quint16 command) { QMutexLocker l(&m_mutex); m_wrong[command] = 1; }
-void SimulatedFrame::delayReply(quint16 command, int ms) { QMutexLocker l(&m_mutex); m_delay[command] = ms; }
+void SimulatedFrame::dropReply(quint16 command, int argument)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_dropped[(quint32(command) << 16) | quint32(argument + 1)] = 1;
+}
+void SimulatedFrame::replyWrong(quint16 command) { std::lock_guard<std::mutex> l(m_mutex); m_wrong[command] = 1; }
+void SimulatedFrame::delayReply(quint16 command, int ms) { std::lock_guard<std::mutex> l(m_mutex); m_delay[command] = ms; }
 
 void SimulatedFrame::overrideReply(quint16 command, const QList<QByteArray> &payloads)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_override[command] = payloads;
 }
 
-void SimulatedFrame::answerInitWithTouch(bool on) { QMutexLocker l(&m_mutex); m_initWithTouch = on; }
-void SimulatedFrame::setFailWrites(bool fail) { QMutexLocker l(&m_mutex); m_failWrites = fail; }
-bool SimulatedFrame::failWrites() const { QMutexLocker l(&m_mutex); return m_failWrites; }
+void SimulatedFrame::answerInitWithTouch(bool on) { std::lock_guard<std::mutex> l(m_mutex); m_initWithTouch = on; }
+void SimulatedFrame::setFailWrites(bool fail) { std::lock_guard<std::mutex> l(m_mutex); m_failWrites = fail; }
+bool SimulatedFrame::failWrites() const { std::lock_guard<std::mutex> l(m_mutex); return m_failWrites; }
 
 void SimulatedFrame::clearHooks()
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_dropped.clear();
     m_wrong.clear();
     m_delay.clear();
@@ -295,7 +299,7 @@ void SimulatedFrame::clearHooks()
     m_failWrites = false;
 }
 
-QList<QByteArray> SimulatedFrame::commandLog() const { QMutexLocker l(&m_mutex); return m_log; }
+QList<QByteArray> SimulatedFrame::commandLog() const { std::lock_guard<std::mutex> l(m_mutex); return m_log; }
 
 QStringList SimulatedFrame::commandHeads() const
 {
@@ -305,14 +309,14 @@ QStringList SimulatedFrame::commandHeads() const
     return heads;
 }
 
-void SimulatedFrame::clearCommandLog() { QMutexLocker l(&m_mutex); m_log.clear(); }
-int SimulatedFrame::pendingCount() const { QMutexLocker l(&m_mutex); return int(m_queue.size()); }
+void SimulatedFrame::clearCommandLog() { std::lock_guard<std::mutex> l(m_mutex); m_log.clear(); }
+int SimulatedFrame::pendingCount() const { std::lock_guard<std::mutex> l(m_mutex); return int(m_queue.size()); }
 
 bool SimulatedFrame::take(Entry *entry, int waitMs)
 {
-    QMutexLocker l(&m_mutex);
+    std::unique_lock<std::mutex> l(m_mutex);
     if (m_queue.empty() && !m_woken && waitMs > 0)
-        m_changed.wait(&m_mutex, ulong(waitMs));
+        m_changed.wait_for(l, std::chrono::milliseconds(waitMs), [this] { return !m_queue.empty() || m_woken; });
     if (m_woken) {
         m_woken = false;
         return false;
@@ -326,26 +330,26 @@ bool SimulatedFrame::take(Entry *entry, int waitMs)
 
 void SimulatedFrame::unshiftSilence(int ms)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_queue.push_front({Entry::Silence, QByteArray(), ms});
 }
 
 void SimulatedFrame::wake()
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_woken = true;
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 void SimulatedFrame::clearWake()
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     m_woken = false;
 }
 
 void SimulatedFrame::receive(const QByteArray &outputReport)
 {
-    QMutexLocker l(&m_mutex);
+    std::lock_guard<std::mutex> l(m_mutex);
     if (outputReport.isEmpty())
         return;
     QByteArray command(outputReport.size() - 1, '\0');
@@ -354,7 +358,7 @@ void SimulatedFrame::receive(const QByteArray &outputReport)
     m_log.append(command);
     const quint16 cmd = quint16((at(command, 0) << 8) | at(command, 1));
     QList<QByteArray> replies = answer(command);
-    if (m_dropped.contains(cmd))
+    if (m_dropped.contains(quint32(cmd) << 16) || m_dropped.contains((quint32(cmd) << 16) | (at(command, 2) + 1u)))
         replies.clear();
     if (m_override.contains(cmd))
         replies = m_override.value(cmd);

@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QPoint>
 #include <QVector>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <deque>
 
 // The device side of the frame's protocol, for tests: it scrambles what it
@@ -108,7 +108,8 @@ public:
     bool isConnected() const;
 
     // --- command replies
-    void dropReply(quint16 command);
+    // No reply to the command (only when its byte 2 is argument, if given).
+    void dropReply(quint16 command, int argument = -1);
     // The reply keeps its first three bytes, byte 3 becomes 1.
     void replyWrong(quint16 command);
     // The reply comes after a silence of ms.
@@ -153,8 +154,8 @@ private:
     QByteArray payloadOf(const QByteArray &head) const;
     void enqueueLocked(const Entry &entry);
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::deque<Entry> m_queue;
     bool m_woken = false;
 
@@ -180,7 +181,7 @@ private:
     bool m_connected = true;
     bool m_failWrites = false;
     bool m_initWithTouch = false;
-    QHash<quint16, int> m_dropped;
+    QHash<quint32, int> m_dropped;
     QHash<quint16, int> m_wrong;
     QHash<quint16, int> m_delay;
     QHash<quint16, QList<QByteArray>> m_override;
