@@ -96,6 +96,15 @@ MainWidget::~MainWidget()
     // (tests, an exception) must still not leave threads on freed state.
     m_running = false;
     stopWorkers();
+    // The threads go before what they use: the queue, the outputs and the
+    // digitizer, which are members and would otherwise be freed first.
+    delete m_link;
+    m_link = nullptr;
+    delete m_processor;
+    m_processor = nullptr;
+    delete m_driver;
+    m_driver = nullptr;
+    m_virtualDriver.reset();
 }
 
 void MainWidget::setCalibrationHandlers(std::function<void()> locateScreen, std::function<void()> locateShortcut,
@@ -287,7 +296,10 @@ void MainWidget::quit()
 
 void MainWidget::configChanged()
 {
-    if (!g_config || !g_config->deviceConnected)
+    if (!g_config)
+        return;
+    m_processor->setQuickStartPath(g_config->quick_start_path);
+    if (!g_config->deviceConnected)
         return;
     m_driver->saveClickSettings();
     if (m_link && m_link->isConnected())

@@ -11,6 +11,7 @@
 #include "fakeframeport.h"
 #include "platform/paths.h"
 #include "processor.h"
+#include "recordingdigitizer.h"
 #include "tray.h"
 
 #include <QAction>
@@ -75,6 +76,8 @@ private slots:
     void locateEventsGoToTheCalibrationScreens();
     void configChangedOnlyWhileConnected();
     void screenSizeFollowsThePrimaryScreen();
+    void touchOutputIsSetUpAtStart_data();
+    void touchOutputIsSetUpAtStart();
     void quitStopsEverythingInOrderAndWritesSettings();
 };
 
@@ -280,6 +283,45 @@ void TestMainWidget::screenSizeFollowsThePrimaryScreen()
     rig.widget()->reloadScreenSize();
     QCOMPARE(g_config->screenWidth.load(), primary.width());
     QCOMPARE(g_config->screenHeight.load(), primary.height());
+}
+
+void TestMainWidget::touchOutputIsSetUpAtStart_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("screenTouch");
+    QTest::addColumn<bool>("mouseMode");
+    QTest::newRow("injection") << int(TouchOutputKind::Injection) << true << true << true << false;
+    QTest::newRow("digitizer") << int(TouchOutputKind::Digitizer) << true << true << true << false;
+    QTest::newRow("digitizer that fails to open") << int(TouchOutputKind::Digitizer) << false << false << false << true;
+    QTest::newRow("none") << int(TouchOutputKind::None) << true << false << false << true;
+}
+
+void TestMainWidget::touchOutputIsSetUpAtStart()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, opens);
+    QFETCH(bool, available);
+    QFETCH(bool, screenTouch);
+    QFETCH(bool, mouseMode);
+    E2eRig rig;
+    RecordingDigitizer digitizer;
+    digitizer.openResult = opens;
+    rig.touchOutput = TouchOutputKind(kind);
+    rig.digitizer = &digitizer;
+    // Touch output wanted; what the machine has decides.
+    rig.setSetting(QStringLiteral("enable_screen_touch"), true);
+    rig.setSetting(QStringLiteral("enable_usb_mouse"), false);
+    rig.start();
+    QCOMPARE(g_config->touchOutputAvailable.load(), available);
+    QCOMPARE(g_config->enable_screen_touch.load(), screenTouch);
+    QCOMPARE(g_config->enable_usb_mouse.load(), !screenTouch);
+    QCOMPARE(rig.widget()->mouseMode(), mouseMode);
+    QCOMPARE(digitizer.openCalls, rig.touchOutput == TouchOutputKind::Digitizer ? 1 : 0);
+    QCOMPARE(rig.widget()->virtualDriver() != nullptr, rig.touchOutput == TouchOutputKind::Digitizer);
+    QCOMPARE(rig.processor()->isInjectionOn(), rig.touchOutput == TouchOutputKind::Injection);
+    rig.quit();
 }
 
 void TestMainWidget::quitStopsEverythingInOrderAndWritesSettings()

@@ -84,7 +84,8 @@ void E2eRig::start()
         ++m_portsMade;
         return port;
     };
-    environment.touchOutput = []() { return TouchOutputKind::Injection; };
+    environment.touchOutput = [this]() { return touchOutput; };
+    environment.digitizer = digitizer;
     environment.inputSink = &mouse;
     environment.touchInjector = &injector;
     environment.processControl = &processes;

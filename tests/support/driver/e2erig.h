@@ -44,6 +44,9 @@ public:
     TempSettingsDirs dirs;
     E2eTouchInjector injector;
     E2eInputSink mouse;
+    // The touch output the widget sets up; with Digitizer, the device.
+    TouchOutputKind touchOutput = TouchOutputKind::Injection;
+    DigitizerDevice *digitizer = nullptr;
     FakeProcessControl processes;
 
     MainWidget *widget() const { return m_widget.get(); }
