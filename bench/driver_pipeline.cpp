@@ -324,10 +324,18 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         processor.initInjection(&injector, mouseMode);
         driver.start();
         processor.start();
-        // The open exchange first, then stamp only touch reports.
+        // The open exchange first: one touch that comes out at the other end
+        // shows that every reply has been read, so from here on each read
+        // is a touch report.
+        // A touch that arrives during the exchange is dropped, so repeat it.
         while (!port->isOpen())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (injector.delivered.load() < 1) {
+            frame.pushR(1, 0, QPoint(8000, 9000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        injector.delivered = 0;
         port->armed = true;
 
         const auto period = std::chrono::nanoseconds(1000000000LL / hz);
@@ -335,7 +343,7 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         for (int i = 0; i < LatencyReports; ++i) {
             std::this_thread::sleep_until(next);
             next += period;
-            frame.pushR(i == 0 ? 1 : 5, 0, QPoint(8000 + (i % 500) * 20, 9000 + (i % 300) * 20));
+            frame.pushR(5, 0, QPoint(8000 + (i % 500) * 20, 9000 + (i % 300) * 20));
         }
         const auto deadline = SteadyTime::now() + std::chrono::seconds(5);
         while (injector.delivered.load() < LatencyReports && SteadyTime::now() < deadline)
