@@ -82,11 +82,8 @@ QString Processor::quickStartPath() const
 
 void Processor::resetSampling()
 {
-    if (isRunning()) {
-        m_samplingResetRequested = true;
-        return;
-    }
-    m_sampling = CalibrationSampling();
+    if (m_sampleResetHook)
+        m_sampleResetHook();
 }
 
 void Processor::requestReset()
@@ -100,8 +97,12 @@ void Processor::requestReset()
 
 void Processor::start()
 {
-    if (isRunning())
-        return;
+    if (isRunning()) {
+        if (m_running.load())
+            return;
+        // A stop that timed out: let that run end before the next begins.
+        wait();
+    }
     m_running = true;
     QThread::start(QThread::HighestPriority);
 }
@@ -177,8 +178,6 @@ void Processor::dispatchPacket(TouchPacket *packet)
     const Config &config = *g_config;
     const int mode = m_mode.load();
     if (mode == ProcessorModeLocateScreen || mode == ProcessorModeLocateShortcut) {
-        if (m_samplingResetRequested.exchange(false))
-            m_sampling = CalibrationSampling();
         sampleForCalibration(*packet);
         return;
     }

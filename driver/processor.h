@@ -58,10 +58,13 @@ enum MouseAction : qint32 {
 // one output (touch injection, the virtual digitizer or mouse emulation),
 // the pen holder and the palm test (quick start and gesture eraser).
 //
-// Set everything up (queue, link, outputs, sink, process control) before
-// start(); the mode and the quick-start path may change while it runs. The
-// pipeline functions are public so tests can drive them on their own thread
-// with the thread not running.
+// Set everything up before start(): the queue, the link, the touch output
+// (initInjection() or setVirtualDriver() with a digitizer built over
+// touchOutputMapping()), the input sink and the process control. The mode
+// and the quick-start path may change while it runs. stop() and the end of
+// the thread release what is held; on a lost device call requestReset().
+// The pipeline functions are public so tests can drive them on their own
+// thread with the thread not running.
 class Processor : public QThread
 {
     Q_OBJECT
@@ -83,17 +86,8 @@ public:
     static constexpr quint8 KeyScanCode = 0x45;
 
     // The sampler of the calibration screens: gets every packet in modes 0
-    // and 1, on the processing thread.
+    // and 1, on the processing thread. It keeps its own sums.
     using SampleHook = std::function<void(const TouchPacket &)>;
-
-    // The sums the calibration sampler keeps between packets.
-    struct CalibrationSampling
-    {
-        int count = 0;
-        double sumX = 0;
-        double sumY = 0;
-        qint64 windowStart = 0;
-    };
 
     explicit Processor(QObject *parent = nullptr);
     ~Processor() override;
@@ -125,12 +119,16 @@ public:
     // The calibration mapping the touch outputs should use.
     const ProcessorTouchMapping *touchOutputMapping() const { return &m_mapping; }
 
-    // Calibration sampling.
-    void setSampleHook(SampleHook hook) { m_sampleHook = std::move(hook); }
-    // Processing thread only (the sample hook).
-    CalibrationSampling &sampling() { return m_sampling; }
-    // Clears the sampling sums; any thread. While the thread runs, the sums
-    // are cleared before the next packet is sampled.
+    // Calibration sampling: sample runs on the processing thread; reset is
+    // what resetSampling() calls, from whichever thread calls that, so it
+    // must be safe against a packet being sampled. Set before start().
+    void setSampleHook(SampleHook sample, std::function<void()> reset = {})
+    {
+        m_sampleHook = std::move(sample);
+        m_sampleResetHook = std::move(reset);
+    }
+    // Clears the sampler's sums, count and window (the calibration screens
+    // call it when a run ends or is cancelled).
     void resetSampling();
 
     // Releases what emulation and touch output hold (buttons, contacts) and
@@ -197,7 +195,6 @@ private:
     quint8 m_penHolderBits = 0;
     Connect2App *m_link = nullptr;
     qint64 m_lastClickTime = 0;
-    CalibrationSampling m_sampling;
     VirtualDriverCommunicator *m_virtualDriver = nullptr;
     bool m_injectionOn = false;
 
@@ -222,8 +219,8 @@ private:
     std::shared_ptr<const QString> m_quickStartPath;
     QString m_refusedQuickStartPath;
     SampleHook m_sampleHook;
+    std::function<void()> m_sampleResetHook;
     std::function<void(int)> m_sleep;
     int m_queueWaitMs = DefaultQueueWaitMs;
     std::atomic<bool> m_resetRequested {false};
-    std::atomic<bool> m_samplingResetRequested {false};
 };

@@ -40,6 +40,8 @@ private slots:
     void stateTable_data();
     void stateTable();
     void eventsGoToTheCurrentPosition();
+    void locationWayPicksTheCalibration_data();
+    void locationWayPicksTheCalibration();
     void deadBandKeepsCoordinateAndSuppressesMove();
     void doubleClick();
     void slowOrMovedSecondTapIsNoDoubleClick();
@@ -173,6 +175,26 @@ void TestMouseEmulation::eventsGoToTheCurrentPosition()
                                                  RecordingInputSink::mouse(0x8001, 2400, 4600),
                                                  // A lift reports no position: the last one.
                                                  RecordingInputSink::mouse(0x8005, 2400, 4600)}));
+}
+
+void TestMouseEmulation::locationWayPicksTheCalibration_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("projective") << 0 << 2000 << 4000;
+    QTest::newRow("piecewise without cells") << 1 << 0 << 0;
+    QTest::newRow("unknown way") << 7 << 0 << 0;
+}
+
+void TestMouseEmulation::locationWayPicksTheCalibration()
+{
+    QFETCH(int, way);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    m_config->location_way = way;
+    feed(packetOf({{1, 1000, 2000}}));
+    QCOMPARE(m_sink->events, QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8003, x, y)}));
 }
 
 void TestMouseEmulation::deadBandKeepsCoordinateAndSuppressesMove()

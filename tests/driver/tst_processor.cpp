@@ -4,9 +4,13 @@
 // release of held input. Messages to the application go through the real
 // link to a test peer on private sockets; time is a fake clock.
 #include "apppeer.h"
+#include "capturedlog.h"
 #include "config.h"
 #include "connect2app.h"
 #include "deviceinfo.h"
+#include "driver.h"
+#include "fakeframeport.h"
+#include "simulatedframerig.h"
 #include "drivereventrecorder.h"
 #include "fakeclock.h"
 #include "fakeprocesscontrol.h"
@@ -75,7 +79,7 @@ ShortcutStrips strips()
 // A contact in key k of the left strip.
 Contact leftKey(int k, int state = 1)
 {
-    return {state, 300, 1000 + 1000 * k + 500};
+    return {state, 300, 1000.0 + 1000.0 * k + 500.0};
 }
 
 // A recording sink the test may read while the thread writes.
@@ -96,6 +100,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_inner.summary();
+    }
+    QVector<RecordingInputSink::Event> events()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_inner.events;
     }
 
 private:
@@ -124,6 +133,7 @@ private slots:
     void shortcutWithoutLinkStillConsumes();
     void penHolder_data();
     void penHolder();
+    void penHolderLogsWithoutLink();
     void quickStart_data();
     void quickStart();
     void eraserFiresOncePerTouch();
@@ -140,6 +150,7 @@ private slots:
     void appendWakesTheThreadAndOrderHolds();
     void stopReleasesHeldButtonAndContacts();
     void resetRequestWhileRunning();
+    void endToEndThroughTheSimulatedFrame();
 
 private:
     void connectLink();
@@ -377,6 +388,23 @@ void TestProcessor::penHolder()
     QVERIFY(m_peer->noMessageWithin(50));
 }
 
+void TestProcessor::penHolderLogsWithoutLink()
+{
+    g_deviceInfo.deviceType = 1;
+    CapturedLog log;
+    dispatch(packetOf({}, 0x06));
+    dispatch(packetOf({}, 0x00));
+    dispatch(packetOf({}, 0x08));
+    QCOMPARE(log.count(QStringLiteral("Debug: Penholder value: ")), 2);
+    QVERIFY(log.lines().contains(QStringLiteral("Debug: Penholder value: 0x02")));
+    QVERIFY(log.lines().contains(QStringLiteral("Debug: Penholder value: 0x08")));
+    // Other device types have no pen holder.
+    g_deviceInfo.deviceType = 33;
+    dispatch(packetOf({}, 0x00));
+    dispatch(packetOf({}, 0x01));
+    QCOMPARE(log.count(QStringLiteral("Debug: Penholder value: ")), 2);
+}
+
 void TestProcessor::quickStart_data()
 {
     QTest::addColumn<QString>("fileName");        // created in a temporary folder
@@ -538,10 +566,8 @@ void TestProcessor::calibrationModesOnlySample()
     QFETCH(bool, sampled);
     connectLink();
     QVector<double> seen;
-    m_processor->setSampleHook([&seen, this](const TouchPacket &p) {
-        seen << p.points[0].x;
-        ++m_processor->sampling().count;
-    });
+    int resets = 0;
+    m_processor->setSampleHook([&seen](const TouchPacket &p) { seen << p.points[0].x; }, [&resets] { ++resets; });
     m_processor->setMode(ProcessorMode(mode));
     m_config->enable_quick_start = true;
     m_config->enable_gesture_eraser = true;
@@ -552,9 +578,8 @@ void TestProcessor::calibrationModesOnlySample()
         QCOMPARE(seen, QVector<double>({300}));
         QCOMPARE(events, Summary());
         QVERIFY(m_peer->noMessageWithin(50));
-        QCOMPARE(m_processor->sampling().count, 1);
         m_processor->resetSampling();
-        QCOMPARE(m_processor->sampling().count, 0);
+        QCOMPARE(resets, 1);
     } else {
         QVERIFY(seen.isEmpty());
         QCOMPARE(nextMessage(), hex(command(1002)));
@@ -663,6 +688,10 @@ void TestProcessor::appendWakesTheThreadAndOrderHolds()
     m_processor->setPacketQueue(&queue);
     m_processor->setMode(ProcessorModeLocateScreen);
     m_processor->setSampleHook([&](const TouchPacket &p) {
+        // The queue's lock is free while a packet is dispatched: this would
+        // deadlock otherwise.
+        const int queued = queue.size();
+        Q_UNUSED(queued);
         std::lock_guard<std::mutex> lock(mutex);
         seen << p.points[0].x;
     });
@@ -691,6 +720,8 @@ void TestProcessor::appendWakesTheThreadAndOrderHolds()
             return seen.size() == 6;
         }(),
         5000);
+    // Idle again in the wait, which only the stop's wake can end in time.
+    QTest::qWait(20);
     QVERIFY(m_processor->stop());
     QVERIFY(m_processor->isFinished());
 }
@@ -739,6 +770,34 @@ void TestProcessor::resetRequestWhileRunning()
     QTRY_VERIFY(queue.isEmpty());
     QVERIFY(m_processor->stop());
     QCOMPARE(sink.summary(), Summary({Down, Up, Down, Up}));
+}
+
+void TestProcessor::endToEndThroughTheSimulatedFrame()
+{
+    // Frame -> port -> reader thread -> queue -> processing thread -> sink.
+    SimulatedFrameRig rig;
+    QVERIFY(ProcessorTestSetup::setIdentityEmulation(*rig.config));
+    PacketQueue queue;
+    FakeFramePort *port = rig.newPort();
+    port->setRealWaitMs(60000);
+    Driver driver(port, &rig);
+    driver.setPacketQueue(&queue);
+    LockedSink sink;
+    Processor processor(&rig);
+    processor.setInputSink(&sink);
+    processor.setPacketQueue(&queue);
+    processor.start();
+    driver.start();
+    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+
+    rig.frame.pushR(1, 0, QPoint(16383, 16383));
+    rig.frame.pushR(0, 0, QPoint(16383, 16383));
+    QTRY_COMPARE(sink.summary(), Summary({Down, Up}));
+    QVERIFY(driver.stop());
+    QVERIFY(processor.stop());
+    const QVector<RecordingInputSink::Event> events = sink.events();
+    QCOMPARE(events[0], RecordingInputSink::mouse(0x8003, 32766, 32766));
+    QCOMPARE(events[1], RecordingInputSink::mouse(0x8005, 32766, 32766));
 }
 
 QTEST_GUILESS_MAIN(TestProcessor)
