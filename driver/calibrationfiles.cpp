@@ -1,7 +1,8 @@
 #include "calibrationfiles.h"
 
+#include "platform/paths.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -169,12 +170,5 @@ QByteArray CalibrationFiles::readFile(const QString &path, bool *opened)
 
 bool CalibrationFiles::writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return Paths::replaceFile(path, bytes);
 }

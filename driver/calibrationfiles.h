@@ -25,6 +25,11 @@ public:
     // Files are never read beyond this: a valid one is far smaller.
     static constexpr int kMaxFileSize = kComplexHeaderSize + 64 * kCellSize;
 
+    // The file names, in the settings folder.
+    static QString checkDataName() { return QStringLiteral("checkdata"); }
+    static QString complexName() { return QStringLiteral("checkdata_complex"); }
+    static QString shortcutName() { return QStringLiteral("shortcutcheckdata"); }
+
     struct CheckData
     {
         qint32 screenWidth = 0;

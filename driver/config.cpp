@@ -104,7 +104,7 @@ void Config::setDefaults()
     right_click_interval = 2000;
     right_click_phy_mistake = 8.0;
     smooth_level = 5;
-    reportKey = builtInReportKey();
+    setReportKey(builtInReportKey());
 
     touchHeightForGesture = 40.0;
     shortcutGapMm = 10.0;
@@ -129,6 +129,30 @@ void Config::setDefaults()
     inputPayloadLength = 32;
     outputPayloadLength = 8;
     outputReportId = 4;
+}
+
+QByteArray Config::reportKey() const
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    return m_reportKey;
+}
+
+void Config::setReportKey(const QByteArray &key)
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    m_reportKey = key;
+}
+
+QString Config::serialNumber() const
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    return m_serialNumber;
+}
+
+void Config::setSerialNumber(const QString &serial)
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    m_serialNumber = serial;
 }
 
 std::shared_ptr<const LocatorCoefficients> Config::locatorData() const

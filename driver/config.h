@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 struct CellGeometry;
 
@@ -92,8 +93,10 @@ struct Config
     std::atomic<double> right_click_phy_mistake {8.0};
     std::atomic<int> smooth_level {5};
     // The scramble key of the HID reports (68 bytes). Read from an optional
-    // "report_key" entry, never written back and never logged.
-    QByteArray reportKey;
+    // "report_key" entry, never written back and never logged. The reader
+    // thread takes it when it opens the device.
+    QByteArray reportKey() const;
+    void setReportKey(const QByteArray &key);
 
     // --- calibration state
     // The processing thread maps every packet with these sets, so each is an
@@ -138,7 +141,9 @@ struct Config
     std::atomic<double> rightClickMistakeX {0}, rightClickMistakeY {0};
     std::atomic<double> shortcutWidth {0}, shortcutHeight {0};
     std::atomic<double> shortcutGap {0};
-    QString serialNumber;
+    // Set by the reader thread when it queries the device, read by others.
+    QString serialNumber() const;
+    void setSerialNumber(const QString &serial);
     std::atomic<int> inputPayloadLength {32};
     std::atomic<int> outputPayloadLength {8};
     std::atomic<quint8> outputReportId {4};
@@ -150,6 +155,9 @@ struct Config
     std::atomic<bool> touchOutputAvailable {false};
 
 private:
+    mutable std::mutex m_textLock;
+    QByteArray m_reportKey;
+    QString m_serialNumber;
     std::shared_ptr<const LocatorCoefficients> m_locatorData;
     std::shared_ptr<const ShortcutStrips> m_shortcutRects;
     std::shared_ptr<const CellGeometry> m_cellGeometry;

@@ -16,9 +16,9 @@
 
 namespace {
 
-const QString kCheckData = QStringLiteral("checkdata");
-const QString kComplexCheckData = QStringLiteral("checkdata_complex");
-const QString kShortcutCheckData = QStringLiteral("shortcutcheckdata");
+const QString kCheckData = CalibrationFiles::checkDataName();
+const QString kComplexCheckData = CalibrationFiles::complexName();
+const QString kShortcutCheckData = CalibrationFiles::shortcutName();
 
 bool scaleInRange(double scale)
 {

@@ -139,6 +139,9 @@ void Config::loadConfig()
     // zero in the detector and give the default strips no height.
     if (shortcut_count < 1)
         shortcut_count = 1;
+    // A target is done only once its samples were taken.
+    if (locate_sample_points < 1)
+        locate_sample_points = 1;
 
     s.beginGroup(QStringLiteral("important"));
 #define QB_IMPORTANT(kind, key) read##kind(s.value(QStringLiteral(#key)), QStringLiteral(#key), key)
@@ -155,7 +158,7 @@ void Config::loadConfig()
     if (key.isValid()) {
         const QString text = variantText(key);
         if (isValidReportKey(text))
-            reportKey = text.toLatin1();
+            setReportKey(text.toLatin1());
         else
             qDebug("config.ini: report_key ignored, it must be 68 characters A-Z or _");
     }

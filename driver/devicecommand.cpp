@@ -1,5 +1,6 @@
 #include "devicecommand.h"
 
+#include "calibrationfiles.h"
 #include "calibrationgrid.h"
 
 #include "config.h"
@@ -205,7 +206,13 @@ QString settingDataFileName(const QString &serial)
         if (name.size() == 20)
             break;
     }
-    return name.isEmpty() ? QStringLiteral("unknown") : name;
+    // The serial comes from the device: it must not name one of the
+    // driver's own files in the same folder, or a recording would replace
+    // the calibration.
+    if (name.isEmpty() || name == CalibrationFiles::checkDataName() || name == CalibrationFiles::complexName()
+        || name == CalibrationFiles::shortcutName())
+        return QStringLiteral("unknown");
+    return name;
 }
 
 void storeDeviceCalibration(const float *locatorData, const QList<LocatorCell> *cells)

@@ -81,7 +81,8 @@ bool readCell(const quint8 *p, int length, LocatorCell *cell);
 QString readSerial(const quint8 *p, int length);
 
 // The setting-data file name: the serial reduced to [A-Za-z0-9_-], at most
-// 20 characters, "unknown" when nothing is left.
+// 20 characters, "unknown" when nothing is left or the name is one of the
+// calibration files'.
 QString settingDataFileName(const QString &serial);
 
 // Where calibration read from the frame's flash goes once a whole, finite

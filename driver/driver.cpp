@@ -78,8 +78,11 @@ void Driver::post(int type)
 
 bool Driver::openDevice()
 {
-    if (g_config && g_config->reportKey.size() == Port::ReportKeyLength)
-        m_port->setReportKey(g_config->reportKey);
+    if (g_config) {
+        const QByteArray key = g_config->reportKey();
+        if (key.size() == Port::ReportKeyLength)
+            m_port->setReportKey(key);
+    }
     bool ok = m_port->open();
     if (ok) {
         qDebug("open device success!");
@@ -402,7 +405,7 @@ bool Driver::openSettingDataFile()
     m_settingDataCapped = false;
     const QString dir = Paths::settingsDir();
     QDir().mkpath(dir);
-    const QString serial = g_config ? g_config->serialNumber : QString();
+    const QString serial = g_config ? g_config->serialNumber() : QString();
     const QString path = dir + QLatin1Char('/') + DeviceCommands::settingDataFileName(serial);
     // The name comes from the device: never follow a link planted there, and
     // write only into a plain file.

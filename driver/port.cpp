@@ -7,7 +7,6 @@
 #include "platform/paths.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <cmath>
 
 #include <QDebug>
@@ -256,8 +255,9 @@ bool Port::queryDeviceInfo()
             }
             if (request(plain(DeviceCommandReadSerial, 0, out), QByteArray("\x5E\x58", 2),
                         cfg.read_packet_delay.load(), &reply)) {
-                cfg.serialNumber = readSerial(reinterpret_cast<const quint8 *>(reply.constData()), reply.size());
-                qDebug("Debug: Device sn : %s", qPrintable(cfg.serialNumber));
+                const QString serial = readSerial(reinterpret_cast<const quint8 *>(reply.constData()), reply.size());
+                cfg.setSerialNumber(serial);
+                qDebug("Debug: Device sn : %s", qPrintable(serial));
             }
         }
         if (type == 34 || type == 64) {
@@ -473,7 +473,7 @@ void Port::dumpSensorInfo()
     line(QStringLiteral("Software Ver: %1-%2").arg(info.softwareVersion >> 8).arg(info.softwareVersion & 0xFF));
     line(QStringLiteral("Hardware Ver: %1-%2").arg(info.hardwareVersion >> 8).arg(info.hardwareVersion & 0xFF));
     line(QStringLiteral("Date: 20%1-%2-%3").arg(info.productionYear).arg(info.productionMonth).arg(info.productionDay));
-    line(QStringLiteral("SN: %1").arg(cfg.serialNumber));
+    line(QStringLiteral("SN: %1").arg(cfg.serialNumber()));
 
     if (info.deviceType == 1) {
         line(QStringLiteral("The standard ad value: "));
@@ -499,10 +499,7 @@ void Port::dumpSensorInfo()
 
     const QString dir = Paths::settingsDir();
     QDir().mkpath(dir);
-    // Written aside and renamed over the old file, so a link planted at the
-    // name is replaced, never followed.
-    QSaveFile file(dir + QStringLiteral("/AD.txt"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!Paths::replaceFile(dir + QStringLiteral("/AD.txt"), text))
         qCritical("Critical: Write AD.txt failed");
 }
 

@@ -2,6 +2,7 @@
 
 #include "items/coreplatform.h"
 #include "items/itemrecord.h"
+#include "items/variant.h"
 
 #include <QBrush>
 #include <QColor>
@@ -134,6 +135,11 @@ void PageRecorder::endMoveItem()
 void PageRecorder::beginChangeShape()
 {
     begin(RecordOpBeginChangeShape, true);
+}
+
+void PageRecorder::changeShape(const QUuid &id, const Variant &value)
+{
+    begin(RecordOpChangeShape, false) << id << value;
 }
 
 void PageRecorder::endChangeShape()

@@ -17,6 +17,7 @@ class QBrush;
 class QColor;
 class QImage;
 class QTransform;
+class Variant;
 
 // Opcodes of the record file; 35 to 40 are not used.
 enum RecordOp {
@@ -83,6 +84,8 @@ public:
     virtual void endMoveItem();
 
     virtual void beginChangeShape();
+    // One item's new shape value inside a shape-change group.
+    virtual void changeShape(const QUuid &id, const Variant &value);
     virtual void endChangeShape();
 
     virtual void beginAddRemoveItem();

@@ -43,6 +43,7 @@ WorkSpace::~WorkSpace()
     delete m_parentItem;
     m_parentItem = nullptr;
     m_recorder.reset();
+    delete m_cacheTimer;
 }
 
 void WorkSpace::initialize()
@@ -67,6 +68,11 @@ void WorkSpace::appendItemForUpdateCache(CustomAbstractItem *item)
         m_cacheItems.append(item);
     if (!m_cacheTimer->isActive())
         m_cacheTimer->start();
+}
+
+QTimer *WorkSpace::cacheTimer() const
+{
+    return m_cacheTimer;
 }
 
 void WorkSpace::updateItemCache()
@@ -354,10 +360,9 @@ void WorkSpace::applyScale(double factor)
         return;
     const QPointF centre = sceneRect().center();
     adjustArea(factor);
-    for (QGraphicsItem *child : m_parentItem->childItems()) {
-        auto *item = qobject_cast<CustomAbstractItem *>(child->toGraphicsObject());
-        if (!item || !item->isVisible())
-            continue;
+    // Removed items are only hidden; they zoom too, so that undoing a delete
+    // brings them back at the page's current scale and place.
+    for (QGraphicsItem *item : m_parentItem->childItems()) {
         const QPointF p = item->mapFromScene(centre);
         item->setTransform(
             QTransform(item->transform()).translate(p.x(), p.y()).scale(factor, factor).translate(-p.x(), -p.y()));
@@ -420,4 +425,43 @@ void WorkSpace::initializeStaticTool()
 RecycleBin *WorkSpace::recycleBin()
 {
     return m_recycleBin;
+}
+
+void WorkSpace::setBackgroundImage(const QImage &image, int mode)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundImage(image);
+    m_backgroundImage = image;
+    m_backgroundImageMode = mode;
+    update();
+}
+
+void WorkSpace::setBackgroundTexture(const QImage &texture)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundTexture(texture);
+    m_backgroundTexture = texture;
+    update();
+}
+
+void WorkSpace::setBackgroundColor(const QColor &color)
+{
+    if (m_recorder)
+        m_recorder->setBackgroundColor(color);
+    setBackgroundBrush(QBrush(color));
+}
+
+QImage WorkSpace::backgroundImage() const
+{
+    return m_backgroundImage;
+}
+
+QImage WorkSpace::backgroundTexture() const
+{
+    return m_backgroundTexture;
+}
+
+int WorkSpace::backgroundImageMode() const
+{
+    return m_backgroundImageMode;
 }

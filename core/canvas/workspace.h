@@ -3,6 +3,7 @@
 #include "core_global.h"
 
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPointer>
 #include <QUuid>
 #include <memory>
@@ -51,16 +52,17 @@ public:
     bool isRenderItem() const;
     QGraphicsItem *currentRenderItem() const;
 
+    // Queues a brush or calligraphy stroke for a cache rebuild (at most once)
+    // and starts the 2000 ms single shot unless it runs already.
+    void appendItemForUpdateCache(CustomAbstractItem *item);
+    QTimer *cacheTimer() const;
+
     // Shows items again (or brings them onto this page) and hides them; both
     // are recorded. Neither deletes, selects or restacks anything.
     void addCustomItem(CustomAbstractItem *item);
     void addCustomItem(const QList<CustomAbstractItem *> &items);
     void removeCustomItem(CustomAbstractItem *item);
     void removeCustomItem(const QList<CustomAbstractItem *> &items);
-
-    // Queues a stroke whose cache picture is to be rebuilt (once) and starts
-    // the page's 2000 ms single shot unless it runs.
-    void appendItemForUpdateCache(CustomAbstractItem *item);
 
     // Visited area: the part of the page that has been in view or reached by
     // an item, in whole units.
@@ -79,6 +81,15 @@ public:
     // Product of all zoom steps.
     double scaleRatio() const;
 
+    // The page background: a picture (with its placement mode), a texture
+    // and a colour; each setter is recorded.
+    void setBackgroundImage(const QImage &image, int mode);
+    void setBackgroundTexture(const QImage &texture);
+    void setBackgroundColor(const QColor &color);
+    QImage backgroundImage() const;
+    QImage backgroundTexture() const;
+    int backgroundImageMode() const;
+
     // Follows a page link the user opened (flag true) or that undo replays.
     void emitlinkToPage(const QString &link, bool flag);
     // Tells listeners that an item of this page changed.
@@ -93,9 +104,10 @@ public:
     static RecycleBin *recycleBin();
 
 public slots:
-    // Zooms towards an absolute factor, damped to 70 per cent of the step.
+    // Zooms towards the absolute zoom ratio, damped to 70 per cent of the
+    // requested change; ratios below 0.01 count as 0.01.
     void scale(qreal ratio);
-    // Zooms by exactly this factor, up to a total of 100000.
+    // Zooms by exactly ratio, unless the zoom would pass 100000.
     void partScale(qreal ratio);
     // Rebuilds the cache pictures of the queued strokes and empties the queue.
     void updateItemCache();
@@ -139,6 +151,9 @@ private:
     double m_scaleRatio = 1.0;
     QList<QPointer<CustomAbstractItem>> m_cacheItems;
     QTimer *m_cacheTimer = nullptr;
+    QImage m_backgroundImage;
+    int m_backgroundImageMode = 0;
+    QImage m_backgroundTexture;
 
     static RecycleBin *m_recycleBin;
 };

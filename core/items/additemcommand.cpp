@@ -13,9 +13,9 @@ constexpr int PolygonTypeFree = 0;
 AddItemCommand::AddItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
                                QUndoCommand *parent)
     : AbstractUndoCommand(parent)
-    , m_page(page)
     , m_items(items)
 {
+    capturePage(page);
 }
 
 void AddItemCommand::undo()

@@ -20,6 +20,5 @@ public:
     int type() const override;
 
 private:
-    QPointer<WorkSpace> m_page;
     QList<CustomAbstractItem *> m_items;
 };

@@ -12,6 +12,7 @@
 #include "items/toolitemprivate.h"
 #include "items/useraction.h"
 
+#include <QPainterPath>
 #include <QDateTime>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -209,21 +210,6 @@ QBrush CustomAbstractItem::fitBrush() const
     return fitted;
 }
 
-// The handles' transforms belong to the item's drag behaviour; until an
-// item class provides them, the handles move nothing.
-void CustomAbstractItem::horLeftScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::horLeftScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::horRightScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::horRightScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::verTopScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::verTopScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::verBottomScaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::verBottomScaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::scaleWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::scaleWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-void CustomAbstractItem::rotateWithMouseEvent(QGraphicsSceneMouseEvent *) {}
-void CustomAbstractItem::rotateWithTouchEvent(const QList<QTouchEvent::TouchPoint> &) {}
-
 void CustomAbstractItem::popMenuWithMouseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!event || event->type() != QEvent::GraphicsSceneMouseRelease)
@@ -311,8 +297,34 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
             return QRegion();
     }
 
-    auto disc = [w](const QPointF &p) {
-        return QRegion(int(p.x() - w / 2), int(p.y() - w / 2), int(w), int(w), QRegion::Ellipse);
+    // Building an integer region costs one step per scan line, so a huge
+    // width or a far-off segment could stall the page. Only the item's own
+    // area can ever be erased: pieces are clipped to it (with a margin)
+    // before they become regions.
+    const QRectF clip = boundingRect().adjusted(-2, -2, 2, 2);
+    const QPolygonF clipPolygon(clip);
+    const bool clipUsable = clip.isValid() && qIsFinite(clip.width()) && qIsFinite(clip.height());
+    auto clipped = [&](const QPolygonF &piece) {
+        if (!clipUsable || piece.boundingRect().intersects(clip) == false)
+            return QRegion();
+        return QRegion(piece.intersected(clipPolygon).toPolygon(), Qt::WindingFill);
+    };
+    auto disc = [&](const QPointF &p) {
+        const QRectF box(p.x() - w / 2, p.y() - w / 2, w, w);
+        if (clipUsable && !box.intersects(clip))
+            return QRegion();
+        // Ordinary widths keep the exact integer ellipse.
+        if (w <= 512 || !clipUsable)
+            return QRegion(int(box.x()), int(box.y()), int(w), int(w), QRegion::Ellipse);
+        QPainterPath ellipse;
+        ellipse.addEllipse(box);
+        return clipped(ellipse.toFillPolygon());
+    };
+    auto large = [&](const QPolygonF &piece) {
+        const QRectF r = piece.boundingRect();
+        if (clipUsable && (r.width() > 512 || r.height() > 512))
+            return clipped(piece);
+        return QRegion(piece.toPolygon(), Qt::WindingFill);
     };
     for (int i = 0; i + 1 < mapped.size(); ++i) {
         const QPointF a = mapped.at(i);
@@ -320,7 +332,7 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
         const QPointF n = segmentNormal(a, b) * w;
         region += disc(a);
         const QPolygonF quad({a - n / 2, a + n / 2, b + n / 2, b - n / 2});
-        region += QRegion(quad.toPolygon(), Qt::WindingFill);
+        region += large(quad);
     }
     region += disc(mapped.last());
     return region;
@@ -442,16 +454,15 @@ void CustomAbstractItem::unlock()
         stack->push(new LockItemCommand({this}, false));
 }
 
-void CustomAbstractItem::inertiaMove()
-{
-}
-
 void CustomAbstractItem::ungroup()
 {
 }
 
 void CustomAbstractItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
+    // On X11 the menu comes at the press and takes the release, so a
+    // pending press must not leave the item unselectable.
+    restoreSavedFlags();
     WorkSpace *page = workSpace();
     if (UserAction::currentAction() != ActionSelect || !page) {
         event->ignore();

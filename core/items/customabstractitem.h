@@ -100,6 +100,11 @@ public:
     // Writes the item's record (type and body).
     virtual void tempSave(QDataStream &stream);
 
+    // Touch points that concern the item, from the page's input dispatch:
+    // one finger drags (and may glide or drop on the recycle bin), two
+    // fingers scale and rotate.
+    void touchEvent(const QList<QTouchEvent::TouchPoint> &points) override;
+
     // Null until installToolItem().
     ToolItemPrivate *toolItemPrivate() const;
     bool toolItemInstalled() const;
@@ -136,6 +141,25 @@ protected:
 
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // Called when the item loses the mouse grab (QEvent::UngrabMouse).
+    virtual void ungrabMouseEvent(QEvent *event);
+    bool sceneEvent(QEvent *event) override;
+
+    // Drag track: keeps the last five samples (scene point, monotonic ms).
+    void appendTrack(const QPointF &scenePos, qint64 time);
+    // Starts the glide when the track shows a fast enough drag; always
+    // empties the track.
+    bool startInertiaMove();
+    // Ends the glide and records the whole move as one undo step.
+    void stopInertiaMove();
+    // Handle drags; points in scene coordinates. side: 0 left, 1 right,
+    // 2 top, 3 bottom edge.
+    void horScaleSelf(const QPointF &last, const QPointF &current, int side);
+    void scaleSelf(const QPointF &last, const QPointF &current);
+    void rotateSelf(const QPointF &last, const QPointF &current);
 
     QUuid m_id;
     QString m_link;
@@ -148,6 +172,8 @@ protected:
     QPointF m_posBeforeMoved;
     QTransform m_transformBeforeChanged;
     GraphicsItemFlags m_savedFlags;
+    // Whether m_savedFlags still waits to be put back after a press.
+    bool m_flagsSaved = false;
     ToolItemPrivate *m_toolItemPrivate = nullptr;
     // Item coordinates; classes whose bounds follow their drawing fill it
     // lazily in boundingRect() and empty it on every geometry change.
@@ -163,7 +189,26 @@ protected:
     QTimer *m_inertiaTimer = nullptr;
 
 private:
+    enum HandleOperation { HandleLeft, HandleRight, HandleTop, HandleBottom, HandleCorner, HandleRotate };
+
     void openLink();
+    void restoreSavedFlags();
+    // Pushes one move step from the position before move when the item moved.
+    void pushMoveCommand();
+    // Sends the item back and hides it when the point lies on the recycle
+    // bin; true when it did.
+    bool dropOnRecycleBin(const QPoint &screenPos);
+    void recordMove(const QPointF &pos);
+    void pinchStep(const QTouchEvent::TouchPoint &a, const QTouchEvent::TouchPoint &b);
+    // Turns the top edge onto a nearby axis; true when it turned.
+    bool applyRotationSnap();
+    // Ends a handle drag or pinch: optional snap, one undo step.
+    void commitTransform(bool snap);
+    // Applies a transform step about an item point when it stays finite.
+    bool transformAbout(const QPointF &fixed, double sx, double sy, double angle);
+    void runHandleOperation(HandleOperation op, const QPointF &last, const QPointF &current);
+    void handleMouse(QGraphicsSceneMouseEvent *event, HandleOperation op);
+    void handleTouch(const QList<QTouchEvent::TouchPoint> &points, HandleOperation op, bool snap);
     // Shows the handles again when they are on screen, to match a changed
     // lock or link.
     void refreshToolItems();

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 namespace {
@@ -21,6 +22,27 @@ bool looksLikeScript(const QFileInfo &info)
         QStringLiteral("ps1"), QStringLiteral("php")};
     if (scriptSuffixes.contains(info.suffix().toLower()))
         return true;
+    // The desktop opener decides by type, not by name: judge by what the
+    // file holds as well.
+    static const char *const runnableTypes[] = {
+        "application/x-desktop",       "application/x-executable",
+        "application/x-sharedlib",     "application/x-pie-executable",
+        "application/x-shellscript",   "application/x-csh",
+        "text/x-python",               "text/x-python3",
+        "application/x-perl",          "application/x-ruby",
+        "application/x-php",           "application/javascript",
+        "application/x-ms-dos-executable", "application/x-msdownload",
+        "application/x-java-archive",  "application/x-appimage",
+        "application/x-msi",           "text/x-tcl",
+        "application/x-awk",           "text/x-lua"};
+    const QMimeDatabase mimeTypes;
+    const QMimeType byContent = mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchContent);
+    const QMimeType byDefault = mimeTypes.mimeTypeForFile(info);
+    for (const char *runnable : runnableTypes) {
+        const QLatin1String name(runnable);
+        if (byContent.inherits(name) || byDefault.inherits(name))
+            return true;
+    }
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return true;
@@ -66,7 +88,11 @@ QUrl LinkOpener::resolve(const QString &link)
 
     // A local path, taken from the root as the file URL "file:///" + text.
     const QString path = text.startsWith(QLatin1Char('/')) ? text : QLatin1Char('/') + text;
-    const QFileInfo info(path);
+    if (!QFileInfo::exists(path))
+        return refuse(link, "no such file");
+    // Judge and open what a symbolic link points at, so that a harmless
+    // name cannot stand in for a launcher or script.
+    const QFileInfo info(QFileInfo(path).canonicalFilePath());
     if (!info.exists())
         return refuse(link, "no such file");
     if (!info.isFile())

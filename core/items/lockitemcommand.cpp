@@ -10,15 +10,12 @@ LockItemCommand::LockItemCommand(const QList<CustomAbstractItem *> &items, bool 
     , m_items(items)
     , m_lock(lock)
 {
-    if (!m_items.isEmpty() && m_items.first()) {
-        m_page = m_items.first()->workSpace();
-        m_hadPage = !m_page.isNull();
-    }
+    capturePageOf(m_items);
 }
 
 void LockItemCommand::apply(bool lock)
 {
-    if (m_hadPage && !m_page)
+    if (pageGone())
         return;
     for (CustomAbstractItem *item : qAsConst(m_items)) {
         if (item)

@@ -25,7 +25,4 @@ private:
 
     QList<CustomAbstractItem *> m_items;
     bool m_lock;
-    // The items live as long as their page; once it is gone they are too.
-    QPointer<WorkSpace> m_page;
-    bool m_hadPage = false;
 };

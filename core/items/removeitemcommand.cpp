@@ -7,8 +7,8 @@ RemoveItemCommand::RemoveItemCommand(WorkSpace *page, const QList<CustomAbstract
                                      QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)
-    , m_page(page)
 {
+    capturePage(page);
 }
 
 void RemoveItemCommand::undo()

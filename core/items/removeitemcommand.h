@@ -21,5 +21,4 @@ public:
 
 private:
     QList<CustomAbstractItem *> m_items;
-    QPointer<WorkSpace> m_page;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -71,4 +72,20 @@ void Paths::setRuntimeDir(const QString &path)
 {
     QMutexLocker lock(&overrideLock);
     runtimeOverride = path;
+}
+
+bool Paths::replaceFile(const QString &path, const QByteArray &bytes)
+{
+    // QSaveFile resolves a link and renames over its target; remove the
+    // link so the rename replaces the name in our own folder.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Where the driver's files live. Tests point all three at private folders.
@@ -21,6 +22,11 @@ public:
     static QString readablePath(const QString &name);
     // The file the driver writes for `name`: always under settingsDir().
     static QString writablePath(const QString &name);
+
+    // Writes `bytes` aside and renames them over `path`, or leaves the old
+    // file as it was. A symbolic link at `path` is itself replaced by the
+    // new file: the write never lands where the link points.
+    static bool replaceFile(const QString &path, const QByteArray &bytes);
 
     // Overrides for tests; an empty string restores the default.
     static void setHome(const QString &path);

@@ -1,6 +1,5 @@
 #include "platform/uinputinputsink.h"
 
-#include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 
 #include <QtDebug>
@@ -113,7 +112,7 @@ void UinputInputSink::keyEvent(quint8 vk, quint8 scan, quint32 flags)
 bool UinputInputSink::prepare()
 {
     const std::shared_ptr<const UinputTouchGeometry> geometry = std::atomic_load(&m_geometry);
-    if (m_uinput && m_current && *m_current == *geometry)
+    if (m_device.isOpen() && m_current && *m_current == *geometry)
         return true;
     if (createFor(*geometry)) {
         m_failureLogged = false;
@@ -135,62 +134,36 @@ bool UinputInputSink::createFor(const UinputTouchGeometry &geometry)
         errno = EINVAL;
         return false;
     }
-    m_dev = libevdev_new();
-    if (!m_dev) {
-        errno = ENOMEM;
+    const bool created = m_device.create(m_name, [&geometry](libevdev *dev) {
+        libevdev_enable_event_type(dev, EV_SYN);
+        libevdev_enable_event_type(dev, EV_KEY);
+        for (unsigned code : {BTN_LEFT, BTN_RIGHT, KEY_LEFTCTRL, KEY_LEFT, KEY_RIGHT})
+            libevdev_enable_event_code(dev, EV_KEY, code, nullptr);
+        libevdev_enable_event_type(dev, EV_REL);
+        libevdev_enable_event_code(dev, EV_REL, REL_WHEEL, nullptr);
+        libevdev_enable_event_code(dev, EV_REL, REL_WHEEL_HI_RES, nullptr);
+        libevdev_enable_event_type(dev, EV_ABS);
+        UinputDevice::enableAxis(dev, ABS_X, geometry.axisMaxX());
+        UinputDevice::enableAxis(dev, ABS_Y, geometry.axisMaxY());
+    });
+    if (!created)
         return false;
-    }
-    libevdev_set_name(m_dev, m_name.constData());
-    libevdev_set_id_bustype(m_dev, BUS_VIRTUAL);
-    libevdev_enable_event_type(m_dev, EV_SYN);
-    libevdev_enable_event_type(m_dev, EV_KEY);
-    for (unsigned code : {BTN_LEFT, BTN_RIGHT, KEY_LEFTCTRL, KEY_LEFT, KEY_RIGHT})
-        libevdev_enable_event_code(m_dev, EV_KEY, code, nullptr);
-    libevdev_enable_event_type(m_dev, EV_REL);
-    libevdev_enable_event_code(m_dev, EV_REL, REL_WHEEL, nullptr);
-    libevdev_enable_event_code(m_dev, EV_REL, REL_WHEEL_HI_RES, nullptr);
-    libevdev_enable_event_type(m_dev, EV_ABS);
-    input_absinfo x {};
-    x.maximum = geometry.axisMaxX();
-    libevdev_enable_event_code(m_dev, EV_ABS, ABS_X, &x);
-    input_absinfo y {};
-    y.maximum = geometry.axisMaxY();
-    libevdev_enable_event_code(m_dev, EV_ABS, ABS_Y, &y);
-
-    const int rc = libevdev_uinput_create_from_device(m_dev, LIBEVDEV_UINPUT_OPEN_MANAGED, &m_uinput);
-    if (rc != 0) {
-        m_uinput = nullptr;
-        destroy();
-        errno = -rc;
-        return false;
-    }
     m_current = std::make_shared<const UinputTouchGeometry>(geometry);
     return true;
 }
 
 void UinputInputSink::destroy()
 {
-    if (m_uinput) {
-        libevdev_uinput_destroy(m_uinput);
-        m_uinput = nullptr;
-    }
-    if (m_dev) {
-        libevdev_free(m_dev);
-        m_dev = nullptr;
-    }
+    m_device.destroy();
     m_current.reset();
 }
 
 void UinputInputSink::write()
 {
-    for (const UinputMtEvent &e : qAsConst(m_events)) {
-        const int rc = libevdev_uinput_write_event(m_uinput, e.type, e.code, e.value);
-        if (rc != 0) {
-            // The event is dropped, as the system call would drop it; the
-            // device is rebuilt at the next event.
-            qCritical("Critical: Write to the uinput mouse failed: %s", std::strerror(-rc));
-            destroy();
-            return;
-        }
+    if (!m_device.write(m_events)) {
+        // The event is dropped, as the system call would drop it; the
+        // device is rebuilt at the next event.
+        qCritical("Critical: Write to the uinput mouse failed: %s", std::strerror(errno));
+        destroy();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inputsink.h"
+#include "platform/uinputdevice.h"
 #include "platform/uinputmtevent.h"
 #include "platform/uinputtouchgeometry.h"
 
@@ -8,9 +9,6 @@
 #include <QVector>
 
 #include <memory>
-
-struct libevdev;
-struct libevdev_uinput;
 
 // Emulated mouse and keys as one uinput device: an absolute pointer whose
 // axes span the desktop in pixels, the left and right buttons, the wheel
@@ -62,7 +60,6 @@ private:
     std::shared_ptr<const UinputTouchGeometry> m_current;    // the device was created for it
     qint32 m_wheelRemainder = 0;
     QVector<UinputMtEvent> m_events;
-    libevdev *m_dev = nullptr;
-    libevdev_uinput *m_uinput = nullptr;
+    UinputDevice m_device;
     bool m_failureLogged = false;
 };

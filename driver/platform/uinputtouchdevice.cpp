@@ -1,6 +1,5 @@
 #include "platform/uinputtouchdevice.h"
 
-#include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 
 #include <cerrno>
@@ -33,18 +32,18 @@ bool UinputTouchDevice::create()
 bool UinputTouchDevice::prepare()
 {
     const std::shared_ptr<const UinputTouchGeometry> geometry = std::atomic_load(&m_geometry);
-    if (m_uinput && m_current && *m_current == *geometry)
+    if (m_device.isOpen() && m_current && *m_current == *geometry)
         return true;
     return createFor(*geometry);
 }
 
 void UinputTouchDevice::liftAll()
 {
-    if (!m_uinput || m_multiTouch.activeCount() == 0)
+    if (!m_device.isOpen() || m_multiTouch.activeCount() == 0)
         return;
     m_events.clear();
     m_multiTouch.liftAll(m_events);
-    write(m_events);
+    m_device.write(m_events);
 }
 
 bool UinputTouchDevice::createFor(const UinputTouchGeometry &geometry)
@@ -58,68 +57,25 @@ bool UinputTouchDevice::createFor(const UinputTouchGeometry &geometry)
         return false;
     }
 
-    m_dev = libevdev_new();
-    if (!m_dev) {
-        errno = ENOMEM;
+    const bool created = m_device.create(m_name, [&geometry](libevdev *dev) {
+        libevdev_enable_property(dev, INPUT_PROP_DIRECT);
+        libevdev_enable_event_type(dev, EV_SYN);
+        libevdev_enable_event_type(dev, EV_KEY);
+        libevdev_enable_event_code(dev, EV_KEY, BTN_TOUCH, nullptr);
+        libevdev_enable_event_type(dev, EV_ABS);
+        UinputDevice::enableAxis(dev, ABS_MT_SLOT, UinputMultiTouch::SlotCount - 1);
+        UinputDevice::enableAxis(dev, ABS_MT_TRACKING_ID, UinputMultiTouch::MaxTrackingId);
+        UinputDevice::enableAxis(dev, ABS_MT_POSITION_X, geometry.axisMaxX());
+        UinputDevice::enableAxis(dev, ABS_MT_POSITION_Y, geometry.axisMaxY());
+    });
+    if (!created)
         return false;
-    }
-    libevdev_set_name(m_dev, m_name.constData());
-    libevdev_set_id_bustype(m_dev, BUS_VIRTUAL);
-    libevdev_enable_property(m_dev, INPUT_PROP_DIRECT);
-    libevdev_enable_event_type(m_dev, EV_SYN);
-    libevdev_enable_event_type(m_dev, EV_KEY);
-    libevdev_enable_event_code(m_dev, EV_KEY, BTN_TOUCH, nullptr);
-    libevdev_enable_event_type(m_dev, EV_ABS);
-
-    input_absinfo slot {};
-    slot.maximum = UinputMultiTouch::SlotCount - 1;
-    libevdev_enable_event_code(m_dev, EV_ABS, ABS_MT_SLOT, &slot);
-    input_absinfo tracking {};
-    tracking.maximum = UinputMultiTouch::MaxTrackingId;
-    libevdev_enable_event_code(m_dev, EV_ABS, ABS_MT_TRACKING_ID, &tracking);
-    input_absinfo x {};
-    x.maximum = geometry.axisMaxX();
-    libevdev_enable_event_code(m_dev, EV_ABS, ABS_MT_POSITION_X, &x);
-    input_absinfo y {};
-    y.maximum = geometry.axisMaxY();
-    libevdev_enable_event_code(m_dev, EV_ABS, ABS_MT_POSITION_Y, &y);
-
-    const int rc = libevdev_uinput_create_from_device(m_dev, LIBEVDEV_UINPUT_OPEN_MANAGED, &m_uinput);
-    if (rc != 0) {
-        m_uinput = nullptr;
-        destroy();
-        errno = -rc;
-        return false;
-    }
     m_current = std::make_shared<const UinputTouchGeometry>(geometry);
     return true;
 }
 
 void UinputTouchDevice::destroy()
 {
-    if (m_uinput) {
-        libevdev_uinput_destroy(m_uinput);
-        m_uinput = nullptr;
-    }
-    if (m_dev) {
-        libevdev_free(m_dev);
-        m_dev = nullptr;
-    }
+    m_device.destroy();
     m_current.reset();
-}
-
-bool UinputTouchDevice::write(const QVector<UinputMtEvent> &events)
-{
-    if (!m_uinput) {
-        errno = ENODEV;
-        return false;
-    }
-    for (const UinputMtEvent &e : events) {
-        const int rc = libevdev_uinput_write_event(m_uinput, e.type, e.code, e.value);
-        if (rc != 0) {
-            errno = -rc;
-            return false;
-        }
-    }
-    return true;
 }

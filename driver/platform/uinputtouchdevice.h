@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/uinputdevice.h"
 #include "platform/uinputmtevent.h"
 #include "platform/uinputmultitouch.h"
 #include "platform/uinputtouchgeometry.h"
@@ -8,9 +9,6 @@
 #include <QVector>
 
 #include <memory>
-
-struct libevdev;
-struct libevdev_uinput;
 
 // A direct-touch uinput device with ten multi-touch slots whose axes span the
 // desktop, with the slot model of its contacts. It enables only the codes
@@ -42,7 +40,7 @@ public:
             return false;
         m_events.clear();
         translate(*m_current, m_multiTouch, m_events);
-        return write(m_events);
+        return m_device.write(m_events);
     }
 
 private:
@@ -50,13 +48,11 @@ private:
     bool createFor(const UinputTouchGeometry &geometry);
     void liftAll();
     void destroy();
-    bool write(const QVector<UinputMtEvent> &events);
 
     QByteArray m_name;
     std::shared_ptr<const UinputTouchGeometry> m_geometry;   // shared with setGeometry
     std::shared_ptr<const UinputTouchGeometry> m_current;    // the device was created for it
     UinputMultiTouch m_multiTouch;
     QVector<UinputMtEvent> m_events;
-    libevdev *m_dev = nullptr;
-    libevdev_uinput *m_uinput = nullptr;
+    UinputDevice m_device;
 };

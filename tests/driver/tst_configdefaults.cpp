@@ -68,7 +68,7 @@ void TestConfigDefaults::defaults_data()
     QTest::newRow("clickMistakeX") << QVariant(c.clickMistakeX.load()) << QVariant(0.0);
     QTest::newRow("shortcutWidth") << QVariant(c.shortcutWidth.load()) << QVariant(0.0);
     QTest::newRow("shortcutGap") << QVariant(c.shortcutGap.load()) << QVariant(0.0);
-    QTest::newRow("serialNumber") << QVariant(c.serialNumber) << QVariant(QString());
+    QTest::newRow("serialNumber") << QVariant(c.serialNumber()) << QVariant(QString());
     QTest::newRow("locatorCells") << QVariant(c.locatorCells.size()) << QVariant(0);
 }
 
@@ -126,9 +126,9 @@ void TestConfigDefaults::locate16Serpentine()
 void TestConfigDefaults::reportKeyDefault()
 {
     Config c;
-    QCOMPARE(c.reportKey, Config::builtInReportKey());
-    QCOMPARE(c.reportKey.size(), 68);
-    QVERIFY(Config::isValidReportKey(QString::fromLatin1(c.reportKey)));
+    QCOMPARE(c.reportKey(), Config::builtInReportKey());
+    QCOMPARE(c.reportKey().size(), 68);
+    QVERIFY(Config::isValidReportKey(QString::fromLatin1(c.reportKey())));
 }
 
 QTEST_GUILESS_MAIN(TestConfigDefaults)

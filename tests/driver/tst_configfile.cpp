@@ -32,6 +32,8 @@ private slots:
     void binaryFile();
     void shortcutCountAtLeastOne_data();
     void shortcutCountAtLeastOne();
+    void samplePointsAtLeastOne_data();
+    void samplePointsAtLeastOne();
     void reportKeyRead();
     void reportKeyMalformed_data();
     void reportKeyMalformed();
@@ -261,7 +263,7 @@ void TestConfigFile::neverWritten()
     Config c;
     c.enable_log = true;
     c.locate16Points[0][0] = 0.2;
-    c.reportKey = QByteArray(68, 'Q');
+    c.setReportKey(QByteArray(68, 'Q'));
     c.touchHeightForGesture = 55.0;
     c.writeConfig();
     const QByteArray text = homeFile();
@@ -384,6 +386,23 @@ void TestConfigFile::shortcutCountAtLeastOne()
     QCOMPARE(c.shortcut_count.load(), count);
 }
 
+void TestConfigFile::samplePointsAtLeastOne_data()
+{
+    shortcutCountAtLeastOne_data();
+}
+
+// A target completes only after its samples were taken: with no samples to
+// take, a calibration could never end.
+void TestConfigFile::samplePointsAtLeastOne()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, count);
+    putHomeFile("[%General]\nlocate_sample_points=" + value + "\n");
+    Config c;
+    c.loadConfig();
+    QCOMPARE(c.locate_sample_points.load(), count);
+}
+
 void TestConfigFile::reportKeyRead()
 {
     const QByteArray key("ABCDEFGHIJKLMNOPQRSTUVWXYZ_ZYXWVUTSRQPONMLKJIHGFEDCBA_QWERTYUIOPASDF");
@@ -392,14 +411,14 @@ void TestConfigFile::reportKeyRead()
     CapturedLog log;
     Config c;
     c.loadConfig();
-    QCOMPARE(c.reportKey, key);
+    QCOMPARE(c.reportKey(), key);
     for (const QString &line : qAsConst(CapturedLog::lines()))
         QVERIFY2(!line.contains(QLatin1String("ZYXWVUTSRQ")), qPrintable(line));
     // Saving keeps the key out of the file but leaves the installer's entry.
     c.writeConfig();
     Config b;
     b.loadConfig();
-    QCOMPARE(b.reportKey, key);
+    QCOMPARE(b.reportKey(), key);
 }
 
 void TestConfigFile::reportKeyMalformed_data()
@@ -419,7 +438,7 @@ void TestConfigFile::reportKeyMalformed()
     CapturedLog log;
     Config c;
     c.loadConfig();
-    QCOMPARE(c.reportKey, Config::builtInReportKey());
+    QCOMPARE(c.reportKey(), Config::builtInReportKey());
     QCOMPARE(c.smooth_level.load(), 2);
     QCOMPARE(CapturedLog::lines().size(), 1);
     QVERIFY(CapturedLog::lines().first().contains(QLatin1String("report_key")));

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "connect2app.h"
 #include "deviceinfo.h"
+#include "drivereventrecorder.h"
 #include "platform/paths.h"
 #include "platform/pipelocal.h"
 #include "touchpacket.h"
@@ -13,21 +14,6 @@
 #include <thread>
 
 namespace {
-
-// Stands in for the main widget: records the driver events it is sent.
-class EventRecorder : public QObject
-{
-public:
-    QList<int> types;
-    bool event(QEvent *e) override
-    {
-        if (e->type() >= QEvent::Type(1001) && e->type() <= QEvent::Type(1007)) {
-            types.append(int(e->type()));
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
 
 QByteArray hexOf(const QByteArray &bytes)
 {
@@ -166,7 +152,7 @@ void TestConnect2App::queryRequests()
 void TestConnect2App::multiWriteRequests()
 {
     AppPeerLog log;
-    EventRecorder receiver;
+    DriverEventRecorder receiver;
     Connect2App link;
     link.setEventReceiver(&receiver);
     startLink(link);
@@ -198,7 +184,7 @@ void TestConnect2App::multiWriteRequests()
 void TestConnect2App::wrongCodeLoggedAndIgnored()
 {
     AppPeerLog log;
-    EventRecorder receiver;
+    DriverEventRecorder receiver;
     Connect2App link;
     link.setEventReceiver(&receiver);
     startLink(link);
@@ -245,7 +231,7 @@ void TestConnect2App::incompleteRequestEndsPassWithLogLine()
 void TestConnect2App::readSideOnlyIsServedWithoutReplies()
 {
     AppPeerLog log;
-    EventRecorder receiver;
+    DriverEventRecorder receiver;
     Connect2App link;
     link.setEventReceiver(&receiver);
     startLink(link);

@@ -1,3 +1,4 @@
+#include "calibrationfiles.h"
 #include "config.h"
 #include "devicecommand.h"
 #include "deviceinfo.h"
@@ -421,7 +422,7 @@ void TestDeviceCommand::plugAndPlayReads()
     QCOMPARE(c.right_click_phy_mistake.load(), 10.0);
     QCOMPARE(c.rightClickMistakeY.load(), 32767 * 10.0 / 600);
     QCOMPARE(c.smooth_level.load(), 7);
-    QCOMPARE(c.serialNumber, QStringLiteral("AB12../x"));
+    QCOMPARE(c.serialNumber(), QStringLiteral("AB12../x"));
 
     // A read that times out leaves its setting alone.
     Link quiet;
@@ -668,7 +669,7 @@ void TestDeviceCommand::sensorDumpNeedsRoom()
 void TestDeviceCommand::settingDataRecording()
 {
     Link link;
-    link.rig.config->serialNumber = QStringLiteral("SN-42");
+    link.rig.config->setSerialNumber(QStringLiteral("SN-42"));
     const auto feed = [&link](const char *hex) {
         const QByteArray p = QByteArray::fromHex(hex);
         link.driver.parsePacket(reinterpret_cast<const quint8 *>(p.constData()), p.size());
@@ -708,6 +709,11 @@ void TestDeviceCommand::settingDataFileName_data()
     QTest::newRow("empty") << "" << "unknown";
     QTest::newRow("blanks and backslash") << "a b\\c" << "abc";
     QTest::newRow("long") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ" << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("4-point calibration file") << "checkdata" << "unknown";
+    QTest::newRow("16-point calibration file") << "checkdata_complex" << "unknown";
+    QTest::newRow("shortcut calibration file") << "shortcutcheckdata" << "unknown";
+    QTest::newRow("calibration file after reduction") << "../check data" << "unknown";
+    QTest::newRow("other case is another file") << "CheckData" << "CheckData";
 }
 
 void TestDeviceCommand::settingDataFileName()
@@ -722,10 +728,23 @@ void TestDeviceCommand::settingDataFileName()
     link.setType(2, 0x80);
     link.rig.frame.setSerial(serial.toLatin1());
     QVERIFY(link.open());
+    // The calibration files beside it are never the recording's target.
+    const QStringList calibration = {CalibrationFiles::checkDataName(), CalibrationFiles::complexName(),
+                                     CalibrationFiles::shortcutName()};
+    for (const QString &file : calibration) {
+        QFile f(link.rig.settingsDir() + QLatin1Char('/') + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
     const QByteArray p = QByteArray::fromHex("4e050141");
     QTest::ignoreMessage(QtDebugMsg, "Debug: Begin record Lucern setting data");
     link.driver.recordSettingData(reinterpret_cast<const quint8 *>(p.constData()), p.size());
     QVERIFY(QFile::exists(link.rig.settingsDir() + QLatin1Char('/') + name));
+    for (const QString &file : calibration) {
+        QFile f(link.rig.settingsDir() + QLatin1Char('/') + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.readAll() == "keep", qPrintable(file));
+    }
     const QStringList everything = QDir(link.rig.home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(everything, QStringList({".quorinboard"}));
 }
@@ -733,7 +752,7 @@ void TestDeviceCommand::settingDataFileName()
 void TestDeviceCommand::settingDataNeverFollowsLink()
 {
     Link link;
-    link.rig.config->serialNumber = QStringLiteral("LINKED");
+    link.rig.config->setSerialNumber(QStringLiteral("LINKED"));
     QDir().mkpath(link.rig.settingsDir());
     const QString target = link.rig.home.path() + "/precious";
     {
@@ -754,7 +773,7 @@ void TestDeviceCommand::settingDataNeverFollowsLink()
 void TestDeviceCommand::settingDataIsCapped()
 {
     Link link;
-    link.rig.config->serialNumber = QStringLiteral("BIG");
+    link.rig.config->setSerialNumber(QStringLiteral("BIG"));
     QByteArray p = QByteArray::fromHex("4e0501") + QByteArray(61, 'a');
     QTest::ignoreMessage(QtDebugMsg, "Debug: Begin record Lucern setting data");
     link.driver.recordSettingData(reinterpret_cast<const quint8 *>(p.constData()), p.size());

@@ -5,42 +5,24 @@
 // store a non-finite coefficient.
 #include "config.h"
 #include "deviceinfo.h"
+#include "driver_bufferport.h"
 #include "fakeclock.h"
 #include "platform/paths.h"
-#include "port.h"
 
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
-class ReplyPort : public Port
+class ReplyPort : public DriverFuzz::BufferPort
 {
 public:
-    const uint8_t *data = nullptr;
-    size_t size = 0;
-    size_t offset = 0;
-    size_t reportLength = 0;
     FakeClock *clock = nullptr;
 
-    bool open() override { setOpen(true); return true; }
-    bool closeHandles() override { setOpen(false); return true; }
-    bool readRaw(quint8 *buffer, int n) override
-    {
-        if (offset >= size) {
-            clock->advance(ReadTimeoutMs);   // a time-out costs no real time
-            return false;
-        }
-        const size_t take = std::min(size - offset, reportLength);
-        const size_t copied = std::min(take, size_t(n));
-        std::memcpy(buffer, data + offset, copied);
-        std::memset(buffer + copied, 0, size_t(n) - copied);
-        offset += take;
-        return true;
-    }
-    bool writeRaw(const quint8 *, int) override { return true; }
+protected:
+    // A time-out costs no real time.
+    void exhausted() override { clock->advance(ReadTimeoutMs); }
 };
 
 } // namespace

@@ -4,42 +4,13 @@
 // parser, as the reader thread does.
 #include "config.h"
 #include "driver.h"
+#include "driver_bufferport.h"
 #include "packetqueue.h"
 #include "platform/paths.h"
-#include "port.h"
 
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstring>
-
-namespace {
-
-class BufferPort : public Port
-{
-public:
-    const uint8_t *data = nullptr;
-    size_t size = 0;
-    size_t offset = 0;
-    int reportLength = 0;
-
-    bool open() override { setOpen(true); return true; }
-    bool closeHandles() override { setOpen(false); return true; }
-    bool readRaw(quint8 *buffer, int n) override
-    {
-        if (offset >= size)
-            return false;
-        // A report may be shorter than asked for; the rest reads as zero.
-        const size_t take = std::min(size - offset, size_t(reportLength));
-        const size_t copied = std::min(take, size_t(n));
-        std::memcpy(buffer, data + offset, copied);
-        std::memset(buffer + copied, 0, size_t(n) - copied);
-        offset += take;
-        return true;
-    }
-    bool writeRaw(const quint8 *, int) override { return true; }
-};
-
-} // namespace
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -49,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Config config;
     g_config = &config;
     Paths::setHome(home.path());
-    config.serialNumber = QStringLiteral("FUZZ");
+    config.setSerialNumber(QStringLiteral("FUZZ"));
 
     const int length = 1 + data[0] % 68;
     config.inputPayloadLength = length;
-    auto *port = new BufferPort;
+    auto *port = new DriverFuzz::BufferPort;
     port->data = data + 1;
     port->size = size - 1;
-    port->reportLength = length + 1;
+    port->reportLength = size_t(length) + 1;
     // The key is zero: the fuzzer controls the unscrambled payloads.
     PacketQueue queue;
     Driver driver(port);

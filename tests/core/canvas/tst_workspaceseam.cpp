@@ -61,7 +61,7 @@ private slots:
     void roamMovesContentAndArea();
     void zoom_data();
     void zoom();
-    void zoomTransformsVisibleItemsAboutCentre();
+    void zoomTransformsEveryItemAboutCentre();
     void cacheQueue();
     void recycleBinContains_data();
     void recycleBinContains();
@@ -346,7 +346,7 @@ void TestWorkSpaceSeam::zoom()
     QVERIFY2(qAbs(page.scaleRatio() - after) < 1e-9, qPrintable(QString::number(page.scaleRatio())));
 }
 
-void TestWorkSpaceSeam::zoomTransformsVisibleItemsAboutCentre()
+void TestWorkSpaceSeam::zoomTransformsEveryItemAboutCentre()
 {
     WorkSpace page(0, 0, 800, 600);
     auto *shown = new TestItem(QRectF(0, 0, 100, 100), page.parentItem());
@@ -360,7 +360,8 @@ void TestWorkSpaceSeam::zoomTransformsVisibleItemsAboutCentre()
     // The page centre stays where it is; everything else moves away from it.
     QCOMPARE(shown->mapToScene(QPointF(0, 0)), QPointF(400, 300));
     QCOMPARE(shown->mapToScene(QPointF(100, 100)), QPointF(600, 500));
-    QVERIFY(hidden->transform().isIdentity());
+    // Removed items are hidden, and zoom with the page all the same.
+    QCOMPARE(hidden->mapToScene(QPointF(0, 0)), QPointF(-400, -300));
 }
 
 void TestWorkSpaceSeam::cacheQueue()

@@ -9,7 +9,7 @@
 SimulatedFrameRig::SimulatedFrameRig()
 {
     config = new Config;
-    config->reportKey = frame.key();
+    config->setReportKey(frame.key());
     g_config = config;
     Clock::setInstance(&clock);
     Paths::setHome(home.path());

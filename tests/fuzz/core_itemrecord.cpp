@@ -1,0 +1,45 @@
+// Reads item records from arbitrary bytes until the stream fails or ends,
+// the way a page load does.
+#include "items/coreplatform.h"
+#include "items/itemrecord.h"
+#include "recordtestkind.h"
+
+#include <QBuffer>
+#include <QGraphicsRectItem>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool ready = [] {
+        // Built as a libFuzzer program there is no application yet.
+        if (!QCoreApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "fuzz";
+            static char *argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+        registerRecordTestKind();
+        return true;
+    }();
+    Q_UNUSED(ready);
+
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    auto stream = makeCoreStream(&buffer);
+    // A plain root stands for the page's: a scene would need QApplication.
+    QGraphicsRectItem root;
+    while (!stream->atEnd() && stream->status() == QDataStream::Ok) {
+        CustomAbstractItem *item = readCustomItem(*stream, &root);
+        if (item) {
+            // What was read writes again without trouble.
+            QByteArray again;
+            writeCustomItem(*makeCoreStream(&again, QIODevice::WriteOnly), item);
+        }
+    }
+    return 0;
+}

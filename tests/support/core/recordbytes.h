@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDataStream>
+
+class CustomAbstractItem;
+class QGraphicsItem;
+
+// Item records as bytes for tests, through the registry of item kinds.
+namespace RecordBytes {
+
+// The item's record (type and body) in a version 12 stream.
+QByteArray write(CustomAbstractItem *item);
+
+// A new item made under parent from a record, or null (the half-read item
+// deleted) when the stream ends bad; status gets the stream's status.
+CustomAbstractItem *read(const QByteArray &bytes, QGraphicsItem *parent, QDataStream::Status *status);
+
+} // namespace RecordBytes

@@ -1,0 +1,50 @@
+#include "recordtestkind.h"
+
+#include "items/customitemregistry.h"
+#include "items/graphicseffect.h"
+#include "items/itemrecord.h"
+#include "testitem.h"
+
+#include <QDataStream>
+#include <QGraphicsEffect>
+
+void registerRecordTestKind()
+{
+    CustomItemKind kind;
+    kind.create = [](QGraphicsItem *parent) -> CustomAbstractItem * {
+        return new TestItem(QRectF(0, 0, 100, 50), parent);
+    };
+    kind.writeBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
+        s << item->id() << item->pos() << item->transform() << double(item->zValue())
+          << double(item->opacity());
+        return writeGraphicsEffectField(s, item->graphicsEffect());
+    };
+    kind.readBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
+        QUuid id;
+        QPointF pos;
+        QTransform t;
+        double z = 0;
+        double opacity = 1;
+        s >> id;
+        if (!recordFieldOk(s) || !readFinitePoint(s, pos) || !readFiniteTransform(s, t)
+            || !readFiniteReal(s, z) || !readFiniteReal(s, opacity))
+            return s;
+        QGraphicsEffect *effect = nullptr;
+        readGraphicsEffectField(s, effect);
+        item->setId(id);
+        item->setPos(pos);
+        item->setTransform(t);
+        item->setZValue(z);
+        item->setOpacity(opacity);
+        if (effect)
+            item->setGraphicsEffect(effect);
+        return s;
+    };
+    kind.copy = [](CustomAbstractItem *item) -> CustomAbstractItem * {
+        auto *copy = new TestItem(static_cast<TestItem *>(item));
+        copy->setZValue(item->zValue());
+        copy->setOpacity(item->opacity());
+        return copy;
+    };
+    CustomItemRegistry::registerKind(TestItem::Type, kind);
+}
