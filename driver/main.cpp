@@ -1,4 +1,5 @@
 #include "config.h"
+#include "mainwidget.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -30,8 +31,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     createConfig();
-    g_config->loadConfig();
-    // Settings and calibration are written back by the quit slot only; a quit
-    // that does not pass through it writes nothing.
+    // The widget reads the settings and calibration files and starts the
+    // workers; settings and calibration are written back by its quit slot
+    // only, so a quit that does not pass through it writes nothing.
+    MainWidget widget;
     return app.exec();
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "inputsink.h"
+
+#include <QVector>
+#include <mutex>
+
+// A mouse and keyboard sink for tests that run the real processing thread:
+// it records every call under a standard mutex (which the thread sanitizer
+// follows), so the test thread can read while the processing thread writes.
+class E2eInputSink : public InputSink
+{
+public:
+    struct MouseEvent
+    {
+        quint32 flags;
+        qint32 x;
+        qint32 y;
+        qint32 wheel;
+    };
+    struct KeyEvent
+    {
+        quint8 vk;
+        quint8 scan;
+        quint32 flags;
+    };
+
+    void mouseEvent(quint32 flags, qint32 x, qint32 y, qint32 wheel) override;
+    void keyEvent(quint8 vk, quint8 scan, quint32 flags) override;
+
+    QVector<MouseEvent> mouseEvents() const;
+    QVector<KeyEvent> keyEvents() const;
+    // Mouse events so far.
+    int count() const;
+
+private:
+    mutable std::mutex m_mutex;
+    QVector<MouseEvent> m_mouse;
+    QVector<KeyEvent> m_keys;
+};

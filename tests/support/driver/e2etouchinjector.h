@@ -1,0 +1,25 @@
+#pragma once
+
+#include "touchinjector.h"
+#include "touchpacket.h"
+
+#include <mutex>
+#include <QVector>
+
+// A touch injector for tests that run the real processing thread: it keeps
+// a copy of every packet under a standard mutex (which the thread sanitizer follows), so the test thread can read them
+// while the processing thread injects.
+class E2eTouchInjector : public TouchInjector
+{
+public:
+    bool init() override { return true; }
+    bool inject(const TouchPacket *packet) override;
+
+    QVector<TouchPacket> packets() const;
+    int count() const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    QVector<TouchPacket> m_packets;
+};
