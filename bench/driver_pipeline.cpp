@@ -306,7 +306,7 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         BenchConfig bench;
         bench.config.enable_screen_touch = true;
         SimulatedFrame frame;
-        bench.config.reportKey = frame.key();
+        bench.config.setReportKey(frame.key());
         std::vector<qint64> in(LatencyReports, 0);
         std::vector<qint64> out(LatencyReports, 0);
         PacketQueue queue;

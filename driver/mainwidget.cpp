@@ -1,5 +1,8 @@
 #include "mainwidget.h"
 
+#include "calibrationsampler.h"
+#include "calibrationsession.h"
+
 #include "appmessagebuilder.h"
 #include "calibration.h"
 #include "config.h"
@@ -75,6 +78,7 @@ MainWidget::MainWidget(const Environment &environment, QWidget *parent)
     m_processor->setConnect2App(m_link);
 
     setUpOutputs();
+    setUpCalibration();
     if (m_environment.setUpProcessor)
         m_environment.setUpProcessor(m_processor);
 
@@ -105,6 +109,31 @@ MainWidget::~MainWidget()
     delete m_driver;
     m_driver = nullptr;
     m_virtualDriver.reset();
+}
+
+void MainWidget::setUpCalibration()
+{
+    m_sampler = std::make_unique<CalibrationSampler>(this);
+    CalibrationSampler *sampler = m_sampler.get();
+    m_processor->setSampleHook([sampler](const TouchPacket &packet) { sampler->sample(packet); },
+                               [sampler]() { sampler->reset(); });
+
+    m_calibration = new CalibrationSession(nullptr, this);
+    Processor *processor = m_processor;
+    m_calibration->setProcessorHooks({[processor]() { return int(processor->mode()); },
+                                      [processor](int mode) { processor->setMode(ProcessorMode(mode)); },
+                                      [processor]() { processor->resetSampling(); }});
+    Driver *driver = m_driver;
+    m_calibration->setDeviceHooks({[driver]() {
+                                       const auto coefficients = g_config->locatorData();
+                                       if (coefficients)
+                                           driver->saveLocatorData(coefficients->v);
+                                   },
+                                   [driver]() { driver->saveComplexLocatorData(g_config->locatorCells); },
+                                   [driver]() { driver->saveShortcutData(); }});
+    CalibrationSession *session = m_calibration;
+    setCalibrationHandlers([session]() { session->locateScreen(); }, [session]() { session->locateShortcut(); },
+                           [session](QEvent *event) { session->handleEvent(event); });
 }
 
 void MainWidget::setCalibrationHandlers(std::function<void()> locateScreen, std::function<void()> locateShortcut,

@@ -9,6 +9,9 @@
 
 #include "touchoutputselector.h"
 
+class CalibrationSampler;
+class CalibrationSession;
+
 class Connect2App;
 class DigitizerDevice;
 class Driver;
@@ -102,6 +105,7 @@ private slots:
     void followPrimaryScreen(QScreen *screen);
 
 private:
+    void setUpCalibration();
     void deviceOpened();
     void deviceLost();
     void sendDeviceState(bool connected);
@@ -133,4 +137,8 @@ private:
     std::function<void()> m_locateScreen;
     std::function<void()> m_locateShortcut;
     std::function<void(QEvent *)> m_samplingEvent;
+    // The calibration run; its sampler is fed by the processing thread and
+    // must outlive it.
+    std::unique_ptr<CalibrationSampler> m_sampler;
+    CalibrationSession *m_calibration = nullptr;
 };
