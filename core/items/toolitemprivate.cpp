@@ -88,14 +88,14 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
         {Group, ":/group.png", nullptr, nullptr},
         {Link, ":/link.png", &A::openLinkWithMouseEvent, &A::openLinkWithTouchEvent},
     };
-    for (const HandleSpec &spec : specs) {
+    for (const HandleSpec &entry : specs) {
         auto *handle = new CustomToolItem();
-        handle->setImage(QImage(QString::fromLatin1(spec.icon)));
+        handle->setImage(QImage(QString::fromLatin1(entry.icon)));
         handle->hide();
         handle->setZValue(HandleZ);
-        if (spec.mouse)
-            handle->setHandlers(owner, spec.mouse, spec.touch);
-        m_handles[spec.which] = handle;
+        if (entry.mouse)
+            handle->setHandlers(owner, entry.mouse, entry.touch);
+        m_handles[entry.which] = handle;
     }
 
     m_handles[CornerScale]->setCursor(Qt::SizeFDiagCursor);
