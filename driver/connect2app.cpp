@@ -139,6 +139,7 @@ void Connect2App::servePass()
 
 void Connect2App::run()
 {
+    RunFence::Scope runScope(m_runFence);
     servePass();
 }
 
@@ -158,6 +159,7 @@ void Connect2App::stop()
     m_readPipe->interrupt();
     m_writePipe->interrupt();
     wait();
+    m_runFence.join();
     m_readPipe->interrupt();
     m_writePipe->interrupt();
     m_readConnect->wait();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appmessagebuilder.h"
+#include "runfence.h"
 
 #include <QThread>
 #include <QTimer>
@@ -96,6 +97,7 @@ private:
     std::atomic<bool> m_linked {false};
     std::atomic<bool> m_multiWrite {false};
     std::atomic<bool> m_stopping {false};
+    RunFence m_runFence;
     std::atomic<QObject *> m_eventReceiver {nullptr};
     std::function<bool()> m_mouseModeSource;
     int m_restartDelayMs = DefaultRestartDelayMs;

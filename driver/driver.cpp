@@ -34,6 +34,7 @@ Driver::~Driver()
 {
     stopReading();
     wait();
+    m_runFence.join();
 }
 
 void Driver::setPacketQueue(PacketQueue *queue)
@@ -53,6 +54,8 @@ bool Driver::stopReading()
     m_running = false;
     m_port->interruptRead();
     const bool finished = wait(StopWaitMs);
+    if (finished)
+        m_runFence.join();
     m_port->resetInterrupt();
     return finished;
 }
@@ -99,6 +102,7 @@ bool Driver::openDevice()
 
 void Driver::run()
 {
+    RunFence::Scope runScope(m_runFence);
     setPriority(QThread::TimeCriticalPriority);
     if (!m_port->isOpen()) {
         qDebug("Debug: Prepare open device");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFile>
+#include "runfence.h"
+
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -83,6 +85,7 @@ private:
     qint64 m_settingDataWritten = 0;
     bool m_settingDataCapped = false;
     std::atomic<bool> m_running {false};
+    RunFence m_runFence;
     // Slot count of the previous touch packet; reader thread only.
     int m_previousCount = 2;
 };

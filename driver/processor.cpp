@@ -59,6 +59,7 @@ Processor::~Processor()
             m_queue->wakeAll();
         wait();
     }
+    m_runFence.join();
 }
 
 bool Processor::initInjection(TouchInjector *injector, std::atomic<bool> &mouseMode)
@@ -102,6 +103,7 @@ void Processor::start()
             return;
         // A stop that timed out: let that run end before the next begins.
         wait();
+        m_runFence.join();
     }
     m_running = true;
     QThread::start(QThread::HighestPriority);
@@ -112,11 +114,15 @@ bool Processor::stop()
     m_running = false;
     if (m_queue)
         m_queue->wakeAll();
-    return wait(StopWaitMs);
+    if (!wait(StopWaitMs))
+        return false;
+    m_runFence.join();
+    return true;
 }
 
 void Processor::run()
 {
+    RunFence::Scope runScope(m_runFence);
     while (m_queue && m_running.load()) {
         if (m_resetRequested.exchange(false))
             releaseHeld();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processortouchmapping.h"
+#include "runfence.h"
 #include "touchpacket.h"
 
 #include <QPointF>
@@ -190,6 +191,7 @@ private:
     double m_lastX = 0, m_lastY = 0;
     double m_pressX = 0, m_pressY = 0;
     std::atomic<bool> m_running {false};
+    RunFence m_runFence;
     std::atomic<int> m_mode {ProcessorModeNormal};
     bool m_eraserActive = false;
     quint8 m_penHolderBits = 0;

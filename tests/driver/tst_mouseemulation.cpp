@@ -170,7 +170,7 @@ void TestMouseEmulation::eventsGoToTheCurrentPosition()
     feed(packetOf({{1, 1000, 2000}}));
     feed(packetOf({{1, 1200, 2300}}));
     feed(lifted());
-    QCOMPARE(m_sink->events,
+    QCOMPARE(m_sink->events(),
              QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8003, 2000, 4000),
                                                  RecordingInputSink::mouse(0x8001, 2400, 4600),
                                                  // A lift reports no position: the last one.
@@ -194,7 +194,7 @@ void TestMouseEmulation::locationWayPicksTheCalibration()
     QFETCH(int, y);
     m_config->location_way = way;
     feed(packetOf({{1, 1000, 2000}}));
-    QCOMPARE(m_sink->events, QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8003, x, y)}));
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8003, x, y)}));
 }
 
 void TestMouseEmulation::deadBandKeepsCoordinateAndSuppressesMove()
@@ -202,14 +202,14 @@ void TestMouseEmulation::deadBandKeepsCoordinateAndSuppressesMove()
     feed(packetOf({{1, 1000, 1000}}));
     // 9 units in x is inside the band (10): x stays, y moves.
     feed(packetOf({{1, 1009, 1100}}));
-    QCOMPARE(m_sink->events.last(), RecordingInputSink::mouse(0x8001, 2000, 2200));
+    QCOMPARE(m_sink->events().last(), RecordingInputSink::mouse(0x8001, 2000, 2200));
     // Inside the band on both axes: no move at all.
     m_sink->clear();
     feed(packetOf({{1, 1005, 1105}}));
-    QVERIFY(m_sink->events.isEmpty());
+    QVERIFY(m_sink->events().isEmpty());
     // 10 units is outside (strict).
     feed(packetOf({{1, 1010, 1100}}));
-    QCOMPARE(m_sink->events, QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8001, 2020, 2200)}));
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8001, 2020, 2200)}));
 }
 
 void TestMouseEmulation::doubleClick()
@@ -220,7 +220,7 @@ void TestMouseEmulation::doubleClick()
     QCOMPARE(m_sink->summary(), Summary({Down, Up, Down, Up, Down, Up}));
     // The extra click lands where the second touch is; 5 units lie inside
     // the jitter band, so that is the first touch's spot.
-    QCOMPARE(m_sink->events[2], RecordingInputSink::mouse(0x8003, 2000, 2000));
+    QCOMPARE(m_sink->events()[2], RecordingInputSink::mouse(0x8003, 2000, 2000));
 
     // A third quick tap starts a new pair...
     m_sink->clear();
@@ -288,7 +288,7 @@ void TestMouseEmulation::pressAndHoldRightClick()
     if (rightClick) {
         // Right-clicked: the held contact only moves the pointer.
         QCOMPARE(m_sink->summary(), Summary({Down, Move, Up, RDown, RUp, Move}));
-        QCOMPARE(m_sink->events[4], RecordingInputSink::mouse(0x8011, 2060, 2000));
+        QCOMPARE(m_sink->events()[4], RecordingInputSink::mouse(0x8011, 2060, 2000));
     } else {
         QCOMPARE(m_sink->summary(), Summary({Down, Move, Up}));
     }
@@ -321,13 +321,13 @@ void TestMouseEmulation::scrollGesture()
     QCOMPARE(m_processor->mouseState(), MouseStateRoam);
     feed(packetOf({{1, 1000, 1003}, {1, 1050, 1003}}));
     QCOMPARE(m_processor->mouseState(), MouseStateScroll);
-    QVERIFY(m_sink->events.isEmpty());
+    QVERIFY(m_sink->events().isEmpty());
     feed(packetOf({{1, 1000, 1006}, {1, 1050, 1006}}));   // 3 down: forward
     feed(packetOf({{1, 1000, 1009}, {1, 1050, 1009}}));   // 3 down: forward
     feed(packetOf({{1, 1000, 1011}, {1, 1050, 1011}}));   // 2 down: nothing
     feed(packetOf({{1, 1000, 1008}, {1, 1050, 1008}}));   // 3 up: backward
     feed({lifted(2), lifted(2)});
-    QCOMPARE(m_sink->events, QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x0800, 0, 0, 30),
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x0800, 0, 0, 30),
                                                                  RecordingInputSink::mouse(0x0800, 0, 0, 30),
                                                                  RecordingInputSink::mouse(0x0800, 0, 0, -30)}));
     QCOMPARE(m_processor->mouseState(), MouseStateIdle);
@@ -351,9 +351,9 @@ void TestMouseEmulation::pageGestureSendsKeyOnSecondEmptyPacket()
     feed(packetOf({{1, 1000 + 2 * dx, 1002}, {1, 1050 + 2 * dx, 1002}}));
     QCOMPARE(int(m_processor->mouseState()), dx < 0 ? 13 : 14);
     feed(lifted(2));
-    QVERIFY(m_sink->events.isEmpty());
+    QVERIFY(m_sink->events().isEmpty());
     feed(lifted(2));
-    QCOMPARE(m_sink->events, QVector<RecordingInputSink::Event>({RecordingInputSink::key(quint8(vk), 0x45, 1),
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::key(quint8(vk), 0x45, 1),
                                                                  RecordingInputSink::key(quint8(vk), 0x45, 3)}));
     QCOMPARE(m_processor->mouseState(), MouseStateIdle);
 }
@@ -371,7 +371,7 @@ void TestMouseEmulation::zoomGesture()
     const auto ctrlUp = RecordingInputSink::key(0x11, 0x45, 3);
     const auto in = RecordingInputSink::mouse(0x0800, 0, 0, 30);
     const auto out = RecordingInputSink::mouse(0x0800, 0, 0, -30);
-    QCOMPARE(m_sink->events, QVector<RecordingInputSink::Event>({ctrlDown, in, ctrlUp, ctrlDown, in, ctrlUp, ctrlDown,
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({ctrlDown, in, ctrlUp, ctrlDown, in, ctrlUp, ctrlDown,
                                                                  out, ctrlUp}));
 }
 
@@ -390,7 +390,7 @@ void TestMouseEmulation::middleDistanceSendsNothing()
     for (int i = 1; i <= 5; ++i)
         feed(packetOf({{1, 1000.0 + 7 * i, 1000.0 + 9 * i}, {1, 1085.0 + 30 * i, 1000.0 + 9 * i}}));
     feed({lifted(2), lifted(2)});
-    QVERIFY(m_sink->events.isEmpty());
+    QVERIFY(m_sink->events().isEmpty());
     QCOMPARE(m_processor->mouseState(), MouseStateIdle);
 }
 
@@ -401,7 +401,7 @@ void TestMouseEmulation::keyAndWheelTuples()
     m_processor->sendKeyEvent(0x41, 17);
     m_processor->sendKeyEvent(11, 5);   // no such kind
     m_processor->sendMouseEvent(1000, 1000, MouseActionWheelBackward);
-    QCOMPARE(m_sink->events, QVector<RecordingInputSink::Event>({RecordingInputSink::key(0x25, 0x45, 1),
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::key(0x25, 0x45, 1),
                                                                  RecordingInputSink::key(0x27, 0x45, 3),
                                                                  RecordingInputSink::key(0x41, 0x45, 1),
                                                                  RecordingInputSink::key(0x41, 0x45, 3),

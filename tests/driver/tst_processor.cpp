@@ -82,36 +82,6 @@ Contact leftKey(int k, int state = 1)
     return {state, 300, 1000.0 + 1000.0 * k + 500.0};
 }
 
-// A recording sink the test may read while the thread writes.
-class LockedSink : public InputSink
-{
-public:
-    void mouseEvent(quint32 flags, qint32 x, qint32 y, qint32 wheel) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_inner.mouseEvent(flags, x, y, wheel);
-    }
-    void keyEvent(quint8 vk, quint8 scan, quint32 flags) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_inner.keyEvent(vk, scan, flags);
-    }
-    Summary summary()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_inner.summary();
-    }
-    QVector<RecordingInputSink::Event> events()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_inner.events;
-    }
-
-private:
-    std::mutex m_mutex;
-    RecordingInputSink m_inner;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(TouchPacket)
@@ -537,9 +507,9 @@ void TestProcessor::eraserOutputsAndFlush()
     QCOMPARE(queue.size(), queueLeft);
     if (output == QLatin1String("injection")) {
         // The palm went down, then the all-lifted packet lifted it.
-        QCOMPARE(injector.packets.size(), 2);
-        QCOMPARE(int(injector.packets[0].points[0].state), 1);
-        QCOMPARE(int(injector.packets[1].points[0].state), 0);
+        QCOMPARE(injector.packets().size(), 2);
+        QCOMPARE(int(injector.packets()[0].points[0].state), 1);
+        QCOMPARE(int(injector.packets()[1].points[0].state), 0);
     } else if (output == QLatin1String("mouse")) {
         // Pressed, then released by the all-lifted packet.
         QCOMPARE(m_sink->summary(), Summary({Down, Up}));
@@ -616,7 +586,7 @@ void TestProcessor::outputSelection()
     }
     m_config->enable_screen_touch = screenTouch;
     const Summary events = dispatch(packetOf({{1, 9000, 9000}}));
-    QCOMPARE(!injector.packets.isEmpty(), used == QLatin1String("injection"));
+    QCOMPARE(!injector.packets().isEmpty(), used == QLatin1String("injection"));
     QCOMPARE(!device.reports.isEmpty(), used == QLatin1String("digitizer"));
     QCOMPARE(events == Summary({Down}), used == QLatin1String("mouse"));
 }
@@ -641,7 +611,7 @@ void TestProcessor::cameraFlip()
     g_deviceInfo.deviceType = quint8(deviceType);
     m_config->camera_flipv = flip;
     dispatch(packetOf({{1, 9000, 12000}}));
-    QCOMPARE(m_sink->events, QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8003, x, y)}));
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8003, x, y)}));
 }
 
 void TestProcessor::touchPointsInMultiWrite()
@@ -740,8 +710,8 @@ void TestProcessor::stopReleasesHeldButtonAndContacts()
     queue.append(new TouchPacket(packetOf({{1, 9000, 9000}})));
     QTRY_VERIFY(queue.isEmpty());
     QVERIFY(m_processor->stop());
-    QCOMPARE(injector.packets.size(), 2);
-    QCOMPARE(int(injector.packets.last().points[0].state), 0);
+    QCOMPARE(injector.packets().size(), 2);
+    QCOMPARE(int(injector.packets().last().points[0].state), 0);
 
     // Mouse emulation: the left button is held when the thread stops.
     m_config->enable_screen_touch = false;
@@ -755,7 +725,7 @@ void TestProcessor::stopReleasesHeldButtonAndContacts()
 
 void TestProcessor::resetRequestWhileRunning()
 {
-    LockedSink sink;
+    RecordingInputSink sink;
     m_processor->setInputSink(&sink);
     PacketQueue queue;
     m_processor->setPacketQueue(&queue);
@@ -782,7 +752,7 @@ void TestProcessor::endToEndThroughTheSimulatedFrame()
     port->setRealWaitMs(60000);
     Driver driver(port, &rig);
     driver.setPacketQueue(&queue);
-    LockedSink sink;
+    RecordingInputSink sink;
     Processor processor(&rig);
     processor.setInputSink(&sink);
     processor.setPacketQueue(&queue);

@@ -71,7 +71,7 @@ void TestTouchInjection::transitions()
     TouchInjection injection(&injector, &mapping);
     for (TouchPacket p : TouchPacketText::parseList(incoming))
         QVERIFY(injection.injectTouch(&p));
-    QCOMPARE(TouchPacketText::formatList(injector.packets), injected);
+    QCOMPARE(TouchPacketText::formatList(injector.packets()), injected);
 }
 
 void TestTouchInjection::tapIsClearedInTheIncomingPacket()
@@ -103,11 +103,11 @@ void TestTouchInjection::sizesStayInDeviceUnits()
     p.points[0].height = 40;
     p.flags = 0x05;
     QVERIFY(injection.injectTouch(&p));
-    QCOMPARE(injector.packets.size(), 1);
-    QCOMPARE(injector.packets[0].points[0].width, 30.0);
-    QCOMPARE(injector.packets[0].points[0].height, 40.0);
-    QCOMPARE(int(injector.packets[0].flags), 0x05);
-    QCOMPARE(injector.packets[0].count, 1);
+    QCOMPARE(injector.packets().size(), 1);
+    QCOMPARE(injector.packets()[0].points[0].width, 30.0);
+    QCOMPARE(injector.packets()[0].points[0].height, 40.0);
+    QCOMPARE(int(injector.packets()[0].flags), 0x05);
+    QCOMPARE(injector.packets()[0].count, 1);
 }
 
 void TestTouchInjection::failedInjectionDropsTheRestOfThePacket()
@@ -121,13 +121,13 @@ void TestTouchInjection::failedInjectionDropsTheRestOfThePacket()
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Inject touch input failed: 5");
     QVERIFY(!injection.injectTouch(&tap));
     // No second pass for the tap.
-    QCOMPARE(injector.packets.size(), 1);
+    QCOMPARE(injector.packets().size(), 1);
 
     // The next packet is injected normally, and the contact the failed
     // packet brought down is lifted where it was.
     TouchPacket next = TouchPacketText::parse("0:0,0");
     QVERIFY(injection.injectTouch(&next));
-    QCOMPARE(TouchPacketText::formatList(injector.packets), QStringLiteral("10:50,100 | 0:50,100"));
+    QCOMPARE(TouchPacketText::formatList(injector.packets()), QStringLiteral("10:50,100 | 0:50,100"));
 }
 
 void TestTouchInjection::failedSecondPassStillTracksTheLift()
@@ -140,10 +140,10 @@ void TestTouchInjection::failedSecondPassStillTracksTheLift()
     TouchPacket tap = TouchPacketText::parse("10:100,200");
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Inject touch input failed: 5");
     QVERIFY(!injection.injectTouch(&tap));
-    QCOMPARE(injector.packets.size(), 2);
+    QCOMPARE(injector.packets().size(), 2);
     TouchPacket next = TouchPacketText::parse("0:0,0");
     QVERIFY(injection.injectTouch(&next));
-    QCOMPARE(TouchPacketText::format(injector.packets.last()), QStringLiteral("6:0,0"));
+    QCOMPARE(TouchPacketText::format(injector.packets().last()), QStringLiteral("6:0,0"));
 }
 
 void TestTouchInjection::liftAllReleasesContactsOnce()
@@ -153,19 +153,19 @@ void TestTouchInjection::liftAllReleasesContactsOnce()
     TouchInjection injection(&injector, &mapping);
 
     QVERIFY(injection.liftAll());
-    QVERIFY(injector.packets.isEmpty());
+    QVERIFY(injector.packets().isEmpty());
 
     TouchPacket p = TouchPacketText::parse("1:100,200 0:0,0 1:20,40");
     QVERIFY(injection.injectTouch(&p));
     QVERIFY(injection.liftAll());
-    QCOMPARE(injector.packets.size(), 2);
-    const TouchPacket &lift = injector.packets[1];
+    QCOMPARE(injector.packets().size(), 2);
+    const TouchPacket lift = injector.packets()[1];
     QCOMPARE(lift.count, 10);
     QCOMPARE(TouchPacketText::format(lift).section(QLatin1Char(' '), 0, 3),
              QStringLiteral("0:50,100 6:0,0 0:10,20 6:0,0"));
 
     QVERIFY(injection.liftAll());
-    QCOMPARE(injector.packets.size(), 2);
+    QCOMPARE(injector.packets().size(), 2);
 }
 
 void TestTouchInjection::countOutsideTheSlotsIsBounded()
@@ -181,8 +181,9 @@ void TestTouchInjection::countOutsideTheSlotsIsBounded()
     p = TouchPacket {};
     p.count = -3;
     QVERIFY(injection.injectTouch(&p));
-    QCOMPARE(injector.packets.size(), 2);
-    for (const TouchPoint &pt : injector.packets[0].points)
+    const QVector<TouchPacket> packets = injector.packets();
+    QCOMPARE(packets.size(), 2);
+    for (const TouchPoint &pt : packets[0].points)
         QCOMPARE(int(pt.state), 1);
 }
 

@@ -4,8 +4,12 @@
 
 #include <QVector>
 
+#include <mutex>
+
 // Records every mouse and key tuple exactly as given, in one list so that
-// the order of mouse and key events shows.
+// the order of mouse and key events shows. The processing thread may
+// record while the test reads, so the list is kept behind a mutex and read
+// as a copy.
 class RecordingInputSink : public InputSink
 {
 public:
@@ -35,7 +39,10 @@ public:
     // The flags of the mouse events and the virtual keys of key events
     // (key down as vk, key up as -vk), for compact comparisons.
     QVector<qint64> summary() const;
-    void clear() { events.clear(); }
+    QVector<Event> events() const;
+    void clear();
 
-    QVector<Event> events;
+private:
+    mutable std::mutex m_mutex;
+    QVector<Event> m_events;
 };

@@ -16,11 +16,21 @@ bool RecordingTouchInjector::inject(const TouchPacket *packet)
     // A copy of the bytes, as the injector receives an address.
     TouchPacket copy;
     std::memcpy(&copy, packet, sizeof copy);
-    const int call = packets.size();
-    packets.append(copy);
-    if (failingInjects.contains(call)) {
+    bool fail = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fail = failingInjects.contains(m_packets.size());
+        m_packets.append(copy);
+    }
+    if (fail) {
         errno = failureErrno;
         return false;
     }
     return true;
+}
+
+QVector<TouchPacket> RecordingTouchInjector::packets() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_packets;
 }
