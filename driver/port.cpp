@@ -177,10 +177,10 @@ bool Port::queryDeviceInfo()
 
     if (result) {
         g_deviceInfo = info;
-        qDebug("Debug: Device physical minX:%d maxX:%d minY:%d maxY:%d", info.physicalMinX, info.physicalMaxX,
-               info.physicalMinY, info.physicalMaxY);
-        qDebug("Debug: Device logical minX:%d maxX:%d minY:%d maxY:%d", 0, info.logicalMaxX, 0, info.logicalMaxY);
-        qDebug("Debug: Device physical width %fmm height %fmm", info.physicalWidthMm, info.physicalHeightMm);
+        qDebug("Debug: Device physical minX:%d maxX:%d minY:%d maxY:%d", int(info.physicalMinX), int(info.physicalMaxX),
+               int(info.physicalMinY), int(info.physicalMaxY));
+        qDebug("Debug: Device logical minX:%d maxX:%d minY:%d maxY:%d", 0, int(info.logicalMaxX), 0, int(info.logicalMaxY));
+        qDebug("Debug: Device physical width %fmm height %fmm", double(info.physicalWidthMm), double(info.physicalHeightMm));
 
         // Millimetre settings in device units.
         const double lx = info.logicalMaxX;
@@ -208,7 +208,7 @@ bool Port::queryDeviceInfo()
         qDebug("Debug: Device switch multi write ability: %d", int(info.canSwitchMultiWrite));
         qDebug("Debug: Can write locator data to device: %d", int(info.canWriteLocator));
         qDebug("Debug: Plug-and-Play ability: %d", int(info.plugAndPlay));
-        qDebug("Debug: Device type: %02x", info.deviceType);
+        qDebug("Debug: Device type: %02x", unsigned(info.deviceType));
         switch (info.deviceType) {
         case 16:
             cfg.enable_gesture_eraser = false;
@@ -233,7 +233,7 @@ bool Port::queryDeviceInfo()
         }
         qDebug("Debug: Device sw: %d-%d hw: %d-%d", info.softwareVersion >> 8, info.softwareVersion & 0xFF,
                info.hardwareVersion >> 8, info.hardwareVersion & 0xFF);
-        qDebug("Debug: Device date: 20%d-%d-%d", info.productionYear, info.productionMonth, info.productionDay);
+        qDebug("Debug: Device date: 20%d-%d-%d", int(info.productionYear), int(info.productionMonth), int(info.productionDay));
         qDebug("Debug: Test device OK.");
 
         // What follows never changes the result.
