@@ -62,8 +62,8 @@ private slots:
     void peerOfUnknownUserRefused();
 
     void interruptEndsConnect();
-    void interruptEndsRead();
-    void closeFromAnotherThreadEndsRead();
+    void wakeFromAnotherThreadEndsRead_data();
+    void wakeFromAnotherThreadEndsRead();
     void readOfClosedPeerFails();
     void incompleteReadDroppedWithLogLine();
     void writeWithoutClientFails();
@@ -364,27 +364,17 @@ void TestPipeLocal::interruptEndsConnect()
     QVERIFY(again.get());
 }
 
-void TestPipeLocal::interruptEndsRead()
+void TestPipeLocal::wakeFromAnotherThreadEndsRead_data()
 {
-    PipeLocal in;
-    QVERIFY(in.open(Pipe::DirectionRead, ReadName));
-    auto connected = connectAsync(in);
-    AppPeer peer;
-    QVERIFY(peer.connectRequests());
-    QVERIFY(ready(connected) && connected.get());
-
-    auto read = std::async(std::launch::async, [&in] {
-        char buffer[4];
-        return in.read(buffer, 4);
-    });
-    QVERIFY(read.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout);
-    in.interrupt();
-    QVERIFY(read.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
-    QCOMPARE(read.get(), 0);
+    QTest::addColumn<bool>("close");
+    // interrupt() only wakes the reader; close() also ends the link.
+    QTest::newRow("interrupt") << false;
+    QTest::newRow("close") << true;
 }
 
-void TestPipeLocal::closeFromAnotherThreadEndsRead()
+void TestPipeLocal::wakeFromAnotherThreadEndsRead()
 {
+    QFETCH(bool, close);
     PipeLocal in;
     QVERIFY(in.open(Pipe::DirectionRead, ReadName));
     auto connected = connectAsync(in);
@@ -397,11 +387,16 @@ void TestPipeLocal::closeFromAnotherThreadEndsRead()
         return in.read(buffer, 4);
     });
     QVERIFY(read.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout);
-    in.close();
+    if (close)
+        in.close();
+    else
+        in.interrupt();
     QVERIFY(read.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
     QCOMPARE(read.get(), 0);
-    QVERIFY(!in.isConnected());
-    QVERIFY(peer.requestsClosedByDriver());
+    if (close) {
+        QVERIFY(!in.isConnected());
+        QVERIFY(peer.requestsClosedByDriver());
+    }
 }
 
 void TestPipeLocal::readOfClosedPeerFails()
