@@ -2,7 +2,7 @@
 // track, geometry notice and repaint request) and of one full vector paint
 // of the stamped stroke, for a stroke of the given number of points.
 #include "canvas/workspace.h"
-#include "items/customchinesebrushlineitem.h"
+#include "ink/customchinesebrushlineitem.h"
 
 #include <QApplication>
 #include <QImage>

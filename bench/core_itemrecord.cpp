@@ -1,8 +1,8 @@
 // Writing and reading back a page's worth of item records: 1,000 items in
 // groups of ten, the way a page stream holds them.
-#include "items/coreplatform.h"
+#include "platform/coreplatform.h"
 #include "items/customgroupitem.h"
-#include "items/itemrecord.h"
+#include "records/itemrecord.h"
 #include "recordtestkind.h"
 #include "testitem.h"
 

@@ -1,7 +1,7 @@
 // Recognition time per smart-pen stroke of 200 points, for each path through
 // the recogniser: straight line, arc (apex search), square, ellipse fitting
 // and the fall-back to the stroke itself.
-#include "items/recognizeshape.h"
+#include "ink/recognizeshape.h"
 
 #include <benchmark/benchmark.h>
 

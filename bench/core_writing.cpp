@@ -2,7 +2,7 @@
 // stroke (filter, smoothing, chunks), and a full offscreen repaint of a page
 // holding 1,000 finished strokes shown from their pictures.
 #include "canvas/workspace.h"
-#include "items/customwritingitem.h"
+#include "ink/customwritingitem.h"
 
 #include <QApplication>
 #include <QGraphicsView>

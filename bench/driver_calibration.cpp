@@ -2,9 +2,9 @@
 // does for every contact of every packet: 4-point projective, and 16-point
 // piecewise in a cell's interior, in an edge band (two cells) and in a
 // corner zone (three cells).
-#include "calibration.h"
-#include "calibrationgrid.h"
-#include "config.h"
+#include "calibration/calibration.h"
+#include "calibration/calibrationgrid.h"
+#include "settings/config.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,17 +10,17 @@
 // moment it hands a report to the reader, the output stamps the moment the
 // processing thread delivers it; p50, p99 and max over 10 000 reports at
 // 100, 250 and 1000 reports per second, with the queue's high-water mark.
-#include "appmessagebuilder.h"
-#include "config.h"
-#include "deviceinfo.h"
-#include "driver.h"
+#include "link/appmessagebuilder.h"
+#include "settings/config.h"
+#include "device/deviceinfo.h"
+#include "device/driver.h"
 #include "fakeframeport.h"
-#include "inputsink.h"
-#include "packetqueue.h"
-#include "port.h"
-#include "processor.h"
+#include "pipeline/inputsink.h"
+#include "device/packetqueue.h"
+#include "device/port.h"
+#include "pipeline/processor.h"
 #include "simulatedframe.h"
-#include "touchinjector.h"
+#include "touchoutput/touchinjector.h"
 
 #include <benchmark/benchmark.h>
 

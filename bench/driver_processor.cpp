@@ -1,13 +1,13 @@
 // Cost per packet of the processing thread's pipeline: one dispatch with
 // mouse emulation (a drag, a two-finger scroll) and
 // with touch injection, plus the uinput translation of one mouse tuple.
-#include "config.h"
-#include "deviceinfo.h"
-#include "inputsink.h"
-#include "platform/uinputinputsink.h"
-#include "platform/uinputtouchgeometry.h"
-#include "processor.h"
-#include "touchinjector.h"
+#include "settings/config.h"
+#include "device/deviceinfo.h"
+#include "pipeline/inputsink.h"
+#include "platform/uinput/uinputinputsink.h"
+#include "platform/uinput/uinputtouchgeometry.h"
+#include "pipeline/processor.h"
+#include "touchoutput/touchinjector.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Cost per input report on the reader thread: unscramble + parse into a
 // packet + append, for an 'R' report and a 'U' report with ten contacts;
 // and the queue hand-off (append and take under the mutex).
-#include "config.h"
-#include "driver.h"
-#include "packetqueue.h"
-#include "port.h"
+#include "settings/config.h"
+#include "device/driver.h"
+#include "device/packetqueue.h"
+#include "device/port.h"
 #include "simulatedframe.h"
 
 #include <benchmark/benchmark.h>

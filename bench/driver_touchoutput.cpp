@@ -1,13 +1,13 @@
 // Cost per packet of the touch output stages: the injection transitions (with
 // a tap's second pass), the digitizer reports and the uinput translations.
-#include "digitizerdevice.h"
-#include "platform/uinputdigitizer.h"
-#include "platform/uinputmultitouch.h"
-#include "platform/uinputtouchinjector.h"
+#include "touchoutput/digitizerdevice.h"
+#include "platform/uinput/uinputdigitizer.h"
+#include "platform/uinput/uinputmultitouch.h"
+#include "platform/uinput/uinputtouchinjector.h"
 #include "scaledtouchmapping.h"
-#include "touchinjection.h"
-#include "touchinjector.h"
-#include "virtualdrivercommunicator.h"
+#include "touchoutput/touchinjection.h"
+#include "touchoutput/touchinjector.h"
+#include "touchoutput/virtualdrivercommunicator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "canvas/pagerecorder.h"
 
-#include "items/coreplatform.h"
-#include "items/itemrecord.h"
-#include "items/variant.h"
+#include "platform/coreplatform.h"
+#include "records/itemrecord.h"
+#include "records/variant.h"
 
 #include <QBrush>
 #include <QColor>

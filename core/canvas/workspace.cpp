@@ -3,7 +3,7 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/recyclebin.h"
 #include "items/customabstractitem.h"
-#include "items/customitemregistry.h"
+#include "records/customitemregistry.h"
 
 #include <QDebug>
 #include <QGraphicsRectItem>

@@ -2,15 +2,15 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
-#include "items/additemcommand.h"
+#include "commands/additemcommand.h"
 #include "items/itemgeometry.h"
-#include "items/itemrecord.h"
+#include "records/itemrecord.h"
 #include "items/linkopener.h"
-#include "items/lockitemcommand.h"
-#include "items/removeitemcommand.h"
+#include "commands/lockitemcommand.h"
+#include "commands/removeitemcommand.h"
 #include "items/boundingrectitem.h"
 #include "items/toolitemprivate.h"
-#include "items/useraction.h"
+#include "state/useraction.h"
 
 #include <QPainterPath>
 #include <QDateTime>

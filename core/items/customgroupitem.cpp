@@ -2,10 +2,10 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
-#include "items/customitemregistry.h"
-#include "items/graphicseffect.h"
-#include "items/itemrecord.h"
-#include "items/removefromgroupcommand.h"
+#include "records/customitemregistry.h"
+#include "records/graphicseffect.h"
+#include "records/itemrecord.h"
+#include "commands/removefromgroupcommand.h"
 
 #include <QDataStream>
 #include <QDebug>

@@ -8,9 +8,9 @@
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "items/itemgeometry.h"
-#include "items/moveitemcommand.h"
-#include "items/trackclock.h"
-#include "items/tranformitemcommand.h"
+#include "commands/moveitemcommand.h"
+#include "platform/trackclock.h"
+#include "commands/tranformitemcommand.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>

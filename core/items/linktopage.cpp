@@ -1,7 +1,7 @@
 #include "items/linktopage.h"
 
 #include "canvas/workspace.h"
-#include "items/undocommandtype.h"
+#include "commands/undocommandtype.h"
 
 LinkToPage::LinkToPage(WorkSpace *page, QString oldLink, QString newLink, QUndoCommand *parent)
     : AbstractUndoCommand(parent)

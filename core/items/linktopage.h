@@ -1,6 +1,6 @@
 #pragma once
 
-#include "items/abstractundocommand.h"
+#include "commands/abstractundocommand.h"
 
 #include <QString>
 

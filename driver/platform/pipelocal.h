@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipe.h"
+#include "link/pipe.h"
 
 #include <QByteArray>
 #include <QString>

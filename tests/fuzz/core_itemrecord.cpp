@@ -1,7 +1,7 @@
 // Reads item records from arbitrary bytes until the stream fails or ends,
 // the way a page load does.
-#include "items/coreplatform.h"
-#include "items/itemrecord.h"
+#include "platform/coreplatform.h"
+#include "records/itemrecord.h"
 #include "recordtestkind.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // The port the driver fuzz targets read from: the fuzz input cut into raw
 // reports of reportLength bytes. A report may be shorter than asked for; the
 // rest reads as zero. Writes succeed and go nowhere.
-#include "port.h"
+#include "device/port.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared set-up of the calibration-file fuzz targets.
-#include "config.h"
+#include "settings/config.h"
 
 #include <QtGlobal>
 

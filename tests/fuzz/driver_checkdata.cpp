@@ -1,7 +1,7 @@
 // "checkdata" reader: whatever the bytes, what is published is finite and
 // the mapping stays finite.
-#include "calibration.h"
-#include "config.h"
+#include "calibration/calibration.h"
+#include "settings/config.h"
 #include "driver_calibrationfuzz.h"
 
 #include <QByteArray>

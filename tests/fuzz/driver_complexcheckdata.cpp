@@ -1,9 +1,9 @@
 // "checkdata_complex" reader: cells are only taken whole and finite, a
 // geometry only from exactly nine, and the mapping stays in 0..32767.
-#include "calibration.h"
-#include "calibrationfiles.h"
-#include "calibrationgrid.h"
-#include "config.h"
+#include "calibration/calibration.h"
+#include "settings/calibrationfiles.h"
+#include "calibration/calibrationgrid.h"
+#include "settings/config.h"
 #include "driver_calibrationfuzz.h"
 
 #include <QByteArray>

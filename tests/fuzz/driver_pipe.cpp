@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the link as the application's requests, through
 // the real serving pass over scripted pipes, and checks that every reply is
 // one whole message and that each query gets exactly one answer.
-#include "appmessage.h"
-#include "connect2app.h"
-#include "pipe.h"
+#include "link/appmessage.h"
+#include "link/connect2app.h"
+#include "link/pipe.h"
 
 #include <QByteArray>
 #include <QList>

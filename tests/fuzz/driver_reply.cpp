@@ -3,8 +3,8 @@
 // + 1 that answer the information query, the flash loads, the plug-and-play
 // reads and the sensor dump in turn. Nothing may read out of bounds or
 // store a non-finite coefficient.
-#include "config.h"
-#include "deviceinfo.h"
+#include "settings/config.h"
+#include "device/deviceinfo.h"
 #include "driver_bufferport.h"
 #include "fakeclock.h"
 #include "platform/paths.h"

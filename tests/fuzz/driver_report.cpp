@@ -2,10 +2,10 @@
 // (1..68); the rest is cut into raw reports of that length + 1 (report id
 // first) and read through Port::readPacket, the check-byte filter and the
 // parser, as the reader thread does.
-#include "config.h"
-#include "driver.h"
+#include "settings/config.h"
+#include "device/driver.h"
 #include "driver_bufferport.h"
-#include "packetqueue.h"
+#include "device/packetqueue.h"
 #include "platform/paths.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // "shortcutcheckdata" reader: a short or non-finite file publishes nothing.
-#include "config.h"
+#include "settings/config.h"
 #include "driver_calibrationfuzz.h"
 
 #include <QByteArray>

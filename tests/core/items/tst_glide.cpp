@@ -1,6 +1,6 @@
 #include "canvas/workspace.h"
-#include "items/abstractundocommand.h"
-#include "items/undocommandtype.h"
+#include "commands/abstractundocommand.h"
+#include "commands/undocommandtype.h"
 #include "motionitem.h"
 #include "pagefixture.h"
 

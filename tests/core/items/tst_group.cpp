@@ -1,6 +1,6 @@
 #include "items/customgroupitem.h"
-#include "items/itemrecord.h"
-#include "items/coreplatform.h"
+#include "records/itemrecord.h"
+#include "platform/coreplatform.h"
 #include "recordtestkind.h"
 #include "testitem.h"
 

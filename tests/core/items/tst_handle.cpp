@@ -1,8 +1,8 @@
 #include "canvas/workspace.h"
-#include "items/abstractundocommand.h"
+#include "commands/abstractundocommand.h"
 #include "items/customtoolitem.h"
 #include "items/toolitemprivate.h"
-#include "items/undocommandtype.h"
+#include "commands/undocommandtype.h"
 #include "motionitem.h"
 #include "pagefixture.h"
 

@@ -1,8 +1,8 @@
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
-#include "items/abstractundocommand.h"
-#include "items/undocommandtype.h"
-#include "items/useraction.h"
+#include "commands/abstractundocommand.h"
+#include "commands/undocommandtype.h"
+#include "state/useraction.h"
 #include "motionitem.h"
 #include "pagefixture.h"
 

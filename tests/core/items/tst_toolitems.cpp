@@ -1,11 +1,11 @@
 #include "canvas/workspace.h"
-#include "items/abstractundocommand.h"
+#include "commands/abstractundocommand.h"
 #include "items/boundingrectitem.h"
 #include "items/customitemtype.h"
 #include "items/customtoolitem.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
-#include "items/undocommandtype.h"
+#include "commands/undocommandtype.h"
 #include "pagefixture.h"
 #include "testitem.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "items/customabstractitem.h"
-#include "items/trackclock.h"
+#include "platform/trackclock.h"
 
 #include <QPainter>
 #include <QTimer>

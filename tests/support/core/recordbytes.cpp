@@ -1,9 +1,9 @@
 #include "recordbytes.h"
 
-#include "items/coreplatform.h"
+#include "platform/coreplatform.h"
 #include "items/customabstractitem.h"
-#include "items/customitemregistry.h"
-#include "items/itemrecord.h"
+#include "records/customitemregistry.h"
+#include "records/itemrecord.h"
 
 namespace RecordBytes {
 

@@ -1,8 +1,8 @@
 #include "recordtestkind.h"
 
-#include "items/customitemregistry.h"
-#include "items/graphicseffect.h"
-#include "items/itemrecord.h"
+#include "records/customitemregistry.h"
+#include "records/graphicseffect.h"
+#include "records/itemrecord.h"
 #include "testitem.h"
 
 #include <QDataStream>

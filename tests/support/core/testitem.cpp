@@ -1,6 +1,6 @@
 #include "testitem.h"
 
-#include "items/customitemregistry.h"
+#include "records/customitemregistry.h"
 #include "items/paintguard.h"
 
 #include <QDataStream>

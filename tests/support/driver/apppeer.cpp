@@ -1,6 +1,6 @@
 #include "apppeer.h"
 
-#include "connect2app.h"
+#include "link/connect2app.h"
 #include "platform/paths.h"
 #include "platform/pipelocal.h"
 

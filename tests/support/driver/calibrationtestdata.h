@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calibration.h"
-#include "config.h"
+#include "calibration/calibration.h"
+#include "settings/config.h"
 
 #include <QPointF>
 #include <QVector>

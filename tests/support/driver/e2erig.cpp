@@ -1,11 +1,11 @@
 #include "e2erig.h"
 
-#include "config.h"
+#include "settings/config.h"
 #include "fakeframeport.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "processor.h"
-#include "touchoutputselector.h"
+#include "pipeline/processor.h"
+#include "touchoutput/touchoutputselector.h"
 
 #include <QSettings>
 

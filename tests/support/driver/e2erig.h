@@ -5,7 +5,7 @@
 #include "e2etouchinjector.h"
 #include "fakeclock.h"
 #include "fakeprocesscontrol.h"
-#include "mainwidget.h"
+#include "app/mainwidget.h"
 #include "simulatedframe.h"
 #include "tempsettingsdirs.h"
 

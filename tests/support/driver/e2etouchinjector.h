@@ -1,7 +1,7 @@
 #pragma once
 
-#include "touchinjector.h"
-#include "touchpacket.h"
+#include "touchoutput/touchinjector.h"
+#include "device/touchpacket.h"
 
 #include <mutex>
 #include <QVector>

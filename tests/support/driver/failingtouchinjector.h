@@ -1,6 +1,6 @@
 #pragma once
 
-#include "touchinjector.h"
+#include "touchoutput/touchinjector.h"
 
 // An injector that cannot be set up and delivers nothing.
 class FailingTouchInjector : public TouchInjector

@@ -1,6 +1,6 @@
 #include "fakeframeport.h"
 
-#include "config.h"
+#include "settings/config.h"
 #include "fakeclock.h"
 #include "simulatedframe.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port.h"
+#include "device/port.h"
 
 #include <atomic>
 

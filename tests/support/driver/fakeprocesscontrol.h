@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processcontrol.h"
+#include "pipeline/processcontrol.h"
 
 #include <QMap>
 #include <QPair>

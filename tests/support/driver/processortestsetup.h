@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config.h"
-#include "touchpacket.h"
+#include "settings/config.h"
+#include "device/touchpacket.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "digitizerdevice.h"
+#include "touchoutput/digitizerdevice.h"
 
 #include <QByteArray>
 #include <QSet>

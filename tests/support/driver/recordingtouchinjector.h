@@ -1,6 +1,6 @@
 #pragma once
 
-#include "touchinjector.h"
+#include "touchoutput/touchinjector.h"
 
 #include <QSet>
 #include <QVector>

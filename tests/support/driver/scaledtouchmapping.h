@@ -1,6 +1,6 @@
 #pragma once
 
-#include "touchoutputmapping.h"
+#include "touchoutput/touchoutputmapping.h"
 
 // A calibration that only scales: calibrated = device × calibratedScale,
 // pixels = device × pixelScale, on both axes.

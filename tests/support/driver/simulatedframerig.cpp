@@ -1,6 +1,6 @@
 #include "simulatedframerig.h"
 
-#include "config.h"
+#include "settings/config.h"
 #include "fakeframeport.h"
 #include "platform/paths.h"
 

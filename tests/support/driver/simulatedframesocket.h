@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hidrawopener.h"
+#include "platform/hidraw/hidrawopener.h"
 
 #include <QString>
 #include <atomic>

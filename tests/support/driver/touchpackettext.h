@@ -1,6 +1,6 @@
 #pragma once
 
-#include "touchpacket.h"
+#include "device/touchpacket.h"
 
 #include <QString>
 #include <QVector>

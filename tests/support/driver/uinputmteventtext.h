@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/uinputmtevent.h"
+#include "platform/uinput/uinputmtevent.h"
 
 #include <QString>
 #include <QVector>

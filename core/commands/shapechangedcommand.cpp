@@ -1,0 +1,46 @@
+#include "commands/shapechangedcommand.h"
+
+#include "canvas/pagerecorder.h"
+#include "canvas/workspace.h"
+#include "items/customabstractitem.h"
+#include "commands/undocommandtype.h"
+
+ShapeChangedCommand::ShapeChangedCommand(WorkSpace *page, CustomAbstractItem *item,
+                                         const Variant &oldValue, const Variant &newValue,
+                                         QUndoCommand *parent)
+    : AbstractUndoCommand(parent)
+    , m_item(item)
+    , m_oldValue(oldValue)
+    , m_newValue(newValue)
+{
+    capturePage(page);
+}
+
+void ShapeChangedCommand::apply(const Variant &value)
+{
+    if (pageGone() || !m_item)
+        return;
+    m_item->changeShape(value);
+    if (PageRecorder *r = recorder()) {
+        r->beginChangeShape();
+        r->changeShape(m_item->id(), value);
+        r->endChangeShape();
+    }
+}
+
+void ShapeChangedCommand::undo()
+{
+    apply(m_oldValue);
+}
+
+void ShapeChangedCommand::redo()
+{
+    if (consumeSkip())
+        return;
+    apply(m_newValue);
+}
+
+int ShapeChangedCommand::type() const
+{
+    return UndoCommandTypeShapeChanged;
+}

@@ -1,0 +1,173 @@
+#include "ink/custombrushlineitem.h"
+
+#include "platform/coreplatform.h"
+#include "ink/customcacheitem.h"
+#include "items/customitemtype.h"
+#include "ink/custompathitem.h"
+#include "records/inkrecord.h"
+#include "items/itemgeometry.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+
+double CustomBrushLineItem::s_chunkLimit = 0;
+
+namespace {
+const bool registered = InkRecord::registerKind<CustomBrushLineItem, readBrushLineItem, writeBrushLineItem>(
+    CustomItemTypeBrushLine);
+} // namespace
+
+CustomBrushLineItem::CustomBrushLineItem(QGraphicsItem *parent)
+    : CustomInkItem(parent, true)
+{
+}
+
+CustomBrushLineItem::CustomBrushLineItem(const CustomBrushLineItem &other)
+    : CustomInkItem(nullptr, false)
+{
+    m_cacheValid = other.m_cacheValid;
+    m_stroke.path = other.m_stroke.path;
+    m_stroke.points = other.m_stroke.points;
+    copyInkState(other);
+    setPen(other.pen());
+    CustomAbstractItem::setBrush(other.brush());
+    InkRecord::copyPlacement(this, other);
+    copyCacheFrom(other);
+}
+
+CustomBrushLineItem::~CustomBrushLineItem()
+{
+    qDebug() << "Destroy CustomBrushLineItem";
+}
+
+void CustomBrushLineItem::addPoint(const QPointF &p)
+{
+    m_stroke.addScenePoint(p, this, true, CustomPathItem::PathStyleBrush, s_chunkLimit);
+}
+
+void CustomBrushLineItem::addItemPoint(const QPointF &p)
+{
+    m_stroke.addItemPoint(p, this, CustomPathItem::PathStyleBrush, s_chunkLimit);
+}
+
+void CustomBrushLineItem::addPoint4Path(const QPointF &p)
+{
+    m_stroke.addScenePoint(p, this, false, CustomPathItem::PathStyleBrush, s_chunkLimit);
+}
+
+QList<QPointF> CustomBrushLineItem::points() const
+{
+    return m_stroke.points;
+}
+
+QPainterPath CustomBrushLineItem::path() const
+{
+    return m_stroke.path;
+}
+
+void CustomBrushLineItem::redraw()
+{
+    beginRedraw();
+    m_stroke.deleteChunks();
+    updateCacheItem();
+    update();
+}
+
+double CustomBrushLineItem::chunkLimit()
+{
+    return s_chunkLimit;
+}
+
+void CustomBrushLineItem::updateCacheItem()
+{
+    // Brush strokes render without a view.
+    renderPicture(false);
+}
+
+void CustomBrushLineItem::eraseChanged()
+{
+    queuePictureRebuild();
+}
+
+QList<CustomPathItem *> CustomBrushLineItem::chunks() const
+{
+    return m_stroke.chunks;
+}
+
+void CustomBrushLineItem::setPen(const QPen &pen)
+{
+    if (pen == m_pen)
+        return;
+    CustomAbstractItem::setPen(pen);
+    m_pen.setCapStyle(Qt::SquareCap);
+    s_chunkLimit = qMax(100.0, 400.0 / m_pen.widthF());
+    *m_boundingRect = QRectF();
+    if (m_cacheValid)
+        clearCacheItem();
+    update();
+}
+
+void CustomBrushLineItem::setBrush(const QBrush &brush)
+{
+    CustomAbstractItem::setBrush(brush);
+    if (m_cacheValid)
+        clearCacheItem();
+}
+
+QPixmap CustomBrushLineItem::fastCatchPixmap() const
+{
+    const QRectF bounds = boundingRect();
+    return InkPaint::fastPicture(bounds, m_eraseRegion, [&](QPainter *painter) {
+        InkPaint::drawNib(painter, m_stroke.path.translated(-bounds.topLeft()), m_pen, m_brush, Qt::NoBrush);
+    });
+}
+
+void CustomBrushLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!beginPaint(painter))
+        return;
+    queueOnPage();
+    InkPaint::drawNib(painter, m_stroke.path, m_pen, fitBrush(), Qt::NoBrush);
+}
+
+QPainterPath CustomBrushLineItem::inkPath() const
+{
+    return m_stroke.path;
+}
+
+int CustomBrushLineItem::type() const
+{
+    return CustomItemTypeBrushLine;
+}
+
+QDataStream &writeBrushLineItem(QDataStream &stream, CustomBrushLineItem *item)
+{
+    InkRecord::writeStrokeFields(stream, item, InkRecord::StrokeFields::BrushFile);
+    InkRecord::writePoints(stream, item->m_stroke.points);
+    return stream;
+}
+
+QDataStream &readBrushLineItem(QDataStream &stream, CustomBrushLineItem *item)
+{
+    InkRecord::StrokeFields f;
+    if (!InkRecord::readStrokeFields(stream, f, InkRecord::StrokeFields::BrushFile))
+        return stream;
+    item->m_eraseRegion = f.erased;
+    // Replayed before the pen is set; redraw() discards the chunks below.
+    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->addItemPoint(p); }))
+        return stream;
+    item->setId(f.id);
+    item->setPen(f.pen);
+    item->setBrush(f.brush);
+    InkRecord::applyBrushFile(item, f.brushFile);
+    item->setZValue(f.z);
+    item->setOpacity(f.opacity);
+    item->setPos(f.pos);
+    item->setTransform(f.transform);
+    if (f.effect)
+        item->setGraphicsEffect(f.takeEffect());
+    item->redraw();
+    return stream;
+}

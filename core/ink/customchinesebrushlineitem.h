@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core_global.h"
+#include "ink/custominkitem.h"
+#include "items/pointinfo.h"
+
+#include <QPainterPath>
+
+
+// One piece of a calligraphy track: the line between two successive points
+// (item coordinates) and the width of its plain line in a fast picture. The
+// ends are kept beside the path, which drops a line to the point it is at.
+struct BrushSegment
+{
+    QPainterPath path;
+    qreal width = 22;
+    QPointF from;
+    QPointF to;
+};
+
+// The calligraphy brush's stroke: a picture of a brush tip stamped along the
+// track, larger where the pen moved slowly. Every point is kept with its
+// time; the stroke repaints itself whole as it grows.
+class CORE_EXPORT CustomChineseBrushLineItem : public CustomInkItem
+{
+    Q_OBJECT
+public:
+    // The tip picture; its colour is the ink's, whatever the pen's.
+    static const char *const TipResource;
+
+    explicit CustomChineseBrushLineItem(QGraphicsItem *parent = nullptr);
+    // No parent, a new id.
+    explicit CustomChineseBrushLineItem(const CustomChineseBrushLineItem &other);
+    ~CustomChineseBrushLineItem() override;
+
+    // p in scene coordinates, time in milliseconds.
+    void addPoint(const QPointF &p, qint64 time);
+    // Stamps the point with the system's millisecond tick count.
+    void addPoint(const QPointF &p);
+    // A stored point taken as item coordinates (records).
+    void addItemPoint(const QPointF &p, qint64 time);
+    QList<_PointInfo> points() const;
+    QList<BrushSegment> segments() const;
+    QPainterPath track() const;
+    void redraw();
+
+    // Stamps one segment, from and to in item coordinates.
+    void drawPix(const QPointF &from, const QPointF &to, QPainter *painter);
+    // The stamp width for a segment of length d, at most the tip's width.
+    static qreal stampWidth(qreal d, qreal tipWidth);
+    qreal lastStampScale() const;
+    qreal tipWidth() const;
+    qreal tipHeight() const;
+
+
+    void setPen(const QPen &pen) override;
+    QPixmap fastCatchPixmap() const override;
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget = nullptr) override;
+    int type() const override;
+
+    friend CORE_EXPORT QDataStream &writeChineseBrushLineItem(QDataStream &stream,
+                                                              CustomChineseBrushLineItem *item);
+    friend CORE_EXPORT QDataStream &readChineseBrushLineItem(QDataStream &stream,
+                                                             CustomChineseBrushLineItem *item);
+
+public slots:
+    void updateCacheItem();
+
+protected:
+    // The width rule for the two points; painting applies it itself.
+    qreal calcLineWidth(const QPointF &a, const QPointF &b);
+    QPainterPath inkPath() const override;
+    // An emptied picture is rebuilt through the page's queue.
+    void eraseChanged() override;
+
+private:
+    void appendSegment(const QPointF &prev, const QPointF &cur);
+    void readTipSize();
+    QRectF segmentBounds(const BrushSegment &segment) const;
+
+    QPainterPath m_track;
+    QList<_PointInfo> m_points;
+    QList<BrushSegment> m_segments;
+    qreal m_tipWidth = 22;
+    qreal m_tipHeight = 16;
+    qreal m_lastScale = 1.0;
+};
+
+CORE_EXPORT QDataStream &writeChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item);
+CORE_EXPORT QDataStream &readChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item);

@@ -1,0 +1,157 @@
+#include "ink/custominkitem.h"
+
+#include "canvas/workspace.h"
+#include "ink/customcacheitem.h"
+#include "ink/inkstrokebuilder.h"
+#include "items/itemgeometry.h"
+#include "items/paintguard.h"
+
+#include <QPainter>
+
+CustomInkItem::CustomInkItem(QGraphicsItem *parent, bool withCache)
+    : CustomAbstractItem(parent)
+{
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemSendsScenePositionChanges);
+    if (withCache)
+        m_cache = new CustomCacheItem(this);
+}
+
+bool CustomInkItem::isCacheValid() const
+{
+    return m_cacheValid;
+}
+
+CustomCacheItem *CustomInkItem::cacheItem() const
+{
+    return m_cache;
+}
+
+void CustomInkItem::clearCacheItem()
+{
+    if (m_cache)
+        m_cache->setPixmap(QPixmap());
+}
+
+void CustomInkItem::erase(const QList<QPointF> &points, double width)
+{
+    CustomAbstractItem::erase(points, width);
+    eraseChanged();
+    update();
+}
+
+void CustomInkItem::erase(const QRegion &region)
+{
+    CustomAbstractItem::erase(region);
+    eraseChanged();
+    update();
+}
+
+void CustomInkItem::restorErase(const QList<QPointF> &points, double width)
+{
+    CustomAbstractItem::restorErase(points, width);
+    eraseChanged();
+    update();
+}
+
+void CustomInkItem::setEraseRegion(const QStack<QRegion> &regions)
+{
+    CustomAbstractItem::setEraseRegion(regions);
+    eraseChanged();
+    update();
+}
+
+QRectF CustomInkItem::boundingRect() const
+{
+    if (m_boundingRect->width() == 0 && m_boundingRect->height() == 0)
+        *m_boundingRect = InkPaint::bounds(inkPath(), m_pen);
+    return *m_boundingRect;
+}
+
+QPainterPath CustomInkItem::shape() const
+{
+    if (isSelected())
+        return CustomAbstractItem::shape();
+    return shapeFromPath(inkPath(), m_pen);
+}
+
+void CustomInkItem::copyInkState(const CustomInkItem &other)
+{
+    m_locked = other.m_locked;
+    m_link = other.m_link;
+    m_eraseRegion = other.m_eraseRegion;
+    setFlags(other.flags());
+    setCacheMode(other.cacheMode());
+}
+
+bool CustomInkItem::copyCacheFrom(const CustomInkItem &other)
+{
+    if (!other.m_cacheValid || !other.m_cache)
+        return false;
+    m_cache = new CustomCacheItem(this);
+    m_cache->setPixmap(other.m_cache->pixmap());
+    m_cache->setPos(other.m_cache->pos());
+    return true;
+}
+
+void CustomInkItem::beginRedraw()
+{
+    setCacheMode(NoCache);
+    m_cacheValid = true;
+    // The whole-stroke path grew silently; the scene index learns it here.
+    prepareGeometryChange();
+    *m_boundingRect = QRectF();
+}
+
+void CustomInkItem::renderPicture(bool needView)
+{
+    const qreal remembered = opacity();
+    setOpacity(1.0);
+    WorkSpace *page = workSpace();
+    if (m_cache && page && (!needView || !page->views().isEmpty())) {
+        const CacheMode mode = cacheMode();
+        setCacheMode(NoCache);
+        m_cacheValid = false;
+        m_cacheValid = m_cache->renderOwner(this);
+        setCacheMode(mode);
+    }
+    setOpacity(remembered);
+    update();
+}
+
+void CustomInkItem::queuePictureRebuild()
+{
+    if (!m_cacheValid)
+        return;
+    clearCacheItem();
+    queueOnPage();
+}
+
+void CustomInkItem::queueOnPage()
+{
+    if (!m_cacheValid)
+        return;
+    if (WorkSpace *page = workSpace())
+        page->appendItemForUpdateCache(this);
+}
+
+bool CustomInkItem::beginPaint(QPainter *painter)
+{
+    if (!painter->isActive() || !should_paint_item(workSpace(), this))
+        return false;
+    if (pictureShown())
+        return false;
+    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    return true;
+}
+
+bool CustomInkItem::pictureShown() const
+{
+    return m_cacheValid && m_cache && !m_cache->pixmap().isNull();
+}
+
+QVariant CustomInkItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    CustomCacheItem::followItemChange(this, m_cache, m_cacheValid, change, value);
+    return CustomAbstractItem::itemChange(change, value);
+}

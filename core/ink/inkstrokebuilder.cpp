@@ -1,0 +1,159 @@
+#include "ink/inkstrokebuilder.h"
+
+#include "platform/coreplatform.h"
+#include "items/customabstractitem.h"
+#include "ink/customcacheitem.h"
+#include "items/itemgeometry.h"
+
+#include <QPainter>
+
+bool InkStrokeBuilder::accept(const QPointF &stored)
+{
+    if (points.size() >= 2) {
+        const QPointF &last = points.last();
+        if (qAbs(stored.x() - last.x()) < FilterDistance && qAbs(stored.y() - last.y()) < FilterDistance)
+            return false;
+    }
+    points.append(stored);
+    return true;
+}
+
+void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style,
+                                double chunkLimit, const QPointF &start, const QPointF *control,
+                                const QPointF &end)
+{
+    if (!currentChunk)
+        return;
+    QPainterPath seg(start);
+    if (control)
+        seg.quadTo(*control, end);
+    else
+        seg.lineTo(end);
+    // QPainterPath::length() sums its elements in order, so the running sum
+    // equals the chunk path's length without walking the whole chunk.
+    const double pieceLength = seg.length();
+    // The limit is tested before the piece is added, so a chunk may exceed
+    // it by one piece; a piece shorter than the pen is wide never opens one.
+    if (m_chunkLength > chunkLimit && owner->pen().widthF() <= pieceLength) {
+        openChunk(seg, owner, style);
+        return;
+    }
+    QPainterPath extended = currentChunk->path();
+    if (control)
+        extended.quadTo(*control, end);
+    else
+        extended.lineTo(end);
+    currentChunk->setPath(extended);
+    m_chunkLength += pieceLength;
+}
+
+void InkStrokeBuilder::openChunk(const QPainterPath &seg, CustomAbstractItem *owner,
+                                 CustomPathItem::PathStyle style)
+{
+    currentChunk = new CustomPathItem(seg, style, owner);
+    currentChunk->setFlags(QGraphicsItem::ItemStacksBehindParent);
+    currentChunk->setPen(owner->pen());
+    chunks.append(currentChunk);
+    m_chunkLength = seg.length();
+}
+
+void InkStrokeBuilder::extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
+                              CustomPathItem::PathStyle style, double chunkLimit)
+{
+    if (points.size() == 2) {
+        strokeEnd = (prev + cur) / 2;
+        QPainterPath seg(prev);
+        seg.lineTo(strokeEnd);
+        if (owner)
+            openChunk(seg, owner, style);
+        path = seg;
+        return;
+    }
+    lastMidpoint = (prev + cur) / 2;
+    if (owner)
+        addPiece(owner, style, chunkLimit, strokeEnd, &prev, lastMidpoint);
+    path.quadTo(prev, lastMidpoint);
+    strokeEnd = (cur + lastMidpoint) / 2;
+    if (owner)
+        addPiece(owner, style, chunkLimit, lastMidpoint, nullptr, strokeEnd);
+    path.lineTo(strokeEnd);
+}
+
+void InkStrokeBuilder::addScenePoint(const QPointF &p, CustomAbstractItem *owner, bool withChunks,
+                                     CustomPathItem::PathStyle style, double chunkLimit)
+{
+    if (!accept(p) || points.size() < 2)
+        return;
+    const QPointF prev = owner->mapFromScene(points.at(points.size() - 2));
+    extend(prev, owner->mapFromScene(p), withChunks ? owner : nullptr, style, chunkLimit);
+}
+
+void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner,
+                                    CustomPathItem::PathStyle style, double chunkLimit)
+{
+    if (!accept(p) || points.size() < 2)
+        return;
+    extend(points.at(points.size() - 2), p, owner, style, chunkLimit);
+}
+
+void InkStrokeBuilder::deleteChunks()
+{
+    qDeleteAll(chunks);
+    chunks.clear();
+    currentChunk = nullptr;
+    m_chunkLength = 0;
+}
+
+namespace InkPaint {
+
+QRectF bounds(const QPainterPath &path, const QPen &pen)
+{
+    if (pen.widthF() == 0)
+        return path.controlPointRect();
+    return shapeFromPath(path, pen).controlPointRect();
+}
+
+QRegion clip(const QRectF &bounds, const QStack<QRegion> &erased)
+{
+    QRegion region(qt4ToRect(bounds));
+    if (!erased.isEmpty())
+        region -= erased.top();
+    return region;
+}
+
+void drawNib(QPainter *painter, const QPainterPath &path, const QPen &pen, const QBrush &first,
+             const QBrush &others)
+{
+    QPen nib(pen);
+    nib.setWidthF(1.0);
+    painter->setPen(nib);
+    painter->setBrush(first);
+    painter->drawPath(path);
+    painter->setBrush(others);
+    const int h = int(pen.widthF()) / 2;
+    for (int i = 1; i <= h; ++i) {
+        painter->drawPath(path.translated(0.5 * i, 0.5 * i));
+        painter->drawPath(path.translated(-0.5 * i, -0.5 * i));
+    }
+}
+
+QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
+                    const std::function<void(QPainter *)> &draw)
+{
+    const QRect size = qt4ToRect(bounds);
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > CustomCacheItem::MaxSide
+        || size.height() > CustomCacheItem::MaxSide)
+        return QPixmap();
+    QPixmap picture(size.size());
+    if (picture.isNull())
+        return picture;
+    picture.fill(QColor(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&picture))
+        return picture;
+    painter.setClipRegion(clip(bounds, erased).translated(-bounds.topLeft().toPoint()));
+    draw(&painter);
+    return picture;
+}
+
+} // namespace InkPaint

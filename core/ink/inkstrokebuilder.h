@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core_global.h"
+#include "ink/custompathitem.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRegion>
+#include <QPixmap>
+#include <QStack>
+
+#include <functional>
+
+class CustomAbstractItem;
+class QPainter;
+class QRegion;
+
+// The smoothed stroke shared by writing and brush strokes: the point filter,
+// the midpoint smoothing through quadratic pieces and the chunks that carry
+// the visible ink while the stroke grows.
+class CORE_EXPORT InkStrokeBuilder
+{
+public:
+    // Points closer than this in both axes to the last stored one are dropped.
+    static constexpr double FilterDistance = 5.0;
+
+    // The filter: appends stored (as the record keeps it) unless it is
+    // dropped; true when it was kept.
+    bool accept(const QPointF &stored);
+    // After accept() with two or more points: extends the whole-stroke path
+    // from prev to cur (item coordinates); with owner set, also the chunks,
+    // made as children of owner in the given style with its pen, opening a
+    // new one when the current one is longer than chunkLimit.
+    void extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
+                CustomPathItem::PathStyle style, double chunkLimit);
+    // addPoint of the strokes: p in scene coordinates, mapped into owner.
+    // Chunks are made only when withChunks is set.
+    void addScenePoint(const QPointF &p, CustomAbstractItem *owner, bool withChunks,
+                       CustomPathItem::PathStyle style, double chunkLimit);
+    // A stored point taken as item coordinates, with chunks.
+    void addItemPoint(const QPointF &p, CustomAbstractItem *owner, CustomPathItem::PathStyle style,
+                      double chunkLimit);
+    // Deletes the chunks; the stroke is finished.
+    void deleteChunks();
+
+    QList<QPointF> points;
+    QPainterPath path;
+    QList<CustomPathItem *> chunks;
+    CustomPathItem *currentChunk = nullptr;
+    QPointF strokeEnd;
+    QPointF lastMidpoint;
+
+private:
+    double m_chunkLength = 0;
+    // One piece from start to end, a quadratic one through control when set.
+    void addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style, double chunkLimit,
+                  const QPointF &start, const QPointF *control, const QPointF &end);
+    void openChunk(const QPainterPath &seg, CustomAbstractItem *owner, CustomPathItem::PathStyle style);
+};
+
+// Painting and bounds shared by the ink items.
+namespace InkPaint {
+
+// Control-point rect of the path (pen width 0) or of its outline stroked
+// with the pen.
+CORE_EXPORT QRectF bounds(const QPainterPath &path, const QPen &pen);
+// The paint clip: the bounds in Qt 4 rounding minus the erased area.
+CORE_EXPORT QRegion clip(const QRectF &bounds, const QStack<QRegion> &erased);
+// The brush nib: the path with a one-unit pen, then for i = 1 .. n / 2 (n the
+// pen width truncated) once more shifted by (0.5 i, 0.5 i) and once by
+// (-0.5 i, -0.5 i); the first copy with first, the others with others.
+CORE_EXPORT void drawNib(QPainter *painter, const QPainterPath &path, const QPen &pen, const QBrush &first,
+                         const QBrush &others);
+
+// The fast picture of an ink item: a transparent pixmap of the bounds'
+// size, clipped like paint() and moved to the bounds' corner, on which draw
+// paints the item's own coordinates shifted by minus the bounds' top-left.
+// No antialiasing. Null when the picture would be empty or too large.
+CORE_EXPORT QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
+                                const std::function<void(QPainter *)> &draw);
+
+} // namespace InkPaint

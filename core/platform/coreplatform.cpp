@@ -1,0 +1,65 @@
+#include "platform/coreplatform.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <time.h>
+
+qint64 systemTickCountMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+qint64 monotonicMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+QRect qt4ToRect(const QRectF &r)
+{
+    return QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
+}
+
+std::unique_ptr<QDataStream> makeCoreStream(QIODevice *device)
+{
+    auto s = std::make_unique<QDataStream>(device);
+    s->setVersion(CoreStreamVersion);
+    return s;
+}
+
+std::unique_ptr<QDataStream> makeCoreStream(QByteArray *bytes, QIODevice::OpenMode mode)
+{
+    auto s = std::make_unique<QDataStream>(bytes, mode);
+    s->setVersion(CoreStreamVersion);
+    return s;
+}
+
+namespace {
+QTemporaryDir *processTempDir()
+{
+    // QTemporaryDir makes the folder 0700 under a random name and removes it
+    // when the library unloads.
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quorinboard-core-XXXXXX"));
+    return &dir;
+}
+} // namespace
+
+QString CoreTempDir::path()
+{
+    QTemporaryDir *d = processTempDir();
+    return d->isValid() ? d->path() : QString();
+}
+
+QString CoreTempDir::filePath(const QString &fileName)
+{
+    const QString base = path();
+    if (base.isEmpty())
+        return QString();
+    return base + QLatin1Char('/') + fileName;
+}

@@ -1,0 +1,188 @@
+#include "calibration/calibrationsession.h"
+
+#include "calibration/calibration.h"
+#include "calibration/calibrationgrid.h"
+#include "calibration/calibrationsampler.h"
+#include "calibration/calibrationwidget.h"
+#include "settings/config.h"
+#include "device/deviceinfo.h"
+#include "calibration/samplingcompleteevent.h"
+
+#include <QEvent>
+
+#include <cmath>
+
+CalibrationSession::CalibrationSession(Config *config, QObject *parent)
+    : QObject(parent), m_config(config), m_widget(new CalibrationWidget(config))
+{
+    connect(m_widget.get(), &CalibrationWidget::cancelRequested, this, &CalibrationSession::endCalibration);
+}
+
+CalibrationSession::~CalibrationSession() = default;
+
+void CalibrationSession::setProcessorHooks(const ProcessorHooks &hooks)
+{
+    m_processor = hooks;
+}
+
+void CalibrationSession::setDeviceHooks(const DeviceHooks &hooks)
+{
+    m_device = hooks;
+}
+
+Config &CalibrationSession::config() const
+{
+    return m_config ? *m_config : *g_config;
+}
+
+int CalibrationSession::mode() const
+{
+    return m_processor.mode ? m_processor.mode() : m_mode;
+}
+
+void CalibrationSession::setMode(int mode)
+{
+    m_mode = mode;
+    if (m_processor.setMode)
+        m_processor.setMode(mode);
+}
+
+void CalibrationSession::locateScreen()
+{
+    if (mode() == ModeLocateScreen) {
+        endCalibration();
+        return;
+    }
+    CalibrationWidget::screenPoints(config());
+    start(ModeLocateScreen, CalibrationWidget::ScreenKind);
+}
+
+void CalibrationSession::locateShortcut()
+{
+    start(ModeLocateShortcut, CalibrationWidget::ShortcutKind);
+}
+
+void CalibrationSession::start(int mode, int kind)
+{
+    // Sums and progress of a run switched away from must not leak into the
+    // first target of this one.
+    if (m_processor.resetSampling)
+        m_processor.resetSampling();
+    m_progress = 0;
+    m_samples.clear();
+    setMode(mode);
+    m_kind = kind;
+    syncWidget();
+    m_widget->showOnPrimaryScreen();
+    m_widget->update();
+}
+
+void CalibrationSession::endCalibration()
+{
+    m_widget->hide();
+    m_progress = 0;
+    m_samples.clear();
+    syncWidget();
+    if (m_processor.resetSampling)
+        m_processor.resetSampling();
+    setMode(ModeNormal);
+}
+
+bool CalibrationSession::handleEvent(QEvent *event)
+{
+    switch (int(event->type())) {
+    case CalibrationSampler::ProgressEvent:
+        sampleProgress();
+        return true;
+    case SamplingCompleteEvent::EventType:
+        samplingComplete(static_cast<SamplingCompleteEvent *>(event)->point());
+        return true;
+    case ToggleLocateScreenEvent:
+        locateScreen();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CalibrationSession::sampleProgress()
+{
+    // Events posted before a cancel arrive after it: they belong to no run.
+    if (mode() == ModeNormal)
+        return;
+    ++m_progress;
+    syncWidget();
+    if (m_progress % 10 != 0)
+        m_widget->repaint();
+}
+
+void CalibrationSession::samplingComplete(const QPointF &point)
+{
+    if (mode() == ModeNormal)
+        return;
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
+        qCritical("Critical: Calibration sample is not finite, ignored");
+        return;
+    }
+    m_progress = 0;
+    m_samples.append(point);
+    if (m_kind == CalibrationWidget::ScreenKind)
+        finishScreenRun();
+    else if (m_kind == CalibrationWidget::ShortcutKind)
+        finishShortcutRun();
+}
+
+void CalibrationSession::finishScreenRun()
+{
+    Config &c = config();
+    if (m_samples.size() < c.locate_screen_points) {
+        syncWidget();
+        m_widget->repaint();
+        return;
+    }
+    if (g_deviceInfo.deviceType == FlippingDeviceType)
+        applyCameraFlip(true);
+    setMode(ModeNormal);
+    if (c.location_way == 1) {
+        if (CalibrationGrid::computeComplexCalibration(c, m_samples) && Calibration::writesToDevice(g_deviceInfo)
+            && m_device.saveComplexLocatorData)
+            m_device.saveComplexLocatorData();
+    } else {
+        if (Calibration::computeScreenCalibration(c, m_samples) && Calibration::writesToDevice(g_deviceInfo)
+            && m_device.saveLocatorData)
+            m_device.saveLocatorData();
+    }
+    endCalibration();
+}
+
+void CalibrationSession::finishShortcutRun()
+{
+    if (m_samples.size() < 4) {
+        syncWidget();
+        m_widget->repaint();
+        return;
+    }
+    if (g_deviceInfo.deviceType == FlippingDeviceType)
+        applyCameraFlip(false);
+    if (Calibration::computeShortcutRects(config(), m_samples) && Calibration::writesToDevice(g_deviceInfo)
+        && m_device.saveShortcutData)
+        m_device.saveShortcutData();
+    endCalibration();
+}
+
+void CalibrationSession::applyCameraFlip(bool alongX)
+{
+    const QPointF &a = m_samples.at(0);
+    const QPointF &b = m_samples.at(1);
+    const bool mirrored = alongX ? b.x() < a.x() : b.y() < a.y();
+    config().camera_flipv = mirrored;
+    if (!mirrored)
+        return;
+    for (QPointF &p : m_samples)
+        p = QPointF(MirrorMax - p.x(), MirrorMax - p.y());
+}
+
+void CalibrationSession::syncWidget()
+{
+    m_widget->setState(m_kind, m_samples.size(), m_progress);
+}

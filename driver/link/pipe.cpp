@@ -1,0 +1,3 @@
+#include "link/pipe.h"
+
+Pipe::~Pipe() = default;

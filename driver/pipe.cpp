@@ -1,3 +1,0 @@
-#include "pipe.h"
-
-Pipe::~Pipe() = default;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/uinput/uinputmtevent.h"
+
+#include <QByteArray>
+#include <QVector>
+
+#include <functional>
+
+struct libevdev;
+struct libevdev_uinput;
+
+// The lifetime of one uinput device: a libevdev description on the virtual
+// bus whose event codes the owner enables, the uinput node made from it, and
+// raw writes to that node. What the device is (mouse, touch) is up to the
+// owner. Used from one thread.
+class UinputDevice
+{
+public:
+    UinputDevice() = default;
+    ~UinputDevice();
+    UinputDevice(const UinputDevice &) = delete;
+    UinputDevice &operator=(const UinputDevice &) = delete;
+
+    // Replaces any device with a new one named name; enable turns on the
+    // properties, types and codes it has. False with errno set when uinput
+    // cannot be used; then no device is left.
+    bool create(const QByteArray &name, const std::function<void(libevdev *)> &enable);
+    void destroy();
+    bool isOpen() const { return m_uinput != nullptr; }
+
+    // For enable callbacks: an absolute axis from 0 to maximum.
+    static void enableAxis(libevdev *dev, unsigned code, int maximum);
+
+    // Writes the events in order and stops at the first that fails. False
+    // with errno set (ENODEV without a device).
+    bool write(const QVector<UinputMtEvent> &events);
+
+private:
+    libevdev *m_dev = nullptr;
+    libevdev_uinput *m_uinput = nullptr;
+};

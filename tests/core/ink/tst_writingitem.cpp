@@ -1,0 +1,617 @@
+#include "canvas/workspace.h"
+#include "commands/abstractundocommand.h"
+#include "platform/coreplatform.h"
+#include "ink/customcacheitem.h"
+#include "records/customitemregistry.h"
+#include "items/customitemtype.h"
+#include "ink/custompathitem.h"
+#include "ink/customwritingitem.h"
+#include "state/globalpen.h"
+#include "records/itemrecord.h"
+#include "commands/undocommandtype.h"
+#include "pagefixture.h"
+#include "recordbytes.h"
+#include "testfixtures.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+using Points = QList<QPointF>;
+
+// The smoothing rule restated: a line to the first midpoint, then per point
+// a quadratic piece through the previous point and a line halfway on.
+QPainterPath expectedPath(const Points &p)
+{
+    QPainterPath path;
+    if (p.size() < 2)
+        return path;
+    path.moveTo(p[0]);
+    path.lineTo((p[0] + p[1]) / 2);
+    for (int i = 2; i < p.size(); ++i) {
+        const QPointF mid = (p[i - 1] + p[i]) / 2;
+        path.quadTo(p[i - 1], mid);
+        path.lineTo((mid + p[i]) / 2);
+    }
+    return path;
+}
+
+// A host page with one view, which the writing stroke's cache needs.
+struct ViewedPage : PageFixture
+{
+    ViewedPage()
+        : view(page)
+    {
+    }
+    QGraphicsView view;
+};
+
+QImage renderPage(QGraphicsScene *scene, const QRectF &area = QRectF(0, 0, 200, 100))
+{
+    QImage image(area.size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene->render(&painter, QRectF(QPointF(), area.size()), area);
+    return image;
+}
+
+// A group stand-in: the one signal strokes listen to.
+class FakeGroup : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    int type() const override { return CustomItemTypeGroup; }
+    QRectF boundingRect() const override { return QRectF(); }
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+signals:
+    void transformHasChanged();
+};
+
+CustomWritingItem *stroke(QGraphicsItem *parent, const Points &points, const QPen &pen = QPen(Qt::red, 6))
+{
+    auto *item = new CustomWritingItem(parent);
+    item->setPen(pen);
+    for (const QPointF &p : points)
+        item->addPoint(p);
+    return item;
+}
+
+const Points Line = {{20, 50}, {60, 50}, {100, 50}, {140, 50}, {180, 50}};
+// Runs through (40, 35); (100, 25) lies inside its bounds but off the ink.
+const Points Vee = {{20, 20}, {100, 80}, {180, 20}};
+
+int refCount()
+{
+    QTimer *timer = CustomWritingItem::gradualHideTimer();
+    return timer ? timer->property("RefCount").toInt() : 0;
+}
+
+} // namespace
+
+class TestWritingItem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addPoint_data();
+    void addPoint();
+    void chunks_data();
+    void chunks();
+    void addPoint4PathMakesNoChunks();
+    void redrawRendersCache();
+    void cacheNeedsAView();
+    void cacheRebuildsAfterTransformChange();
+    void groupTransformEmptiesCache();
+    void penAndEraseReRenderAtOnce();
+    void cacheFailureKeepsVectorDrawing();
+    void pictureVectorAndCached();
+    void fastCatchPixmap();
+    void fadingEndsInRemoveCommand();
+    void fadingOnSharedTimer();
+    void fadingOffPageStops();
+    void fadingRealTimerTicks();
+    void copyKeepsListedState();
+    void recordBytes();
+    void recordUnderRoamedRoot();
+    void recordTruncated();
+    void recordTexture();
+    void recordRefusesNonFinite();
+};
+
+void TestWritingItem::addPoint_data()
+{
+    QTest::addColumn<Points>("input");
+    QTest::addColumn<Points>("accepted");
+
+    QTest::newRow("single point") << Points{{10, 10}} << Points{{10, 10}};
+    QTest::newRow("first two always kept, even equal") << Points{{10, 10}, {10, 10}}
+                                                       << Points{{10, 10}, {10, 10}};
+    QTest::newRow("third within 5 in both axes dropped")
+        << Points{{0, 0}, {1, 1}, {4.9, -3.9}} << Points{{0, 0}, {1, 1}};
+    QTest::newRow("5.0 in x alone kept") << Points{{0, 0}, {1, 1}, {6, 2}} << Points{{0, 0}, {1, 1}, {6, 2}};
+    QTest::newRow("5.0 in y alone kept") << Points{{0, 0}, {1, 1}, {1, -4}} << Points{{0, 0}, {1, 1}, {1, -4}};
+    QTest::newRow("filter compares with the last kept point")
+        << Points{{0, 0}, {10, 0}, {13, 3}, {16, 0}} << Points{{0, 0}, {10, 0}, {16, 0}};
+    QTest::newRow("curve") << Points{{0, 0}, {20, 10}, {40, 0}, {60, 30}}
+                           << Points{{0, 0}, {20, 10}, {40, 0}, {60, 30}};
+}
+
+void TestWritingItem::addPoint()
+{
+    QFETCH(Points, input);
+    QFETCH(Points, accepted);
+    CustomWritingItem item;
+    item.setPen(QPen(Qt::blue, 2));
+    for (const QPointF &p : input)
+        item.addPoint(p);
+    QCOMPARE(item.points(), accepted);
+    QCOMPARE(item.path(), expectedPath(accepted));
+    if (accepted.size() < 2) {
+        QVERIFY(item.path().isEmpty());
+        QVERIFY(item.chunks().isEmpty());
+        return;
+    }
+    // Short strokes fit one chunk that carries the whole stroke so far.
+    QCOMPARE(item.chunks().size(), 1);
+    CustomPathItem *chunk = item.chunks().first();
+    QCOMPARE(chunk->parentItem(), &item);
+    QCOMPARE(int(chunk->flags()), 0x100);
+    QCOMPARE(chunk->pen(), item.pen());
+    QCOMPARE(chunk->style(), CustomPathItem::PathStylePen);
+    QCOMPARE(chunk->path(), expectedPath(accepted));
+}
+
+void TestWritingItem::chunks_data()
+{
+    QTest::addColumn<double>("penWidth");
+    QTest::addColumn<bool>("split");
+    QTest::newRow("thin pen splits at 400") << 2.0 << true;
+    // Every piece (at most 10 units) is shorter than the pen is wide.
+    QTest::newRow("pen wider than any piece keeps one chunk") << 11.0 << false;
+}
+
+void TestWritingItem::chunks()
+{
+    QFETCH(double, penWidth);
+    QFETCH(bool, split);
+    CustomWritingItem item;
+    item.setPen(QPen(Qt::black, penWidth));
+    for (int x = 0; x <= 1000; x += 10)
+        item.addPoint(QPointF(x, 0));
+    const QList<CustomPathItem *> chunks = item.chunks();
+    double total = 0;
+    for (int i = 0; i < chunks.size(); ++i) {
+        const double length = chunks[i]->path().length();
+        total += length;
+        QCOMPARE(int(chunks[i]->flags()), 0x100);
+        if (i + 1 < chunks.size()) {
+            // Closed only once past the limit, by at most one piece.
+            QVERIFY2(length > 400 && length <= 410, qPrintable(QString::number(length)));
+        }
+        if (i > 0) // a new chunk starts where the previous one ended
+            QCOMPARE(chunks[i]->path().elementAt(0), chunks[i - 1]->path().currentPosition());
+    }
+    QCOMPARE(qRound(total * 1000), qRound(item.path().length() * 1000));
+    if (split)
+        QCOMPARE(chunks.size(), 3);
+    else
+        QCOMPARE(chunks.size(), 1);
+}
+
+void TestWritingItem::addPoint4PathMakesNoChunks()
+{
+    CustomWritingItem item;
+    for (const QPointF &p : Line)
+        item.addPoint4Path(p);
+    QCOMPARE(item.path(), expectedPath(Line));
+    QVERIFY(item.chunks().isEmpty());
+    QVERIFY(item.childItems().size() == 1); // the cache child only
+}
+
+void TestWritingItem::redrawRendersCache()
+{
+    ViewedPage host;
+    CustomWritingItem *item = stroke(host.page->parentItem(), Vee);
+    QVERIFY(!item->chunks().isEmpty());
+    QCOMPARE(item->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+    item->setOpacity(0.5);
+    item->redraw();
+    QVERIFY(item->chunks().isEmpty());
+    QCOMPARE(item->childItems().size(), 1);
+    QCOMPARE(item->cacheMode(), QGraphicsItem::NoCache);
+    QVERIFY(item->isCacheValid());
+    QCOMPARE(item->opacity(), 0.5);
+    CustomCacheItem *cache = item->cacheItem();
+    QCOMPARE(int(cache->flags()), 0x120);
+    const QRectF r = item->sceneBoundingRect();
+    QCOMPARE(cache->pixmap().size(), qt4ToRect(r).size());
+    QCOMPARE(cache->pos(), item->mapFromScene(r.topLeft()));
+    // Rendered at full strength although the stroke is half transparent.
+    const QImage picture = cache->pixmap().toImage();
+    QCOMPARE(QColor(picture.pixel((QPointF(40, 35) - r.topLeft()).toPoint())), QColor(Qt::red));
+    QCOMPARE(qAlpha(picture.pixel((QPointF(100, 25) - r.topLeft()).toPoint())), 0);
+}
+
+void TestWritingItem::cacheNeedsAView()
+{
+    PageFixture host; // no view
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->redraw();
+    QVERIFY(item->isCacheValid());
+    QVERIFY(item->cacheItem()->pixmap().isNull());
+    // Drawn as a path meanwhile, with the rebuild scheduled.
+    const QImage image = renderPage(host.page);
+    QCOMPARE(QColor(image.pixel(100, 50)), QColor(Qt::red));
+    QVERIFY(item->cacheTimer()->isActive());
+    QGraphicsView view(host.page);
+    item->updateCacheItem();
+    QVERIFY(!item->cacheItem()->pixmap().isNull());
+}
+
+void TestWritingItem::cacheRebuildsAfterTransformChange()
+{
+    ViewedPage host;
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->redraw();
+    CustomCacheItem *cache = item->cacheItem();
+    QVERIFY(!cache->pixmap().isNull());
+    item->setTransform(QTransform().rotate(30));
+    QVERIFY(cache->pixmap().isNull());
+    QVERIFY(!item->cacheTimer()->isActive());
+    renderPage(host.page);
+    QVERIFY(item->cacheTimer()->isActive());
+    QCOMPARE(item->cacheTimer()->interval(), 500);
+    QVERIFY(item->cacheTimer()->isSingleShot());
+    QTRY_VERIFY_WITH_TIMEOUT(!cache->pixmap().isNull(), 3000);
+    QCOMPARE(cache->pixmap().size(), qt4ToRect(item->sceneBoundingRect()).size());
+    // Drawn from the picture now: painting no longer schedules anything.
+    renderPage(host.page);
+    QVERIFY(!item->cacheTimer()->isActive());
+}
+
+void TestWritingItem::groupTransformEmptiesCache()
+{
+    ViewedPage host;
+    auto *group = new FakeGroup;
+    group->setParentItem(host.page->parentItem());
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->redraw();
+    item->setParentItem(group);
+    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    emit group->transformHasChanged();
+    QVERIFY(item->cacheItem()->pixmap().isNull());
+    // Leaving the group ends the connection.
+    item->updateCacheItem();
+    item->setParentItem(host.page->parentItem());
+    emit group->transformHasChanged();
+    QVERIFY(!item->cacheItem()->pixmap().isNull());
+}
+
+void TestWritingItem::penAndEraseReRenderAtOnce()
+{
+    ViewedPage host;
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->redraw();
+    const QPoint middle = (QPointF(100, 50) - item->sceneBoundingRect().topLeft()).toPoint();
+    item->setPen(QPen(Qt::blue, 6));
+    QCOMPARE(QColor(item->cacheItem()->pixmap().toImage().pixel(middle)), QColor(Qt::blue));
+    item->erase({QPointF(100, 50)}, 20);
+    QCOMPARE(qAlpha(item->cacheItem()->pixmap().toImage().pixel(middle)), 0);
+    item->setEraseRegion({});
+    QCOMPARE(QColor(item->cacheItem()->pixmap().toImage().pixel(middle)), QColor(Qt::blue));
+}
+
+void TestWritingItem::cacheFailureKeepsVectorDrawing()
+{
+    ViewedPage host;
+    // Wider than any cache picture may be.
+    CustomWritingItem *item = stroke(host.page->parentItem(), {{0, 50}, {5000, 50}, {10000, 50}});
+    item->redraw();
+    QVERIFY(!item->isCacheValid());
+    QVERIFY(item->cacheItem()->pixmap().isNull());
+    const QImage image = renderPage(host.page);
+    QCOMPARE(QColor(image.pixel(100, 50)), QColor(Qt::red));
+    // No retry loop.
+    QVERIFY(!item->cacheTimer()->isActive());
+}
+
+void TestWritingItem::pictureVectorAndCached()
+{
+    ViewedPage host;
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    const auto check = [&](const QImage &image) {
+        for (int x = 30; x <= 160; x += 10) {
+            QCOMPARE(QColor(image.pixel(x, 50)), QColor(Qt::red));
+            QCOMPARE(QColor(image.pixel(x, 47)), QColor(Qt::red));
+            QCOMPARE(QColor(image.pixel(x, 58)), QColor(Qt::white));
+            QCOMPARE(QColor(image.pixel(x, 42)), QColor(Qt::white));
+        }
+        QCOMPARE(QColor(image.pixel(190, 50)), QColor(Qt::white));
+    };
+    check(renderPage(host.page)); // chunks while writing
+    item->redraw();
+    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    check(renderPage(host.page)); // the picture
+    item->setTransform(QTransform()); // no change keeps the picture
+    item->clearCacheItem();
+    check(renderPage(host.page)); // vector path of the finished stroke
+}
+
+void TestWritingItem::fastCatchPixmap()
+{
+    CustomWritingItem item;
+    item.setPen(QPen(Qt::red, 6));
+    for (const QPointF &p : Vee)
+        item.addPoint(p);
+    const QPixmap picture = item.fastCatchPixmap();
+    const QRectF r = item.boundingRect();
+    QCOMPARE(picture.size(), qt4ToRect(r).size());
+    const QImage image = picture.toImage();
+    QCOMPARE(QColor(image.pixel((QPointF(40, 35) - r.topLeft()).toPoint())), QColor(Qt::red));
+    QCOMPARE(qAlpha(image.pixel((QPointF(100, 25) - r.topLeft()).toPoint())), 0);
+}
+
+void TestWritingItem::fadingEndsInRemoveCommand()
+{
+    ViewedPage host;
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->redraw();
+    item->enableGradualHide(true);
+    QVERIFY(item->isGradualHide());
+    item->gradualHide();
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(item->graphicsEffect());
+    QVERIFY(effect);
+    QCOMPARE(effect->opacity(), 1.0);
+    for (int tick = 2; tick <= 8; ++tick) {
+        item->gradualHide();
+        QCOMPARE(effect->opacity(), 1.0 - 0.125 * (tick - 1));
+        QVERIFY(item->isVisible());
+    }
+    QCOMPARE(host.stack.count(), 0);
+    item->gradualHide();
+    QVERIFY(!item->isVisible());
+    QVERIFY(!item->isGradualHide());
+    QCOMPARE(effect->opacity(), 0.125);
+    QCOMPARE(host.stack.count(), 1);
+    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(0))->type(),
+             int(UndoCommandTypeRemoveItem));
+    host.stack.undo();
+    QVERIFY(item->isVisible());
+}
+
+void TestWritingItem::fadingOnSharedTimer()
+{
+    const int before = refCount();
+    auto *a = new CustomWritingItem;
+    auto *b = new CustomWritingItem;
+    a->enableGradualHide(true);
+    a->enableGradualHide(true); // no change
+    b->enableGradualHide(true);
+    QTimer *timer = CustomWritingItem::gradualHideTimer();
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 300);
+    QCOMPARE(refCount(), before + 2);
+    QVERIFY(timer->isActive());
+    // A stroke deleted while fading leaves the timer.
+    delete a;
+    QCOMPARE(refCount(), before + 1);
+    QVERIFY(timer->isActive());
+    b->enableGradualHide(false);
+    QCOMPARE(refCount(), before);
+    QCOMPARE(timer->isActive(), before > 0);
+    delete b;
+    QCOMPARE(refCount(), before);
+}
+
+void TestWritingItem::fadingOffPageStops()
+{
+    CustomWritingItem item;
+    item.enableGradualHide(true);
+    for (int tick = 0; tick < 9; ++tick)
+        item.gradualHide();
+    QVERIFY(!item.isGradualHide());
+    QCOMPARE(qobject_cast<QGraphicsOpacityEffect *>(item.graphicsEffect())->opacity(), 0.0);
+    QCOMPARE(refCount(), 0);
+    QVERIFY(!CustomWritingItem::gradualHideTimer()->isActive());
+}
+
+void TestWritingItem::fadingRealTimerTicks()
+{
+    ViewedPage host;
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->enableGradualHide(true);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QGraphicsOpacityEffect *>(item->graphicsEffect()), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QGraphicsOpacityEffect *>(item->graphicsEffect())->opacity() < 1.0,
+                             2000);
+    item->enableGradualHide(false);
+}
+
+void TestWritingItem::copyKeepsListedState()
+{
+    ViewedPage host;
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->setLink("page-3", LinkTypePage);
+    item->setBrushFile("/tmp/brush.png");
+    item->setTextureFile("/tmp/texture.png");
+    item->lock(true);
+    item->setPos(5, 7);
+    item->setZValue(3);
+    item->erase(QRegion(0, 0, 10, 10));
+
+    // Unfinished: no picture to share.
+    std::unique_ptr<CustomWritingItem> raw(new CustomWritingItem(*item));
+    QVERIFY(!raw->cacheItem());
+    QVERIFY(!raw->isCacheValid());
+    QVERIFY(raw->chunks().isEmpty());
+    raw->clearCacheItem(); // safe without a cache child
+
+    item->redraw();
+    item->enableGradualHide(true);
+    const int fading = refCount();
+    std::unique_ptr<CustomAbstractItem> copy(copyCustomItem(item));
+    auto *c = qobject_cast<CustomWritingItem *>(copy.get());
+    QVERIFY(c);
+    QVERIFY(c->id() != item->id());
+    QVERIFY(!c->parentItem());
+    QCOMPARE(c->points(), item->points());
+    QCOMPARE(c->path(), item->path());
+    QCOMPARE(c->pen(), item->pen());
+    QCOMPARE(c->pos(), item->pos());
+    QCOMPARE(c->zValue(), 3.0);
+    QVERIFY(c->locked());
+    QCOMPARE(c->link(), QString("page-3"));
+    QCOMPARE(c->linkType(), LinkTypeExternal);
+    QVERIFY(c->brushFile().isEmpty());
+    QCOMPARE(c->textureFile(), QString("/tmp/texture.png"));
+    QCOMPARE(c->eraseRegion(), item->eraseRegion());
+    QVERIFY(c->isCacheValid());
+    QVERIFY(c->cacheItem());
+    QCOMPARE(c->cacheItem()->pixmap().toImage(), item->cacheItem()->pixmap().toImage());
+    QCOMPARE(c->cacheItem()->pos(), item->cacheItem()->pos());
+    QVERIFY(c->isGradualHide());
+    QCOMPARE(refCount(), fading + 1);
+    copy.reset();
+    item->enableGradualHide(false);
+}
+
+void TestWritingItem::recordBytes()
+{
+    CustomWritingItem item;
+    item.setId(QUuid("{00112233-4455-6677-8899-aabbccddeeff}"));
+    item.setPen(QPen(Qt::red, 3));
+    item.addPoint(QPointF(1, 2));
+    item.addPoint(QPointF(10, 20));
+    const QByteArray expected = TestFixtures::hex(TestFixtures::read("ink/writing_small.hex").constData());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(RecordBytes::write(&item).toHex(' '), expected.toHex(' '));
+
+    // Reading the fixture gives the stroke back.
+    WorkSpace page;
+    QDataStream::Status status;
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(expected, page.parentItem(), &status));
+    QCOMPARE(status, QDataStream::Ok);
+    auto *w = qobject_cast<CustomWritingItem *>(read.get());
+    QVERIFY(w);
+    QCOMPARE(w->id(), item.id());
+    QCOMPARE(w->pen(), item.pen());
+    QCOMPARE(w->points(), item.points());
+    QCOMPARE(w->path(), item.path());
+    QVERIFY(w->brushFile().isNull());
+    QVERIFY(w->textureFile().isNull());
+    QVERIFY(w->isCacheValid());
+    QVERIFY(w->chunks().isEmpty());
+}
+
+void TestWritingItem::recordUnderRoamedRoot()
+{
+    ViewedPage host;
+    CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    item->setPos(30, 40);
+    item->setTransform(QTransform().rotate(10));
+    item->redraw();
+    const QByteArray bytes = RecordBytes::write(item);
+    const QRectF before = item->sceneBoundingRect();
+
+    // The page has been roamed since: its root no longer sits at the origin.
+    host.page->parentItem()->setPos(-250, 120);
+    QDataStream::Status status;
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, host.page->parentItem(), &status));
+    QCOMPARE(status, QDataStream::Ok);
+    auto *w = qobject_cast<CustomWritingItem *>(read.get());
+    QVERIFY(w);
+    QCOMPARE(w->points(), item->points());
+    QCOMPARE(w->path(), item->path());
+    QCOMPARE(w->pos(), QPointF(30, 40));
+    QCOMPARE(w->transform(), item->transform());
+    QCOMPARE(w->sceneBoundingRect(), before.translated(-250, 120));
+    QVERIFY(!w->cacheItem()->pixmap().isNull());
+}
+
+void TestWritingItem::recordTruncated()
+{
+    CustomWritingItem item;
+    item.setPen(QPen(Qt::red, 3));
+    item.erase(QRegion(0, 0, 4, 4));
+    item.setGraphicsEffect(new QGraphicsOpacityEffect);
+    for (const QPointF &p : Line)
+        item.addPoint(p);
+    const QByteArray bytes = RecordBytes::write(&item);
+    WorkSpace page;
+    for (int cut = 4; cut < bytes.size(); ++cut) {
+        QDataStream::Status status;
+        std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes.left(cut), page.parentItem(), &status));
+        QVERIFY2(!read, qPrintable(QString("cut at %1").arg(cut)));
+        QVERIFY(status != QDataStream::Ok);
+    }
+    QDataStream::Status status;
+    std::unique_ptr<CustomAbstractItem> whole(RecordBytes::read(bytes, page.parentItem(), &status));
+    QVERIFY(whole);
+    QVERIFY(qobject_cast<QGraphicsOpacityEffect *>(whole->graphicsEffect()));
+    QCOMPARE(whole->eraseRegion(), item.eraseRegion());
+}
+
+void TestWritingItem::recordTexture()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("texture.png");
+    QImage texture(4, 4, QImage::Format_ARGB32);
+    texture.fill(Qt::green);
+    QVERIFY(texture.save(file));
+
+    for (int slot = 0; slot < 10; ++slot)
+        GlobalPen::setTextureFile("before", slot);
+    CustomWritingItem refused;
+    refused.setTextureFile(dir.filePath("missing.png"));
+    refused.setPen(QPen(Qt::red, 4));
+    CustomWritingItem accepted;
+    accepted.setTextureFile(file);
+    accepted.setPen(QPen(Qt::red, 4));
+
+    WorkSpace page;
+    QDataStream::Status status;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Image file refused.*missing.png"));
+    std::unique_ptr<CustomAbstractItem> r1(RecordBytes::read(RecordBytes::write(&refused), page.parentItem(), &status));
+    QVERIFY(r1);
+    for (int slot = 0; slot < 10; ++slot)
+        QCOMPARE(GlobalPen::textureFile(slot), QString("before"));
+    QCOMPARE(r1->pen(), refused.pen());
+
+    std::unique_ptr<CustomAbstractItem> r2(RecordBytes::read(RecordBytes::write(&accepted), page.parentItem(), &status));
+    QVERIFY(r2);
+    for (int slot = 0; slot < 10; ++slot)
+        QCOMPARE(GlobalPen::textureFile(slot), file);
+    QCOMPARE(r2->pen().width(), 4);
+    QCOMPARE(r2->pen().brush().style(), Qt::TexturePattern);
+    QCOMPARE(qobject_cast<CustomWritingItem *>(r2.get())->textureFile(), file);
+}
+
+void TestWritingItem::recordRefusesNonFinite()
+{
+    CustomWritingItem item;
+    item.addPoint(QPointF(1, 2));
+    item.addPoint(QPointF(10, 20));
+    QByteArray bytes = RecordBytes::write(&item);
+    // The last point's y becomes NaN.
+    const QByteArray nan = QByteArray::fromHex("7ff8000000000000");
+    bytes.replace(bytes.size() - 8, 8, nan);
+    WorkSpace page;
+    QDataStream::Status status;
+    QVERIFY(!RecordBytes::read(bytes, page.parentItem(), &status));
+    QCOMPARE(status, QDataStream::ReadCorruptData);
+    // A count larger than the bytes left is refused before any allocation.
+    QByteArray huge = RecordBytes::write(&item);
+    const int countAt = huge.size() - 2 * 16 - 4;
+    huge.replace(countAt, 4, QByteArray::fromHex("7fffffff"));
+    QVERIFY(!RecordBytes::read(huge, page.parentItem(), &status));
+    QCOMPARE(status, QDataStream::ReadCorruptData);
+}
+
+QTEST_MAIN(TestWritingItem)
+#include "tst_writingitem.moc"
