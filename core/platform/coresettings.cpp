@@ -1,0 +1,36 @@
+#include "platform/coresettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace {
+const QString Group = QStringLiteral("general");
+const QString BackgroundKey = QStringLiteral("BackgroundPath");
+} // namespace
+
+QString CoreSettings::filePath()
+{
+    return QDir::homePath() + QStringLiteral("/.quorinboard/quorinboard.ini");
+}
+
+QString CoreSettings::backgroundPath()
+{
+    QSettings settings(filePath(), QSettings::IniFormat);
+    // Lower-case "general" is an ordinary section; a file written by hand may
+    // hold the key at the top level instead.
+    const QString grouped = settings.value(Group + QLatin1Char('/') + BackgroundKey).toString();
+    if (!grouped.isEmpty())
+        return grouped;
+    const QString top = settings.value(BackgroundKey).toString();
+    if (!top.isEmpty())
+        return top;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Resource");
+}
+
+void CoreSettings::setBackgroundPath(const QString &folder)
+{
+    QSettings settings(filePath(), QSettings::IniFormat);
+    settings.setValue(Group + QLatin1Char('/') + BackgroundKey, folder);
+    settings.sync();
+}
