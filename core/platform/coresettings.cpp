@@ -17,8 +17,9 @@ QString CoreSettings::filePath()
 QString CoreSettings::backgroundPath()
 {
     QSettings settings(filePath(), QSettings::IniFormat);
-    // Lower-case "general" is an ordinary section; a file written by hand may
-    // hold the key at the top level instead.
+    // Qt stores the group "general" as an escaped "[%General]" section, and
+    // reads a plain "[general]" section (a file written by hand) as top-level
+    // keys; both are accepted.
     const QString grouped = settings.value(Group + QLatin1Char('/') + BackgroundKey).toString();
     if (!grouped.isEmpty())
         return grouped;

@@ -38,17 +38,16 @@ bool waitExposed(QWidget *widget, int timeoutMs)
 }
 } // namespace
 
-BoardSelfTest::BoardSelfTest(BoardWindow *window, QObject *parent)
-    : QObject(parent)
-    , m_window(window)
+void BoardSelfTest::watchMessages()
 {
     warnings.clear();
     previousHandler = qInstallMessageHandler(countingHandler);
 }
 
-BoardSelfTest::~BoardSelfTest()
+BoardSelfTest::BoardSelfTest(BoardWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
 {
-    qInstallMessageHandler(previousHandler);
 }
 
 void BoardSelfTest::check(bool ok, const QString &what)
@@ -70,13 +69,32 @@ int BoardSelfTest::run()
     return m_failures.isEmpty() ? 0 : 1;
 }
 
+bool BoardSelfTest::fitViewTo(const QSize &size)
+{
+    View *view = m_window->view();
+    QElapsedTimer timer;
+    timer.start();
+    // A window manager may answer a resize late or in steps.
+    while (view->size() != size && timer.elapsed() < 5000) {
+        m_window->resize(m_window->size() + size - view->size());
+        QElapsedTimer step;
+        step.start();
+        while (view->size() != size && step.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::processEvents();
+    return view->size() == size;
+}
+
 void BoardSelfTest::checkEmptyPage()
 {
     View *view = m_window->view();
-    view->setFixedSize(1920, 1080);
     m_window->show();
     check(waitExposed(m_window, 5000), QStringLiteral("the window was never shown"));
-    QCoreApplication::processEvents();
+    check(fitViewTo(QSize(1920, 1080)),
+          QStringLiteral("the View could not be made 1920 x 1080 but is %1 x %2")
+              .arg(view->width())
+              .arg(view->height()));
 
     WorkSpace *page = m_window->currentPage();
     check(page && view->workspace() == page, QStringLiteral("no page is shown"));

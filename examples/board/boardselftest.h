@@ -12,10 +12,12 @@ class BoardSelfTest : public QObject
 {
     Q_OBJECT
 public:
-    // Counts Qt's warnings from now on (installs a message handler that
-    // still passes every message on).
+    // Counts Qt's warnings from now on: a message handler that still passes
+    // every message on. Call it before the QApplication exists, so that the
+    // warnings of start-up count too.
+    static void watchMessages();
+
     explicit BoardSelfTest(BoardWindow *window, QObject *parent = nullptr);
-    ~BoardSelfTest() override;
 
     // 0 when every check passed; failures go to standard error.
     int run();
@@ -23,6 +25,9 @@ public:
 private:
     void check(bool ok, const QString &what);
     void checkEmptyPage();
+    // Resizes the window until its View is size, without fixing any size
+    // (which some platforms would warn about).
+    bool fitViewTo(const QSize &size);
 
     BoardWindow *m_window = nullptr;
     QStringList m_failures;

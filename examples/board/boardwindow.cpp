@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -34,6 +35,10 @@ BoardWindow::BoardWindow(QWidget *parent)
     connect(m_pageList, &QListWidget::currentRowChanged, this, &BoardWindow::showPage);
 
     createActions();
+    // The page fits whatever size the window gets, so the window asks the
+    // window system for no minimum size; headless platforms warn about size
+    // hints they cannot pass on.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     addPage();
 }
 

@@ -15,9 +15,13 @@ int main(int argc, char **argv)
     // Touch the board does not handle comes back as mouse input, and ink is
     // drawn in logical pixels: both are Qt's defaults, kept on purpose.
     QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, true);
+    bool selfTest = false;
+    for (int i = 1; i < argc; ++i)
+        selfTest = selfTest || qstrcmp(argv[i], "--selftest") == 0;
+    if (selfTest)
+        BoardSelfTest::watchMessages();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("board"));
-    const bool selfTest = app.arguments().contains(QStringLiteral("--selftest"));
 
     // Every page item caches its picture in the shared pixmap cache. Qt's
     // 10 MB default holds about one full-screen picture, so a page of long

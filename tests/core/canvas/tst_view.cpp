@@ -29,11 +29,13 @@ private slots:
 };
 
 namespace {
-// A View of 800 x 600 on screen.
+// A View of 800 x 600 on screen. Without a frame the viewport is the whole
+// View, as in the board.
 struct ShownView
 {
     ShownView()
     {
+        view.setFrameShape(QFrame::NoFrame);
         view.resize(800, 600);
         view.show();
     }
@@ -229,7 +231,7 @@ void TestView::toolChangeReachesTheShownPage()
     QVERIFY(!page.selectPathItem(0));
     QCOMPARE(notShown.selectPathItem(0), &outline);
     // The View consumes the event; with no page it does nothing at all.
-    QEvent changed(QEvent::Type(UserActionEventChanged));
+    QEvent changed{QEvent::Type(UserActionEventChanged)};
     View empty;
     QVERIFY(QCoreApplication::sendEvent(&empty, &changed));
 }

@@ -1,5 +1,6 @@
 // The visited area behind the View's scroll bars: roaming, scrolling and
 // zooming one page, as one table of numbers.
+#include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
 
 #include <QGraphicsRectItem>

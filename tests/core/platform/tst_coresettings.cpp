@@ -15,7 +15,7 @@ private slots:
     void fileUnderHome();
     void defaultIsTheProgramsResourceFolder();
     void storedInGroupGeneral();
-    void topLevelKeyIsAccepted();
+    void plainSectionIsAccepted();
 
 private:
     QTemporaryDir m_home;
@@ -49,19 +49,20 @@ void TestCoreSettings::storedInGroupGeneral()
     const QString folder = m_home.path() + QStringLiteral("/pictures \u00e9t\u00e9");
     CoreSettings::setBackgroundPath(folder);
     QCOMPARE(CoreSettings::backgroundPath(), folder);
-    // The missing folder was made; the section is the lower-case one.
+    // The missing folder was made. Qt takes the group "general" for its own
+    // top-level section whatever the case, and escapes it.
     QFile file(CoreSettings::filePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    QVERIFY2(text.startsWith("[general]\nBackgroundPath="), text.constData());
+    QVERIFY2(text.startsWith("[%General]\nBackgroundPath="), text.constData());
 }
 
-void TestCoreSettings::topLevelKeyIsAccepted()
+void TestCoreSettings::plainSectionIsAccepted()
 {
     QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/.quorinboard")));
     QFile file(CoreSettings::filePath());
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("BackgroundPath=/srv/backgrounds\n");
+    file.write("[general]\nBackgroundPath=/srv/backgrounds\n");
     file.close();
     QCOMPARE(CoreSettings::backgroundPath(), QStringLiteral("/srv/backgrounds"));
     // The group's value wins once there is one.
