@@ -1,5 +1,6 @@
 #include "canvas/view.h"
 
+#include "canvas/slider.h"
 #include "canvas/workspace.h"
 #include "state/useraction.h"
 
@@ -112,6 +113,10 @@ void View::setWorkspace(WorkSpace *page)
 {
     if (page == m_workspace.data())
         return;
+    // A slide-to-unlock prompt belongs to the page that was shown.
+    Slider *slider = WorkSpace::slider();
+    if (slider && slider->isVisible())
+        slider->hide();
     disconnectPage();
     m_workspace = page;
     if (page) {

@@ -1,7 +1,12 @@
 #include "canvas/workspace.h"
 
+#include "canvas/itemmenu.h"
+#include "canvas/itemtool.h"
 #include "canvas/pagerecorder.h"
 #include "canvas/recyclebin.h"
+#include "canvas/slider.h"
+#include "canvas/tablemenu.h"
+#include "canvas/workspacemenu.h"
 #include "items/customabstractitem.h"
 #include "records/customitemregistry.h"
 
@@ -367,6 +372,9 @@ void WorkSpace::roam(const QPointF &delta)
     if (!qIsFinite(delta.x()) || !qIsFinite(delta.y()))
         return;
     m_parentItem->moveBy(delta.x(), delta.y());
+    // The item toolbar stays beside the item it serves.
+    if (m_itemTool && m_itemTool->isVisible())
+        m_itemTool->move(m_itemTool->pos() + delta.toPoint());
     m_areaLeft += delta.x();
     m_areaRight += delta.x();
     m_areaTop += delta.y();
@@ -446,9 +454,16 @@ void WorkSpace::lock(bool locked)
             addItem(m_lockItem);
         }
         centreLockItem();
-    } else if (m_lockItem && m_lockItem->scene() == this) {
+        if (m_itemTool)
+            m_itemTool->setEnabled(false);
+    } else {
         // The picture stays ours for the next lock.
-        removeItem(m_lockItem);
+        if (m_lockItem && m_lockItem->scene() == this)
+            removeItem(m_lockItem);
+        if (m_slider && m_slider->isVisible())
+            m_slider->hide();
+        if (m_itemTool)
+            m_itemTool->setEnabled(true);
     }
     m_locked = locked;
     emit changed();
@@ -666,14 +681,32 @@ void WorkSpace::initializeStaticTool()
 {
     // The shared tools have no parent: they are top-level windows and menus
     // that outlive every page.
+    const Qt::WindowFlags floating = Qt::Tool | Qt::WindowStaysOnTopHint;
+    if (!m_workspaceMenu)
+        m_workspaceMenu = new WorkSpaceMenu();
+    if (!m_itemMenu)
+        m_itemMenu = new ItemMenu();
+    if (!m_itemTool)
+        m_itemTool = new ItemTool(nullptr, floating);
     if (!m_recycleBin)
-        m_recycleBin = new RecycleBin(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        m_recycleBin = new RecycleBin(nullptr, floating);
+    if (!m_slider)
+        m_slider = new Slider();
+    if (!m_tableMenu)
+        m_tableMenu = new TableMenu();
 }
 
 void WorkSpace::retranslateUi()
 {
-    // The recycle bin has no texts; each shared tool that has texts is
-    // retranslated here, in the order the tools are made.
+    // The recycle bin and the slider have no texts.
+    if (m_workspaceMenu)
+        m_workspaceMenu->retranslateUi();
+    if (m_itemMenu)
+        m_itemMenu->retranslateUi();
+    if (m_tableMenu)
+        m_tableMenu->retranslateUi();
+    if (m_itemTool)
+        m_itemTool->retranslateUi();
 }
 
 WorkSpaceMenu *WorkSpace::workspaceMenu()

@@ -1,7 +1,12 @@
 // What a page is after construction, the process-wide shared state, the
 // per-pointer slots, and what a page leaves behind when it is deleted.
+#include "canvas/itemmenu.h"
+#include "canvas/itemtool.h"
 #include "canvas/recyclebin.h"
+#include "canvas/slider.h"
+#include "canvas/tablemenu.h"
 #include "canvas/workspace.h"
+#include "canvas/workspacemenu.h"
 
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
@@ -89,17 +94,28 @@ void TestWorkSpaceState::sharedToolsAppearOnce()
     WorkSpace::retranslateUi();
 
     WorkSpace::initializeStaticTool();
-    RecycleBin *bin = WorkSpace::recycleBin();
-    QVERIFY(bin);
-    QVERIFY(!bin->parent());
-    QVERIFY(bin->windowFlags() & Qt::Tool);
-    QVERIFY(bin->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QList<QWidget *> made{WorkSpace::workspaceMenu(), WorkSpace::itemMenu(), WorkSpace::tableMenu(),
+                                WorkSpace::itemTool(),      WorkSpace::recycleBin(), WorkSpace::slider()};
+    for (QWidget *tool : made) {
+        QVERIFY(tool);
+        // Top-level and hidden until a page needs it.
+        QVERIFY(!tool->parent());
+        QVERIFY(!tool->isVisible());
+    }
+    // The floating windows stay above the board.
+    for (QWidget *floating : {static_cast<QWidget *>(WorkSpace::itemTool()),
+                              static_cast<QWidget *>(WorkSpace::recycleBin())}) {
+        QVERIFY(floating->windowFlags() & Qt::Tool);
+        QVERIFY(floating->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
     WorkSpace::initializeStaticTool();
-    QCOMPARE(WorkSpace::recycleBin(), bin);
+    const QList<QWidget *> again{WorkSpace::workspaceMenu(), WorkSpace::itemMenu(), WorkSpace::tableMenu(),
+                                 WorkSpace::itemTool(),      WorkSpace::recycleBin(), WorkSpace::slider()};
+    QCOMPARE(again, made);
     WorkSpace::retranslateUi();
     // A page's end leaves the shared tools alone.
     delete new WorkSpace;
-    QCOMPARE(WorkSpace::recycleBin(), bin);
+    QCOMPARE(WorkSpace::recycleBin(), static_cast<RecycleBin *>(made.at(4)));
 }
 
 void TestWorkSpaceState::toolParameters()
