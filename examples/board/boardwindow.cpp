@@ -119,8 +119,7 @@ void BoardWindow::addPage()
     // A board page is white; set before recording, so the recording starts
     // from the page as it is shown.
     p.page->setBackgroundBrush(Qt::white);
-    p.page->enableRecord(true);
-    if (!p.page->recorder())
+    if (!p.page->enableRecord(true))
         statusBar()->showMessage(tr("Page %1 is not recorded: no record file.").arg(m_pages.size() + 1));
     m_undoGroup->addStack(p.stack);
     connectPage(p.page);
