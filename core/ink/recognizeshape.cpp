@@ -493,15 +493,17 @@ bool buildArc(const QList<QPointF> &points, const QPainterPath &strokePath, QPai
     };
     const int kPlus = extent(1.0);
     const int kMinus = extent(-1.0);
-    if (kPlus != 1 && kMinus != 1)
+    // A hand's tremor may carry the ends a few units across the chord: an
+    // extent that small still marks the stroke's near side.
+    const int nearLimit = std::max(1, int(0.03 * chordLength));
+    const bool plusNear = kPlus <= nearLimit;
+    const bool minusNear = kMinus <= nearLimit;
+    if (!plusNear && !minusNear)
         return false; // the stroke crosses its chord
+    const bool apexOnPlus = minusNear && (!plusNear || kMinus <= kPlus);
 
     const QPointF middle = (first + last) / 2.0;
-    QPointF apex;
-    if (kPlus == 1)
-        apex = middle - kMinus * normal;
-    if (kMinus == 1)
-        apex = middle + kPlus * normal;
+    const QPointF apex = apexOnPlus ? middle + kPlus * normal : middle - kMinus * normal;
 
     const double a = chordLength;
     const double b = std::hypot(first.x() - apex.x(), first.y() - apex.y());
@@ -511,7 +513,7 @@ bool buildArc(const QList<QPointF> &points, const QPainterPath &strokePath, QPai
     const double radius = a / (2.0 * std::sin(theta));
     if (!std::isfinite(radius))
         return false;
-    const QPointF centre = kPlus == 1 ? apex + radius * normal : apex - radius * normal;
+    const QPointF centre = apexOnPlus && kPlus != 1 ? apex - radius * normal : apex + radius * normal;
     if (!liesOnCircle(points, centre, radius))
         return false; // a zigzag, a digit or a word that happens to stay on one side
 
@@ -735,11 +737,30 @@ bool analyse(const QList<QPointF> &points, Analysis &a)
     return true;
 }
 
-// An end piece that is short against the whole stroke and turns sharply from
-// its neighbour: the pen landing or lifting, not a side or an arrowhead.
-bool isHook(const StrokeSegment &piece, const StrokeSegment &neighbour, float total)
+// An end piece that is short against the whole stroke and turns sharply
+// from its neighbour: the pen landing or lifting, not a side or an
+// arrowhead. Sharply means at the joint itself, between the piece and the
+// stretch of equal length beside it: the end of an arc turns as much
+// between its merged segments, but only gradually.
+bool isHook(const StrokeSegment &piece, const StrokeSegment &neighbour, float total, const QList<QPointF> &points,
+            int joint, bool atStart)
 {
-    return piece.length < 0.1f * total && turnAngle(piece, neighbour) > 30.0f;
+    if (!(piece.length < 0.1f * total) || !(turnAngle(piece, neighbour) > 30.0f))
+        return false;
+    if (piece.length < 0.05f * total)
+        return true; // too short to be any arc's end
+    if (joint <= 0 || joint >= points.size() - 1)
+        return false;
+    const QPointF at = points[joint];
+    const double reach = std::max(1.0, double(piece.length));
+    int k = joint;
+    const int step = atStart ? 1 : -1;
+    while (k + step >= 0 && k + step < points.size()
+           && std::hypot(points[k].x() - at.x(), points[k].y() - at.y()) < reach)
+        k += step;
+    const QPointF beside = atStart ? points[k] - at : at - points[k];
+    const QPointF hook = atStart ? at - points.first() : points.last() - at;
+    return angleBetweenVectors(beside.x(), beside.y(), hook.x(), hook.y()) * float(180.0 / Pi) > 30.0f;
 }
 
 // The point where the stroke comes back to its start: the nearest to the
@@ -827,16 +848,16 @@ QPainterPath recognizeShape(const QList<QPointF> &input, int &kind)
     if (m > 1) {
         int from = 0;
         int to = shape.size() - 1;
-        if (isHook(a.s[0], a.s[1], a.total2))
-            from = indexOf(shape, a.s[0].end, 0);
-        if (closing < 0 && isHook(a.s[m - 1], a.s[m - 2], a.total2)) {
-            for (int i = shape.size() - 1; i > from; --i) {
-                if (shape[i] == a.s[m - 1].start) {
-                    to = i;
-                    break;
-                }
-            }
+        const int firstJoint = indexOf(shape, a.s[0].end, 0);
+        if (isHook(a.s[0], a.s[1], a.total2, shape, firstJoint, true))
+            from = firstJoint;
+        int lastJoint = -1;
+        for (int i = shape.size() - 1; i > 0 && lastJoint < 0; --i) {
+            if (shape[i] == a.s[m - 1].start)
+                lastJoint = i;
         }
+        if (closing < 0 && lastJoint > from && isHook(a.s[m - 1], a.s[m - 2], a.total2, shape, lastJoint, false))
+            to = lastJoint;
         if (from >= 0 && to - from >= 2 && (from > 0 || to < shape.size() - 1)) {
             shape = shape.mid(from, to - from + 1);
             trimmed = true;
