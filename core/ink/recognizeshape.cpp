@@ -685,7 +685,7 @@ QPainterPath closedShape(Segments s, const Segments &straight, float totalLength
 
     // Corners spread over several samples never show as one sharp step:
     // count them over windows as well. An oval has at most its two ends.
-    if (isSmoothStroke(straight, totalLength) && corners <= 2) {
+    if (corners <= 2) {
         kind = RecognizedEllipse;
         QList<QPointF> copy = points;
         return fitEllipsePath(copy);
@@ -867,6 +867,12 @@ QPainterPath recognizeShape(const QList<QPointF> &input, int &kind)
     }
 
     if (a.s.size() > 2 && closing >= 2) {
+        // Started along a side rather than at a corner: the last piece and
+        // the first are that one side.
+        if (a.s.size() > 3 && turnAngle(a.s.back(), a.s.front()) <= 30.0f) {
+            a.s.front() = makeStrokeSegment(a.s.back().start, a.s.front().end);
+            a.s.pop_back();
+        }
         kind = RecognizedPolygon;
         return closedShape(a.s, a.straight, a.total2, shape, strokePath, kind);
     }

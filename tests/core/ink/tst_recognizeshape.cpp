@@ -109,12 +109,13 @@ QString describe(const QList<QPointF> &points)
     return parts.join(QLatin1Char(' '));
 }
 
-// Recognition quality over a labelled set of synthetic strokes (clean and
-// shaky, slow and fast pens, several directions). The share recognised as
-// labelled must not fall below what the recogniser reached when the set was
-// made (224 of 240); improvements raise the floor.
-constexpr double MinimumShare = 0.93;
-
+// Recognition quality over two labelled sets. strokes.txt: synthetic
+// strokes, clean and shaky, slow and fast pens, several directions.
+// handdrawn.txt: strokes drawn the way teachers draw on a board (100-200 Hz,
+// varying speed, pen hooks, spread corners, overshooting and retraced
+// closings, 40 to 800 units), with handwriting, zigzags and hatching that
+// must come back as drawn. The floors are what the recogniser reaches
+// today; improvements raise them, and no class may fall below its own.
 struct Stroke
 {
     QString label;
@@ -122,10 +123,10 @@ struct Stroke
     QList<QPointF> points;
 };
 
-QList<Stroke> loadStrokes()
+QList<Stroke> loadStrokes(const QString &fixture)
 {
     QList<Stroke> strokes;
-    const QList<QByteArray> lines = TestFixtures::read(QStringLiteral("recognizeshape/strokes.txt")).split('\n');
+    const QList<QByteArray> lines = TestFixtures::read(fixture).split('\n');
     for (const QByteArray &line : lines) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
@@ -250,6 +251,7 @@ private slots:
     void degenerateInputStaysFinite_data();
     void degenerateInputStaysFinite();
     void callerPointsUnchanged();
+    void labelledStrokes_data();
     void labelledStrokes();
 };
 
@@ -838,9 +840,34 @@ void TestRecognizeShape::callerPointsUnchanged()
         QCOMPARE(points.at(i), before.at(i));
 }
 
+void TestRecognizeShape::labelledStrokes_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("handDrawn");
+    QTest::addColumn<double>("overall");
+    QTest::addColumn<QMap<QString, int>>("floors");
+
+    QTest::newRow("synthetic") << QStringLiteral("recognizeshape/strokes.txt") << false << 0.96
+                               << QMap<QString, int>{{"arc", 22},           {"arrow", 36},     {"circle", 12},
+                                                     {"ellipse", 11},       {"line", 24},      {"parallelogram", 9},
+                                                     {"quadrilateral", 22}, {"rectangle", 12}, {"rightangle", 24},
+                                                     {"scribble", 24},      {"square", 11},    {"triangle", 24}};
+    QTest::newRow("hand-drawn") << QStringLiteral("recognizeshape/handdrawn.txt") << true << 0.885
+                                << QMap<QString, int>{{"arc", 21},      {"arrow", 22},         {"circle", 24},
+                                                      {"ellipse", 20},  {"line", 20},          {"parallelogram", 14},
+                                                      {"polygon", 22},  {"quadrilateral", 19}, {"rectangle", 23},
+                                                      {"rightangle", 23}, {"scribble", 94},    {"square", 16},
+                                                      {"triangle", 23}};
+}
+
 void TestRecognizeShape::labelledStrokes()
 {
-    const QList<Stroke> strokes = loadStrokes();
+    QFETCH(QString, fixture);
+    QFETCH(bool, handDrawn);
+    QFETCH(double, overall);
+    QFETCH(QMap<QString, int>, floors);
+
+    const QList<Stroke> strokes = loadStrokes(fixture);
     QVERIFY(strokes.size() >= 200);
 
     QMap<QString, QPair<int, int>> perLabel; // label -> (right, all)
@@ -848,8 +875,16 @@ void TestRecognizeShape::labelledStrokes()
     for (const Stroke &s : strokes) {
         int kind = -1;
         const QPainterPath path = recognizeShape(s.points, kind);
-        const QString got = shapeName(path, kind, s.points);
-        const bool ok = got == s.label;
+        QString got = shapeName(path, kind, s.points);
+        bool ok = got == s.label;
+        if (handDrawn) {
+            // A closed outline with corners stays as drawn, as a polygon;
+            // handwriting comes back as drawn, open or closed.
+            const bool asDrawn = isStrokePath(path, s.points);
+            if (asDrawn && kind == 1)
+                got = QStringLiteral("polygon");
+            ok = s.label == QLatin1String("scribble") ? asDrawn : got == s.label;
+        }
         right += ok;
         perLabel[s.label].first += ok;
         perLabel[s.label].second += 1;
@@ -861,7 +896,10 @@ void TestRecognizeShape::labelledStrokes()
 
     const double share = double(right) / strokes.size();
     qInfo("recognised as labelled: %d of %d (%.3f)", right, int(strokes.size()), share);
-    QVERIFY2(share >= MinimumShare, qPrintable(QString::number(share)));
+    QCOMPARE(perLabel.keys(), floors.keys());
+    for (auto it = floors.cbegin(); it != floors.cend(); ++it)
+        QVERIFY2(perLabel.value(it.key()).first >= it.value(), qPrintable(it.key()));
+    QVERIFY2(share >= overall, qPrintable(QString::number(share)));
 }
 
 QTEST_GUILESS_MAIN(TestRecognizeShape)
