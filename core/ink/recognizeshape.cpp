@@ -337,18 +337,29 @@ int countCorners(const QList<QPointF> &p)
     return corners;
 }
 
-// Direction change in degrees at each point, measured between the chords to
-// the points about `reach` units of stroke before and after it. A pen
-// sampled at 100-200 Hz spreads a corner over several points, so no single
-// step shows it; over a window the whole turn does. Signed: positive turns
-// toward +y. Zero where the window runs off either end.
-std::vector<float> windowTurns(const QList<QPointF> &p, const std::vector<double> &along, double reach)
+// Direction change at each point, measured between the chords to the points
+// about `reach` units of stroke before and after it. A pen sampled at
+// 100-200 Hz spreads a corner over several points, so no single step shows
+// it; over a window the whole turn does. Kept as the cosine of the turn and
+// its side (positive toward +y, 0 where the window runs off either end),
+// which is all the corner count needs.
+struct WindowTurn
+{
+    float cosine = 1.0f;
+    int side = 0;
+    float degrees() const { return side * std::acos(std::clamp(cosine, -1.0f, 1.0f)) * float(180.0 / Pi); }
+};
+
+std::vector<WindowTurn> windowTurns(const QList<QPointF> &p, const std::vector<double> &along, double reach)
 {
     const int n = p.size();
-    std::vector<float> turns(std::size_t(n), 0.0f);
+    std::vector<WindowTurn> turns(static_cast<std::size_t>(n));
     int back = 0;
     int ahead = 0;
-    for (int i = 0; i < n; ++i) {
+    // A window spans several points of a dense stroke: every point need not
+    // be a centre. Unmeasured points keep side 0.
+    const int stride = std::max(1, n / 96);
+    for (int i = 0; i < n; i += stride) {
         while (back < i && along[std::size_t(back + 1)] <= along[std::size_t(i)] - reach)
             ++back;
         if (ahead < i)
@@ -360,8 +371,12 @@ std::vector<float> windowTurns(const QList<QPointF> &p, const std::vector<double
             continue;
         const QPointF u = p[i] - p[back];
         const QPointF v = p[ahead] - p[i];
-        const float a = angleBetweenVectors(u.x(), u.y(), v.x(), v.y()) * float(180.0 / Pi);
-        turns[std::size_t(i)] = u.x() * v.y() - u.y() * v.x() < 0 ? -a : a;
+        const double lengths = std::sqrt((u.x() * u.x() + u.y() * u.y()) * (v.x() * v.x() + v.y() * v.y()));
+        if (!(lengths > 0.0))
+            continue;
+        WindowTurn &t = turns[std::size_t(i)];
+        t.cosine = float((u.x() * v.x() + u.y() * v.y()) / lengths);
+        t.side = u.x() * v.y() - u.y() * v.x() < 0 ? -1 : 1;
     }
     return turns;
 }
@@ -370,8 +385,11 @@ std::vector<float> windowTurns(const QList<QPointF> &p, const std::vector<double
 std::vector<double> distancesAlong(const QList<QPointF> &p)
 {
     std::vector<double> along(std::size_t(p.size()), 0.0);
-    for (int i = 1; i < p.size(); ++i)
-        along[std::size_t(i)] = along[std::size_t(i - 1)] + std::hypot(p[i].x() - p[i - 1].x(), p[i].y() - p[i - 1].y());
+    for (int i = 1; i < p.size(); ++i) {
+        const double dx = p[i].x() - p[i - 1].x();
+        const double dy = p[i].y() - p[i - 1].y();
+        along[std::size_t(i)] = along[std::size_t(i - 1)] + std::sqrt(dx * dx + dy * dy);
+    }
     return along;
 }
 
@@ -379,17 +397,19 @@ std::vector<double> distancesAlong(const QList<QPointF> &p)
 // degrees within a twelfth of its length, the closing one included.
 int windowCorners(const QList<QPointF> &p)
 {
+    const float sharp = std::cos(float(50.0 * Pi / 180.0));
+    const float eased = std::cos(float(35.0 * Pi / 180.0));
     const std::vector<double> along = distancesAlong(p);
-    const std::vector<float> turns = windowTurns(p, along, along.back() / 24.0);
+    const std::vector<WindowTurn> turns = windowTurns(p, along, along.back() / 24.0);
     int corners = 0;
     bool inCorner = false;
-    for (float t : turns) {
+    for (const WindowTurn &t : turns) {
         // A corner ends only once the turn has clearly eased, so that a
         // shaky hand does not split one corner in two.
-        if (!inCorner && std::fabs(t) > 50.0f) {
+        if (!inCorner && t.cosine < sharp) {
             ++corners;
             inCorner = true;
-        } else if (inCorner && std::fabs(t) < 35.0f) {
+        } else if (inCorner && t.cosine > eased) {
             inCorner = false;
         }
     }
@@ -417,16 +437,18 @@ bool turnsSteadily(const QList<QPointF> &p)
     if (!(total > 0.0))
         return false;
     const double reach = total / 20.0;
-    const std::vector<float> turns = windowTurns(p, along, reach);
+    const std::vector<WindowTurn> turns = windowTurns(p, along, reach);
     // Sample the turns a window apart so that each stretch counts once.
     double positive = 0;
     double negative = 0;
     double next = reach;
     for (int i = 0; i < p.size(); ++i) {
-        if (along[std::size_t(i)] < next || turns[std::size_t(i)] == 0.0f)
+        const WindowTurn &t = turns[std::size_t(i)];
+        if (along[std::size_t(i)] < next || t.side == 0)
             continue;
         next = along[std::size_t(i)] + 2.0 * reach;
-        (turns[std::size_t(i)] > 0 ? positive : negative) += std::fabs(turns[std::size_t(i)]);
+        const double degrees = t.degrees();
+        (degrees > 0 ? positive : negative) += std::fabs(degrees);
     }
     const double main = std::max(positive, negative);
     const double other = std::min(positive, negative);
@@ -780,13 +802,15 @@ int closingIndex(const QList<QPointF> &points)
     for (int i = 1; i < points.size(); ++i) {
         if (along[std::size_t(i)] < 0.5 * along.back())
             continue;
-        const double d = std::hypot(points[i].x() - start.x(), points[i].y() - start.y());
+        const double dx = points[i].x() - start.x();
+        const double dy = points[i].y() - start.y();
+        const double d = dx * dx + dy * dy;
         if (best < 0 || d < nearest) {
             best = i;
             nearest = d;
         }
     }
-    return best >= 0 && nearest <= 0.2 * size ? best : -1;
+    return best >= 0 && nearest <= 0.04 * size * size ? best : -1;
 }
 
 } // namespace
@@ -853,7 +877,7 @@ QPainterPath recognizeShape(const QList<QPointF> &input, int &kind)
             from = firstJoint;
         int lastJoint = -1;
         for (int i = shape.size() - 1; i > 0 && lastJoint < 0; --i) {
-            if (shape[i] == a.s[m - 1].start)
+            if (shape.at(i) == a.s[m - 1].start)
                 lastJoint = i;
         }
         if (closing < 0 && lastJoint > from && isHook(a.s[m - 1], a.s[m - 2], a.total2, shape, lastJoint, false))
