@@ -30,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool silenced = (qInstallMessageHandler(quiet), true);
     (void)silenced;
 
-    // A new folder per input: Qt caches settings files by path and time
-    // stamp, and two inputs may be written within one stamp.
-    const QString home = root.path() + QLatin1Char('/') + QString::number(run++);
+    // The folders take turns: Qt caches a settings file by path and checks
+    // its size and time stamp, which two inputs written in a row may share.
+    const QString home = root.path() + QLatin1Char('/') + QString::number(run++ % 64);
     Paths::setHome(home);
     Paths::setAppDir(home);
     QDir().mkpath(Paths::settingsDir());
     QFile file(Paths::writablePath(QStringLiteral("config.ini")));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::abort();
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     file.close();
@@ -59,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(std::isfinite(p[0]) && std::isfinite(p[1]));
     check(Config::isValidReportKey(QString::fromLatin1(config.reportKey())));
 
-    QDir(home).removeRecursively();
     return 0;
 }
