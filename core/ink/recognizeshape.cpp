@@ -873,7 +873,12 @@ QPainterPath recognizeShape(const QList<QPointF> &input, int &kind)
         int from = 0;
         int to = shape.size() - 1;
         const int firstJoint = indexOf(shape, a.s[0].end, 0);
-        if (isHook(a.s[0], a.s[1], a.total2, shape, firstJoint, true))
+        // A closed stroke that returns to where it began, not to the end of
+        // its first piece, made that piece a side.
+        auto squared = [](const QPointF &d) { return d.x() * d.x() + d.y() * d.y(); };
+        const bool returnsToStart = closing >= 0 && firstJoint > 0
+            && squared(shape.last() - shape.first()) <= squared(shape.last() - shape.at(firstJoint));
+        if (!returnsToStart && isHook(a.s[0], a.s[1], a.total2, shape, firstJoint, true))
             from = firstJoint;
         int lastJoint = -1;
         for (int i = shape.size() - 1; i > 0 && lastJoint < 0; --i) {
