@@ -657,8 +657,7 @@ int indexOf(const QList<QPointF> &points, const QPointF &p, int from)
     return -1;
 }
 
-QPainterPath closedShape(Segments s, const Segments &straight, float totalLength, const QList<QPointF> &points,
-                         const QPainterPath &strokePath, int &kind)
+QPainterPath closedShape(Segments s, const QList<QPointF> &points, const QPainterPath &strokePath, int &kind)
 {
     const std::size_t m = s.size();
     // Three or four merged sides without three real corners are the bowed
@@ -718,7 +717,6 @@ QPainterPath closedShape(Segments s, const Segments &straight, float totalLength
 // The merged segments of one stroke.
 struct Analysis
 {
-    Segments straight; // neighbouring raw segments of one exact direction joined
     Segments s;        // the final sides
     float total2 = 0;  // sum of the rebuilt chord lengths
 };
@@ -739,9 +737,9 @@ bool analyse(const QList<QPointF> &points, Analysis &a)
     if (raw.empty())
         return false;
 
-    a.straight = mergeStraightSegments(raw);
+    const Segments straight = mergeStraightSegments(raw);
 
-    Segments coarse = mergeSegments(a.straight, total1, false);
+    Segments coarse = mergeSegments(straight, total1, false);
     a.total2 = 0.0f;
     for (StrokeSegment &seg : coarse) {
         seg = makeStrokeSegment(seg.start, seg.end);
@@ -903,7 +901,7 @@ QPainterPath recognizeShape(const QList<QPointF> &input, int &kind)
             a.s.pop_back();
         }
         kind = RecognizedPolygon;
-        return closedShape(a.s, a.straight, a.total2, shape, strokePath, kind);
+        return closedShape(a.s, shape, strokePath, kind);
     }
     if (!trimmed)
         return openShape(a.s, points, strokePath);
