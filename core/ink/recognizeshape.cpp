@@ -517,7 +517,7 @@ bool buildArc(const QList<QPointF> &points, const QPainterPath &strokePath, QPai
     const int kMinus = extent(-1.0);
     // A hand's tremor may carry the ends a few units across the chord: an
     // extent that small still marks the stroke's near side.
-    const int nearLimit = std::max(1, int(0.03 * chordLength));
+    const int nearLimit = std::max(1, int(std::min(0.03 * chordLength, double(MaxArcSearchSteps))));
     const bool plusNear = kPlus <= nearLimit;
     const bool minusNear = kMinus <= nearLimit;
     if (!plusNear && !minusNear)
