@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(config.locatorData()->isFinite());
     check(config.shortcutRects()->isFinite());
     const QByteArray read = bytes.left(CalibrationFiles::kMaxFileSize);
-    check(config.locatorCells.size() <= CalibrationFiles::complexCellCount(read));
+    check(config.locatorCells()->size() <= CalibrationFiles::complexCellCount(read));
     const std::shared_ptr<const CellGeometry> g = config.cellGeometry();
-    check(!g || config.locatorCells.size() == 9);
+    check(!g || config.locatorCells()->size() == 9);
     for (int i = -2; i <= 10; ++i) {
         for (int j = -2; j <= 10; ++j) {
             double x = i * 512.0, y = j * 512.0;
