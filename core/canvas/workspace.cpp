@@ -1,6 +1,7 @@
 #include "canvas/workspace.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/pagestream.h"
 #include "canvas/recyclebin.h"
 #include "items/customabstractitem.h"
 #include "records/customitemregistry.h"
@@ -470,4 +471,14 @@ QImage WorkSpace::backgroundTexture() const
 int WorkSpace::backgroundImageMode() const
 {
     return m_backgroundImageMode;
+}
+
+void WorkSpace::tempSave(QDataStream &stream)
+{
+    PageStream::tempSave(*this, stream);
+}
+
+bool WorkSpace::loadTemp(QDataStream &stream)
+{
+    return PageStream::loadTemp(*this, stream);
 }

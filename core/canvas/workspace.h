@@ -10,6 +10,7 @@
 
 class CustomAbstractItem;
 class PageRecorder;
+class QDataStream;
 class QGraphicsRectItem;
 class QPainter;
 class QTimer;
@@ -89,6 +90,10 @@ public:
     void setBackgroundTexture(const QImage &texture);
     void setBackgroundColor(const QColor &color);
     QImage backgroundImage() const;
+    // The page stream's header (PageStream::tempSave) and loading a page
+    // from a stream (PageStream::loadTemp); false leaves the page as it was.
+    void tempSave(QDataStream &stream);
+    bool loadTemp(QDataStream &stream);
     QImage backgroundTexture() const;
     int backgroundImageMode() const;
 
