@@ -130,7 +130,7 @@ bool PageStream::loadTemp(WorkSpace &page, QDataStream &stream)
         page.setBackgroundImage(header.picture, 0);
     if (!header.texture.isNull())
         page.setBackgroundTexture(header.texture);
-    page.setSceneRect(header.rect);
+    page.setSceneRect(header.rect, 0);
 
     QList<CustomAbstractItem *> items;
     for (QGraphicsItem *child : holder->childItems()) {
