@@ -168,6 +168,15 @@ const bool registered =
         CustomItemTypeChemistryContainer, [](QGraphicsItem *parent) -> CustomAbstractItem * {
             return new CustomChemistryContainerItem(ChemistryContainerTypeBeaker, parent);
         });
+
+// The page recorder's creation record: the kind alone.
+void writeCreation(QDataStream &stream, CustomChemistryContainerItem *item)
+{
+    stream << qint32(item->chemistryContainerType());
+}
+
+const bool recorded = PageRecorder::registerCreationWriter<CustomChemistryContainerItem, writeCreation>(
+    CustomItemTypeChemistryContainer);
 } // namespace
 
 CustomChemistryContainerItem::CustomChemistryContainerItem(ChemistryContainerType type, QGraphicsItem *parent)

@@ -1,5 +1,6 @@
 #include "shapes/customchemistryequipmentitem.h"
 
+#include "canvas/pagerecorder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
@@ -40,6 +41,15 @@ const bool registered =
         CustomItemTypeChemistryEquipment, [](QGraphicsItem *parent) -> CustomAbstractItem * {
             return new CustomChemistryEquipmentItem(ChemistryEquipmentTypeShelf, parent);
         });
+
+// The page recorder's creation record: the kind alone, as for the vessels.
+void writeCreation(QDataStream &stream, CustomChemistryEquipmentItem *item)
+{
+    stream << qint32(item->chemistryEquipmentType());
+}
+
+const bool recorded = PageRecorder::registerCreationWriter<CustomChemistryEquipmentItem, writeCreation>(
+    CustomItemTypeChemistryEquipment);
 } // namespace
 
 CustomChemistryEquipmentItem::CustomChemistryEquipmentItem(ChemistryEquipmentType type, QGraphicsItem *parent)

@@ -1,6 +1,7 @@
 #include "shapes/customsolidfigureitem.h"
 
 #include "ink/inkstrokebuilder.h"
+#include "canvas/pagerecorder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
@@ -63,6 +64,15 @@ const bool registered =
         CustomItemTypeSolidFigure, [](QGraphicsItem *parent) -> CustomAbstractItem * {
             return new CustomSolidFigureItem(parent);
         });
+// The page recorder's creation record: pen, type and drag point; a played
+// back solid derives its rectangle from the drag point.
+void writeCreation(QDataStream &stream, CustomSolidFigureItem *item)
+{
+    stream << item->pen() << qint32(item->solidFigureType()) << item->lastPos();
+}
+
+const bool recorded =
+    PageRecorder::registerCreationWriter<CustomSolidFigureItem, writeCreation>(CustomItemTypeSolidFigure);
 } // namespace
 
 // X, Y: the drag point cut toward zero; FX, FY: the first point likewise.

@@ -140,6 +140,7 @@ private slots:
     void eraseDoesNothing();
     void goldenRecord_data();
     void goldenRecord();
+    void creationRecord();
     void corruptRecords();
     void copy();
     void contactSheet();
@@ -762,6 +763,19 @@ void TestChemistryContainerItem::contactSheet()
         }
         QVERIFY2(blue, qPrintable(QStringLiteral("no liquid in vessel %1").arg(kind)));
     }
+}
+
+void TestChemistryContainerItem::creationRecord()
+{
+    CustomChemistryContainerItem item(ChemistryContainerTypeFlask);
+    item.setId(fixedId());
+    item.setSolutionHeight(20);
+    item.setZValue(1.5);
+    item.setPos(10, 20);
+    const QByteArray expected =
+        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/chemistrycontainer_creation.hex")).constData());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
 }
 
 QTEST_MAIN(TestChemistryContainerItem)

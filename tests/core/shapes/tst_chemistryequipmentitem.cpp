@@ -48,6 +48,7 @@ private slots:
     void eraseAndChangeShapeDoNothing();
     void goldenRecord_data();
     void goldenRecord();
+    void creationRecord();
     void unknownKindFromARecord_data();
     void unknownKindFromARecord();
     void corruptRecords();
@@ -484,6 +485,18 @@ void TestChemistryEquipmentItem::contactSheet()
     for (int x = 130; x < 430 && !picture; x += 3)
         picture = sheet.pixelColor(x, 110) != QColor(Qt::white);
     QVERIFY(picture);
+}
+
+void TestChemistryEquipmentItem::creationRecord()
+{
+    CustomChemistryEquipmentItem item(ChemistryEquipmentTypeWeight);
+    item.setId(fixedId());
+    item.setZValue(1.5);
+    item.setPos(10, 20);
+    const QByteArray expected =
+        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/chemistryequipment_creation.hex")).constData());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
 }
 
 QTEST_MAIN(TestChemistryEquipmentItem)

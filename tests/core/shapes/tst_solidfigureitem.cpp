@@ -167,6 +167,7 @@ private slots:
     void clipFollowsErase();
     void goldenRecord_data();
     void goldenRecord();
+    void creationRecord();
     void recordKeepsStoredRect();
     void brushFile();
     void corruptRecords();
@@ -764,6 +765,16 @@ void TestSolidFigureItem::contactSheet()
             ++fill;
     }
     QVERIFY2(ink > 4 && fill > 4, qPrintable(QStringLiteral("ink %1 fill %2").arg(ink).arg(fill)));
+}
+
+void TestSolidFigureItem::creationRecord()
+{
+    CustomSolidFigureItem item;
+    makeCanonical(item);
+    const QByteArray expected =
+        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/solidfigure_creation.hex")).constData());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
 }
 
 QTEST_MAIN(TestSolidFigureItem)
