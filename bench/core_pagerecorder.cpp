@@ -70,7 +70,7 @@ void BM_RecordMoveGroup(benchmark::State &state)
 {
     const int items = int(state.range(0));
     RollingRecorder rolling(state, 8 + 36 * items);
-    std::vector<QUuid> ids(size_t(items));
+    std::vector<QUuid> ids(static_cast<size_t>(items));
     for (QUuid &id : ids)
         id = QUuid::createUuid();
     double x = 0;
@@ -123,7 +123,7 @@ void BM_RecordStrokes(benchmark::State &state)
         items.back()->setPen(QPen(Qt::black, 3));
     }
     QRandomGenerator random(7);
-    std::vector<QPointF> track(size_t(pointsPerStroke));
+    std::vector<QPointF> track(static_cast<size_t>(pointsPerStroke));
     for (QPointF &p : track)
         p = QPointF(random.bounded(1240.0), random.bounded(1754.0));
     qint64 fileBytes = 0;
