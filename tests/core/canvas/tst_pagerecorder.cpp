@@ -84,10 +84,12 @@ protected:
 };
 
 // A chart-like page item: its creation row writes no z value.
+// Stands in for a chart under a type no item class records (background
+// items are always recorded as unknown), so the real chart rows stay out.
 class ChartLikeItem : public TestItem
 {
 public:
-    static constexpr int Type = CustomItemTypeHistogram;
+    static constexpr int Type = CustomItemTypeBackgroundTexture;
     int type() const override { return Type; }
 };
 
