@@ -316,11 +316,18 @@ void MainWidget::quit()
     stopWorkers();
     m_tray->trayIcon()->hide();
     if (g_config) {
-        g_config->writeConfig();
-        g_config->saveCheckData();
+        saveSettings();
         releaseConfig();
     }
     QCoreApplication::quit();
+}
+
+void MainWidget::saveSettings()
+{
+    if (!g_config)
+        return;
+    g_config->writeConfig();
+    g_config->saveCheckData();
 }
 
 void MainWidget::configChanged()
