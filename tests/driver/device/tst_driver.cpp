@@ -4,6 +4,7 @@
 #include "fakeframeport.h"
 #include "device/packetqueue.h"
 #include "simulatedframerig.h"
+#include "capturedlog.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -66,6 +67,7 @@ private slots:
     void failedOpen_data();
     void failedOpen();
     void shortReportsAndLargeCounts();
+    void searchIsLoggedOncePerAbsence();
 };
 
 void TestDriver::opensQueriesInitialisesAndReads()
@@ -304,4 +306,34 @@ void TestDriver::shortReportsAndLargeCounts()
 }
 
 QTEST_GUILESS_MAIN(TestDriver)
-#include "tst_driver.moc"
+#include "tst_driver.moc"void TestDriver::searchIsLoggedOncePerAbsence()
+{
+    SimulatedFrameRig rig;
+    FakeFramePort *port = rig.newPort();
+    Driver driver(port, &rig);
+    rig.frame.disconnect();
+    CapturedLog log;
+    // The main widget retries every second while no frame is there.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        driver.start();
+        QVERIFY(driver.wait(10000));
+    }
+    QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 1);
+
+    // Found, lost again: a new absence is said once more.
+    rig.frame.reconnect();
+    driver.start();
+    QTRY_COMPARE(log.count(QStringLiteral("open device success!")), 1);
+    QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 1);
+    driver.stop();
+    QVERIFY(driver.wait(10000));
+    driver.closeDevice();
+    rig.frame.disconnect();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        driver.start();
+        QVERIFY(driver.wait(10000));
+    }
+    QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 2);
+}
+
+
