@@ -305,12 +305,10 @@ void TestDriver::shortReportsAndLargeCounts()
     driver.stop();
 }
 
-QTEST_GUILESS_MAIN(TestDriver)
-#include "tst_driver.moc"void TestDriver::searchIsLoggedOncePerAbsence()
+void TestDriver::searchIsLoggedOncePerAbsence()
 {
     SimulatedFrameRig rig;
-    FakeFramePort *port = rig.newPort();
-    Driver driver(port, &rig);
+    Driver driver(rig.newPort(), &rig);
     rig.frame.disconnect();
     CapturedLog log;
     // The main widget retries every second while no frame is there.
@@ -336,4 +334,5 @@ QTEST_GUILESS_MAIN(TestDriver)
     QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 2);
 }
 
-
+QTEST_GUILESS_MAIN(TestDriver)
+#include "tst_driver.moc"
