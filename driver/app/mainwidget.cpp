@@ -324,6 +324,14 @@ void MainWidget::quit()
     QCoreApplication::quit();
 }
 
+void MainWidget::saveSettings()
+{
+    if (!g_config)
+        return;
+    g_config->writeConfig();
+    g_config->saveCheckData();
+}
+
 void MainWidget::configChanged()
 {
     if (!g_config)

@@ -105,8 +105,11 @@ void Driver::run()
     RunFence::Scope runScope(m_runFence);
     setPriority(QThread::TimeCriticalPriority);
     if (!m_port->isOpen()) {
-        qDebug("Debug: Prepare open device");
-        if (!openDevice())
+        // Said when the search starts, not at each retry of an absence.
+        if (!m_lastOpenFailed)
+            qDebug("Debug: Prepare open device");
+        m_lastOpenFailed = !openDevice();
+        if (m_lastOpenFailed)
             return;
     }
 

@@ -90,4 +90,6 @@ private:
     RunFence m_runFence;
     // Slot count of the previous touch packet; reader thread only.
     int m_previousCount = 2;
+    // Whether the last search for the frame found none; reader thread only.
+    bool m_lastOpenFailed = false;
 };
