@@ -24,19 +24,19 @@ Config &calibrated()
         const float v[8] = {8.0017f, 0.01f, -0.02f, 7.998f, 12.5f, -3.25f, 1e-6f, -2e-6f};
         std::copy(v, v + 8, set.v);
         c->setLocatorData(set);
-        QList<LocatorCell *> cells;
+        QVector<LocatorCell> cells;
         for (int k = 0; k < 9; ++k) {
-            auto *cell = new LocatorCell;
+            LocatorCell cell;
             for (int i = 0; i < 4; ++i) {
                 const int t = CalibrationGrid::kCellTargets[k][i] - 1;
-                cell->corners[2 * i] = c->locate16Points[t][0] * kMax;
-                cell->corners[2 * i + 1] = c->locate16Points[t][1] * kMax;
+                cell.corners[2 * i] = c->locate16Points[t][0] * kMax;
+                cell.corners[2 * i + 1] = c->locate16Points[t][1] * kMax;
             }
             const float co[8] = {1, 0, 0, 1, 0, 0, 0, 0};
-            std::copy(co, co + 8, cell->coefficients);
+            std::copy(co, co + 8, cell.coefficients);
             cells << cell;
         }
-        c->locatorCells = cells;
+        c->setLocatorCells(cells);
         CalibrationGrid::buildCellGeometry(*c, cells);
         return c;
     }();

@@ -8,8 +8,15 @@
 //
 // Latency from report to output over the real threads: the port stamps the
 // moment it hands a report to the reader, the output stamps the moment the
-// processing thread delivers it; p50, p99 and max over 10 000 reports at
-// 100, 250 and 1000 reports per second, with the queue's high-water mark.
+// processing thread has written it; p50, p99 and max over 10 000 moved
+// ten-contact reports at 100, 250 and 1000 reports per second, with the
+// queue's high-water mark. The output is the real uinput touch injector
+// writing into /dev/null in place of the uinput node, so the system calls
+// of the output are part of the figure.
+//
+// The output write alone: one moved ten-contact packet through the uinput
+// touch injector into /dev/null (one write per packet), against the same
+// events written one system call each.
 #include "link/appmessagebuilder.h"
 #include "settings/config.h"
 #include "device/deviceinfo.h"
@@ -20,6 +27,9 @@
 #include "device/port.h"
 #include "pipeline/processor.h"
 #include "simulatedframe.h"
+#include "platform/uinput/uinputmultitouch.h"
+#include "platform/uinput/uinputtouchgeometry.h"
+#include "platform/uinput/uinputtouchinjector.h"
 #include "touchoutput/touchinjector.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +42,10 @@
 #include <new>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <unistd.h>
 
 // Every heap allocation of the process, to count them per packet.
 static std::atomic<long> g_allocations {0};
@@ -262,19 +276,27 @@ private:
     int m_next = 0;
 };
 
-// Stamps each packet as the processing thread delivers it, and the queue's
-// backlog at that moment.
+UinputTouchGeometry fullHd()
+{
+    return {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)};
+}
+
+// Stamps each packet once the processing thread has written it through the
+// uinput injector (into /dev/null), and the queue's backlog at that moment.
 class StampingInjector : public TouchInjector
 {
 public:
-    StampingInjector(std::vector<qint64> *stamps, PacketQueue *queue)
+    StampingInjector(std::vector<qint64> *stamps, PacketQueue *queue, int fd)
         : m_stamps(stamps)
         , m_queue(queue)
+        , m_output(fullHd())
     {
+        m_output.attach(fd);
     }
     bool init() override { return true; }
-    bool inject(const TouchPacket *) override
+    bool inject(const TouchPacket *packet) override
     {
+        m_output.inject(packet);
         const int i = delivered.load();
         if (i < int(m_stamps->size()))
             (*m_stamps)[size_t(i)] = nowNs();
@@ -288,7 +310,17 @@ public:
 private:
     std::vector<qint64> *m_stamps;
     PacketQueue *m_queue;
+    UinputTouchInjector m_output;
 };
+
+// Ten contacts moving together.
+QVector<SimulatedFrame::Contact> tenContacts(int i, quint8 state)
+{
+    QVector<SimulatedFrame::Contact> contacts;
+    for (int k = 0; k < 10; ++k)
+        contacts.append({state, quint16(2000 + 2800 * k + (i % 500) * 4), quint16(3000 + 2000 * k + (i % 300) * 4)});
+    return contacts;
+}
 
 double percentile(std::vector<qint64> values, double p)
 {
@@ -314,7 +346,8 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         port->setReportKey(frame.key());
         port->setRealWaitMs(60000);
         NullInputSink sink;
-        StampingInjector injector(&out, &queue);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        StampingInjector injector(&out, &queue, devNull);
         Driver driver(port);
         driver.setPacketQueue(&queue);
         Processor processor;
@@ -331,7 +364,7 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         while (!port->isOpen())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         while (injector.delivered.load() < 1) {
-            frame.pushR(1, 0, QPoint(8000, 9000));
+            frame.pushU(tenContacts(0, 1));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -343,7 +376,7 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         for (int i = 0; i < LatencyReports; ++i) {
             std::this_thread::sleep_until(next);
             next += period;
-            frame.pushR(5, 0, QPoint(8000 + (i % 500) * 20, 9000 + (i % 300) * 20));
+            frame.pushU(tenContacts(i, 5));
         }
         const auto deadline = SteadyTime::now() + std::chrono::seconds(5);
         while (injector.delivered.load() < LatencyReports && SteadyTime::now() < deadline)
@@ -351,6 +384,7 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         processor.stop();
         driver.stop();
         driver.closeDevice();
+        ::close(devNull);
 
         std::vector<qint64> latency;
         latency.reserve(LatencyReports);
@@ -365,6 +399,66 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         state.counters["queue_high_water"] = injector.highWater.load();
     }
 }
+// --- the output write of one packet
+
+TouchPacket movedTenContacts(int i)
+{
+    TouchPacket packet = movePacket(i, 10);
+    return packet;
+}
+
+void BM_Output_TenContactsOneWrite(benchmark::State &state)
+{
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    UinputTouchInjector injector(fullHd());
+    injector.attach(devNull);
+    TouchPacket down = movedTenContacts(0);
+    for (TouchPoint &p : down.points)
+        p.state = 1;
+    injector.inject(&down);
+    int i = 0;
+    for (auto _ : state) {
+        const TouchPacket packet = movedTenContacts(++i);
+        benchmark::DoNotOptimize(injector.inject(&packet));
+    }
+    state.SetItemsProcessed(state.iterations());
+    ::close(devNull);
+}
+BENCHMARK(BM_Output_TenContactsOneWrite);
+
+// The same events as before the batching: one system call per event.
+void BM_Output_TenContactsWritePerEvent(benchmark::State &state)
+{
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const UinputTouchGeometry geometry = fullHd();
+    UinputMultiTouch mt;
+    QVector<UinputMtEvent> events;
+    events.reserve(64);
+    TouchPacket down = movedTenContacts(0);
+    for (TouchPoint &p : down.points)
+        p.state = 1;
+    UinputTouchInjector::translate(down, geometry, mt, events);
+    int i = 0;
+    long writes = 0;
+    for (auto _ : state) {
+        const TouchPacket packet = movedTenContacts(++i);
+        events.clear();
+        UinputTouchInjector::translate(packet, geometry, mt, events);
+        for (const UinputMtEvent &e : events) {
+            input_event raw {};
+            raw.type = e.type;
+            raw.code = e.code;
+            raw.value = e.value;
+            benchmark::DoNotOptimize(::write(devNull, &raw, sizeof raw));
+            ++writes;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["writes_per_packet"] = double(writes) / double(std::max<int64_t>(1, state.iterations()));
+    ::close(devNull);
+}
+BENCHMARK(BM_Output_TenContactsWritePerEvent);
+
 BENCHMARK(BM_Latency_ReportToOutput)->Arg(100)->Arg(250)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,6 +15,7 @@ class CustomAbstractItem;
 class QDataStream;
 class QBrush;
 class QColor;
+class QGraphicsItem;
 class QImage;
 class QTransform;
 class Variant;
@@ -58,25 +59,93 @@ enum RecordOp {
     RecordOpFillColor = 41
 };
 
-// Appends one record per reported page change to a record file that lives in
-// the process's private temporary folder. The writers are virtual so that a
-// host or a test can observe the reports.
+// One row of the item-creation table: how createItem writes an item of one
+// type after the common head (type, id, position and, unless noZ, the z
+// value). The item is the registered class; the effect flag follows.
+struct RecordCreationWriter
+{
+    void (*writeFields)(QDataStream &stream, CustomAbstractItem *item) = nullptr;
+    // The two charts store no z value.
+    bool noZ = false;
+};
+
+// Appends one record per reported page change to a record file in the
+// process's private temporary folder (big-endian, stream version 12, no
+// header). Records collect in memory and reach the file whole, in chunks of
+// a little over 1 MiB or when flushBuffer() is called; the file is unique to
+// this recorder and removed with it. The page owns its recorder and uses it
+// on the GUI thread only. The writers are virtual so that a host or a test
+// can observe the reports.
 class CORE_EXPORT PageRecorder
 {
 public:
+    // The buffer is written out at the start of a record once its position
+    // is past this many bytes.
+    static constexpr qint64 FlushThreshold = 1048576;
+
     explicit PageRecorder(const QUuid &pageId);
     virtual ~PageRecorder();
 
-    void flushBuffer();
+    // Appends the buffered records to the file and rewinds the buffer. When
+    // the file is missing or the write fails, the file is cut back to its
+    // last whole record, the records stay in memory for the next flush and
+    // the result is false (with one warning per failure spell).
+    bool flushBuffer();
     QString recorderFilePath() const;
+    // Replay steps recorded so far; the player's time base.
     int recordCount() const;
+    // Whether the record file was opened; without it the records only live
+    // in memory.
+    bool isFileOpen() const;
+    // Bytes recorded but not yet in the file.
+    qint64 pendingBytes() const;
+
+    // Whether a record with this opcode adds one replay step (the touch
+    // bracket's end restores the count instead).
+    static bool countsStep(int op);
+
+    // The open table of item-creation writers, one row per item type, filled
+    // by the item classes themselves. A type without a row is recorded as
+    // CustomItemTypeUnknown.
+    static void registerCreationWriter(int type, const RecordCreationWriter &writer);
+    static void unregisterCreationWriter(int type);
+    static const RecordCreationWriter *creationWriter(int type);
+    // One-line registration from an item's own source file:
+    //   const bool recorded = PageRecorder::registerCreationWriter<MyItem, writeMyFields>(MyType);
+    template<class Item, void (*Write)(QDataStream &, Item *)>
+    static bool registerCreationWriter(int type, bool noZ = false)
+    {
+        RecordCreationWriter row;
+        row.writeFields = [](QDataStream &s, CustomAbstractItem *item) { Write(s, static_cast<Item *>(item)); };
+        row.noZ = noZ;
+        registerCreationWriter(type, row);
+        return true;
+    }
 
     virtual void createWorkSpace();
     virtual void setBackgroundColor(const QColor &color);
     virtual void setBackgroundImage(const QImage &image);
+    virtual void clearBackgroundImage();
     virtual void setBackgroundTexture(const QImage &image);
+    virtual void clearBackgroundTexture();
+    // Roam delta in scene coordinates.
     virtual void roam(const QPointF &delta);
+    // The creation record of a new item: the table's row for its type, or
+    // CustomItemTypeUnknown alone.
+    virtual void createItem(QGraphicsItem *item);
 
+    // One new scene point per stroke being drawn: the i-th id goes with the
+    // i-th point. Lists of different lengths write the shorter count.
+    virtual void writingWithHardPen(const QList<QUuid> &ids, const QList<QPointF> &points);
+    virtual void endWritingWithHardPen(const QUuid &id);
+    virtual void writingWithChineseBrushPen(const QList<QUuid> &ids, const QList<QPointF> &points);
+    virtual void endWritingWithChineseBrushPen(const QUuid &id);
+    virtual void writingWithBrushPen(const QList<QUuid> &ids, const QList<QPointF> &points);
+    virtual void endWritingWithBrushPen(const QUuid &id);
+
+    // A touch bracket counts as one replay step, whatever it holds.
+    virtual void beginSelectWithTouch();
+    virtual void endSelectWithTouch();
     virtual void selectItemWithTouch(const QUuid &id, const QList<QTouchEvent::TouchPoint> &points);
 
     virtual void beginMoveItem();
@@ -94,6 +163,7 @@ public:
     virtual void endAddRemoveItem();
 
     virtual void transformChanged(const QUuid &id, const QTransform &transform);
+    // origin in item coordinates, rotation in degrees.
     virtual void scaleOrRotationChanged(const QUuid &id, const QPointF &origin, double scale,
                                         double rotation);
     virtual void addToGroup(const QList<QUuid> &members, const QUuid &group);
@@ -109,8 +179,9 @@ protected:
     void initialize();
     void testBuffer();
     // Starts a record: flushes a full buffer, writes the opcode and counts
-    // the step when the opcode is one.
-    QDataStream &begin(RecordOp op, bool countsStep);
+    // the step when the opcode is one; the caller streams the payload.
+    QDataStream &begin(RecordOp op);
+    void writeStroke(RecordOp op, const QList<QUuid> &ids, const QList<QPointF> &points);
     void writeErase(RecordOp op, int width, const QList<QPointF> &points, const QList<QUuid> &ids);
 
 private:
@@ -119,5 +190,10 @@ private:
     QBuffer buffer;
     std::unique_ptr<QDataStream> stream;
     int stepCount = 0;
+    int savedStepCount = 0;
     QUuid pageId;
+    // After a failed write the next attempt waits until this much more has
+    // been recorded, so a full disk costs no file operation per record.
+    qint64 nextFlushAt = FlushThreshold;
+    bool writeFailed = false;
 };

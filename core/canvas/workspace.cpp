@@ -124,16 +124,22 @@ QUndoStack *WorkSpace::undoStack() const
     return m_undoStack.data();
 }
 
-void WorkSpace::enableRecord(bool enable)
+bool WorkSpace::enableRecord(bool enable)
 {
-    if (enable) {
-        if (!m_recorder) {
-            m_recorder = std::make_unique<PageRecorder>(m_id);
-            m_recorder->createWorkSpace();
-        }
-    } else {
+    if (!enable) {
         m_recorder.reset();
+        return true;
     }
+    if (!m_recorder) {
+        auto recorder = std::make_unique<PageRecorder>(m_id);
+        // A recording without its file would replay nothing while claiming
+        // a length; the recorder has said why.
+        if (!recorder->isFileOpen())
+            return false;
+        m_recorder = std::move(recorder);
+        m_recorder->createWorkSpace();
+    }
+    return true;
 }
 
 void WorkSpace::setRecorder(PageRecorder *recorder)

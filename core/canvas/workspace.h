@@ -38,8 +38,10 @@ public:
     void setUndoStack(QUndoStack *stack);
     QUndoStack *undoStack() const;
 
-    // true makes a recorder for this page when there is none; false deletes it.
-    void enableRecord(bool enable);
+    // true makes a recorder for this page when there is none; false deletes
+    // it. Returns whether the page records afterwards as asked: false when
+    // the record file cannot be opened (the page then does not record).
+    bool enableRecord(bool enable);
     // Installs a recorder the page then owns (a host's own subclass); null
     // stops recording.
     void setRecorder(PageRecorder *recorder);

@@ -1,12 +1,27 @@
 #include "ink/custominkitem.h"
 
+#include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
 #include "ink/customcacheitem.h"
 #include "ink/inkstrokebuilder.h"
+#include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
 
+#include <QDataStream>
 #include <QPainter>
+
+namespace {
+// The creation record of the three stroke kinds: the stroke pen.
+void createWritingItem(QDataStream &stream, CustomInkItem *item)
+{
+    stream << item->pen();
+}
+
+const bool recordsWriting = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeWriting);
+const bool recordsChineseBrush = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeChineseBrushLine);
+const bool recordsBrushLine = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeBrushLine);
+} // namespace
 
 CustomInkItem::CustomInkItem(QGraphicsItem *parent, bool withCache)
     : CustomAbstractItem(parent)

@@ -5,6 +5,7 @@
 
 #include "items/paintguard.h"
 
+#include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
 #include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
@@ -24,6 +25,13 @@ constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovab
     | QGraphicsItem::ItemSendsScenePositionChanges;
 
 const bool registered = InkRecord::registerKind<CustomPathItem, readPathItem, writePathItem>(CustomItemTypePath);
+
+// The creation record: pen, style and path.
+void createPathItem(QDataStream &stream, CustomPathItem *item)
+{
+    stream << item->pen() << qint32(item->style()) << item->path();
+}
+const bool recordsCreation = PageRecorder::registerCreationWriter<CustomPathItem, createPathItem>(CustomItemTypePath);
 } // namespace
 
 CustomPathItem::CustomPathItem(PathStyle style, QGraphicsItem *parent)

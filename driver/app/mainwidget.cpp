@@ -129,7 +129,7 @@ void MainWidget::setUpCalibration()
                                        if (coefficients)
                                            driver->saveLocatorData(coefficients->v);
                                    },
-                                   [driver]() { driver->saveComplexLocatorData(g_config->locatorCells); },
+                                   [driver]() { driver->saveComplexLocatorData(*g_config->locatorCells()); },
                                    [driver]() { driver->saveShortcutData(); }});
     CalibrationSession *session = m_calibration;
     setCalibrationHandlers([session]() { session->locateScreen(); }, [session]() { session->locateShortcut(); },
@@ -152,6 +152,10 @@ void MainWidget::setUpOutputs()
         m_uinputSink = std::make_unique<UinputInputSink>(geometry);
         sink = m_uinputSink.get();
     }
+    // Made now, while nothing is processed yet: the desktop opens a new
+    // device node only after a moment, and the first click must not go
+    // into a node nobody reads.
+    sink->open();
     m_processor->setInputSink(sink);
     ProcessControl *control = m_environment.processControl;
     if (!control) {
@@ -315,11 +319,8 @@ void MainWidget::quit()
     m_running = false;
     stopWorkers();
     m_tray->trayIcon()->hide();
-    if (g_config) {
-        g_config->writeConfig();
-        g_config->saveCheckData();
-        releaseConfig();
-    }
+    // Writes config.ini and "checkdata" once, then frees the record.
+    releaseConfig();
     QCoreApplication::quit();
 }
 
@@ -344,7 +345,10 @@ void MainWidget::deviceOpened()
     m_tray->deviceFound();
     sendDeviceState(true);
     g_config->deviceConnected = true;
-    Calibration::computeDefaultCalibration(*g_config);
+    // A frame without a calibration of its own gets the default one, in
+    // its flash too when it keeps one.
+    if (Calibration::computeDefaultCalibration(*g_config) && Calibration::writesToDevice(g_deviceInfo))
+        m_driver->saveLocatorData(g_config->locatorData()->v);
     Calibration::computeDefaultShortcutRects(*g_config);
 }
 
@@ -383,10 +387,15 @@ bool MainWidget::event(QEvent *event)
             m_samplingEvent(event);
         return true;
     case DriverEventMultiWriteOn:
-    case DriverEventMultiWriteOff:
+    case DriverEventMultiWriteOff: {
+        // The link's latest request wins over the one the event was posted
+        // for; an event from elsewhere carries its own.
+        const int pending = m_link ? m_link->takePendingSwitch() : -1;
+        const bool on = pending >= 0 ? pending == 1 : event->type() == QEvent::Type(DriverEventMultiWriteOn);
         if (g_deviceInfo.canSwitchMultiWrite)
-            m_driver->switchMultiWrite(event->type() == QEvent::Type(DriverEventMultiWriteOn));
+            m_driver->switchMultiWrite(on);
         return true;
+    }
     case DriverEventToggleLocateScreen:
         locateScreen();
         return true;

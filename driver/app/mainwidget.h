@@ -73,6 +73,7 @@ public:
     Tray *tray() const { return m_tray; }
     PacketQueue *packetQueue() const { return m_queue.get(); }
     VirtualDriverCommunicator *virtualDriver() const { return m_virtualDriver.get(); }
+    CalibrationSession *calibrationSession() const { return m_calibration; }
 
     // Whether the driver is started (Stop/Start).
     bool isDriverRunning() const { return m_running; }

@@ -6,7 +6,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 int Calibration::solveLinearSystem(double **rows, double *rhs, double *out, int n)
@@ -83,6 +85,77 @@ bool Calibration::solveProjective(const QPointF device[4], const QPointF target[
     return true;
 }
 
+namespace {
+
+// Twice the signed area of the triangle a, b, c: positive when it turns
+// clockwise on a y-down screen.
+double turn(const QPointF &a, const QPointF &b, const QPointF &c)
+{
+    return (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+}
+
+// The quadrilateral's turn direction when it is convex (+1 or -1), else 0.
+int convexTurn(const QPointF p[4])
+{
+    int sign = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double t = turn(p[k], p[(k + 1) % 4], p[(k + 2) % 4]);
+        const int s = t > 0 ? 1 : (t < 0 ? -1 : 0);
+        if (s == 0 || (sign != 0 && s != sign))
+            return 0;
+        sign = s;
+    }
+    return sign;
+}
+
+double area(const QPointF p[4])
+{
+    double twice = 0;
+    for (int k = 0; k < 4; ++k)
+        twice += p[k].x() * p[(k + 1) % 4].y() - p[(k + 1) % 4].x() * p[k].y();
+    return std::fabs(twice) * 0.5;
+}
+
+double denominator(const LocatorCoefficients &c, double x, double y)
+{
+    return double(c.v[6]) * x + double(c.v[7]) * y + 1.0;
+}
+
+} // namespace
+
+bool Calibration::isWellConditioned(const QPointF device[4], const QPointF target[4],
+                                    const LocatorCoefficients &solved)
+{
+    const int targetTurn = convexTurn(target);
+    if (targetTurn == 0 || convexTurn(device) != targetTurn)
+        return false;
+    double lowest = std::numeric_limits<double>::max();
+    double highest = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double den = denominator(solved, device[k].x(), device[k].y());
+        if (!(den > 0))
+            return false;
+        lowest = std::min(lowest, den);
+        highest = std::max(highest, den);
+    }
+    if (highest > MaxPerspective * lowest)
+        return false;
+    const double lx = g_deviceInfo.logicalMaxX;
+    const double ly = g_deviceInfo.logicalMaxY;
+    if (lx > 0 && ly > 0) {
+        const double corners[4][2] = {{0, 0}, {lx, 0}, {lx, ly}, {0, ly}};
+        for (const auto &c : corners) {
+            if (!(denominator(solved, c[0], c[1]) > 0))
+                return false;
+        }
+        const double deviceShare = area(device) / (lx * ly);
+        const double targetShare = area(target) / (kCalibratedMax * kCalibratedMax);
+        if (deviceShare * MinAreaShare < targetShare)
+            return false;
+    }
+    return true;
+}
+
 void Calibration::screenTargets(int screenWidth, int screenHeight, QPointF target[4])
 {
     const double tx = 100.0 / screenWidth * kCalibratedMax;
@@ -141,6 +214,10 @@ bool Calibration::computeScreenCalibration(Config &config, const QVector<QPointF
     LocatorCoefficients solved;
     if (!solveProjective(device, target, &solved)) {
         qCritical("Critical: Screen calibration has no solution, calibration kept");
+        return false;
+    }
+    if (!isWellConditioned(device, target, solved)) {
+        qCritical("Critical: Screen calibration is out of shape, calibration kept");
         return false;
     }
     config.setLocatorData(solved);

@@ -30,6 +30,20 @@ public:
     // untouched, when the system has no finite solution in single precision.
     static bool solveProjective(const QPointF device[4], const QPointF target[4], LocatorCoefficients *out);
 
+    // Whether a solved set is fit to publish. A finite solve can still be
+    // useless: targets touched in the wrong order, or two of them at almost
+    // one spot, give a map that throws the frame far off the screen. The
+    // four device points (in target order) must form a convex quadrilateral
+    // turning the same way as the targets; the projective denominator must
+    // stay positive and within MaxPerspective between those points, and
+    // positive over the whole frame; and when the frame's size is known
+    // (g_deviceInfo), the points must cover at least 1/MinAreaShare of the
+    // share of the frame that the targets cover of the screen.
+    static constexpr double MaxPerspective = 4.0;
+    static constexpr double MinAreaShare = 64.0;
+    static bool isWellConditioned(const QPointF device[4], const QPointF target[4],
+                                  const LocatorCoefficients &solved);
+
     // The four calibrated targets 100 pixels in from each screen corner.
     static void screenTargets(int screenWidth, int screenHeight, QPointF target[4]);
 

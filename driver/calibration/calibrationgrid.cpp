@@ -134,13 +134,13 @@ bool CalibrationGrid::buildCellGeometry(Config &config, const LocatorCell *const
     return true;
 }
 
-bool CalibrationGrid::buildCellGeometry(Config &config, const QList<LocatorCell *> &cells)
+bool CalibrationGrid::buildCellGeometry(Config &config, const QVector<LocatorCell> &cells)
 {
     if (cells.size() < 9)
         return false;
     const LocatorCell *first[9];
     for (int i = 0; i < 9; ++i)
-        first[i] = cells.at(i);
+        first[i] = &cells.at(i);
     return buildCellGeometry(config, first, 9);
 }
 
@@ -249,7 +249,8 @@ bool CalibrationGrid::computeComplexCalibration(Config &config, const QVector<QP
         qCritical("Critical: Only %d calibration samples for 16 targets, calibration kept", int(samples.size()));
         return false;
     }
-    QList<LocatorCell *> cells;
+    QVector<LocatorCell> cells;
+    cells.reserve(9);
     for (int k = 0; k < 9; ++k) {
         QPointF device[4];
         QPointF target[4];
@@ -262,26 +263,31 @@ bool CalibrationGrid::computeComplexCalibration(Config &config, const QVector<QP
         LocatorCoefficients solved;
         if (!Calibration::solveProjective(device, target, &solved)) {
             qCritical("Critical: Calibration cell %d has no solution, calibration kept", k);
-            qDeleteAll(cells);
             return false;
         }
-        auto *cell = new LocatorCell;
+        if (!Calibration::isWellConditioned(device, target, solved)) {
+            qCritical("Critical: Calibration cell %d is out of shape, calibration kept", k);
+            return false;
+        }
+        LocatorCell cell;
         for (int i = 0; i < 4; ++i) {
-            cell->corners[2 * i] = device[i].x();
-            cell->corners[2 * i + 1] = device[i].y();
+            cell.corners[2 * i] = device[i].x();
+            cell.corners[2 * i + 1] = device[i].y();
         }
         for (int i = 0; i < 8; ++i)
-            cell->coefficients[i] = solved.v[i];
-        const double *p = cell->corners;
-        const float *c = cell->coefficients;
+            cell.coefficients[i] = solved.v[i];
+        const double *p = cell.corners;
+        const float *c = cell.coefficients;
         qDebug("Debug: Locator data info %f %f %f %f %f %f %f %f, %f %f %f %f %f %f %f %f", p[0], p[1], p[2], p[3],
                p[4], p[5], p[6], p[7], double(c[0]), double(c[1]), double(c[2]), double(c[3]), double(c[4]),
                double(c[5]), double(c[6]), double(c[7]));
         cells.append(cell);
     }
-    qDeleteAll(config.locatorCells);
-    config.locatorCells = cells;
-    buildCellGeometry(config, config.locatorCells);
+    // The geometry is checked before anything is replaced: cells whose
+    // lines cross would map every touch to the corner after a restart.
+    if (!buildCellGeometry(config, cells))
+        return false;
+    config.setLocatorCells(cells);
     config.saveComplexCheckData();
     return true;
 }

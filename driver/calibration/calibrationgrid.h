@@ -44,7 +44,7 @@ public:
     // Builds the geometry and publishes it on the record. A degenerate one
     // is logged and not published; the old geometry stays.
     static bool buildCellGeometry(Config &config, const LocatorCell *const *cells, int n);
-    static bool buildCellGeometry(Config &config, const QList<LocatorCell *> &cells);
+    static bool buildCellGeometry(Config &config, const QVector<LocatorCell> &cells);
 
     // Which cell maps a device point, and the neighbours it is blended with
     // (-1 for none) at distances dx, dy from the shared edges.
@@ -68,10 +68,11 @@ public:
 
     // Nine cells from the 16 samples of a screen calibration (sample i is
     // target i + 1), each against its targets' own calibrated positions.
-    // When a cell has no finite solution nothing changes. Otherwise the
-    // cells replace the record's, the geometry is built and
-    // "checkdata_complex" written; true means the caller may send the cells
-    // to the device.
+    // When a cell has no finite or no well-conditioned solution, or the
+    // cells make no usable geometry (targets touched out of order), nothing
+    // changes: no cells, no geometry, no file. Otherwise the cells and
+    // their geometry replace the record's and "checkdata_complex" is
+    // written; true means the caller may send the cells to the device.
     static bool computeComplexCalibration(Config &config, const QVector<QPointF> &samples);
 };
 

@@ -225,13 +225,10 @@ void storeDeviceCalibration(const float *locatorData, const QList<LocatorCell> *
         g_config->setLocatorData(coefficients);
     }
     if (cells) {
-        QList<LocatorCell *> replaced;
-        for (const LocatorCell &cell : *cells)
-            replaced.append(new LocatorCell(cell));
-        replaced.swap(g_config->locatorCells);
-        qDeleteAll(replaced);
+        const QVector<LocatorCell> replaced = cells->toVector();
+        g_config->setLocatorCells(replaced);
         // The processing thread maps through the published geometry only.
-        CalibrationGrid::buildCellGeometry(*g_config, g_config->locatorCells);
+        CalibrationGrid::buildCellGeometry(*g_config, replaced);
     }
 }
 

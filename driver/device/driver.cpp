@@ -116,7 +116,9 @@ void Driver::run()
     while (m_running.load()) {
         const Port::ReadResult result = m_port->readPacket(payload.data(), length);
         if (result == Port::ReadFailed) {
-            if (!ReadTimeoutIsLoss && m_port->lastReadTimedOut() && m_port->isOpen())
+            // A frame that is not touched may send nothing at all; where the
+            // port reports an unplug on its own, silence is not a loss.
+            if (!m_port->readTimeoutIsLoss() && m_port->lastReadTimedOut() && m_port->isOpen())
                 continue;
             break;
         }
@@ -321,13 +323,9 @@ bool Driver::saveLocatorData(const float coefficients[8])
         true);
 }
 
-bool Driver::saveComplexLocatorData(const QList<LocatorCell *> &cells)
+bool Driver::saveComplexLocatorData(const QVector<LocatorCell> &cells)
 {
-    QList<LocatorCell> copies;
-    for (const LocatorCell *cell : cells) {
-        if (cell)
-            copies.append(*cell);
-    }
+    const QVector<LocatorCell> copies = cells;
     return runCommand(
         [this, copies] {
             const int out = g_config->outputPayloadLength.load();
@@ -390,13 +388,16 @@ void Driver::switchMultiWrite(bool on)
             const quint8 b = on ? 1 : 0;
             const QByteArray command = DeviceCommands::plain(DeviceCommandSwitchMultiWrite, b,
                                                              g_config->outputPayloadLength.load());
-            QByteArray reply;
+            const qint64 asked = 5 * qint64(g_config->read_packet_delay.load());
+            const qint64 wait = qMin(asked, qint64(SwitchMultiWriteMaxWaitMs));
             const bool got = m_port->exchange(
                 reinterpret_cast<const quint8 *>(command.constData()), command.size(),
-                [b](const quint8 *p, int n) { return DeviceCommands::startsWith(p, n, 0x5E, 0x9B, b); },
-                5 * qint64(g_config->read_packet_delay.load()));
+                [b](const quint8 *p, int n) { return DeviceCommands::startsWith(p, n, 0x5E, 0x9B, b); }, wait);
             if (got)
                 qDebug("Debug: Received switch multi write return code: %02x", b);
+            else
+                qCritical("Critical: No reply to the multi write switch within %lld ms, reading goes on",
+                          static_cast<long long>(wait));
             return got;
         },
         false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QVector>
 #include "platform/runfence.h"
 
 #include <QThread>
@@ -26,8 +27,9 @@ public:
     static constexpr int DeviceLostEvent = 1002;
     // How long a stop waits for the thread.
     static constexpr int StopWaitMs = 3000;
-    // A read that times out counts as a lost device, as an I/O error does.
-    static constexpr bool ReadTimeoutIsLoss = true;
+    // The multi-write switch waits for the frame's reply on the GUI thread;
+    // five read delays (10 s by default) would freeze the tray that long.
+    static constexpr int SwitchMultiWriteMaxWaitMs = 2000;
     // The setting-data file never grows past this.
     static constexpr qint64 SettingDataLimit = 1024 * 1024;
 
@@ -55,7 +57,7 @@ public:
     // False when the device is not open or a step failed.
     void switchMultiWrite(bool on);
     bool saveLocatorData(const float coefficients[8]);
-    bool saveComplexLocatorData(const QList<LocatorCell *> &cells);
+    bool saveComplexLocatorData(const QVector<LocatorCell> &cells);
     bool saveClickSettings();
     // The strips live on the host only: nothing is sent.
     bool saveShortcutData();

@@ -163,16 +163,14 @@ bool Port::queryDeviceInfo()
     const int out = cfg.outputPayloadLength.load();
     bool result = false;
     DeviceInfo info;
+    // Touch reports may come before the reply, and a frame may take its
+    // time: the reply is awaited like any other, up to the read delay.
     const QByteArray command = plain(DeviceCommandQueryInfo, 0x01, out);
-    if (writePacket(reinterpret_cast<const quint8 *>(command.constData()), command.size())) {
-        const int length = cfg.inputPayloadLength.load();
-        growTo(m_replyBuffer, size_t(qMax(length, 1)));
-        std::fill(m_replyBuffer.begin(), m_replyBuffer.end(), 0);
-        if (readPacket(m_replyBuffer.data(), length) == ReadPayload) {
-            result = DeviceInfo::fromReply(m_replyBuffer.data(), length, &info);
-            if (!result && startsWith(m_replyBuffer.data(), length, 0x5E, 0x63))
-                qCritical("Critical: Device information out of range, device refused");
-        }
+    QByteArray reply;
+    if (request(command, QByteArray("\x5E\x63", 2), cfg.read_packet_delay.load(), &reply)) {
+        result = DeviceInfo::fromReply(reinterpret_cast<const quint8 *>(reply.constData()), reply.size(), &info);
+        if (!result)
+            qCritical("Critical: Device information out of range, device refused");
     }
 
     if (result) {

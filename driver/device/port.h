@@ -53,6 +53,9 @@ public:
     bool isOpen() const { return m_open.load(); }
     // Whether the last failed raw read was a time-out (not an I/O error).
     bool lastReadTimedOut() const { return m_readTimedOut; }
+    // Whether the reader must take a read time-out for a lost device. A
+    // port that reports an unplug as an error of its own says false.
+    virtual bool readTimeoutIsLoss() const { return true; }
 
     // The 68-byte scramble key; anything else is refused.
     bool setReportKey(const QByteArray &key);

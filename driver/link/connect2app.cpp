@@ -54,6 +54,12 @@ void Connect2App::postEvent(int type)
         QCoreApplication::postEvent(receiver, new QEvent(QEvent::Type(type)));
 }
 
+void Connect2App::requestSwitch(bool on)
+{
+    if (m_pendingSwitch.exchange(on ? 1 : 0) < 0)
+        postEvent(on ? MultiWriteOnEventType : MultiWriteOffEventType);
+}
+
 int Connect2App::write(const char *buffer, int n)
 {
     const bool wasConnected = m_writePipe->isConnected();
@@ -75,12 +81,12 @@ void Connect2App::handleRequest(const uchar *request)
     case AppRequestAction::MultiWriteOn:
         qDebug("Debug: Notify device open multi write");
         m_multiWrite = true;
-        postEvent(MultiWriteOnEventType);
+        requestSwitch(true);
         break;
     case AppRequestAction::MultiWriteOff:
         qDebug("Debug: Notify device close multi write");
         m_multiWrite = false;
-        postEvent(MultiWriteOffEventType);
+        requestSwitch(false);
         break;
     case AppRequestAction::ReplyTouchMode:
         write(AppMessageBuilder::touchMode(mouseMode()));
@@ -102,6 +108,11 @@ void Connect2App::servePass()
         return;
 
     bool reopenedRead = false;
+    // A wait that ended is joined before its pipe is opened again.
+    if (!m_readConnect->isRunning())
+        m_readConnect->join();
+    if (!m_writeConnect->isRunning())
+        m_writeConnect->join();
     if (!m_readPipe->isConnected() && !m_readConnect->isRunning()) {
         if (m_readPipe->open(Pipe::DirectionRead, QLatin1String(ReadPipeName)))
             m_readConnect->start();
@@ -164,6 +175,8 @@ void Connect2App::stop()
     m_writePipe->interrupt();
     m_readConnect->wait();
     m_writeConnect->wait();
+    m_readConnect->join();
+    m_writeConnect->join();
     m_readPipe->close();
     m_writePipe->close();
     m_linked = false;

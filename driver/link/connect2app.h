@@ -55,6 +55,14 @@ public:
     bool isMultiWriteMode() const { return m_multiWrite.load(); }
     void setMultiWriteMode(bool on) { m_multiWrite = on; }
 
+    // The multi-write switch the application asked for last and that the
+    // receiver has not taken yet: 1 on, 0 off, -1 none. Requests coalesce:
+    // while one is pending no further event is posted, the pending value
+    // just follows the latest request, so a peer that floods requests
+    // cannot queue events without bound. The receiver of the event takes
+    // the value (and clears it) on the GUI thread.
+    int takePendingSwitch() { return m_pendingSwitch.exchange(-1); }
+
     // Where the multi-write events go; parent() unless set. The receiver
     // must outlive the link or stop() must be called first.
     void setEventReceiver(QObject *receiver) { m_eventReceiver = receiver; }
@@ -89,6 +97,7 @@ private:
     void init();
     bool mouseMode() const;
     void postEvent(int type);
+    void requestSwitch(bool on);
 
     std::unique_ptr<Pipe> m_readPipe;
     std::unique_ptr<Pipe> m_writePipe;
@@ -97,6 +106,7 @@ private:
     std::atomic<bool> m_linked {false};
     std::atomic<bool> m_multiWrite {false};
     std::atomic<bool> m_stopping {false};
+    std::atomic<int> m_pendingSwitch {-1};
     RunFence m_runFence;
     std::atomic<QObject *> m_eventReceiver {nullptr};
     std::function<bool()> m_mouseModeSource;

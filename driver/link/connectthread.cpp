@@ -9,5 +9,6 @@ ConnectThread::ConnectThread(Pipe *pipe, QObject *parent)
 
 void ConnectThread::run()
 {
+    RunFence::Scope runScope(m_runFence);
     m_pipe->connect();
 }

@@ -37,6 +37,10 @@ public:
 
     virtual ~InputSink() = default;
 
+    // Makes the output ready before the first event: called once, before
+    // the processing thread starts. False when it could not be made yet.
+    virtual bool open() { return true; }
+
     // flags: a combination of the mouse flags; x, y: absolute coordinates
     // when MouseAbsolute is set; wheel: the wheel amount with MouseWheel
     // (positive forward, away from the user).

@@ -115,16 +115,16 @@ bool CalibrationFiles::decodeShortcuts(const QByteArray &bytes, ShortcutStrips *
     return true;
 }
 
-QByteArray CalibrationFiles::encodeComplex(qint32 screenWidth, qint32 screenHeight, const QList<LocatorCell *> &cells)
+QByteArray CalibrationFiles::encodeComplex(qint32 screenWidth, qint32 screenHeight, const QVector<LocatorCell> &cells)
 {
     QByteArray out;
     out.reserve(kComplexHeaderSize + kCellSize * cells.size());
     putI32(out, screenWidth);
     putI32(out, screenHeight);
-    for (const LocatorCell *cell : cells) {
-        for (double c : cell->corners)
+    for (const LocatorCell &cell : cells) {
+        for (double c : cell.corners)
             putF64(out, c);
-        for (float c : cell->coefficients)
+        for (float c : cell.coefficients)
             putF32(out, c);
     }
     return out;

@@ -46,7 +46,7 @@ public:
     static QByteArray encodeShortcuts(const ShortcutStrips &strips);
     static bool decodeShortcuts(const QByteArray &bytes, ShortcutStrips *strips);
 
-    static QByteArray encodeComplex(qint32 screenWidth, qint32 screenHeight, const QList<LocatorCell *> &cells);
+    static QByteArray encodeComplex(qint32 screenWidth, qint32 screenHeight, const QVector<LocatorCell> &cells);
     static bool decodeComplexHeader(const QByteArray &bytes, qint32 *screenWidth, qint32 *screenHeight);
     // Whole cell records after the header; a partial last record is not one.
     static int complexCellCount(const QByteArray &bytes);

@@ -47,11 +47,7 @@ Config::Config()
     setDefaults();
 }
 
-Config::~Config()
-{
-    qDeleteAll(locatorCells);
-    locatorCells.clear();
-}
+Config::~Config() = default;
 
 QByteArray Config::builtInReportKey()
 {
@@ -113,6 +109,7 @@ void Config::setDefaults()
 
     std::atomic_store(&m_locatorData, std::make_shared<const LocatorCoefficients>());
     std::atomic_store(&m_shortcutRects, std::make_shared<const ShortcutStrips>());
+    std::atomic_store(&m_locatorCells, std::make_shared<const QVector<LocatorCell>>());
 
     // Serpentine through a 4 x 4 grid: rows 1 and 3 left to right, rows 2
     // and 4 right to left.
@@ -189,4 +186,14 @@ std::shared_ptr<const CellGeometry> Config::cellGeometry() const
 void Config::setCellGeometry(std::shared_ptr<const CellGeometry> geometry)
 {
     std::atomic_store(&m_cellGeometry, std::move(geometry));
+}
+
+std::shared_ptr<const QVector<LocatorCell>> Config::locatorCells() const
+{
+    return std::atomic_load(&m_locatorCells);
+}
+
+void Config::setLocatorCells(QVector<LocatorCell> cells)
+{
+    std::atomic_store(&m_locatorCells, std::make_shared<const QVector<LocatorCell>>(std::move(cells)));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
+#include <QVector>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -113,8 +113,11 @@ struct Config
     std::atomic<int> screenWidth {0};
     std::atomic<int> screenHeight {0};
     // The cells of the 16-point calibration as last computed, loaded or read
-    // from the device; a valid calibration holds 9. Owned by the record.
-    QList<LocatorCell *> locatorCells;
+    // from the device; a valid calibration holds 9. The reader thread
+    // replaces them when it opens the device while the GUI thread saves or
+    // sends them, so they are a snapshot too; never null.
+    std::shared_ptr<const QVector<LocatorCell>> locatorCells() const;
+    void setLocatorCells(QVector<LocatorCell> cells);
     double locate16Points[16][2] = {};
 
     // --- calibration files, in the settings folder (or beside the program
@@ -161,6 +164,7 @@ private:
     std::shared_ptr<const LocatorCoefficients> m_locatorData;
     std::shared_ptr<const ShortcutStrips> m_shortcutRects;
     std::shared_ptr<const CellGeometry> m_cellGeometry;
+    std::shared_ptr<const QVector<LocatorCell>> m_locatorCells;
 };
 
 // The process-wide record, set by createConfig (or by a test).

@@ -103,6 +103,7 @@ void Config::applyComplexCheckData(const QByteArray &bytes)
     if (width != screenWidth || height != screenHeight)
         return;
     const int records = CalibrationFiles::complexCellCount(bytes);
+    QVector<LocatorCell> cells;
     bool allFinite = true;
     for (int i = 0; i < records; ++i) {
         const LocatorCell cell = CalibrationFiles::decodeCell(bytes, i);
@@ -122,9 +123,10 @@ void Config::applyComplexCheckData(const QByteArray &bytes)
         qDebug("Debug: Locate data info from file %f %f %f %f %f %f %f %f, %f %f %f %f %f %f %f %f", p[0], p[1],
                p[2], p[3], p[4], p[5], p[6], p[7], double(c[0]), double(c[1]), double(c[2]), double(c[3]),
                double(c[4]), double(c[5]), double(c[6]), double(c[7]));
-        locatorCells.append(new LocatorCell(cell));
+        cells.append(cell);
     }
-    if (allFinite && locatorCells.size() == 9 && CalibrationGrid::buildCellGeometry(*this, locatorCells))
+    setLocatorCells(cells);
+    if (allFinite && cells.size() == 9 && CalibrationGrid::buildCellGeometry(*this, cells))
         qDebug("Debug: Load checkdata_complex from file success");
     else
         qCritical("Critical: Checkdata_complex file is wrong");
@@ -184,5 +186,5 @@ bool Config::saveShortcutCheckData()
 bool Config::saveComplexCheckData()
 {
     return CalibrationFiles::writeFile(Paths::writablePath(kComplexCheckData),
-                                       CalibrationFiles::encodeComplex(screenWidth, screenHeight, locatorCells));
+                                       CalibrationFiles::encodeComplex(screenWidth, screenHeight, *locatorCells()));
 }

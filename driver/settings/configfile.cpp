@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -153,8 +154,15 @@ void Config::loadConfig()
     QB_IMPORTANT(Double, right_click_phy_mistake);
     QB_IMPORTANT(Int, smooth_level);
 #undef QB_IMPORTANT
-    // Never logged: a malformed key is reported without its value.
-    const QVariant key = s.value(QStringLiteral("report_key"));
+    // Never logged: a malformed key is reported without its value. The
+    // installer puts it beside the program; the home copy, written by the
+    // first save, never holds it, so the key is looked up there as well.
+    QVariant key = s.value(QStringLiteral("report_key"));
+    const QString programFile = Paths::appDir() + QLatin1Char('/') + kConfigFile;
+    if (!key.isValid() && s.fileName() != programFile && QFile::exists(programFile)) {
+        const QSettings program(programFile, QSettings::IniFormat);
+        key = program.value(QStringLiteral("important/report_key"));
+    }
     if (key.isValid()) {
         const QString text = variantText(key);
         if (isValidReportKey(text))

@@ -72,7 +72,10 @@ Tray::Tray(QWidget *owner)
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_trayIcon->show();
     } else {
-        qDebug("Tray: no system tray available, running without a tray icon");
+        // The one way to reach the menu; say how to get a tray where the
+        // desktop has none (GNOME by default).
+        qDebug("Tray: no system tray available, running without a tray icon (on GNOME: install "
+               "gnome-shell-extension-appindicator, enable it and log in again)");
         m_trayWait = new QTimer(this);
         m_trayWait->setInterval(TrayPollMs);
         connect(m_trayWait, &QTimer::timeout, this, [this]() {

@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CalibrationFuzz::prepare(config, data, size);
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     config.applyComplexCheckData(bytes);
-    if (config.locatorCells.size() > CalibrationFiles::complexCellCount(bytes))
+    if (config.locatorCells()->size() > CalibrationFiles::complexCellCount(bytes))
         std::abort();
     const std::shared_ptr<const CellGeometry> g = config.cellGeometry();
-    if (g && config.locatorCells.size() != 9)
+    if (g && config.locatorCells()->size() != 9)
         std::abort();
     for (int i = -2; i <= 10; ++i) {
         for (int j = -2; j <= 10; ++j) {

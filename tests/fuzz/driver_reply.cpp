@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!std::isfinite(v))
             __builtin_trap();
     }
-    for (const LocatorCell *cell : config.locatorCells) {
-        for (float v : cell->coefficients) {
+    for (const LocatorCell &cell : *config.locatorCells()) {
+        for (float v : cell.coefficients) {
             if (!std::isfinite(v))
                 __builtin_trap();
         }

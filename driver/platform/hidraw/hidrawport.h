@@ -21,6 +21,9 @@ public:
     bool closeHandles() override;
     bool readRaw(quint8 *buffer, int n) override;
     bool writeRaw(const quint8 *buffer, int n) override;
+    // An unplugged node reports POLLHUP or ENODEV, so a quiet frame is only
+    // a frame nobody touches.
+    bool readTimeoutIsLoss() const override { return false; }
 
     // The two frames this driver serves.
     static bool matches(quint16 vendor, quint16 product);

@@ -4,6 +4,9 @@
 #include <libevdev/libevdev.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 UinputDevice::~UinputDevice()
 {
@@ -29,7 +32,14 @@ bool UinputDevice::create(const QByteArray &name, const std::function<void(libev
         errno = -rc;
         return false;
     }
+    m_fd = libevdev_uinput_get_fd(m_uinput);
     return true;
+}
+
+void UinputDevice::attach(int fd)
+{
+    destroy();
+    m_fd = fd;
 }
 
 void UinputDevice::enableAxis(libevdev *dev, unsigned code, int maximum)
@@ -49,20 +59,44 @@ void UinputDevice::destroy()
         libevdev_free(m_dev);
         m_dev = nullptr;
     }
+    m_fd = -1;
 }
 
 bool UinputDevice::write(const QVector<UinputMtEvent> &events)
 {
-    if (!m_uinput) {
+    if (m_fd < 0) {
         errno = ENODEV;
         return false;
     }
-    for (const UinputMtEvent &e : events) {
-        const int rc = libevdev_uinput_write_event(m_uinput, e.type, e.code, e.value);
-        if (rc != 0) {
-            errno = -rc;
+    if (events.isEmpty())
+        return true;
+    const size_t n = size_t(events.size());
+    if (m_buffer.size() < n)
+        m_buffer.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        input_event &e = m_buffer[i];
+        std::memset(&e, 0, sizeof e);   // the kernel stamps the time
+        e.type = events[int(i)].type;
+        e.code = events[int(i)].code;
+        e.value = events[int(i)].value;
+    }
+    // uinput takes whole events; a short write leaves the rest for the next
+    // call.
+    const char *p = reinterpret_cast<const char *>(m_buffer.data());
+    size_t left = n * sizeof(input_event);
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, p, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
             return false;
         }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += written;
+        left -= size_t(written);
     }
     return true;
 }

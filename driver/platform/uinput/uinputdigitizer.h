@@ -13,7 +13,7 @@ class UinputDigitizer : public DigitizerDevice
 public:
     explicit UinputDigitizer(const UinputTouchGeometry &geometry);
 
-    // A new screen layout; may be called from any thread.
+    // A new screen layout: the owner's thread makes the new device.
     void setGeometry(const UinputTouchGeometry &geometry) { m_device.setGeometry(geometry); }
 
     bool open() override;

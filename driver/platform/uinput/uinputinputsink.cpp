@@ -8,22 +8,36 @@
 #include <cstring>
 
 UinputInputSink::UinputInputSink(const UinputTouchGeometry &geometry, const QByteArray &name)
-    : m_name(name)
-    , m_geometry(std::make_shared<const UinputTouchGeometry>(geometry))
+    : m_handoff(
+          [name](UinputDevice &node, const UinputTouchGeometry &g) {
+              return node.create(name, [&g](libevdev *dev) {
+                  libevdev_enable_event_type(dev, EV_SYN);
+                  libevdev_enable_event_type(dev, EV_KEY);
+                  for (unsigned code : {BTN_LEFT, BTN_RIGHT, KEY_LEFTCTRL, KEY_LEFT, KEY_RIGHT})
+                      libevdev_enable_event_code(dev, EV_KEY, code, nullptr);
+                  libevdev_enable_event_type(dev, EV_REL);
+                  libevdev_enable_event_code(dev, EV_REL, REL_WHEEL, nullptr);
+                  libevdev_enable_event_code(dev, EV_REL, REL_WHEEL_HI_RES, nullptr);
+                  libevdev_enable_event_type(dev, EV_ABS);
+                  UinputDevice::enableAxis(dev, ABS_X, g.axisMaxX());
+                  UinputDevice::enableAxis(dev, ABS_Y, g.axisMaxY());
+              });
+          },
+          geometry)
 {
     // Two axes, two buttons, two wheel codes and the frame end at most.
     m_events.reserve(8);
 }
 
-UinputInputSink::~UinputInputSink()
-{
-    // Destroying the device releases whatever it still holds.
-    destroy();
-}
+// Destroying the device releases whatever it still holds.
+UinputInputSink::~UinputInputSink() = default;
 
-void UinputInputSink::setGeometry(const UinputTouchGeometry &geometry)
+bool UinputInputSink::open()
 {
-    std::atomic_store(&m_geometry, std::make_shared<const UinputTouchGeometry>(geometry));
+    if (m_handoff.open())
+        return true;
+    qCritical("Critical: Cannot create the uinput mouse: %s", std::strerror(errno));
+    return false;
 }
 
 double UinputInputSink::primaryPixel(qint32 absolute, int primaryExtent)
@@ -93,77 +107,41 @@ void UinputInputSink::translateKey(quint8 vk, quint8 scan, quint32 flags, QVecto
 
 void UinputInputSink::mouseEvent(quint32 flags, qint32 x, qint32 y, qint32 wheel)
 {
-    if (!prepare())
-        return;
+    UinputHandoff::Device *device = m_handoff.take([this](UinputHandoff::Device &) { m_wheelRemainder = 0; });
+    if (!device)
+        return logUnavailable();
+    m_failureLogged = false;
     m_events.clear();
-    translateMouse(flags, x, y, wheel, *m_current, m_wheelRemainder, m_events);
-    write();
+    translateMouse(flags, x, y, wheel, device->geometry, m_wheelRemainder, m_events);
+    write(*device);
 }
 
 void UinputInputSink::keyEvent(quint8 vk, quint8 scan, quint32 flags)
 {
-    if (!prepare())
-        return;
+    UinputHandoff::Device *device = m_handoff.take([this](UinputHandoff::Device &) { m_wheelRemainder = 0; });
+    if (!device)
+        return logUnavailable();
+    m_failureLogged = false;
     m_events.clear();
     translateKey(vk, scan, flags, m_events);
-    write();
+    write(*device);
 }
 
-bool UinputInputSink::prepare()
+void UinputInputSink::logUnavailable()
 {
-    const std::shared_ptr<const UinputTouchGeometry> geometry = std::atomic_load(&m_geometry);
-    if (m_device.isOpen() && m_current && *m_current == *geometry)
-        return true;
-    if (createFor(*geometry)) {
-        m_failureLogged = false;
-        return true;
-    }
     // Logged once per failure streak: the emulation calls this per packet.
     if (!m_failureLogged) {
         qCritical("Critical: Cannot create the uinput mouse: %s", std::strerror(errno));
         m_failureLogged = true;
     }
-    return false;
 }
 
-bool UinputInputSink::createFor(const UinputTouchGeometry &geometry)
+void UinputInputSink::write(UinputHandoff::Device &device)
 {
-    destroy();
-    m_wheelRemainder = 0;
-    if (!geometry.isValid()) {
-        errno = EINVAL;
-        return false;
-    }
-    const bool created = m_device.create(m_name, [&geometry](libevdev *dev) {
-        libevdev_enable_event_type(dev, EV_SYN);
-        libevdev_enable_event_type(dev, EV_KEY);
-        for (unsigned code : {BTN_LEFT, BTN_RIGHT, KEY_LEFTCTRL, KEY_LEFT, KEY_RIGHT})
-            libevdev_enable_event_code(dev, EV_KEY, code, nullptr);
-        libevdev_enable_event_type(dev, EV_REL);
-        libevdev_enable_event_code(dev, EV_REL, REL_WHEEL, nullptr);
-        libevdev_enable_event_code(dev, EV_REL, REL_WHEEL_HI_RES, nullptr);
-        libevdev_enable_event_type(dev, EV_ABS);
-        UinputDevice::enableAxis(dev, ABS_X, geometry.axisMaxX());
-        UinputDevice::enableAxis(dev, ABS_Y, geometry.axisMaxY());
-    });
-    if (!created)
-        return false;
-    m_current = std::make_shared<const UinputTouchGeometry>(geometry);
-    return true;
-}
-
-void UinputInputSink::destroy()
-{
-    m_device.destroy();
-    m_current.reset();
-}
-
-void UinputInputSink::write()
-{
-    if (!m_device.write(m_events)) {
+    if (!device.node.write(m_events)) {
         // The event is dropped, as the system call would drop it; the
-        // device is rebuilt at the next event.
+        // device is made anew at the next event.
         qCritical("Critical: Write to the uinput mouse failed: %s", std::strerror(errno));
-        destroy();
+        m_handoff.drop();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pipeline/inputsink.h"
-#include "platform/uinput/uinputdevice.h"
+#include "platform/uinput/uinputhandoff.h"
 #include "platform/uinput/uinputmtevent.h"
 #include "platform/uinput/uinputtouchgeometry.h"
 
@@ -14,8 +14,14 @@
 // axes span the desktop in pixels, the left and right buttons, the wheel
 // (with high-resolution steps) and the three keys the gestures use. Nothing
 // else is enabled, so the device cannot type. The translation of each tuple
-// is a pure function; the device only writes. Used from one thread, except
-// setGeometry().
+// is a pure function; the device only writes.
+//
+// The node is made on the owner's thread by open() and again by
+// setGeometry() at a screen change, ahead of any event: the desktop needs a
+// moment to open a new node, and an event written into a node made for it
+// would be lost (the first click after start or after a screen change).
+// The events are written on the processing thread, which takes the newest
+// node at its next event.
 class UinputInputSink : public InputSink
 {
 public:
@@ -25,9 +31,14 @@ public:
     UinputInputSink(const UinputInputSink &) = delete;
     UinputInputSink &operator=(const UinputInputSink &) = delete;
 
-    // A new screen layout; may be called from any thread. The device is
-    // recreated with the new axis ranges before the next event.
-    void setGeometry(const UinputTouchGeometry &geometry);
+    // Makes the device for the current layout. False with errno set when
+    // uinput cannot be used; the sink then tries again at each event.
+    bool open() override;
+    // A new screen layout. Once open, a device with the new axis ranges is
+    // made at once, for the writer to take.
+    void setGeometry(const UinputTouchGeometry &geometry) { m_handoff.setGeometry(geometry); }
+    // Writes go to fd (not owned) in place of a node: tests and benchmarks.
+    void attach(int fd) { m_handoff.attach(fd); }
 
     void mouseEvent(quint32 flags, qint32 x, qint32 y, qint32 wheel) override;
     void keyEvent(quint8 vk, quint8 scan, quint32 flags) override;
@@ -50,16 +61,11 @@ public:
     static double primaryPixel(qint32 absolute, int primaryExtent);
 
 private:
-    bool prepare();
-    bool createFor(const UinputTouchGeometry &geometry);
-    void destroy();
-    void write();
+    void logUnavailable();
+    void write(UinputHandoff::Device &device);
 
-    QByteArray m_name;
-    std::shared_ptr<const UinputTouchGeometry> m_geometry;   // shared with setGeometry
-    std::shared_ptr<const UinputTouchGeometry> m_current;    // the device was created for it
+    UinputHandoff m_handoff;
     qint32 m_wheelRemainder = 0;
     QVector<UinputMtEvent> m_events;
-    UinputDevice m_device;
     bool m_failureLogged = false;
 };

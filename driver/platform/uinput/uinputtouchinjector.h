@@ -12,8 +12,10 @@ class UinputTouchInjector : public TouchInjector
 public:
     explicit UinputTouchInjector(const UinputTouchGeometry &geometry);
 
-    // A new screen layout; may be called from any thread.
+    // A new screen layout: the owner's thread makes the new device.
     void setGeometry(const UinputTouchGeometry &geometry) { m_device.setGeometry(geometry); }
+    // Writes go to fd (not owned) in place of a node: tests and benchmarks.
+    void attach(int fd) { m_device.attach(fd); }
 
     bool init() override;
     bool inject(const TouchPacket *packet) override;

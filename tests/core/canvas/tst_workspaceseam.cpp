@@ -105,10 +105,11 @@ void TestWorkSpaceSeam::recorderLifetime()
     page.enableRecord(true);
     QCOMPARE(page.recorder(), recorder);
 
-    // The file lives in the private folder and is named by the page id.
+    // The file lives in the private folder and its name starts with the
+    // page id.
     const QString path = recorder->recorderFilePath();
     QCOMPARE(QFileInfo(path).absolutePath(), CoreTempDir::path());
-    QCOMPARE(QFileInfo(path).fileName(), page.id().toString());
+    QVERIFY(QFileInfo(path).fileName().startsWith(page.id().toString() + QLatin1Char('-')));
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(recorder->recordCount(), 1);
 

@@ -18,18 +18,18 @@ using CalibrationTestData::identitySamples;
 
 // Cells on the default targets in calibrated units, cell k shifting X by
 // 10·k, so each cell's share of a blend is visible.
-QList<LocatorCell *> shiftedCells(const Config &c)
+QVector<LocatorCell> shiftedCells(const Config &c)
 {
-    QList<LocatorCell *> cells;
+    QVector<LocatorCell> cells;
     for (int k = 0; k < 9; ++k) {
-        auto *cell = new LocatorCell;
+        LocatorCell cell;
         for (int i = 0; i < 4; ++i) {
             const int t = CalibrationGrid::kCellTargets[k][i] - 1;
-            cell->corners[2 * i] = c.locate16Points[t][0] * kMax;
-            cell->corners[2 * i + 1] = c.locate16Points[t][1] * kMax;
+            cell.corners[2 * i] = c.locate16Points[t][0] * kMax;
+            cell.corners[2 * i + 1] = c.locate16Points[t][1] * kMax;
         }
         const float coefficients[8] = {1, 0, 0, 1, float(10 * k), 0, 0, 0};
-        std::copy(coefficients, coefficients + 8, cell->coefficients);
+        std::copy(coefficients, coefficients + 8, cell.coefficients);
         cells << cell;
     }
     return cells;
@@ -116,9 +116,9 @@ void TestCalibrationGrid::targetsOfEachCell()
 void TestCalibrationGrid::identitySamplesGiveIdentity()
 {
     QVERIFY(CalibrationGrid::computeComplexCalibration(*m_config, identitySamples(*m_config)));
-    QCOMPARE(m_config->locatorCells.size(), 9);
-    for (const LocatorCell *cell : qAsConst(m_config->locatorCells)) {
-        const float *c = cell->coefficients;
+    QCOMPARE(m_config->locatorCells()->size(), 9);
+    for (const LocatorCell &cell : *m_config->locatorCells()) {
+        const float *c = cell.coefficients;
         QVERIFY(std::fabs(c[0] - 1) < 1e-5 && std::fabs(c[3] - 1) < 1e-5);
         QVERIFY(std::fabs(c[1]) < 1e-5 && std::fabs(c[2]) < 1e-5);
         QVERIFY(std::fabs(c[4]) < 0.05 && std::fabs(c[5]) < 0.05);
@@ -212,9 +212,8 @@ void TestCalibrationGrid::blendShares()
     QFETCH(double, x);
     QFETCH(double, y);
     QFETCH(double, shift);
-    const QList<LocatorCell *> cells = shiftedCells(*m_config);
+    const QVector<LocatorCell> cells = shiftedCells(*m_config);
     QVERIFY(CalibrationGrid::buildCellGeometry(*m_config, cells));
-    qDeleteAll(cells);
     double mx = x, my = y;
     CalibrationGrid::mapComplex(m_config->cellGeometry().get(), mx, my);
     QVERIFY2(std::fabs(mx - (x + shift)) < 1e-6, qPrintable(QString::number(mx - x)));
@@ -223,9 +222,8 @@ void TestCalibrationGrid::blendShares()
 
 void TestCalibrationGrid::weightsAreClamped()
 {
-    const QList<LocatorCell *> cells = shiftedCells(*m_config);
+    const QVector<LocatorCell> cells = shiftedCells(*m_config);
     QVERIFY(CalibrationGrid::buildCellGeometry(*m_config, cells));
-    qDeleteAll(cells);
     const CellGeometry &g = *m_config->cellGeometry();
     const double band = g.bandX;
     // A negative distance (a point in a gap between misaligned rows) gives
@@ -296,22 +294,20 @@ void TestCalibrationGrid::degenerateGeometryIsNotPublished()
     QFETCH(double, value);
     QVERIFY(CalibrationGrid::computeComplexCalibration(*m_config, identitySamples(*m_config)));
     const auto before = m_config->cellGeometry();
-    QList<LocatorCell *> cells = shiftedCells(*m_config);
-    cells[cell]->corners[corner] = value;
+    QVector<LocatorCell> cells = shiftedCells(*m_config);
+    cells[cell].corners[corner] = value;
     if (cell == 4 && corner == 6)
-        cells[4]->corners[0] = value; // both left corners past the right ones
+        cells[4].corners[0] = value; // both left corners past the right ones
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Calibration cells are degenerate, the previous geometry is kept");
     QVERIFY(!CalibrationGrid::buildCellGeometry(*m_config, cells));
-    qDeleteAll(cells);
     QCOMPARE(m_config->cellGeometry(), before);
 }
 
 void TestCalibrationGrid::fewerThanNineCells()
 {
-    QList<LocatorCell *> cells = shiftedCells(*m_config);
-    delete cells.takeLast();
+    QVector<LocatorCell> cells = shiftedCells(*m_config);
+    cells.removeLast();
     QVERIFY(!CalibrationGrid::buildCellGeometry(*m_config, cells));
-    qDeleteAll(cells);
     QVERIFY(!m_config->cellGeometry());
     double x = 1000, y = 1000;
     Calibration::mapToCalibrated(*m_config, x, y);
@@ -323,7 +319,7 @@ void TestCalibrationGrid::singularCellChangesNothing()
 {
     QVERIFY(CalibrationGrid::computeComplexCalibration(*m_config, identitySamples(*m_config)));
     const auto before = m_config->cellGeometry();
-    const LocatorCell *firstCell = m_config->locatorCells.first();
+    const auto cellsBefore = m_config->locatorCells();
     QFile::remove(Paths::writablePath(QStringLiteral("checkdata_complex")));
     // Targets 6 and 7 sampled at one device point: cells 1 and 4 are singular.
     QVector<QPointF> samples = identitySamples(*m_config);
@@ -331,8 +327,7 @@ void TestCalibrationGrid::singularCellChangesNothing()
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Calibration cell 1 has no solution, calibration kept");
     QVERIFY(!CalibrationGrid::computeComplexCalibration(*m_config, samples));
     QCOMPARE(m_config->cellGeometry(), before);
-    QCOMPARE(m_config->locatorCells.size(), 9);
-    QCOMPARE(m_config->locatorCells.first(), firstCell);
+    QCOMPARE(m_config->locatorCells(), cellsBefore);
     QVERIFY(!QFile::exists(Paths::writablePath(QStringLiteral("checkdata_complex"))));
 }
 
@@ -340,7 +335,7 @@ void TestCalibrationGrid::tooFewSamples()
 {
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Only 15 calibration samples for 16 targets, calibration kept");
     QVERIFY(!CalibrationGrid::computeComplexCalibration(*m_config, identitySamples(*m_config).mid(0, 15)));
-    QVERIFY(m_config->locatorCells.isEmpty());
+    QVERIFY(m_config->locatorCells()->isEmpty());
     QVERIFY(!m_config->cellGeometry());
 }
 
@@ -418,11 +413,10 @@ void TestCalibrationGrid::processWideHooks()
 {
     // The device's cell reader hands over an array of cells.
     g_config = m_config.get();
-    const QList<LocatorCell *> cells = shiftedCells(*m_config);
+    const QVector<LocatorCell> cells = shiftedCells(*m_config);
     LocatorCell array[9];
     for (int i = 0; i < 9; ++i)
-        array[i] = *cells[i];
-    qDeleteAll(cells);
+        array[i] = cells[i];
     QVERIFY(!buildCellGeometry(array, 8));
     QVERIFY(!m_config->cellGeometry());
     QVERIFY(buildCellGeometry(array, 9));
@@ -446,7 +440,7 @@ void TestCalibrationGrid::recalibrationReplacesCells()
     for (QPointF &p : samples)
         p *= 0.5;
     QVERIFY(CalibrationGrid::computeComplexCalibration(*m_config, samples));
-    QCOMPARE(m_config->locatorCells.size(), 9);
+    QCOMPARE(m_config->locatorCells()->size(), 9);
     QVERIFY(m_config->cellGeometry() != first);
     // The earlier snapshot is still whole for anyone holding it.
     QCOMPARE(first->cells[4].corners[0], 0.3 * kMax);

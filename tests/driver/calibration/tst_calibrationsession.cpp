@@ -359,7 +359,7 @@ void TestCalibrationSession::complexRunComputesAndSaves()
     m_session->locateScreen();
     feed(CalibrationTestData::identitySamples(*m_config));
     QCOMPARE(m_mode, int(CalibrationSession::ModeNormal));
-    QCOMPARE(m_config->locatorCells.size(), 9);
+    QCOMPARE(m_config->locatorCells()->size(), 9);
     QVERIFY(m_config->cellGeometry());
     QVERIFY(QFile::exists(Paths::writablePath(QStringLiteral("checkdata_complex"))));
     QVERIFY(!QFile::exists(Paths::writablePath(QStringLiteral("checkdata"))));

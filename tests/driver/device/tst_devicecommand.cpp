@@ -319,7 +319,7 @@ void TestDeviceCommand::flashLoads()
     const Config &c = *link.rig.config;
     for (int k = 0; k < 8; ++k)
         QCOMPARE(c.locatorData()->v[k], fourPoint ? values[k] : 0.0f);
-    QCOMPARE(c.locatorCells.size(), cells ? 9 : 0);
+    QCOMPARE(c.locatorCells()->size(), cells ? 9 : 0);
     QCOMPARE(heads(link.rig.frame).contains("5d5600b3"), fourPoint);
     QCOMPARE(heads(link.rig.frame).contains("4d02004f"), cells);
 }
@@ -331,13 +331,13 @@ void TestDeviceCommand::cellsDecodeExactly()
     for (int i = 0; i < 9; ++i)
         link.rig.frame.setCellImage(i, cellImage(i + 1));
     QVERIFY(link.open());
-    const QList<LocatorCell *> &cells = link.rig.config->locatorCells;
+    const QVector<LocatorCell> cells = *link.rig.config->locatorCells();
     QCOMPARE(cells.size(), 9);
-    QCOMPARE(cells[4]->corners[0], 5000.0);
-    QCOMPARE(cells[4]->corners[7], 5700.0);
-    QCOMPARE(cells[4]->coefficients[0], 5.0f);
-    QCOMPARE(cells[4]->coefficients[7], 6.75f);
-    QCOMPARE(cells[8]->corners[3], 9300.0);
+    QCOMPARE(cells[4].corners[0], 5000.0);
+    QCOMPARE(cells[4].corners[7], 5700.0);
+    QCOMPARE(cells[4].coefficients[0], 5.0f);
+    QCOMPARE(cells[4].coefficients[7], 6.75f);
+    QCOMPARE(cells[8].corners[3], 9300.0);
 }
 
 void TestDeviceCommand::partialOrBadSetsReplaceNothing_data()
@@ -388,9 +388,9 @@ void TestDeviceCommand::partialOrBadSetsReplaceNothing()
     for (float &v : before.v)
         v = 9;
     QVERIFY(c.setLocatorData(before));
-    auto *kept = new LocatorCell;
-    kept->corners[0] = 42;
-    c.locatorCells.append(kept);
+    LocatorCell kept;
+    kept.corners[0] = 42;
+    c.setLocatorCells({kept});
 
     QVERIFY(link.open());   // a failed flash load never fails the open
 
@@ -398,10 +398,10 @@ void TestDeviceCommand::partialOrBadSetsReplaceNothing()
     for (int k = 0; k < 8; ++k)
         QCOMPARE(c.locatorData()->v[k], fourPointBad ? 9.0f : values[k]);
     if (fourPointBad) {
-        QCOMPARE(c.locatorCells.size(), 9);
+        QCOMPARE(c.locatorCells()->size(), 9);
     } else {
-        QCOMPARE(c.locatorCells.size(), 1);
-        QCOMPARE(c.locatorCells.first()->corners[0], 42.0);
+        QCOMPARE(c.locatorCells()->size(), 1);
+        QCOMPARE(c.locatorCells()->first().corners[0], 42.0);
     }
 }
 
@@ -508,13 +508,22 @@ void TestDeviceCommand::multiWriteSwitchTimesOut()
     Link link;
     QVERIFY(link.open());
     link.rig.frame.dropReply(0x5D9B);
-    const qint64 before = link.rig.clock.nowMs();
-    link.driver.switchMultiWrite(true);
-    // Five reply waits, each read overrunning by at most one time-out.
-    const qint64 waited = link.rig.clock.nowMs() - before;
-    QVERIFY2(waited >= 5 * 2000 && waited <= 5 * 2000 + 1000, qPrintable(QString::number(waited)));
-    QVERIFY(link.port->isOpen());
-    QVERIFY(!link.driver.isRunning());   // it was not reading before
+    // Five read delays would hold the GUI thread 10 s; the wait is capped
+    // (a read may overrun it by at most one time-out) and says so.
+    for (const int delay : {2000, 100}) {
+        link.rig.config->read_packet_delay = delay;
+        const qint64 wait = qMin<qint64>(5 * delay, Driver::SwitchMultiWriteMaxWaitMs);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             qPrintable(QStringLiteral("Critical: No reply to the multi write switch within %1 ms, "
+                                                       "reading goes on")
+                                            .arg(wait)));
+        const qint64 before = link.rig.clock.nowMs();
+        link.driver.switchMultiWrite(true);
+        const qint64 waited = link.rig.clock.nowMs() - before;
+        QVERIFY2(waited >= wait && waited <= wait + 1000, qPrintable(QString::number(waited)));
+        QVERIFY(link.port->isOpen());
+        QVERIFY(!link.driver.isRunning());   // it was not reading before
+    }
 }
 
 void TestDeviceCommand::commandWithoutDevice()
@@ -579,12 +588,12 @@ void TestDeviceCommand::saveComplexLocatorData()
     Link link;
     QVERIFY(link.open());
     link.rig.frame.clearCommandLog();
-    QList<LocatorCell *> cells;
+    QVector<LocatorCell> cells;
     for (int i = 0; i < 9; ++i) {
-        auto *cell = new LocatorCell;
+        LocatorCell cell;
         for (int k = 0; k < 8; ++k) {
-            cell->corners[k] = 1000.0 * (i + 1) + 100 * k + 0.75;   // truncated on the wire
-            cell->coefficients[k] = float(i + 1) + 0.25f * k;
+            cell.corners[k] = 1000.0 * (i + 1) + 100 * k + 0.75;   // truncated on the wire
+            cell.coefficients[k] = float(i + 1) + 0.25f * k;
         }
         cells.append(cell);
     }
@@ -593,7 +602,6 @@ void TestDeviceCommand::saveComplexLocatorData()
     for (int i = 0; i < 9; ++i)
         QCOMPARE(hexOf(link.rig.frame.cellImage(i)), hexOf(cellImage(i + 1)));
     QCOMPARE(hexOf(link.rig.frame.commandLog().at(8)).left(8), QByteArray("4d030858"));
-    qDeleteAll(cells);
 }
 
 void TestDeviceCommand::cellsNeedRoomInReports()
@@ -604,7 +612,7 @@ void TestDeviceCommand::cellsNeedRoomInReports()
     link.rig.frame.clearCommandLog();
     LocatorCell cell;
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Output payload of 8 bytes cannot carry a locator cell");
-    QVERIFY(!link.driver.saveComplexLocatorData({&cell}));
+    QVERIFY(!link.driver.saveComplexLocatorData({cell}));
     QCOMPARE(heads(link.rig.frame), QStringList({"5d6508ca"}));
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Input payload of 32 bytes cannot carry a locator cell");
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Load locator data from hardware flash failed");

@@ -59,6 +59,8 @@ private slots:
     void badCheckBytesAreDropped_data();
     void badCheckBytesAreDropped();
     void readTimeOutClosesDeviceAndReportsLoss();
+    void silenceIsNoLossWhereUnplugIsReported();
+    void queryWaitsPastTouchReports();
     void deviceVanishingMidRead();
     void stopThenStartDoesNotReopen();
     void stopDropsQueuedPackets();
@@ -150,6 +152,46 @@ void TestDriver::readTimeOutClosesDeviceAndReportsLoss()
     QCOMPARE(r.rig.frame.commandHeads().last(), QStringLiteral("5d6204c3"));
     QVERIFY(!r.port->isOpen());
     QCOMPARE(r.queue.size(), 1);
+}
+
+void TestDriver::silenceIsNoLossWhereUnplugIsReported()
+{
+    // As on hidraw: an unplug shows as an error, so a frame nobody touches
+    // stays open however long it is quiet.
+    Reader r;
+    r.port->setReportsUnplug(true);
+    QVERIFY(r.startOpen());
+    QTest::ignoreMessage(QtCriticalMsg, "Critical: Wait time out: 110");
+    QTest::ignoreMessage(QtCriticalMsg, "Critical: Wait time out: 110");
+    QTest::ignoreMessage(QtCriticalMsg, "Critical: Wait time out: 110");
+    const qint64 before = r.rig.clock.nowMs();
+    r.rig.frame.silence(3000);
+    r.rig.frame.pushR(1, 0, QPoint(7, 7));
+    QTRY_COMPARE(r.queue.size(), 1);
+    QCOMPARE(r.rig.clock.nowMs() - before, qint64(3000));
+    QVERIFY(r.port->isOpen());
+    QCoreApplication::sendPostedEvents(&r.rig);
+    QCOMPARE(r.rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QCOMPARE(r.port->openCount(), 1);
+
+    // The unplug itself still counts.
+    QTest::ignoreMessage(QtCriticalMsg, "Critical: Receive data error, close device and reconnect.");
+    r.rig.frame.disconnect();
+    QTRY_COMPARE(r.rig.events(), QList<int>({Driver::DeviceOpenedEvent, Driver::DeviceLostEvent}));
+    QVERIFY(!r.port->isOpen());
+}
+
+void TestDriver::queryWaitsPastTouchReports()
+{
+    // A frame that is being touched while it is opened: touch reports come
+    // before the information reply, which is still found.
+    Reader r;
+    r.rig.frame.pushR(1, 0, QPoint(3, 3));
+    r.rig.frame.pushU({{1, 4, 4}});
+    QVERIFY(r.startOpen());
+    QCOMPARE(r.rig.frame.commandHeads().mid(0, 2), QStringList({"5d6301c1", "5d6508ca"}));
+    QVERIFY(r.port->isOpen());
+    r.driver.stop();
 }
 
 void TestDriver::deviceVanishingMidRead()

@@ -38,6 +38,7 @@ private slots:
     void queryRequests_data();
     void queryRequests();
     void multiWriteRequests();
+    void multiWriteFloodKeepsOnePendingSwitch();
     void wrongCodeLoggedAndIgnored();
     void incompleteRequestEndsPassWithLogLine();
     void readSideOnlyIsServedWithoutReplies();
@@ -165,6 +166,9 @@ void TestConnect2App::multiWriteRequests()
     QTRY_COMPARE(receiver.types, QList<int>({1005}));
     QVERIFY(link.isMultiWriteMode());
     QVERIFY(log.contains(QStringLiteral("Debug: Notify device open multi write")));
+    // The receiver takes the request, as the main widget does.
+    QCOMPARE(link.takePendingSwitch(), 1);
+    QCOMPARE(link.takePendingSwitch(), -1);
 
     // Another argument changes nothing and sends nothing; a query after it
     // is answered, so it has been read.
@@ -178,7 +182,37 @@ void TestConnect2App::multiWriteRequests()
     QTRY_COMPARE(receiver.types, QList<int>({1005, 1006}));
     QVERIFY(!link.isMultiWriteMode());
     QVERIFY(log.contains(QStringLiteral("Debug: Notify device close multi write")));
+    QCOMPARE(link.takePendingSwitch(), 0);
     QVERIFY(peer.noMessageWithin(30));
+}
+
+void TestConnect2App::multiWriteFloodKeepsOnePendingSwitch()
+{
+    AppPeerLog log;
+    DriverEventRecorder receiver;
+    Connect2App link;
+    link.setEventReceiver(&receiver);
+    startLink(link);
+    AppPeer peer;
+    QVERIFY(peer.connectBoth());
+    QVERIFY(!peer.nextMessage().isEmpty());
+
+    // A burst of switches while the receiver is busy: one event, carrying
+    // the last request.
+    for (int i = 0; i < 2000; ++i)
+        QVERIFY(peer.sendRequest(2, i % 2 ? 2 : 1));
+    QVERIFY(peer.sendRequest(2, 2));
+    QVERIFY(peer.sendRequest(1));   // answered once everything before it was read
+    QCOMPARE(hexOf(peer.nextReply()), QByteArray("c4 00 00 00 02"));
+    QCoreApplication::processEvents();
+    QCOMPARE(receiver.types, QList<int>({1005}));
+    QCOMPARE(link.takePendingSwitch(), 0);
+    QVERIFY(!link.isMultiWriteMode());
+
+    // Once taken, the next request posts again.
+    QVERIFY(peer.sendRequest(2, 1));
+    QTRY_COMPARE(receiver.types, QList<int>({1005, 1005}));
+    QCOMPARE(link.takePendingSwitch(), 1);
 }
 
 void TestConnect2App::wrongCodeLoggedAndIgnored()

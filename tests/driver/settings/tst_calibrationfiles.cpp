@@ -22,22 +22,22 @@ using CalibrationTestData::coefficients;
 // The cells of the checkdata_complex fixtures: the 16 targets on a grid of
 // device columns 200, 1200, 2900, 3900 and rows 150, 1000, 3100, 3950;
 // cell k has coefficients 8, 0, 0, 8, k, -1.5, 0, 0.
-QList<LocatorCell *> fixtureCells(int n)
+QVector<LocatorCell> fixtureCells(int n)
 {
     const double cols[4] = {200, 1200, 2900, 3900};
     const double rows[4] = {150, 1000, 3100, 3950};
-    QList<LocatorCell *> cells;
+    QVector<LocatorCell> cells;
     for (int k = 0; k < n; ++k) {
-        auto *cell = new LocatorCell;
+        LocatorCell cell;
         for (int i = 0; i < 4; ++i) {
             const int t = CalibrationGrid::kCellTargets[k][i] - 1;
             const int r = t / 4;
             const int c = r % 2 ? 3 - t % 4 : t % 4;
-            cell->corners[2 * i] = cols[c];
-            cell->corners[2 * i + 1] = rows[r];
+            cell.corners[2 * i] = cols[c];
+            cell.corners[2 * i + 1] = rows[r];
         }
         const float co[8] = {8, 0, 0, 8, float(k), -1.5f, 0, 0};
-        std::copy(co, co + 8, cell->coefficients);
+        std::copy(co, co + 8, cell.coefficients);
         cells << cell;
     }
     return cells;
@@ -135,7 +135,7 @@ void TestCalibrationFiles::complexBytes()
 {
     m_config->screenWidth = 800;
     m_config->screenHeight = 600;
-    m_config->locatorCells = fixtureCells(9);
+    m_config->setLocatorCells(fixtureCells(9));
     QVERIFY(m_config->saveComplexCheckData());
     const QByteArray bytes = home(QStringLiteral("checkdata_complex"));
     QCOMPARE(bytes.size(), 872);
@@ -146,8 +146,7 @@ void TestCalibrationFiles::complexBytes()
     QCOMPARE(bytes.mid(8 + 4 * 96 + 64, 4), TestFixtures::hex("00 00 00 41"));
     QCOMPARE(bytes.mid(8 + 4 * 96 + 80, 4), TestFixtures::hex("00 00 80 40"));
     // Whatever the number of cells.
-    qDeleteAll(m_config->locatorCells);
-    m_config->locatorCells = fixtureCells(2);
+    m_config->setLocatorCells(fixtureCells(2));
     QVERIFY(m_config->saveComplexCheckData());
     QCOMPARE(home(QStringLiteral("checkdata_complex")).size(), 8 + 2 * 96);
 }
@@ -278,7 +277,7 @@ void TestCalibrationFiles::loadComplex()
     putHome(QStringLiteral("checkdata_complex"), TestFixtures::read(QStringLiteral("calibration/") + fixture));
     CapturedLog log;
     QVERIFY(m_config->loadComplexCheckData());
-    QCOMPARE(m_config->locatorCells.size(), cells);
+    QCOMPARE(m_config->locatorCells()->size(), cells);
     QCOMPARE(log.count(QStringLiteral("Debug: Locate data info from file ")), cellLines);
     QCOMPARE(bool(m_config->cellGeometry()), geometry);
     if (last.isEmpty())
@@ -286,7 +285,7 @@ void TestCalibrationFiles::loadComplex()
     else
         QCOMPARE(CapturedLog::lines().last(), last);
     if (cells > 0) {
-        const LocatorCell *c4 = m_config->locatorCells.at(4);
+        const LocatorCell *c4 = &m_config->locatorCells()->at(4);
         QCOMPARE(c4->corners[0], 1200.0);
         QCOMPARE(c4->corners[1], 1000.0);
         QCOMPARE(c4->corners[4], 2900.0);
@@ -315,9 +314,9 @@ void TestCalibrationFiles::loadComplexNonFiniteCell()
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Checkdata_complex file is wrong");
     QVERIFY(m_config->loadComplexCheckData());
     QVERIFY(!m_config->cellGeometry());
-    QCOMPARE(m_config->locatorCells.size(), 8);
-    for (const LocatorCell *c : qAsConst(m_config->locatorCells))
-        QVERIFY(std::isfinite(c->coefficients[2]));
+    QCOMPARE(m_config->locatorCells()->size(), 8);
+    for (const LocatorCell &c : *m_config->locatorCells())
+        QVERIFY(std::isfinite(c.coefficients[2]));
 }
 
 void TestCalibrationFiles::loadComplexMissing()

@@ -69,7 +69,7 @@ void TestConfigDefaults::defaults_data()
     QTest::newRow("shortcutWidth") << QVariant(c.shortcutWidth.load()) << QVariant(0.0);
     QTest::newRow("shortcutGap") << QVariant(c.shortcutGap.load()) << QVariant(0.0);
     QTest::newRow("serialNumber") << QVariant(c.serialNumber()) << QVariant(QString());
-    QTest::newRow("locatorCells") << QVariant(c.locatorCells.size()) << QVariant(0);
+    QTest::newRow("locatorCells") << QVariant(int(c.locatorCells()->size())) << QVariant(0);
 }
 
 void TestConfigDefaults::defaults()

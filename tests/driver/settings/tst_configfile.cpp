@@ -35,6 +35,8 @@ private slots:
     void samplePointsAtLeastOne_data();
     void samplePointsAtLeastOne();
     void reportKeyRead();
+    void reportKeyBesideTheProgram_data();
+    void reportKeyBesideTheProgram();
     void reportKeyMalformed_data();
     void reportKeyMalformed();
     void createConfigMakesFolder();
@@ -419,6 +421,47 @@ void TestConfigFile::reportKeyRead()
     Config b;
     b.loadConfig();
     QCOMPARE(b.reportKey(), key);
+}
+
+void TestConfigFile::reportKeyBesideTheProgram_data()
+{
+    const QByteArray a("ABCDEFGHIJKLMNOPQRSTUVWXYZ_ZYXWVUTSRQPONMLKJIHGFEDCBA_QWERTYUIOPASDF");
+    const QByteArray b("QWERTYUIOPASDFGHJKLZXCVBNM_MNBVCXZLKJHGFDSAPOIUYTREWQ_ABCDEFGHIJKLMN");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("program folder only") << QByteArray() << a << a;
+    QTest::newRow("home settings without key") << QByteArray("[important]\nsmooth_level=3\n") << a << a;
+    QTest::newRow("home key wins") << QByteArray("[important]\nreport_key=" + b + "\n") << a << b;
+    QTest::newRow("malformed beside the program")
+        << QByteArray() << QByteArray("SHORT") << Config::builtInReportKey();
+}
+
+void TestConfigFile::reportKeyBesideTheProgram()
+{
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, expected);
+    putAppFile("[General]\nenable_shortcut=true\n[important]\nreport_key=" + program + "\n");
+    if (!home.isEmpty())
+        putHomeFile(home);
+    CapturedLog log;
+    Config c;
+    c.loadConfig();
+    QCOMPARE(c.reportKey(), expected);
+    // The first save writes the home copy without the key; the next start
+    // reads that copy and still finds the key beside the program.
+    c.writeConfig();
+    QVERIFY(QFile::exists(Paths::writablePath(kIni)));
+    if (home.isEmpty())
+        QVERIFY(!homeFile().contains("report_key"));
+    Config next;
+    next.loadConfig();
+    QCOMPARE(next.reportKey(), expected);
+    for (const QString &line : qAsConst(CapturedLog::lines())) {
+        QVERIFY2(!line.contains(QString::fromLatin1(program.left(20))), qPrintable(line));
+        QVERIFY2(!line.contains(QString::fromLatin1(expected.left(20))), qPrintable(line));
+    }
 }
 
 void TestConfigFile::reportKeyMalformed_data()

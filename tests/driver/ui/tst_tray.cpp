@@ -358,7 +358,8 @@ void TestTray::runsWithoutSystemTray()
 {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     Fixture fixture;
-    QTest::ignoreMessage(QtDebugMsg, "Tray: no system tray available, running without a tray icon");
+    QTest::ignoreMessage(QtDebugMsg, "Tray: no system tray available, running without a tray icon (on GNOME: "
+                                     "install gnome-shell-extension-appindicator, enable it and log in again)");
     Tray tray;
     QVERIFY(!tray.trayIcon()->isVisible());
     QSignalSpy quit(&tray, &Tray::quitRequested);

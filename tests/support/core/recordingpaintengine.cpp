@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QPolygonF>
+#include <QTextItem>
 
 RecordingPaintEngine::RecordingPaintEngine()
     : QPaintEngine(QPaintEngine::AllFeatures)
@@ -39,6 +40,8 @@ void RecordingPaintEngine::updateState(const QPaintEngineState &state)
     }
     if (dirty & DirtyClipEnabled)
         m_clipEnabled = state.isClipEnabled();
+    if (dirty & DirtyFont)
+        m_font = state.font();
 }
 
 RecordingPaintEngine::Op RecordingPaintEngine::current(Op::Kind kind) const
@@ -61,11 +64,64 @@ void RecordingPaintEngine::drawPath(const QPainterPath &path)
     ops << op;
 }
 
-void RecordingPaintEngine::drawPolygon(const QPointF *points, int count, PolygonDrawMode)
+void RecordingPaintEngine::drawPolygon(const QPointF *points, int count, PolygonDrawMode mode)
 {
+    if (recordPrimitives) {
+        Op op = current(Op::Polygon);
+        op.polygon = QPolygonF(QVector<QPointF>(points, points + count));
+        op.polygonMode = mode;
+        ops << op;
+        return;
+    }
     QPainterPath path;
     path.addPolygon(QPolygonF(QVector<QPointF>(points, points + count)));
     drawPath(path);
+}
+
+void RecordingPaintEngine::drawLines(const QLineF *lines, int lineCount)
+{
+    if (!recordPrimitives) {
+        QPaintEngine::drawLines(lines, lineCount);
+        return;
+    }
+    Op op = current(Op::Lines);
+    op.lines = QVector<QLineF>(lines, lines + lineCount);
+    ops << op;
+}
+
+void RecordingPaintEngine::drawRects(const QRectF *rects, int rectCount)
+{
+    if (!recordPrimitives) {
+        QPaintEngine::drawRects(rects, rectCount);
+        return;
+    }
+    Op op = current(Op::Rects);
+    op.rects = QVector<QRectF>(rects, rects + rectCount);
+    ops << op;
+}
+
+void RecordingPaintEngine::drawEllipse(const QRectF &rect)
+{
+    if (!recordPrimitives) {
+        QPaintEngine::drawEllipse(rect);
+        return;
+    }
+    Op op = current(Op::Ellipse);
+    op.rects << rect;
+    ops << op;
+}
+
+void RecordingPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
+{
+    if (!recordPrimitives) {
+        QPaintEngine::drawTextItem(p, textItem);
+        return;
+    }
+    Op op = current(Op::Text);
+    op.text = textItem.text();
+    op.textOrigin = p;
+    op.font = textItem.font();
+    ops << op;
 }
 
 void RecordingPaintEngine::drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &)
@@ -104,8 +160,30 @@ QList<RecordingPaintEngine::Op> RecordingPaintEngine::pictures() const
 {
     QList<Op> result;
     for (const Op &op : ops) {
-        if (op.kind != Op::Path)
+        if (op.kind == Op::Pixmap || op.kind == Op::Image)
             result << op;
+    }
+    return result;
+}
+
+QList<RecordingPaintEngine::Op> RecordingPaintEngine::ofKind(Op::Kind kind) const
+{
+    QList<Op> result;
+    for (const Op &op : ops) {
+        if (op.kind == kind)
+            result << op;
+    }
+    return result;
+}
+
+QList<QPair<QLineF, QPen>> RecordingPaintEngine::segments() const
+{
+    QList<QPair<QLineF, QPen>> result;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Lines)
+            continue;
+        for (const QLineF &line : op.lines)
+            result << qMakePair(line, op.pen);
     }
     return result;
 }

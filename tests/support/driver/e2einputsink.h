@@ -25,6 +25,7 @@ public:
         quint32 flags;
     };
 
+    bool open() override;
     void mouseEvent(quint32 flags, qint32 x, qint32 y, qint32 wheel) override;
     void keyEvent(quint8 vk, quint8 scan, quint32 flags) override;
 
@@ -32,9 +33,14 @@ public:
     QVector<KeyEvent> keyEvents() const;
     // Mouse events so far.
     int count() const;
+    // Calls of open(), and the events that came before the first.
+    int opens() const;
+    int eventsBeforeOpen() const;
 
 private:
     mutable std::mutex m_mutex;
     QVector<MouseEvent> m_mouse;
     QVector<KeyEvent> m_keys;
+    int m_opens = 0;
+    int m_eventsBeforeOpen = -1;
 };

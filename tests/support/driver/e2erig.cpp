@@ -89,6 +89,9 @@ void E2eRig::start()
     environment.inputSink = &mouse;
     environment.touchInjector = &injector;
     environment.processControl = &processes;
+    environment.setUpProcessor = [this](Processor *processor) {
+        m_outputsReadyBeforeProcessing = !processor->isRunning() && mouse.opens() == 1 && injector.initCount() > 0;
+    };
     environment.deviceRetryMs = RetryMs;
     environment.linkRestartMs = LinkRestartMs;
     m_widget = std::make_unique<MainWidget>(environment);
@@ -98,4 +101,12 @@ void E2eRig::quit()
 {
     if (m_widget)
         m_widget->quit();
+}
+
+void E2eRig::restart()
+{
+    quit();
+    m_widget.reset();
+    releaseConfig();
+    start();
 }

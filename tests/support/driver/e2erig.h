@@ -38,6 +38,9 @@ public:
     void start();
     // The Quit action.
     void quit();
+    // After quit(): a new main widget on the same frame and folders, as the
+    // next start of the program.
+    void restart();
 
     SimulatedFrame frame;
     FakeClock clock;
@@ -58,6 +61,9 @@ public:
     int portsMade() const { return m_portsMade; }
     // Opens tried, whether the frame was there or not.
     int openAttempts() const { return m_openAttempts.load(); }
+    // The outputs were made ready (InputSink::open, TouchInjector::init)
+    // before the processing thread was set up to start.
+    bool outputsReadyBeforeProcessing() const { return m_outputsReadyBeforeProcessing; }
 
     // Short delays so a reconnect costs milliseconds.
     static constexpr int RetryMs = 20;
@@ -71,5 +77,6 @@ private:
     std::unique_ptr<MainWidget> m_widget;
     FakeFramePort *m_port = nullptr;
     int m_portsMade = 0;
+    bool m_outputsReadyBeforeProcessing = false;
     std::atomic<int> m_openAttempts {0};
 };

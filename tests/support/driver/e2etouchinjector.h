@@ -3,6 +3,7 @@
 #include "touchoutput/touchinjector.h"
 #include "device/touchpacket.h"
 
+#include <atomic>
 #include <mutex>
 #include <QVector>
 
@@ -12,7 +13,13 @@
 class E2eTouchInjector : public TouchInjector
 {
 public:
-    bool init() override { return true; }
+    bool init() override
+    {
+        ++m_inits;
+        return true;
+    }
+    // Calls of init() (made on the GUI thread before processing starts).
+    int initCount() const { return m_inits.load(); }
     bool inject(const TouchPacket *packet) override;
 
     QVector<TouchPacket> packets() const;
@@ -22,4 +29,5 @@ public:
 private:
     mutable std::mutex m_mutex;
     QVector<TouchPacket> m_packets;
+    std::atomic<int> m_inits {0};
 };

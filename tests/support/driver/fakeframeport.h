@@ -21,6 +21,10 @@ public:
     bool writeRaw(const quint8 *buffer, int n) override;
 
     void setRealWaitMs(int ms) { m_realWaitMs = ms; }
+    // As a hidraw node: a time-out is only silence, an unplug shows as an
+    // error of its own. Off by default: the reader treats silence as loss.
+    void setReportsUnplug(bool on) { m_reportsUnplug = on; }
+    bool readTimeoutIsLoss() const override { return !m_reportsUnplug.load(); }
     int openCount() const { return m_openCount.load(); }
     int closeCount() const { return m_closeCount.load(); }
 
@@ -33,6 +37,7 @@ private:
 
     SimulatedFrame *m_frame;
     std::atomic<int> m_realWaitMs {0};
+    std::atomic<bool> m_reportsUnplug {false};
     std::atomic<int> m_openCount {0};
     std::atomic<int> m_closeCount {0};
 };
