@@ -1,0 +1,170 @@
+#include "content/custompiechartitem.h"
+
+#include "content/custompiechartelement.h"
+#include "items/customitemtype.h"
+#include "items/paintguard.h"
+#include "records/inkrecord.h"
+#include "records/graphicseffect.h"
+#include "records/itemrecord.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QGraphicsEffect>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Reader, writer and copy constructor for the record and copy dispatch.
+const bool registered = InkRecord::registerKind<CustomPieChartItem, readPieChartItem, writePieChartItem>(CustomItemTypePieChart);
+
+
+// Whether a sector starting at angle (degrees) goes below the one before it.
+// Computed in double: the angle of a bad row may not fit an int.
+bool startsInRightHalf(double angle)
+{
+    const double a = std::fmod(std::trunc(angle), 360.0);
+    return (a >= 0 && a < 90) || (a >= 270 && a < 360);
+}
+
+} // namespace
+
+CustomPieChartItem::CustomPieChartItem(QGraphicsItem *parent) : CustomChartItem(parent) {}
+
+CustomPieChartItem::CustomPieChartItem(const CustomPieChartItem &other) : CustomChartItem(nullptr)
+{
+    copyChartFrom(other);
+    for (int i = 0; i < m_elements.size() && i < other.m_elements.size(); ++i)
+        m_elements[i]->setPos(other.m_elements[i]->pos());
+    copyChartPlacement(this, other);
+}
+
+CustomPieChartItem::~CustomPieChartItem()
+{
+    qDebug() << "Destroy CustomPieChartItem";
+}
+
+int CustomPieChartItem::type() const
+{
+    return CustomItemTypePieChart;
+}
+
+void CustomPieChartItem::setEnable3D(bool enable)
+{
+    m_enable3D = enable;
+    for (CustomPieChartElement *sector : qAsConst(m_elements))
+        sector->enable3D(enable);
+}
+
+void CustomPieChartItem::setChartData(const QList<ChartData> &data)
+{
+    deleteElements(m_elements);
+    m_data = data;
+    if (m_data.isEmpty()) {
+        update();
+        return;
+    }
+
+    const QRectF c = m_rect;
+    const QRectF pie(c.x() + c.width() / 6, c.y() + c.height() / 6, std::trunc(c.width() * 2 / 3),
+                     std::trunc(c.height() * 2 / 3));
+    double start = 90.0;
+    for (const ChartData &row : qAsConst(m_data)) {
+        const double span = row.value / 100.0 * 360.0;
+        auto *sector = new CustomPieChartElement(this);
+        sector->enable3D(m_enable3D);
+        sector->setDescription(row.name);
+        QColor colour;
+        colour.setRgba(row.colour);
+        sector->setColor(colour);
+        sector->setPie(pie, start, span);
+        if (!m_elements.isEmpty()) {
+            CustomPieChartElement *previous = m_elements.last();
+            const double z = previous->zValue();
+            if (startsInRightHalf(start)) {
+                previous->setZValue(z + 1);
+                sector->setZValue(z - 1);
+            } else {
+                previous->setZValue(z - 1);
+                sector->setZValue(z + 1);
+            }
+        }
+        start += span;
+        m_elements.append(sector);
+    }
+    if (scene())
+        filterSectors(true);
+    update();
+}
+
+void CustomPieChartItem::filterSectors(bool install)
+{
+    for (CustomPieChartElement *sector : qAsConst(m_elements)) {
+        if (install)
+            sector->installSceneEventFilter(this);
+        else
+            sector->removeSceneEventFilter(this);
+    }
+}
+
+bool CustomPieChartItem::sceneEventFilter(QGraphicsItem *, QEvent *)
+{
+    return false;
+}
+
+QVariant CustomPieChartItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneHasChanged && !m_elements.isEmpty()) {
+        const bool filtering = m_elements.first()->eventFilter() == this;
+        if (scene() && !filtering)
+            filterSectors(true);
+        else if (!scene() && filtering)
+            filterSectors(false);
+    }
+    return CustomAbstractItem::itemChange(change, value);
+}
+
+void CustomPieChartItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!should_paint_item(workSpace(), this))
+        return;
+    painter->fillRect(m_rect, QBrush(m_backgroundColor));
+    painter->save();
+    painter->setPen(QPen(Qt::red, 5.0));
+    painter->drawPoint(m_rect.center());
+    painter->restore();
+    drawDescription(painter);
+    paintFrame(painter);
+}
+
+void CustomPieChartItem::drawDescription(QPainter *painter)
+{
+    drawChartDescription(painter, m_rect, m_title, m_data, false);
+}
+
+QDataStream &writePieChartItem(QDataStream &stream, CustomPieChartItem *item)
+{
+    writeChartItem(stream, item);
+    // One entry per sector and no count: the rows tell how many.
+    for (CustomPieChartElement *sector : item->elementList())
+        stream << sector->id() << sector->pos();
+    return stream;
+}
+
+QDataStream &readPieChartItem(QDataStream &stream, CustomPieChartItem *item)
+{
+    if (readChartItem(stream, item).status() != QDataStream::Ok)
+        return stream;
+    for (CustomPieChartElement *sector : item->elementList()) {
+        QUuid id;
+        QPointF pos;
+        stream >> id;
+        if (!readFinitePoint(stream, pos))
+            return stream;
+        sector->setId(id);
+        sector->setPos(pos);
+    }
+    return stream;
+}
