@@ -189,6 +189,11 @@ def lock_icon():
     return 24, 24, [(disc(12, 12, 11.5), (255, 255, 255, 200))] + padlock(24, False)
 
 
+def lock_hd_icon():
+    # The large padlock a locked page shows in its middle.
+    return 128, 128, [(disc(64, 64, 62), (255, 255, 255, 170))] + padlock(128, False)
+
+
 def unlock_icon():
     return 20, 20, padlock(20, True)
 
@@ -241,6 +246,7 @@ ICONS = {
     "scale.png": scale_icon,
     "tool.png": tool_icon,
     "lock.png": lock_icon,
+    "lock_hd.png": lock_hd_icon,
     "unlock.png": unlock_icon,
     "group.png": group_icon,
     "ungroup.png": ungroup_icon,

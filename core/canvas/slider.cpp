@@ -30,14 +30,16 @@ Slider::Slider(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("Slider"));
     resize(270, 61);
-    setStyleSheet(QStringLiteral("background: rgb(141, 141, 141, 150);"));
+    // Translucent colours are written rgba(): Qt 5 still reads an alpha given
+    // to rgb(), but warns each time a style sheet holds one.
+    setStyleSheet(QStringLiteral("background: rgba(141, 141, 141, 150);"));
     setWindowTitle(QString());
 
     m_background = new QWidget(this);
     m_background->setObjectName(QStringLiteral("background"));
     m_background->setGeometry(4, 8, 261, 47);
     m_background->setStyleSheet(QStringLiteral(
-        "background: rgb(65, 65, 65, 150);\nborder-style: solid;\nborder-width: 1px;\nborder-radius: 12px;"));
+        "background: rgba(65, 65, 65, 150);\nborder-style: solid;\nborder-width: 1px;\nborder-radius: 12px;"));
 
     m_knob = new QWidget(m_background);
     m_knob->setObjectName(QStringLiteral("slider"));
@@ -62,7 +64,7 @@ Slider::Slider(QWidget *parent)
             pal.setColor(group, role, clear);
     }
     m_label->setPalette(pal);
-    m_label->setStyleSheet(QStringLiteral("background: rgb(65, 65, 65, 0);\nborder-style: none;"));
+    m_label->setStyleSheet(QStringLiteral("background: rgba(65, 65, 65, 0);\nborder-style: none;"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->raise();
     m_knob->raise();
@@ -110,7 +112,7 @@ void Slider::attentionGatter()
         m_timer->stop();
     if (m_position >= 1.0) {
         m_position = startPosition() - ShimmerStep;
-        m_shimmer->setStyleSheet(QStringLiteral("background: rgb(65, 65, 65, 150);"));
+        m_shimmer->setStyleSheet(QStringLiteral("background: rgba(65, 65, 65, 150);"));
         m_timer->stop();
         QTimer::singleShot(ShimmerPauseMs, m_timer, qOverload<>(&QTimer::start));
         return;

@@ -1,11 +1,17 @@
 #include "canvas/workspace.h"
 
+#include "canvas/itemmenu.h"
+#include "canvas/itemtool.h"
 #include "canvas/pagerecorder.h"
 #include "canvas/recyclebin.h"
+#include "canvas/slider.h"
+#include "canvas/tablemenu.h"
+#include "canvas/workspacemenu.h"
 #include "items/customabstractitem.h"
 #include "records/customitemregistry.h"
 
 #include <QDebug>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QPaintDevice>
@@ -13,8 +19,30 @@
 #include <QTimer>
 #include <QUndoStack>
 
-int WorkSpace::m_currentPolygonType = 0;
+WorkSpaceMenu *WorkSpace::m_workspaceMenu = nullptr;
+ItemMenu *WorkSpace::m_itemMenu = nullptr;
+TableMenu *WorkSpace::m_tableMenu = nullptr;
+TextTool *WorkSpace::m_textTool = nullptr;
+ItemTool *WorkSpace::m_itemTool = nullptr;
+FormulatorEditor *WorkSpace::m_formulatorEditor = nullptr;
 RecycleBin *WorkSpace::m_recycleBin = nullptr;
+Slider *WorkSpace::m_slider = nullptr;
+CustomRulerItem *WorkSpace::m_ruler = nullptr;
+CustomCaliperItem *WorkSpace::m_caliper = nullptr;
+CustomSetsquareItem *WorkSpace::m_setsquare30 = nullptr;
+CustomSetsquareItem *WorkSpace::m_setsquare45 = nullptr;
+CustomProtractorItem *WorkSpace::m_protractor = nullptr;
+CustomCompassesItem *WorkSpace::m_compasses = nullptr;
+int WorkSpace::m_currentPolygonType = 0;
+int WorkSpace::m_currentSolidFigureType = 0;
+int WorkSpace::m_currentLineStyle = 0;
+int WorkSpace::m_tableRow = 1;
+int WorkSpace::m_tableColumn = 1;
+bool WorkSpace::m_show2Dsignal = false;
+CustomTextItem *WorkSpace::m_textItem = nullptr;
+QList<QPointF> WorkSpace::m_erasePoints;
+QList<QGraphicsItem *> WorkSpace::m_erasePathItems;
+QList<CustomAbstractItem *> WorkSpace::m_clipboardItems;
 
 WorkSpace::WorkSpace(QObject *parent)
     : QGraphicsScene(parent)
@@ -43,7 +71,30 @@ WorkSpace::~WorkSpace()
     delete m_parentItem;
     m_parentItem = nullptr;
     m_recorder.reset();
+    releaseEraseSegments();
+    m_textItem = nullptr;
+    // Shown, the lock picture goes with the scene; taken off, it is ours.
+    if (m_lockItem && m_lockItem->scene() != this)
+        delete m_lockItem;
+    m_lockItem = nullptr;
     delete m_cacheTimer;
+}
+
+void WorkSpace::releaseEraseSegments()
+{
+    // The eraser's preview segments are shared across pages but are items of
+    // the page erased on; the scene is about to delete them, so the next
+    // erase stroke must not find them.
+    bool removed = false;
+    for (auto it = m_erasePathItems.begin(); it != m_erasePathItems.end();) {
+        if (*it && (*it)->scene() == this) {
+            it = m_erasePathItems.erase(it);
+            removed = true;
+        } else
+            ++it;
+    }
+    if (removed)
+        m_erasePoints.clear();
 }
 
 void WorkSpace::initialize()
@@ -53,6 +104,8 @@ void WorkSpace::initialize()
     m_parentItem->setZValue(2.0);
     m_parentItem->setCacheMode(QGraphicsItem::ItemCoordinateCache);
     addItem(m_parentItem);
+    m_touchItems.fill(nullptr, PointerSlots);
+    m_selectPathItems.fill(nullptr, PointerSlots);
 
     m_cacheTimer = new QTimer(this);
     m_cacheTimer->setSingleShot(true);
@@ -380,6 +433,9 @@ void WorkSpace::roam(const QPointF &delta)
     if (!qIsFinite(delta.x()) || !qIsFinite(delta.y()))
         return;
     m_parentItem->moveBy(delta.x(), delta.y());
+    // The item toolbar stays beside the item it serves.
+    if (m_itemTool && m_itemTool->isVisible())
+        m_itemTool->move(m_itemTool->pos() + delta.toPoint());
     m_areaLeft += delta.x();
     m_areaRight += delta.x();
     m_areaTop += delta.y();
@@ -406,6 +462,165 @@ void WorkSpace::roam(const QPointF &delta)
         m_recorder->roam(delta);
     emit areaSizeChanged();
     emit hasRoam(true);
+}
+
+void WorkSpace::setSceneRect(const QRectF &rect, int backgroundType)
+{
+    qDebug() << "***************************";
+    QGraphicsScene::setSceneRect(rect);
+    Q_UNUSED(backgroundType);
+    if (rect.width() > m_areaRight)
+        m_areaRight = rect.width();
+    if (rect.height() > m_areaBottom)
+        m_areaBottom = rect.height();
+    m_areaWidthMin = int(rect.width());
+    m_areaHeightMin = int(rect.height());
+    updateAreaMax();
+    centreLockItem();
+}
+
+void WorkSpace::scrollH(int value)
+{
+    const double left = -double(value);
+    m_parentItem->moveBy(left - m_areaLeft, 0);
+    m_areaLeft = left;
+    m_areaRight = left + m_areaWidthMax;
+}
+
+void WorkSpace::scrollV(int value)
+{
+    const double top = -double(value);
+    m_parentItem->moveBy(0, top - m_areaTop);
+    m_areaTop = top;
+    m_areaBottom = top + m_areaHeightMax;
+}
+
+void WorkSpace::reset()
+{
+    if (m_locked)
+        return;
+    roam(-m_parentItem->scenePos());
+}
+
+void WorkSpace::lock(bool locked)
+{
+    if (locked) {
+        if (!m_lockItem) {
+            m_lockItem = new QGraphicsPixmapItem(QPixmap(QStringLiteral(":/lock_hd.png")));
+            m_lockItem->setZValue(10.0);
+        }
+        if (m_lockItem->scene() != this) {
+            if (QGraphicsScene *other = m_lockItem->scene())
+                other->removeItem(m_lockItem);
+            addItem(m_lockItem);
+        }
+        centreLockItem();
+        if (m_itemTool)
+            m_itemTool->setEnabled(false);
+    } else {
+        // The picture stays ours for the next lock.
+        if (m_lockItem && m_lockItem->scene() == this)
+            removeItem(m_lockItem);
+        if (m_slider && m_slider->isVisible())
+            m_slider->hide();
+        if (m_itemTool)
+            m_itemTool->setEnabled(true);
+    }
+    m_locked = locked;
+    emit changed();
+}
+
+void WorkSpace::lock()
+{
+    lock(true);
+}
+
+void WorkSpace::unlock()
+{
+    lock(false);
+}
+
+bool WorkSpace::locked() const
+{
+    return m_locked;
+}
+
+QGraphicsPixmapItem *WorkSpace::lockItem() const
+{
+    return m_lockItem;
+}
+
+void WorkSpace::centreLockItem()
+{
+    if (!m_lockItem || m_lockItem->scene() != this)
+        return;
+    const QRectF rect = sceneRect();
+    const QSizeF size = m_lockItem->boundingRect().size();
+    m_lockItem->setPos((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2);
+}
+
+CustomAbstractItem *WorkSpace::touchItem(int slot) const
+{
+    return slot >= 0 && slot < PointerSlots ? m_touchItems.at(slot) : nullptr;
+}
+
+void WorkSpace::setTouchItem(int slot, CustomAbstractItem *item)
+{
+    if (slot >= 0 && slot < PointerSlots)
+        m_touchItems[slot] = item;
+}
+
+QGraphicsPathItem *WorkSpace::selectPathItem(int slot) const
+{
+    return slot >= 0 && slot < PointerSlots ? m_selectPathItems.at(slot) : nullptr;
+}
+
+void WorkSpace::setSelectPathItem(int slot, QGraphicsPathItem *item)
+{
+    if (slot >= 0 && slot < PointerSlots)
+        m_selectPathItems[slot] = item;
+}
+
+void WorkSpace::resetTempItems()
+{
+    m_touchItems.fill(nullptr);
+}
+
+void WorkSpace::resetTempSelectPathItem()
+{
+    // Outlines still on the page stay where they are; only the slots forget
+    // them.
+    m_selectPathItems.fill(nullptr);
+}
+
+void WorkSpace::resetAllTempVar()
+{
+    resetTempItems();
+    resetTempSelectPathItem();
+}
+
+void WorkSpace::sceneChanged()
+{
+    resetAllTempVar();
+}
+
+void WorkSpace::cancelTouch()
+{
+    // The view never passes a cancelled sequence to the scene; without this
+    // all mouse input would stay ignored until the next touch end.
+    m_touchHandling = false;
+    m_gestureItems.clear();
+    sceneChanged();
+}
+
+bool WorkSpace::touchHandling() const
+{
+    return m_touchHandling;
+}
+
+void WorkSpace::setTouchHandling(bool handling)
+{
+    m_touchHandling = handling;
 }
 
 double WorkSpace::scaleRatio() const
@@ -477,10 +692,112 @@ int WorkSpace::polygonType()
     return m_currentPolygonType;
 }
 
+void WorkSpace::setSolidFigureType(int type)
+{
+    m_currentSolidFigureType = type;
+}
+
+int WorkSpace::solidFigureType()
+{
+    return m_currentSolidFigureType;
+}
+
+void WorkSpace::setLineStyle(int style)
+{
+    m_currentLineStyle = style;
+}
+
+int WorkSpace::lineStyle()
+{
+    return m_currentLineStyle;
+}
+
+void WorkSpace::setTableRowAndColumn(int row, int column)
+{
+    m_tableRow = row;
+    m_tableColumn = column;
+}
+
+int WorkSpace::tableRow()
+{
+    return m_tableRow;
+}
+
+int WorkSpace::tableColumn()
+{
+    return m_tableColumn;
+}
+
+void WorkSpace::setShow2DSignal(bool show)
+{
+    m_show2Dsignal = show;
+}
+
+bool WorkSpace::show2DSignal()
+{
+    return m_show2Dsignal;
+}
+
 void WorkSpace::initializeStaticTool()
 {
+    // The shared tools have no parent: they are top-level windows and menus
+    // that outlive every page.
+    const Qt::WindowFlags floating = Qt::Tool | Qt::WindowStaysOnTopHint;
+    if (!m_workspaceMenu)
+        m_workspaceMenu = new WorkSpaceMenu();
+    if (!m_itemMenu)
+        m_itemMenu = new ItemMenu();
+    if (!m_itemTool)
+        m_itemTool = new ItemTool(nullptr, floating);
     if (!m_recycleBin)
-        m_recycleBin = new RecycleBin(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        m_recycleBin = new RecycleBin(nullptr, floating);
+    if (!m_slider)
+        m_slider = new Slider();
+    if (!m_tableMenu)
+        m_tableMenu = new TableMenu();
+}
+
+void WorkSpace::retranslateUi()
+{
+    // The recycle bin and the slider have no texts.
+    if (m_workspaceMenu)
+        m_workspaceMenu->retranslateUi();
+    if (m_itemMenu)
+        m_itemMenu->retranslateUi();
+    if (m_tableMenu)
+        m_tableMenu->retranslateUi();
+    if (m_itemTool)
+        m_itemTool->retranslateUi();
+}
+
+WorkSpaceMenu *WorkSpace::workspaceMenu()
+{
+    return m_workspaceMenu;
+}
+
+ItemMenu *WorkSpace::itemMenu()
+{
+    return m_itemMenu;
+}
+
+TableMenu *WorkSpace::tableMenu()
+{
+    return m_tableMenu;
+}
+
+TextTool *WorkSpace::textTool()
+{
+    return m_textTool;
+}
+
+ItemTool *WorkSpace::itemTool()
+{
+    return m_itemTool;
+}
+
+FormulatorEditor *WorkSpace::formulatorEditor()
+{
+    return m_formulatorEditor;
 }
 
 RecycleBin *WorkSpace::recycleBin()
@@ -488,12 +805,17 @@ RecycleBin *WorkSpace::recycleBin()
     return m_recycleBin;
 }
 
+Slider *WorkSpace::slider()
+{
+    return m_slider;
+}
+
 void WorkSpace::setBackgroundImage(const QImage &image, int mode)
 {
     if (m_recorder)
         m_recorder->setBackgroundImage(image);
     m_backgroundImage = image;
-    m_backgroundImageMode = mode;
+    m_backgroundImageType = mode;
     update();
 }
 
@@ -522,7 +844,17 @@ QImage WorkSpace::backgroundTexture() const
     return m_backgroundTexture;
 }
 
-int WorkSpace::backgroundImageMode() const
+int WorkSpace::backgroundImageType() const
 {
-    return m_backgroundImageMode;
+    return m_backgroundImageType;
+}
+
+int WorkSpace::backgroundType() const
+{
+    return m_backgroundImageType;
+}
+
+void WorkSpace::setbackgroundImageType(int type)
+{
+    m_backgroundImageType = type;
 }

@@ -4,24 +4,60 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QUuid>
+#include <QVector>
 #include <memory>
 
 class CustomAbstractItem;
+class CustomCaliperItem;
+class CustomCompassesItem;
+class CustomProtractorItem;
+class CustomRulerItem;
+class CustomSetsquareItem;
+class CustomTextItem;
+class FormulatorEditor;
+class ItemMenu;
+class ItemTool;
 class PageRecorder;
+class QGraphicsPathItem;
+class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QPainter;
 class QTimer;
 class QUndoStack;
 class RecycleBin;
+class Slider;
+class TableMenu;
+class TextTool;
+class WorkSpaceMenu;
 
-// One board page. Page items are children of parentItem(), the root that
-// roaming moves; the page owns its recorder, not its undo stack.
+// One board page, shown by a View. Scene coordinates are the View's pixels:
+// the visible part of the page is always (0, 0, View width, View height).
+// Page items are children of parentItem(), the root that roaming moves; the
+// page owns its items, its recorder and its lock picture, not its undo stack.
+//
+// Host call order: initializeStaticTool() once after the QApplication exists;
+// GlobalPen::init before the first stroke; the Views; per page a constructor,
+// setUndoStack, setIndex and enableRecord(true), then View::setWorkspace. At
+// the end delete the pages, then the Views. The shared tools live on to the
+// end of the process.
+//
+// Page items cache their pictures in QPixmapCache. Qt's default limit of
+// 10 MB holds about one full-screen picture, so on a page of many strokes
+// they would be redrawn from their paths at every repaint: a host sizes the
+// cache for its boards before the first page (the example board sets
+// QPixmapCache::setCacheLimit(256 * 1024), 256 MB).
 class CORE_EXPORT WorkSpace : public QGraphicsScene
 {
     Q_OBJECT
 public:
+    // Slots of the per-pointer state: one per touch-point slot, the mouse
+    // being slot 0.
+    static constexpr int PointerSlots = 255;
+
     explicit WorkSpace(QObject *parent = nullptr);
     explicit WorkSpace(const QRectF &sceneRect, QObject *parent = nullptr);
     WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *parent = nullptr);
@@ -71,6 +107,11 @@ public:
     void removeCustomItem(CustomAbstractItem *item);
     void removeCustomItem(const QList<CustomAbstractItem *> &items);
 
+    // Sets the visible rectangle (the View's size) and grows the visited area
+    // to hold it; the View refreshes its scroll bars itself. backgroundType is
+    // the fit mode of the background picture for this size.
+    void setSceneRect(const QRectF &rect, int backgroundType);
+
     // Visited area: the part of the page that has been in view or reached by
     // an item, in whole units.
     int areaWidthMin() const;
@@ -88,6 +129,26 @@ public:
     // Product of all zoom steps.
     double scaleRatio() const;
 
+    // A locked page takes no input and inserts nothing; the lock picture
+    // sits in the middle of the view. Every call emits changed().
+    void lock(bool locked);
+    bool locked() const;
+    // The lock picture, made on the first lock; null before.
+    QGraphicsPixmapItem *lockItem() const;
+
+    // Per-pointer state of the tools, by slot (0..254); out-of-range slots
+    // read as null and are not stored.
+    CustomAbstractItem *touchItem(int slot) const;
+    void setTouchItem(int slot, CustomAbstractItem *item);
+    QGraphicsPathItem *selectPathItem(int slot) const;
+    void setSelectPathItem(int slot, QGraphicsPathItem *item);
+    // Ends a touch sequence the platform cancelled: no touch is handled any
+    // more, item gestures and per-pointer state are dropped as at a tool
+    // change.
+    void cancelTouch();
+    bool touchHandling() const;
+    void setTouchHandling(bool handling);
+
     // The page background: a picture (with its placement mode), a texture
     // and a colour; each setter is recorded.
     void setBackgroundImage(const QImage &image, int mode);
@@ -95,22 +156,59 @@ public:
     void setBackgroundColor(const QColor &color);
     QImage backgroundImage() const;
     QImage backgroundTexture() const;
-    int backgroundImageMode() const;
+    // Fit mode of the background picture: 0 keep inside, 1 stretch, 2 cover.
+    int backgroundImageType() const;
+    int backgroundType() const;
+    void setbackgroundImageType(int type);
 
     // Follows a page link the user opened (flag true) or that undo replays.
     void emitlinkToPage(const QString &link, bool flag);
     // Tells listeners that an item of this page changed.
     void itemChange(CustomAbstractItem *item);
 
-    // Kind of the polygon tool, shared by every page.
+    // Parameters of the shape tools, shared by every page: plain stores.
     static void setPolygonType(int type);
     static int polygonType();
+    static void setSolidFigureType(int type);
+    static int solidFigureType();
+    static void setLineStyle(int style);
+    static int lineStyle();
+    static void setTableRowAndColumn(int row, int column);
+    static int tableRow();
+    static int tableColumn();
+    static void setShow2DSignal(bool show);
+    static bool show2DSignal();
 
-    // Creates the shared tools that do not exist yet. Needs the application.
+    // Creates the shared tools that do not exist yet; calling it again makes
+    // nothing. Needs the application. Until then every accessor below
+    // returns null and every use of a shared tool is skipped.
     static void initializeStaticTool();
+    // Gives every shared tool that exists the texts of the current language.
+    static void retranslateUi();
+    static WorkSpaceMenu *workspaceMenu();
+    static ItemMenu *itemMenu();
+    static TableMenu *tableMenu();
+    static TextTool *textTool();
+    static ItemTool *itemTool();
+    static FormulatorEditor *formulatorEditor();
     static RecycleBin *recycleBin();
+    static Slider *slider();
 
 public slots:
+    // Scroll-bar values: the left (top) edge of the visited area moves to
+    // -value and the content with it. Not recorded, no signal.
+    void scrollH(int value);
+    void scrollV(int value);
+    // Roams the content back to where it started, unless the page is locked.
+    void reset();
+    void lock();
+    void unlock();
+    // A tool change: per-pointer state is dropped.
+    void sceneChanged();
+    void resetTempItems();
+    void resetTempSelectPathItem();
+    void resetAllTempVar();
+
     // Zooms towards the absolute zoom ratio, damped to 70 per cent of the
     // requested change; ratios below 0.01 count as 0.01.
     void scale(qreal ratio);
@@ -125,12 +223,55 @@ public slots:
 signals:
     void areaSizeChanged();
     void hasRoam(bool roamed);
+    void setSelectedItemLink();
+    void showPropertyOfSelectedItem();
+    void fileDropped(const QString &file);
     void scaleChanged(qreal ratio);
+    void actived();
+    void changed();
     void itemChanged(CustomAbstractItem *item);
+    void playVideo(const QString &file);
+    void show3DModel();
+    void show3DModelExpand();
     void linkToPage(const QString &link, bool flag);
+    void downLoad(const QString &storedCode, const QString &fileName, const QString &url, int index);
+    // A two-finger swipe: start and end point in scene coordinates, true
+    // when it should change the page.
+    void gestureChangePage(const QPointF &start, const QPointF &end, bool change);
 
 public:
+    // Process-wide state shared by every page; each is null or empty until
+    // the code that makes it runs.
+    static WorkSpaceMenu *m_workspaceMenu;
+    static ItemMenu *m_itemMenu;
+    static TableMenu *m_tableMenu;
+    static TextTool *m_textTool;
+    static ItemTool *m_itemTool;
+    static FormulatorEditor *m_formulatorEditor;
+    static RecycleBin *m_recycleBin;
+    static Slider *m_slider;
+    // Measuring instruments: made on first use, moved between pages, never
+    // deleted with a page.
+    static CustomRulerItem *m_ruler;
+    static CustomCaliperItem *m_caliper;
+    static CustomSetsquareItem *m_setsquare30;
+    static CustomSetsquareItem *m_setsquare45;
+    static CustomProtractorItem *m_protractor;
+    static CustomCompassesItem *m_compasses;
     static int m_currentPolygonType;
+    static int m_currentSolidFigureType;
+    static int m_currentLineStyle;
+    static int m_tableRow;
+    static int m_tableColumn;
+    static bool m_show2Dsignal;
+    // The text item being inserted, on whichever page.
+    static CustomTextItem *m_textItem;
+    // Pixel eraser: the trail of the current stroke (scene coordinates) and
+    // its preview segments, which lie in the scene of the page erased on.
+    static QList<QPointF> m_erasePoints;
+    static QList<QGraphicsItem *> m_erasePathItems;
+    // The library's own clipboard: detached copies owned by the library.
+    static QList<CustomAbstractItem *> m_clipboardItems;
 
 private:
     void initialize();
@@ -142,6 +283,10 @@ private:
     // opacity relative to the rendered root.
     void paintSubtree(QPainter *painter, QGraphicsItem *root, QGraphicsItem *item,
                       const QTransform &sceneToDevice, qreal opacity);
+    void centreLockItem();
+    // Takes this page's eraser preview segments out of the shared list before
+    // the scene deletes them.
+    void releaseEraseSegments();
 
     QUuid m_id;
     int m_index = 0;
@@ -159,12 +304,16 @@ private:
     double m_areaRight = 0;
     double m_areaBottom = 0;
     bool m_skipItemTool = false;
+    bool m_locked = false;
+    QGraphicsPixmapItem *m_lockItem = nullptr;
+    QVector<CustomAbstractItem *> m_touchItems;
+    QVector<QGraphicsPathItem *> m_selectPathItems;
+    QMap<int, QGraphicsItem *> m_gestureItems;
+    bool m_touchHandling = false;
     double m_scaleRatio = 1.0;
     QList<QPointer<CustomAbstractItem>> m_cacheItems;
     QTimer *m_cacheTimer = nullptr;
     QImage m_backgroundImage;
-    int m_backgroundImageMode = 0;
+    int m_backgroundImageType = 0;
     QImage m_backgroundTexture;
-
-    static RecycleBin *m_recycleBin;
 };

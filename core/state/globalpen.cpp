@@ -116,12 +116,10 @@ void setCustomLineStyleDashPattern(const QVector<qreal> &pattern)
     PenState &s = state();
     s.dashPattern = pattern;
     s.penDashPattern = pattern;
-    if (pattern.size() % 2 != 0) {
-        // Let QPen pad it the way it always does, once.
-        QPen probe;
-        probe.setDashPattern(pattern);
-        s.penDashPattern = probe.dashPattern();
-    }
+    // QPen pads an odd pattern with one unit of dash, and warns each time it
+    // does; padding it the same way here keeps the pens quiet.
+    if (pattern.size() % 2 != 0)
+        s.penDashPattern.append(1);
 }
 
 void setEraserWidth(double width)

@@ -279,7 +279,7 @@ private slots:
         }
         slider.attentionGatter(); // the sweep reached the end: pause and start over
         QCOMPARE(slider.shimmerPosition(), start - 0.03);
-        QCOMPARE(slider.shimmer()->styleSheet(), QStringLiteral("background: rgb(65, 65, 65, 150);"));
+        QCOMPARE(slider.shimmer()->styleSheet(), QStringLiteral("background: rgba(65, 65, 65, 150);"));
         QVERIFY(!slider.shimmerTimer()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(slider.shimmerTimer()->isActive(), 3000); // after the one-second pause
         saveForReview(&slider, QStringLiteral("slider"));

@@ -1,0 +1,3 @@
+#include "canvas/core.h"
+
+Core::Core() = default;

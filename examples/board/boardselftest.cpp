@@ -1,0 +1,125 @@
+#include "boardselftest.h"
+
+#include "boardwindow.h"
+#include "canvas/view.h"
+#include "canvas/workspace.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QWindow>
+#include <QtGlobal>
+#include <cstdio>
+
+namespace {
+QtMessageHandler previousHandler = nullptr;
+QStringList warnings;
+
+void countingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        warnings << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// Waits for the window system to show the window, without a test library.
+bool waitExposed(QWidget *widget, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!(widget->windowHandle() && widget->windowHandle()->isExposed())) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+} // namespace
+
+void BoardSelfTest::watchMessages()
+{
+    warnings.clear();
+    previousHandler = qInstallMessageHandler(countingHandler);
+}
+
+BoardSelfTest::BoardSelfTest(BoardWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+{
+}
+
+void BoardSelfTest::check(bool ok, const QString &what)
+{
+    if (!ok)
+        m_failures << what;
+}
+
+int BoardSelfTest::run()
+{
+    checkEmptyPage();
+    QCoreApplication::processEvents();
+    for (const QString &w : qAsConst(warnings))
+        m_failures << QStringLiteral("Qt warned: ") + w;
+    for (const QString &f : qAsConst(m_failures))
+        std::fprintf(stderr, "selftest: %s\n", qPrintable(f));
+    if (m_failures.isEmpty())
+        std::fprintf(stderr, "selftest: passed\n");
+    return m_failures.isEmpty() ? 0 : 1;
+}
+
+bool BoardSelfTest::fitViewTo(const QSize &size)
+{
+    View *view = m_window->view();
+    QElapsedTimer timer;
+    timer.start();
+    // A window manager may answer a resize late or in steps.
+    while (view->size() != size && timer.elapsed() < 5000) {
+        m_window->resize(m_window->size() + size - view->size());
+        QElapsedTimer step;
+        step.start();
+        while (view->size() != size && step.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::processEvents();
+    return view->size() == size;
+}
+
+void BoardSelfTest::checkEmptyPage()
+{
+    View *view = m_window->view();
+    m_window->show();
+    check(waitExposed(m_window, 5000), QStringLiteral("the window was never shown"));
+    check(fitViewTo(QSize(1920, 1080)),
+          QStringLiteral("the View could not be made 1920 x 1080 but is %1 x %2")
+              .arg(view->width())
+              .arg(view->height()));
+
+    WorkSpace *page = m_window->currentPage();
+    check(page && view->workspace() == page, QStringLiteral("no page is shown"));
+    if (!page)
+        return;
+    check(page->sceneRect() == QRectF(0, 0, 1920, 1080),
+          QStringLiteral("the page is not 1920 x 1080 but %1 x %2")
+              .arg(page->sceneRect().width())
+              .arg(page->sceneRect().height()));
+
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    check(image.size() == QSize(1920, 1080), QStringLiteral("the View's picture has the wrong size"));
+    // Everything but the two floating scroll bars is the white page.
+    const int right = view->width() - view->pVScrollBar()->width();
+    const int bottom = view->height() - view->pHScrollBar()->height();
+    int wrong = 0;
+    for (int y = 0; y < qMin(bottom, image.height()); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < qMin(right, image.width()); ++x)
+            wrong += line[x] != qRgb(255, 255, 255);
+    }
+    check(wrong == 0, QStringLiteral("%1 pixels of the empty page are not white").arg(wrong));
+    // The bars float over the page at its bottom and right edges.
+    check(view->pHScrollBar()->geometry() == QRect(0, 1062, 1902, 18),
+          QStringLiteral("the horizontal bar is not at the bottom edge"));
+    check(view->pVScrollBar()->geometry() == QRect(1902, 0, 18, 1062),
+          QStringLiteral("the vertical bar is not at the right edge"));
+}

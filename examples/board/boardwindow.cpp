@@ -1,0 +1,207 @@
+#include "boardwindow.h"
+
+#include "canvas/view.h"
+#include "canvas/workspace.h"
+#include "state/useraction.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDockWidget>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUndoGroup>
+#include <QUndoStack>
+
+BoardWindow::BoardWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(tr("Board"));
+    m_undoGroup = new QUndoGroup(this);
+    m_view = new View(this);
+    // Without a frame the viewport is the whole View, so the page's scene
+    // rect (the View's size) is exactly what shows.
+    m_view->setFrameShape(QFrame::NoFrame);
+    setCentralWidget(m_view);
+
+    m_pageList = new QListWidget(this);
+    auto *dock = new QDockWidget(tr("Pages"), this);
+    dock->setObjectName(QStringLiteral("pages"));
+    dock->setWidget(m_pageList);
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    connect(m_pageList, &QListWidget::currentRowChanged, this, &BoardWindow::showPage);
+
+    createActions();
+    // The page fits whatever size the window gets, so the window asks the
+    // window system for no minimum size; headless platforms warn about size
+    // hints they cannot pass on.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    addPage();
+}
+
+BoardWindow::~BoardWindow()
+{
+    // Pages (with their recorders) go first, each with its stack, then the
+    // View with the window's other children.
+    m_view->setWorkspace(nullptr);
+    for (const Page &p : qAsConst(m_pages)) {
+        m_undoGroup->removeStack(p.stack);
+        delete p.page;
+        delete p.stack;
+    }
+    m_pages.clear();
+}
+
+void BoardWindow::createActions()
+{
+    QMenu *pageMenu = menuBar()->addMenu(tr("&Page"));
+    QAction *add = pageMenu->addAction(tr("&New page"), this, &BoardWindow::addPage);
+    add->setShortcut(QKeySequence::AddTab);
+    QAction *previous = pageMenu->addAction(tr("&Previous page"), this, &BoardWindow::previousPage);
+    previous->setShortcut(Qt::Key_PageUp);
+    QAction *next = pageMenu->addAction(tr("&Next page"), this, &BoardWindow::nextPage);
+    next->setShortcut(Qt::Key_PageDown);
+
+    QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
+    QAction *undo = m_undoGroup->createUndoAction(this, tr("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = m_undoGroup->createRedoAction(this, tr("&Redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    editMenu->addAction(undo);
+    editMenu->addAction(redo);
+
+    QToolBar *pages = addToolBar(tr("Pages"));
+    pages->setObjectName(QStringLiteral("pagebar"));
+    pages->addAction(previous);
+    pages->addAction(next);
+    pages->addAction(add);
+    pages->addSeparator();
+    pages->addAction(undo);
+    pages->addAction(redo);
+
+    QToolBar *tools = addToolBar(tr("Tools"));
+    tools->setObjectName(QStringLiteral("toolbar"));
+    auto *group = new QActionGroup(this);
+    addToolAction(group, tr("Select"), ActionSelect);
+    addToolAction(group, tr("Roam"), ActionRoam);
+    addToolAction(group, tr("Pen"), ActionHardPen);
+    addToolAction(group, tr("Brush"), ActionBrushPen);
+    addToolAction(group, tr("Calligraphy"), ActionChineseBrushPen);
+    addToolAction(group, tr("Smart pen"), ActionSmartPen);
+    addToolAction(group, tr("Marker"), ActionMarkingPen);
+    addToolAction(group, tr("Fading pen"), ActionFadingPen);
+    addToolAction(group, tr("Eraser"), ActionPixelEraser);
+    addToolAction(group, tr("Object eraser"), ActionObjectEraser);
+    tools->addActions(group->actions());
+    // The current tool of the process decides which action starts checked.
+    for (QAction *a : group->actions())
+        a->setChecked(a->data().toInt() == int(UserAction::currentAction()));
+}
+
+void BoardWindow::addToolAction(QActionGroup *group, const QString &text, int action)
+{
+    QAction *a = group->addAction(text);
+    a->setCheckable(true);
+    a->setData(action);
+    connect(a, &QAction::triggered, this, [action] { UserAction::setAction(Action(action)); });
+}
+
+void BoardWindow::addPage()
+{
+    Page p;
+    p.page = new WorkSpace();
+    p.stack = new QUndoStack();
+    p.page->setUndoStack(p.stack);
+    p.page->setIndex(m_pages.size());
+    // A board page is white; set before recording, so the recording starts
+    // from the page as it is shown.
+    p.page->setBackgroundBrush(Qt::white);
+    if (!p.page->enableRecord(true))
+        statusBar()->showMessage(tr("Page %1 is not recorded: no record file.").arg(m_pages.size() + 1));
+    m_undoGroup->addStack(p.stack);
+    connectPage(p.page);
+    m_pages.append(p);
+    m_pageList->addItem(QString());
+    renumberPages();
+    showPage(m_pages.size() - 1);
+}
+
+void BoardWindow::connectPage(WorkSpace *page)
+{
+    connect(page, &WorkSpace::gestureChangePage, this,
+            [this](const QPointF &start, const QPointF &end, bool change) {
+                if (!change)
+                    return;
+                if (end.x() < start.x())
+                    nextPage();
+                else
+                    previousPage();
+            });
+    connect(page, &WorkSpace::linkToPage, this, [this](const QString &link, bool) {
+        bool ok = false;
+        const int index = link.toInt(&ok);
+        if (ok)
+            showPage(index - 1);
+    });
+    connect(page, &WorkSpace::fileDropped, this,
+            [this](const QString &file) { statusBar()->showMessage(tr("Dropped: %1").arg(file), 3000); });
+    connect(page, &WorkSpace::scaleChanged, this, [this](qreal ratio) {
+        statusBar()->showMessage(tr("Zoom %1 %").arg(qRound(ratio * 100)), 3000);
+    });
+}
+
+void BoardWindow::renumberPages()
+{
+    for (int i = 0; i < m_pageList->count(); ++i)
+        m_pageList->item(i)->setText(tr("Page %1").arg(i + 1));
+}
+
+void BoardWindow::showPage(int index)
+{
+    if (index < 0 || index >= m_pages.size() || index == m_current)
+        return;
+    m_current = index;
+    const Page &p = m_pages.at(index);
+    m_undoGroup->setActiveStack(p.stack);
+    m_view->setWorkspace(p.page);
+    const QSignalBlocker block(m_pageList);
+    m_pageList->setCurrentRow(index);
+}
+
+void BoardWindow::nextPage()
+{
+    showPage(m_current + 1);
+}
+
+void BoardWindow::previousPage()
+{
+    showPage(m_current - 1);
+}
+
+View *BoardWindow::view() const
+{
+    return m_view;
+}
+
+int BoardWindow::pageCount() const
+{
+    return m_pages.size();
+}
+
+int BoardWindow::currentIndex() const
+{
+    return m_current;
+}
+
+WorkSpace *BoardWindow::currentPage() const
+{
+    return page(m_current);
+}
+
+WorkSpace *BoardWindow::page(int index) const
+{
+    return index >= 0 && index < m_pages.size() ? m_pages.at(index).page : nullptr;
+}

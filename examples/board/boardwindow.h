@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+
+class QActionGroup;
+class QListWidget;
+class QUndoGroup;
+class QUndoStack;
+class View;
+class WorkSpace;
+
+// The example host's main window: one View showing the current page, a page
+// list with next and previous, a tool bar that sets the current tool, and
+// undo and redo of the current page. Each page has its own undo stack in one
+// undo group; the window owns pages and stacks and deletes them before the
+// View.
+class BoardWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit BoardWindow(QWidget *parent = nullptr);
+    ~BoardWindow() override;
+
+    View *view() const;
+    int pageCount() const;
+    int currentIndex() const;
+    WorkSpace *currentPage() const;
+    WorkSpace *page(int index) const;
+
+public slots:
+    // Appends a page and shows it.
+    void addPage();
+    void showPage(int index);
+    void nextPage();
+    void previousPage();
+
+private:
+    struct Page
+    {
+        WorkSpace *page = nullptr;
+        QUndoStack *stack = nullptr;
+    };
+
+    void createActions();
+    void addToolAction(QActionGroup *group, const QString &text, int action);
+    void connectPage(WorkSpace *page);
+    void renumberPages();
+
+    View *m_view = nullptr;
+    QUndoGroup *m_undoGroup = nullptr;
+    QListWidget *m_pageList = nullptr;
+    QList<Page> m_pages;
+    int m_current = -1;
+};

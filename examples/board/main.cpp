@@ -1,0 +1,45 @@
+// The example whiteboard host: shows how an application drives core, in the
+// order the library expects. With --selftest it checks itself headless and
+// exits with a non-zero code on failure.
+#include "boardselftest.h"
+#include "boardwindow.h"
+#include "canvas/workspace.h"
+#include "state/globalpen.h"
+
+#include <QApplication>
+#include <QPixmapCache>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    // Touch the board does not handle comes back as mouse input, and ink is
+    // drawn in logical pixels: both are Qt's defaults, kept on purpose.
+    QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, true);
+    bool selfTest = false;
+    for (int i = 1; i < argc; ++i)
+        selfTest = selfTest || qstrcmp(argv[i], "--selftest") == 0;
+    if (selfTest)
+        BoardSelfTest::watchMessages();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("board"));
+
+    // Every page item caches its picture in the shared pixmap cache. Qt's
+    // 10 MB default holds about one full-screen picture, so a page of long
+    // strokes would repaint them from scratch at every point.
+    QPixmapCache::setCacheLimit(256 * 1024);
+
+    WorkSpace::initializeStaticTool();
+    GlobalPen::init(Qt::black, QImage(), QString(), 3, Qt::SolidLine, -1);
+    GlobalPen::setEraserWidth(30);
+    GlobalPen::setBrush(QBrush(Qt::yellow));
+
+    BoardWindow window;
+    if (!selfTest) {
+        window.resize(1280, 800);
+        window.show();
+        return app.exec();
+    }
+    BoardSelfTest test(&window);
+    QTimer::singleShot(0, &app, [&] { app.exit(test.run()); });
+    return app.exec();
+}
