@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws core's handle icons and the calligraphy tip as PNG files.
+"""Draws core's handle icons as PNG files (the calligraphy tip comes from
+make_ink_tip.py).
 
 Pure Python (zlib only): each picture is a list of shapes rendered with 4x4
 supersampling. Run from anywhere; writes into core/resources/ next to this
@@ -240,28 +241,6 @@ def rotated(inside, cx, cy, degrees):
     return lambda x, y: inside((x - cx) * ca + (y - cy) * sa, -(x - cx) * sa + (y - cy) * ca)
 
 
-def tip_image():
-    """22 x 16 calligraphy tip: a dark, grainy, partly transparent stroke
-    along the diagonal from the top-left to the bottom-right."""
-    width, height = 22, 16
-    seed = 12345
-    rows = []
-    for py in range(height):
-        row = bytearray()
-        for px in range(width):
-            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-            grain = (seed >> 16) / 32767.0
-            # Distance from the diagonal, normalised to the tip's half width.
-            t = ((px + 0.5) / width - (py + 0.5) / height) * 1.6
-            core = max(0.0, 1.0 - abs(t))
-            edge = min((px + 0.5) / 2.5, (width - px - 0.5) / 2.5, (py + 0.5) / 2.0,
-                       (height - py - 0.5) / 2.0, 1.0)
-            alpha = core ** 0.6 * edge * (0.75 + 0.25 * grain)
-            row += bytes([10, 10, 12, int(round(max(0.0, min(1.0, alpha)) * 235))])
-        rows.append(bytes(row))
-    return width, height, rows
-
-
 ICONS = {
     "rotate.png": rotate_icon,
     "scale.png": scale_icon,
@@ -282,9 +261,7 @@ def main():
     for name, make in ICONS.items():
         width, height, layers = make()
         write_png(name, width, height, render(width, height, layers))
-    width, height, rows = tip_image()
-    write_png("black.png", width, height, rows)
-    names = sorted(list(ICONS) + ["black.png"])
+    names = sorted(ICONS)
     with open(os.path.join(OUT, "core.qrc"), "w") as f:
         f.write("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n")
         for name in names:

@@ -208,28 +208,83 @@ PageRecorder *WorkSpace::recorder() const
 
 void WorkSpace::renderItem(QPainter *painter, QGraphicsItem *item)
 {
-    if (!painter || !item || !painter->device())
+    if (!painter || !item || !painter->device() || !painter->isActive())
         return;
     const QRectF source = item->sceneBoundingRect();
     const QRectF target(0, 0, painter->device()->width(), painter->device()->height());
-    if (source.width() <= 0 || source.height() <= 0)
+    if (!(source.width() > 0) || !(source.height() > 0) || !qIsFinite(source.width())
+        || !qIsFinite(source.height()))
         return;
 
+    // A paint() that renders another item keeps the outer render's state.
+    const bool outerRender = m_isRenderItem;
+    QGraphicsItem *const outerItem = m_currentRenderItem;
     m_isRenderItem = true;
     m_currentRenderItem = item;
     painter->save();
     painter->setClipRect(target, Qt::IntersectClip);
-    painter->translate(target.topLeft());
-    painter->scale(target.width() / source.width(), target.height() / source.height());
-    painter->translate(-source.topLeft());
-    // The scene draws the item's whole top-level subtree; the paint guard
-    // keeps everything but the item and its descendants out of the picture.
-    QGraphicsItem *items[1] = {item};
-    QStyleOptionGraphicsItem options[1];
-    drawItems(painter, 1, items, options, nullptr);
+    QTransform toDevice;
+    toDevice.translate(target.left(), target.top());
+    toDevice.scale(target.width() / source.width(), target.height() / source.height());
+    toDevice.translate(-source.left(), -source.top());
+    const QTransform base = painter->worldTransform();
+    // Only the item's own subtree is painted: the cost follows the item,
+    // not the page. Its own opacity and effect, and those of its
+    // ancestors, stay out of the picture, since whatever shows the picture
+    // applies them.
+    paintSubtree(painter, item, item, toDevice * base, 1.0);
     painter->restore();
-    m_isRenderItem = false;
-    m_currentRenderItem = nullptr;
+    m_isRenderItem = outerRender;
+    m_currentRenderItem = outerItem;
+}
+
+void WorkSpace::paintSubtree(QPainter *painter, QGraphicsItem *root, QGraphicsItem *item,
+                             const QTransform &sceneToDevice, qreal opacity)
+{
+    const QTransform itemToDevice = item->sceneTransform() * sceneToDevice;
+    const bool clipChildren = item->flags() & QGraphicsItem::ItemClipsChildrenToShape;
+    const QList<QGraphicsItem *> children = item->childItems(); // in stacking order
+    auto paintChildren = [&](bool behind) {
+        for (QGraphicsItem *child : children) {
+            const bool childBehind = (child->flags() & QGraphicsItem::ItemStacksBehindParent) || child->zValue() < 0;
+            // Items that ignore transformations sit at a view's scale, not
+            // the item's: the cache pictures of the strokes are among them.
+            if (childBehind != behind || !child->isVisibleTo(root)
+                || (child->flags() & QGraphicsItem::ItemIgnoresTransformations))
+                continue;
+            const qreal childOpacity = (child->flags() & QGraphicsItem::ItemIgnoresParentOpacity)
+                ? child->opacity()
+                : opacity * child->opacity();
+            if (childOpacity <= 0)
+                continue;
+            if (clipChildren) {
+                painter->save();
+                painter->setWorldTransform(itemToDevice);
+                painter->setClipPath(item->shape(), Qt::IntersectClip);
+            }
+            paintSubtree(painter, root, child, sceneToDevice, childOpacity);
+            if (clipChildren)
+                painter->restore();
+        }
+    };
+    paintChildren(true);
+    if (!(item->flags() & QGraphicsItem::ItemHasNoContents)) {
+        painter->save();
+        painter->setWorldTransform(itemToDevice);
+        painter->setOpacity(opacity);
+        if (item->flags() & QGraphicsItem::ItemClipsToShape)
+            painter->setClipPath(item->shape(), Qt::IntersectClip);
+        QStyleOptionGraphicsItem option;
+        option.state = QStyle::State_None;
+        if (item->isEnabled())
+            option.state |= QStyle::State_Enabled;
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        option.palette = palette();
+        item->paint(painter, &option, nullptr);
+        painter->restore();
+    }
+    paintChildren(false);
 }
 
 bool WorkSpace::isRenderItem() const

@@ -85,8 +85,13 @@ public:
     // Null while the page does not record; every caller tests it.
     PageRecorder *recorder() const;
 
-    // Paints item and its children so that its scene bounding rect fills the
-    // painter's device; meanwhile only that item's subtree paints.
+    // Paints item and its visible children, and nothing else of the page,
+    // so that the item's scene bounding rect fills the painter's device.
+    // The item's own opacity and graphics effect, and its ancestors', are
+    // left out (whatever shows the picture applies them); children keep
+    // their opacity relative to the item. Children that ignore
+    // transformations are left out. Meanwhile isRenderItem() is true and
+    // currentRenderItem() is item.
     void renderItem(QPainter *painter, QGraphicsItem *item);
     bool isRenderItem() const;
     QGraphicsItem *currentRenderItem() const;
@@ -279,6 +284,10 @@ private:
     // Applies one zoom factor about the centre of the view.
     void applyScale(double factor);
     void showItem(CustomAbstractItem *item);
+    // renderItem's walk: item and its descendants in stacking order,
+    // opacity relative to the rendered root.
+    void paintSubtree(QPainter *painter, QGraphicsItem *root, QGraphicsItem *item,
+                      const QTransform &sceneToDevice, qreal opacity);
     void centreLockItem();
     // Takes this page's eraser preview segments out of the shared list before
     // the scene deletes them.

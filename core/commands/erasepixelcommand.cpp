@@ -5,6 +5,8 @@
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 
+#include <QDebug>
+
 ErasePixelCommand::ErasePixelCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
                                      const QList<QPointF> &points, int width,
                                      QUndoCommand *parent)
@@ -35,18 +37,26 @@ void ErasePixelCommand::undo()
 {
     if (!m_page)
         return;
+    QList<QUuid> restored;
     for (int i = 0; i < m_items.size(); ++i) {
         CustomAbstractItem *item = m_items.at(i);
         if (!item)
             continue;
-        if (i < m_regionsBefore.size())
-            item->setEraseRegion(m_regionsBefore.at(i));
-        else
-            item->restorErase(m_points, m_width);
+        if (i >= m_regionsBefore.size()) {
+            // Taking the stroke's footprint out would also bring back what
+            // earlier strokes erased, so without the saved state the item
+            // stays as it is.
+            qWarning() << "ErasePixelCommand: no erase state before the stroke for item" << item->id()
+                       << "- undo leaves it erased";
+            continue;
+        }
+        item->setEraseRegion(m_regionsBefore.at(i));
+        restored << item->id();
     }
     m_page->updateItemCache();
-    if (PageRecorder *r = recorder())
-        r->restorErasePixel(m_width, m_points, itemIds());
+    PageRecorder *r = recorder();
+    if (r && !restored.isEmpty())
+        r->restorErasePixel(m_width, m_points, restored);
 }
 
 void ErasePixelCommand::redo()

@@ -16,8 +16,8 @@ public:
                       const QList<QPointF> &points, int width, QUndoCommand *parent = nullptr);
 
     // Each item's eraseRegion() taken just before the stroke erased it,
-    // entry i for item i. Items without an entry fall back to taking the
-    // stroke's footprint out of their erased area.
+    // entry i for item i. The eraser hands them over before the command is
+    // pushed; undo leaves an item without an entry as it is and warns.
     void setEraseRegionsBefore(const QList<QStack<QRegion>> &regions);
 
     void undo() override;

@@ -3,6 +3,7 @@
 #include "items/customabstractitem.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QApplication>
@@ -26,24 +27,24 @@ QDataStream &writeChartRecordFields(QDataStream &stream, const ChartRecordFields
 QDataStream &readChartRecordFields(QDataStream &stream, ChartRecordFields &fields)
 {
     stream >> fields.id;
-    if (!readFinitePoint(stream, fields.pos) || !readFiniteTransform(stream, fields.transform))
+    if (!RecordReader::readPoint(stream, fields.pos) || !RecordReader::readTransform(stream, fields.transform))
         return stream;
     stream >> fields.rect;
-    if (!recordFieldOk(stream, isFiniteRect(fields.rect)))
+    if (!RecordReader::check(stream, RecordReader::isFinite(fields.rect)))
         return stream;
     stream >> fields.enable3D >> fields.background >> fields.title;
     qint32 count = 0;
-    if (!recordFieldOk(stream) || !readRecordCount(stream, MinRowBytes, count))
+    if (!RecordReader::check(stream) || !RecordReader::readCount(stream, MinRowBytes, count))
         return stream;
     fields.rows.clear();
     for (qint32 i = 0; i < count; ++i) {
         ChartData row;
         qint32 colour = 0;
         stream >> row.name;
-        if (!readFiniteReal(stream, row.value))
+        if (!RecordReader::readReal(stream, row.value))
             return stream;
         stream >> colour;
-        if (!recordFieldOk(stream))
+        if (!RecordReader::check(stream))
             return stream;
         row.colour = QRgb(quint32(colour));
         fields.rows.append(row);

@@ -7,6 +7,7 @@
 #include "records/inkrecord.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -173,7 +174,7 @@ QDataStream &readPieChartItem(QDataStream &stream, CustomPieChartItem *item)
         QUuid id;
         QPointF pos;
         stream >> id;
-        if (!readFinitePoint(stream, pos))
+        if (!RecordReader::readPoint(stream, pos))
             return stream;
         sector->setId(id);
         sector->setPos(pos);

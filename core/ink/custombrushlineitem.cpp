@@ -6,6 +6,7 @@
 #include "ink/custompathitem.h"
 #include "records/inkrecord.h"
 #include "items/itemgeometry.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -126,6 +127,11 @@ QPixmap CustomBrushLineItem::fastCatchPixmap() const
 
 void CustomBrushLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    // While the stroke is written its chunks carry the ink. Drawing the
+    // whole path as well would cost as much as the stroke is long, and would
+    // lay translucent ink twice.
+    if (!m_stroke.chunks.isEmpty())
+        return;
     if (!beginPaint(painter))
         return;
     queueOnPage();

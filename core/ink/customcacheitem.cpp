@@ -70,7 +70,12 @@ void CustomCacheItem::followItemChange(QGraphicsObject *owner, CustomCacheItem *
                                  SLOT(clearCacheItem()));
         }
         break;
+    // Every change of the stroke's own geometry: the picture shows the
+    // stroke as it was placed when the picture was made.
     case QGraphicsItem::ItemTransformHasChanged:
+    case QGraphicsItem::ItemRotationHasChanged:
+    case QGraphicsItem::ItemScaleHasChanged:
+    case QGraphicsItem::ItemTransformOriginPointHasChanged:
         if (cache)
             cache->setPixmap(QPixmap());
         break;

@@ -30,7 +30,8 @@ public:
 
     // What every ink stroke does on parent and transform changes: follow a
     // group's transformHasChanged() with clearCacheItem() while the cache is
-    // valid, and drop the picture when the stroke's transform changes.
+    // valid, and drop the picture when the stroke's transform, rotation,
+    // scale or transform origin changes.
     static void followItemChange(QGraphicsObject *owner, CustomCacheItem *cache, bool cacheValid,
                                  int change, const QVariant &value);
 };

@@ -6,6 +6,7 @@
 #include "records/inkrecord.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/itemgeometry.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -288,6 +289,7 @@ QDataStream &writeChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLi
 QDataStream &readChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item)
 {
     using namespace InkRecord;
+    using namespace RecordReader;
     StrokeFields f;
     if (!readStrokeFields(stream, f, StrokeFields::NoFiles))
         return stream;
@@ -297,13 +299,13 @@ QDataStream &readChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLin
     item->setBrush(f.brush);
     item->setZValue(f.z);
     item->setOpacity(f.opacity);
-    const qint32 m = readCount(stream, 24);
-    if (m < 0)
+    qint32 m = 0;
+    if (!readCount(stream, 24, m))
         return stream;
     for (qint32 i = 0; i < m; ++i) {
         QPointF p;
         qint64 time = 0;
-        if (!readPoint(stream, p))
+        if (!readStrokePoint(stream, p))
             return stream;
         stream >> time;
         if (!ok(stream))

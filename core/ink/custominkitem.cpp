@@ -119,17 +119,13 @@ void CustomInkItem::beginRedraw()
 
 void CustomInkItem::renderPicture(bool needView)
 {
-    const qreal remembered = opacity();
-    setOpacity(1.0);
     WorkSpace *page = workSpace();
     if (m_cache && page && (!needView || !page->views().isEmpty())) {
-        const CacheMode mode = cacheMode();
-        setCacheMode(NoCache);
+        // The page paints the stroke alone, at full strength: the picture
+        // is shown under the stroke's own opacity and effect.
         m_cacheValid = false;
         m_cacheValid = m_cache->renderOwner(this);
-        setCacheMode(mode);
     }
-    setOpacity(remembered);
     update();
 }
 

@@ -45,7 +45,7 @@ protected:
     bool copyCacheFrom(const CustomInkItem &other);
     // Finishes a stroke: no device cache, picture valid, bounds reset.
     void beginRedraw();
-    // Renders the stroke at full strength into its picture through its page
+    // Renders the stroke alone at full strength into its picture through its page
     // (which must have a view when needView is set); a picture that cannot
     // be made leaves the stroke invalid and drawn as a path, with no retry.
     void renderPicture(bool needView);

@@ -12,6 +12,7 @@
 #include "records/inkrecord.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/itemgeometry.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -134,6 +135,7 @@ QDataStream &writePathItem(QDataStream &stream, CustomPathItem *item)
 QDataStream &readPathItem(QDataStream &stream, CustomPathItem *item)
 {
     using namespace InkRecord;
+    using namespace RecordReader;
     QUuid id;
     qint32 style = 0;
     QPen pen;
@@ -145,13 +147,8 @@ QDataStream &readPathItem(QDataStream &stream, CustomPathItem *item)
     QTransform transform;
     QGraphicsEffect *effect = nullptr;
     QPainterPath path;
-    stream >> id >> style;
-    if (!readPen(stream, pen))
-        return stream;
-    if (!readBrush(stream, brush))
-        return stream;
-    stream >> brushFile;
-    if (!ok(stream))
+    if (!readQtValue(stream, id) || !readQtValue(stream, style) || !readPen(stream, pen)
+        || !readBrush(stream, brush) || !readQtValue(stream, brushFile))
         return stream;
     if (style != CustomPathItem::PathStylePen && style != CustomPathItem::PathStyleBrush) {
         fail(stream);
@@ -159,7 +156,7 @@ QDataStream &readPathItem(QDataStream &stream, CustomPathItem *item)
     }
     if (!readReal(stream, z) || !readReal(stream, opacity) || !readPoint(stream, pos)
         || !readTransform(stream, transform) || !readEraseStack(stream, item->m_eraseRegion)
-        || !recordFieldOk(readGraphicsEffectField(stream, effect)))
+        || !RecordReader::check(readGraphicsEffectField(stream, effect)))
         return stream;
     if (!readPath(stream, path)) {
         delete effect;

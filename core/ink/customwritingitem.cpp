@@ -9,6 +9,7 @@
 #include "records/inkrecord.h"
 #include "items/itemgeometry.h"
 #include "commands/removeitemcommand.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -229,6 +230,11 @@ QPixmap CustomWritingItem::fastCatchPixmap() const
 
 void CustomWritingItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    // While the stroke is written its chunks carry the ink. Drawing the
+    // whole path as well would cost as much as the stroke is long, and would
+    // lay translucent ink twice.
+    if (!m_stroke.chunks.isEmpty())
+        return;
     if (!beginPaint(painter))
         return;
     // Rebuilt once painting has settled for a while.
@@ -269,7 +275,7 @@ QDataStream &readWritingItem(QDataStream &stream, CustomWritingItem *item)
     item->setOpacity(f.opacity);
     if (!f.textureFile.isEmpty()) {
         // Loading a texture stroke makes its texture the current one.
-        const QImage texture = InkRecord::loadImageFile(f.textureFile);
+        const QImage texture = RecordReader::loadImageFile(f.textureFile);
         if (!texture.isNull()) {
             GlobalPen::setTexture(texture, -1);
             GlobalPen::setTextureFile(f.textureFile, -1);

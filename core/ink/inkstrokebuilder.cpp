@@ -5,7 +5,11 @@
 #include "ink/customcacheitem.h"
 #include "items/itemgeometry.h"
 
+#include <QLineF>
 #include <QPainter>
+
+#include <cmath>
+#include <utility>
 
 bool InkStrokeBuilder::accept(const QPointF &stored)
 {
@@ -29,13 +33,13 @@ void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathS
         seg.quadTo(*control, end);
     else
         seg.lineTo(end);
-    // QPainterPath::length() sums its elements in order, so the running sum
-    // equals the chunk path's length without walking the whole chunk.
-    const double pieceLength = seg.length();
+    // The running sum of piece lengths is the chunk's length without
+    // walking the whole chunk.
+    const double length = pieceLength(start, control, end);
     // The limit is tested before the piece is added, so a chunk may exceed
     // it by one piece; a piece shorter than the pen is wide never opens one.
-    if (m_chunkLength > chunkLimit && owner->pen().widthF() <= pieceLength) {
-        openChunk(seg, owner, style);
+    if (m_chunkLength > chunkLimit && owner->pen().widthF() <= length) {
+        openChunk(seg, length, owner, style);
         return;
     }
     QPainterPath extended = currentChunk->path();
@@ -44,17 +48,47 @@ void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathS
     else
         extended.lineTo(end);
     currentChunk->setPath(extended);
-    m_chunkLength += pieceLength;
+    m_chunkLength += length;
 }
 
-void InkStrokeBuilder::openChunk(const QPainterPath &seg, CustomAbstractItem *owner,
+void InkStrokeBuilder::openChunk(const QPainterPath &seg, double length, CustomAbstractItem *owner,
                                  CustomPathItem::PathStyle style)
 {
     currentChunk = new CustomPathItem(seg, style, owner);
     currentChunk->setFlags(QGraphicsItem::ItemStacksBehindParent);
     currentChunk->setPen(owner->pen());
     chunks.append(currentChunk);
-    m_chunkLength = seg.length();
+    m_chunkLength = length;
+}
+
+double InkStrokeBuilder::pieceLength(const QPointF &start, const QPointF *control, const QPointF &end)
+{
+    if (!control)
+        return QLineF(start, end).length();
+    // Five-point Gauss-Legendre quadrature of the speed |B'(t)| on each
+    // side of the slowest parameter (where a sharp turn folds back): a fixed
+    // cost whatever the size of the curve. Qt's own curve length subdivides
+    // until its error is small in absolute terms, which takes longer the
+    // larger the coordinates are.
+    static const double nodes[5] = {0.0469100770306680, 0.2307653449471585, 0.5, 0.7692346550528415,
+                                    0.9530899229693319};
+    static const double weights[5] = {0.1184634425280945, 0.2393143352496832, 0.2844444444444444,
+                                      0.2393143352496832, 0.1184634425280945};
+    const QPointF d0 = 2.0 * (*control - start);
+    const QPointF d1 = 2.0 * (end - *control);
+    const QPointF dd = d1 - d0;
+    const double q = QPointF::dotProduct(dd, dd);
+    const double slowest = q > 0 ? qBound(0.0, -QPointF::dotProduct(d0, dd) / q, 1.0) : 0.5;
+    double length = 0;
+    for (const auto &span : {std::make_pair(0.0, slowest), std::make_pair(slowest, 1.0)}) {
+        const double width = span.second - span.first;
+        for (int i = 0; i < 5; ++i) {
+            const double t = span.first + width * nodes[i];
+            const QPointF v = d0 + t * dd;
+            length += weights[i] * width * std::hypot(v.x(), v.y());
+        }
+    }
+    return length;
 }
 
 void InkStrokeBuilder::extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
@@ -65,7 +99,7 @@ void InkStrokeBuilder::extend(const QPointF &prev, const QPointF &cur, CustomAbs
         QPainterPath seg(prev);
         seg.lineTo(strokeEnd);
         if (owner)
-            openChunk(seg, owner, style);
+            openChunk(seg, QLineF(prev, strokeEnd).length(), owner, style);
         path = seg;
         return;
     }

@@ -44,6 +44,10 @@ public:
     // Deletes the chunks; the stroke is finished.
     void deleteChunks();
 
+    // Length of one stroke piece, a line or (with control) a quadratic
+    // curve, in the units of its points; a fixed cost for any size.
+    static double pieceLength(const QPointF &start, const QPointF *control, const QPointF &end);
+
     QList<QPointF> points;
     QPainterPath path;
     QList<CustomPathItem *> chunks;
@@ -56,7 +60,8 @@ private:
     // One piece from start to end, a quadratic one through control when set.
     void addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style, double chunkLimit,
                   const QPointF &start, const QPointF *control, const QPointF &end);
-    void openChunk(const QPainterPath &seg, CustomAbstractItem *owner, CustomPathItem::PathStyle style);
+    void openChunk(const QPainterPath &seg, double length, CustomAbstractItem *owner,
+                   CustomPathItem::PathStyle style);
 };
 
 // Painting and bounds shared by the ink items.

@@ -9,6 +9,8 @@
 #include "commands/lockitemcommand.h"
 #include "commands/removeitemcommand.h"
 #include "items/boundingrectitem.h"
+#include "items/customgroupitem.h"
+#include "items/customitemtype.h"
 #include "items/toolitemprivate.h"
 #include "state/useraction.h"
 
@@ -111,6 +113,14 @@ LinkType CustomAbstractItem::linkType() const
 void CustomAbstractItem::setId(const QUuid &id)
 {
     m_id = id;
+}
+
+CustomGroupItem *CustomAbstractItem::group() const
+{
+    QGraphicsItem *parent = parentItem();
+    if (!parent || parent->type() != CustomItemTypeGroup)
+        return nullptr;
+    return dynamic_cast<CustomGroupItem *>(parent);
 }
 
 QUuid CustomAbstractItem::id() const

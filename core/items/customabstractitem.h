@@ -12,6 +12,7 @@
 #include <QTransform>
 #include <QUuid>
 
+class CustomGroupItem;
 class QGraphicsSceneMouseEvent;
 class QGraphicsSceneContextMenuEvent;
 class QTimer;
@@ -55,6 +56,10 @@ public:
     virtual void setPen(const QPen &pen);
     virtual QBrush brush() const;
     virtual void setBrush(const QBrush &brush);
+    // The group this item belongs to: its parent when that is a group item,
+    // else null. Hides QGraphicsItem::group(), which a call through a
+    // QGraphicsItem pointer still reaches.
+    CustomGroupItem *group() const;
 
     // Handle callbacks; the handles forward their input here, so a class
     // that overrides one gets its own behaviour from the handle.

@@ -6,6 +6,7 @@
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
 #include "commands/removefromgroupcommand.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -128,7 +129,7 @@ void CustomGroupItem::addToGroup(CustomAbstractItem *item)
     const QPointF pos = mapFromItem(item, 0, 0);
     const QTransform n = placementTransform(item, t, pos);
     // A zero scale property cannot be taken out of the transform.
-    if (!isFinitePoint(pos) || !isFiniteTransform(n)) {
+    if (!RecordReader::isFinite(pos) || !RecordReader::isFinite(n)) {
         qWarning("CustomGroupItem::addToGroup: could not find a valid transformation from item "
                  "to group coordinates");
         return;
@@ -169,7 +170,7 @@ void CustomGroupItem::removeFromGroup(CustomAbstractItem *item)
     item->setFlag(ItemStacksBehindParent, false);
     item->setFlag(ItemIsSelectable, true);
     const QTransform n = placementTransform(item, t, item->pos());
-    if (isFiniteTransform(n)) {
+    if (RecordReader::isFinite(n)) {
         item->setTransform(n);
         item->setTranformBeforeChanged(n);
     }
@@ -283,6 +284,7 @@ QVariant CustomGroupItem::itemChange(GraphicsItemChange change, const QVariant &
     case ItemTransformHasChanged:
     case ItemRotationHasChanged:
     case ItemScaleHasChanged:
+    case ItemTransformOriginPointHasChanged:
         emit transformHasChanged();
         break;
     default:
@@ -311,20 +313,20 @@ QDataStream &readGroupItem(QDataStream &stream, CustomGroupItem *group)
     QPointF pos;
     QTransform transform;
     stream >> id;
-    if (!recordFieldOk(stream) || !readFiniteReal(stream, z) || !readFiniteReal(stream, opacity)
-        || !readFinitePoint(stream, pos) || !readFiniteTransform(stream, transform))
+    if (!RecordReader::check(stream) || !RecordReader::readReal(stream, z) || !RecordReader::readReal(stream, opacity)
+        || !RecordReader::readPoint(stream, pos) || !RecordReader::readTransform(stream, transform))
         return stream;
     QGraphicsEffect *read = nullptr;
     readGraphicsEffectField(stream, read);
     std::unique_ptr<QGraphicsEffect> effect(read);
-    if (!recordFieldOk(stream))
+    if (!RecordReader::check(stream))
         return stream;
     group->setId(id);
     group->setZValue(z);
     group->setOpacity(opacity);
 
     qint32 n = 0;
-    if (!readRecordCount(stream, MinMemberRecordBytes, n))
+    if (!RecordReader::readCount(stream, MinMemberRecordBytes, n))
         return stream;
     QGraphicsItem *top = group->topLevelItem();
     for (qint32 i = 0; i < n; ++i) {

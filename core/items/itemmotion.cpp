@@ -11,6 +11,7 @@
 #include "commands/moveitemcommand.h"
 #include "platform/trackclock.h"
 #include "commands/tranformitemcommand.h"
+#include "records/recordreader.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
@@ -29,17 +30,7 @@ constexpr double RadiansToDegrees = 57.29577951308232;
 // Edges and ratios below this would make the transform singular.
 constexpr double MinScaleLength = 1e-6;
 
-bool isFinite(const QTransform &t)
-{
-    return qIsFinite(t.m11()) && qIsFinite(t.m12()) && qIsFinite(t.m13()) && qIsFinite(t.m21())
-        && qIsFinite(t.m22()) && qIsFinite(t.m23()) && qIsFinite(t.m31()) && qIsFinite(t.m32())
-        && qIsFinite(t.m33());
-}
-
-bool isFinite(const QPointF &p)
-{
-    return qIsFinite(p.x()) && qIsFinite(p.y());
-}
+using RecordReader::isFinite;
 } // namespace
 
 void CustomAbstractItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -1,6 +1,7 @@
 #include "records/graphicseffect.h"
 
 #include "records/itemrecord.h"
+#include "records/recordreader.h"
 
 #include <QBrush>
 #include <QDataStream>
@@ -61,7 +62,7 @@ QDataStream &readGraphicsEffect(QDataStream &stream, QGraphicsEffect *&e)
     case GraphicsEffectKindOpacity: {
         double opacity = 0;
         QBrush mask;
-        if (!readFiniteReal(stream, opacity) || !readRecordBrush(stream, mask))
+        if (!RecordReader::readReal(stream, opacity) || !RecordReader::readBrush(stream, mask))
             return stream;
         auto *o = new QGraphicsOpacityEffect();
         o->setOpacity(opacity);
@@ -73,7 +74,7 @@ QDataStream &readGraphicsEffect(QDataStream &stream, QGraphicsEffect *&e)
         qint32 hints = 0;
         double radius = 0;
         stream >> hints;
-        if (!recordFieldOk(stream) || !readFiniteReal(stream, radius))
+        if (!RecordReader::check(stream) || !RecordReader::readReal(stream, radius))
             return stream;
         auto *b = new QGraphicsBlurEffect();
         b->setBlurHints(QGraphicsBlurEffect::BlurHints(hints));
@@ -85,7 +86,7 @@ QDataStream &readGraphicsEffect(QDataStream &stream, QGraphicsEffect *&e)
         QColor color;
         double strength = 0;
         stream >> color;
-        if (!recordFieldOk(stream) || !readFiniteReal(stream, strength))
+        if (!RecordReader::check(stream) || !RecordReader::readReal(stream, strength))
             return stream;
         auto *c = new QGraphicsColorizeEffect();
         c->setColor(color);
@@ -99,11 +100,11 @@ QDataStream &readGraphicsEffect(QDataStream &stream, QGraphicsEffect *&e)
         QPointF offset;
         double dx = 0;
         double dy = 0;
-        if (!readFiniteReal(stream, radius))
+        if (!RecordReader::readReal(stream, radius))
             return stream;
         stream >> color;
-        if (!recordFieldOk(stream) || !readFinitePoint(stream, offset)
-            || !readFiniteReal(stream, dx) || !readFiniteReal(stream, dy))
+        if (!RecordReader::check(stream) || !RecordReader::readPoint(stream, offset)
+            || !RecordReader::readReal(stream, dx) || !RecordReader::readReal(stream, dy))
             return stream;
         auto *d = new QGraphicsDropShadowEffect();
         d->setBlurRadius(radius);

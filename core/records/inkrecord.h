@@ -14,70 +14,21 @@
 #include <QUuid>
 
 #include <functional>
-#include <new>
-
 #include <type_traits>
 
 class QDataStream;
 class CustomAbstractItem;
 class QGraphicsEffect;
 
-// Fields the ink record bodies share. Every reader checks the stream after
-// each field and marks the stream ReadCorruptData when a value cannot be
-// used, so the record reader can drop the half-read item.
+// Fields the ink record bodies share, read through the checked toolkit of
+// records/recordreader.h: every reader checks the stream after each field
+// and marks the stream ReadCorruptData when a value cannot be used, so the
+// record reader can drop the half-read item.
 namespace InkRecord {
-
-// Largest picture a record may name as a brush or texture file.
-constexpr qint64 MaxImagePixels = 64LL * 1024 * 1024;
-
-// True while the stream is still readable (status Ok).
-CORE_EXPORT bool ok(const QDataStream &stream);
-// Marks the stream corrupt; returns false so readers can `return fail(s)`.
-CORE_EXPORT bool fail(QDataStream &stream);
-
-// A qint32 count followed by elements of at least minElementSize bytes each;
-// -1 (stream marked corrupt) when it is negative or more than the bytes left
-// can hold.
-CORE_EXPORT qint32 readCount(QDataStream &stream, int minElementSize);
-
-CORE_EXPORT bool isStorableEffect(const QGraphicsEffect *effect);
 
 // qint32 size, then the regions bottom first.
 CORE_EXPORT void writeEraseStack(QDataStream &stream, const QStack<QRegion> &stack);
 CORE_EXPORT bool readEraseStack(QDataStream &stream, QStack<QRegion> &stack);
-
-// Qt's own QPainterPath layout, read element by element: the count bounded
-// by the bytes left, element types checked, coordinates finite.
-CORE_EXPORT bool readPath(QDataStream &stream, QPainterPath &path);
-
-CORE_EXPORT bool isFinite(const QPointF &p);
-CORE_EXPORT bool isFinite(const QTransform &t);
-// Reads a point, a real or a transform and checks it is finite.
-CORE_EXPORT bool readPoint(QDataStream &stream, QPointF &p);
-CORE_EXPORT bool readReal(QDataStream &stream, double &value);
-CORE_EXPORT bool readTransform(QDataStream &stream, QTransform &t);
-// A value read with Qt's own reader. Some of them reserve a count taken from
-// the stream before reading the elements, so a crafted count runs out of
-// memory: that is caught and counts as a corrupt record.
-template<class T>
-bool readQtValue(QDataStream &stream, T &value)
-{
-    try {
-        stream >> value;
-    } catch (const std::bad_alloc &) {
-        return fail(stream);
-    }
-    return ok(stream);
-}
-
-CORE_EXPORT bool readBrush(QDataStream &stream, QBrush &brush);
-// A pen whose width, miter limit and dash offset are finite.
-CORE_EXPORT bool readPen(QDataStream &stream, QPen &pen);
-
-// The picture of a file a record names, or a null image when the path is
-// not a regular file, cannot be decoded or is larger than MaxImagePixels.
-// Refusals are logged.
-CORE_EXPORT QImage loadImageFile(const QString &file);
 
 // The fields the stroke bodies share, in their order: id, pen, brush,
 // [brush file], [texture file], z, opacity, position, transform, the erase
@@ -113,7 +64,8 @@ CORE_EXPORT bool readStrokeFields(QDataStream &stream, StrokeFields &fields, int
 
 // qint32 m, then the points.
 CORE_EXPORT void writePoints(QDataStream &stream, const QList<QPointF> &points);
-// Calls add for each point while reading; false on a bad count or point.
+// Calls add for each point while reading; false on a bad count or a point
+// that is not finite or lies beyond RecordReader::MaxCoordinate.
 CORE_EXPORT bool readPoints(QDataStream &stream, const std::function<void(const QPointF &)> &add);
 
 // A record's brush file: the brush becomes the file's picture when the file

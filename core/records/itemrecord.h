@@ -3,13 +3,8 @@
 #include "core_global.h"
 
 class CustomAbstractItem;
-class QBrush;
 class QDataStream;
 class QGraphicsItem;
-class QPen;
-class QPointF;
-class QRectF;
-class QTransform;
 
 // Writes an item record: the item's type as a qint32, then its class's body.
 // Types without a body write the 4 bytes of the type only.
@@ -31,22 +26,5 @@ CORE_EXPORT CustomAbstractItem *copyCustomItem(CustomAbstractItem *item);
 // Deepest nesting of records inside records (groups in groups).
 constexpr int MaxRecordNesting = 64;
 
-// Helpers for body readers. Each returns whether the stream is still Ok and
-// marks it corrupt when the value read is unusable.
-CORE_EXPORT bool recordFieldOk(QDataStream &stream, bool valueOk = true);
-CORE_EXPORT bool readFiniteReal(QDataStream &stream, double &value);
-CORE_EXPORT bool readFinitePoint(QDataStream &stream, QPointF &value);
-CORE_EXPORT bool readFiniteTransform(QDataStream &stream, QTransform &value);
-// A count of elements that take at least minElementBytes each: negative or
-// more than the bytes left can hold is corrupt.
-CORE_EXPORT bool readRecordCount(QDataStream &stream, int minElementBytes, qint32 &count);
-
-// QBrush and QPen as Qt writes them, read without trusting the counts of
-// gradient stops and dash patterns: Qt's own readers reserve the stored
-// count first and crash when that allocation fails.
-CORE_EXPORT bool readRecordBrush(QDataStream &stream, QBrush &brush);
-CORE_EXPORT bool readRecordPen(QDataStream &stream, QPen &pen);
-
-CORE_EXPORT bool isFinitePoint(const QPointF &p);
-CORE_EXPORT bool isFiniteRect(const QRectF &r);
-CORE_EXPORT bool isFiniteTransform(const QTransform &t);
+// Body readers check every field through the toolkit in
+// records/recordreader.h.

@@ -1,6 +1,7 @@
 #include "records/variant.h"
 
 #include "records/itemrecord.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QPointF>
@@ -58,22 +59,21 @@ QDataStream &operator>>(QDataStream &stream, Variant &variant)
     switch (kind) {
     case VariantKindReal: {
         double d = 0;
-        if (!readFiniteReal(stream, d))
+        if (!RecordReader::readReal(stream, d))
             return stream;
         value = d;
         break;
     }
     case VariantKindPoint: {
         QPointF p;
-        if (!readFinitePoint(stream, p))
+        if (!RecordReader::readPoint(stream, p))
             return stream;
         value = p;
         break;
     }
     case VariantKindRect: {
         QRectF r;
-        stream >> r;
-        if (!recordFieldOk(stream, isFiniteRect(r)))
+        if (!RecordReader::readRect(stream, r))
             return stream;
         value = r;
         break;

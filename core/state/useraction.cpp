@@ -5,14 +5,16 @@
 
 Action UserAction::_currentAction = ActionNone;
 Action UserAction::_lastAction = ActionNone;
-QList<QObject *> UserAction::_eventHandlerList;
+QList<QPointer<QObject>> UserAction::_eventHandlerList;
 
 namespace {
-void postToAll(const QList<QObject *> &handlers, UserActionEvent type)
+void postToAll(QList<QPointer<QObject>> &handlers, UserActionEvent type)
 {
+    // Handlers destroyed without unregistering have become null.
+    handlers.removeAll(QPointer<QObject>());
     // Each handler gets an event of its own; the event loop owns it.
-    for (QObject *handler : handlers)
-        QCoreApplication::postEvent(handler, new QEvent(QEvent::Type(type)));
+    for (const QPointer<QObject> &handler : qAsConst(handlers))
+        QCoreApplication::postEvent(handler.data(), new QEvent(QEvent::Type(type)));
 }
 } // namespace
 
@@ -46,5 +48,6 @@ void UserAction::registerActionEventHandler(QObject *handler)
 
 void UserAction::unregisterActionEventHandler(QObject *handler)
 {
-    _eventHandlerList.removeAll(handler);
+    _eventHandlerList.removeAll(QPointer<QObject>(handler));
+    _eventHandlerList.removeAll(QPointer<QObject>());
 }

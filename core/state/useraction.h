@@ -3,8 +3,8 @@
 #include "core_global.h"
 
 #include <QList>
-
-class QObject;
+#include <QObject>
+#include <QPointer>
 
 // The tools. Values not listed have no handler; the page passes their input
 // to the scene's default handling.
@@ -59,7 +59,8 @@ public:
     static void setAction(Action action);
 
     // No test for duplicates: an object registered twice gets every event
-    // twice. Handlers are not owned and must unregister before they die.
+    // twice. Handlers are not owned; one destroyed without unregistering is
+    // skipped and dropped from the list.
     static void registerActionEventHandler(QObject *handler);
     // Removes every occurrence of the handler.
     static void unregisterActionEventHandler(QObject *handler);
@@ -67,5 +68,5 @@ public:
 private:
     static Action _currentAction;
     static Action _lastAction;
-    static QList<QObject *> _eventHandlerList;
+    static QList<QPointer<QObject>> _eventHandlerList;
 };

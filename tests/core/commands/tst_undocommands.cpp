@@ -152,7 +152,7 @@ private slots:
     void handleUngroupIsUndoable();
     void shapeChanged();
     void eraseUndoRestoresTheSavedRegion();
-    void eraseWithoutSavedRegionsTakesTheFootprintOut();
+    void eraseWithoutSavedRegionsKeepsTheItem();
     void fillUndoRestoresTheBrushFile();
     void transparency();
     void zoomUndoIsExact_data();
@@ -490,17 +490,35 @@ void TestUndoCommands::eraseUndoRestoresTheSavedRegion()
     QCOMPARE(host.log().last(), "erasePixel 10 2 " + name(a));
 }
 
-void TestUndoCommands::eraseWithoutSavedRegionsTakesTheFootprintOut()
+void TestUndoCommands::eraseWithoutSavedRegionsKeepsTheItem()
 {
-    Host host;
+    Host host(true);
     TestItem *a = host.item();
+    TestItem *b = host.item();
     const QList<QPointF> stroke{QPointF(20, 25), QPointF(40, 25)};
+    const QStack<QRegion> beforeA = a->eraseRegion();
     a->erase(stroke, 10);
-    host.stack().push(new ErasePixelCommand(host.page(), {a}, stroke, 10));
+    b->erase(stroke, 10);
+    const QStack<QRegion> erasedB = b->eraseRegion();
+    // Only a's state was handed over.
+    auto *command = new ErasePixelCommand(host.page(), {a, b}, stroke, 10);
+    command->setEraseRegionsBefore({beforeA});
+    host.stack().push(command);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no erase state before the stroke"));
     host.stack().undo();
-    QVERIFY(!erased(a, QPoint(30, 25)));
-    host.stack().redo();
-    QVERIFY(erased(a, QPoint(30, 25)));
+    QCOMPARE(a->eraseRegion(), beforeA);
+    QCOMPARE(b->eraseRegion(), erasedB);
+    QVERIFY(erased(b, QPoint(30, 25)));
+    QCOMPARE(host.log(), QStringList{"restorErasePixel 10 2 " + name(a)});
+
+    // Nothing handed over at all: nothing restored, nothing recorded.
+    auto *bare = new ErasePixelCommand(host.page(), {b}, stroke, 10);
+    host.stack().push(bare);
+    const int logged = host.log().size();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no erase state before the stroke"));
+    host.stack().undo();
+    QCOMPARE(b->eraseRegion(), erasedB);
+    QCOMPARE(host.log().size(), logged);
 }
 
 void TestUndoCommands::fillUndoRestoresTheBrushFile()

@@ -150,9 +150,20 @@ void TestBrushLineItem::nib()
     QFETCH(QList<double>, offsets);
     WorkSpace page;
     CustomBrushLineItem *item = brushStroke(page.parentItem(), Wave, QPen(Qt::blue, width));
+    QStyleOptionGraphicsItem option;
+    {
+        // While written, the chunks carry the ink and the stroke draws none.
+        RecordingPaintDevice writing;
+        QPainter painter(&writing);
+        item->paint(&painter, &option);
+        painter.end();
+        QVERIFY(writing.engine()->paths().isEmpty());
+    }
+    // The finished stroke drawn as a path, its picture emptied.
+    item->redraw();
+    item->clearCacheItem();
     RecordingPaintDevice device;
     QPainter painter(&device);
-    QStyleOptionGraphicsItem option;
     item->paint(&painter, &option);
     painter.end();
     const auto paths = device.engine()->paths();
@@ -175,6 +186,8 @@ void TestBrushLineItem::nibFitsGradientOnFirstCopyOnly()
     gradient.setColorAt(0, Qt::red);
     gradient.setColorAt(1, Qt::green);
     item->setBrush(QBrush(gradient));
+    item->redraw();
+    item->clearCacheItem();
     const QRectF bounds = item->boundingRect();
     RecordingPaintDevice device;
     QPainter painter(&device);

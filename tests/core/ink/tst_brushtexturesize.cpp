@@ -1,5 +1,6 @@
 #include "platform/coreplatform.h"
 #include "records/itemrecord.h"
+#include "records/recordreader.h"
 
 #include <QBrush>
 #include <QImage>
@@ -84,7 +85,7 @@ void TestBrushTextureSize::claimedSize()
 
     auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);
     QBrush brush(Qt::red);
-    QCOMPARE(readRecordBrush(*in, brush), accepted);
+    QCOMPARE(RecordReader::readBrush(*in, brush), accepted);
     if (accepted) {
         QCOMPARE(in->status(), QDataStream::Ok);
         QCOMPARE(brush.style(), Qt::TexturePattern);

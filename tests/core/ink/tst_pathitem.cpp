@@ -7,6 +7,7 @@
 #include "records/itemrecord.h"
 #include "recordbytes.h"
 #include "recordingpaintengine.h"
+#include "records/recordreader.h"
 
 #include <QGraphicsBlurEffect>
 #include <QPainter>
@@ -206,7 +207,7 @@ void TestPathItem::readPath()
     QFETCH(bool, good);
     auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);
     QPainterPath path;
-    QCOMPARE(InkRecord::readPath(*in, path), good);
+    QCOMPARE(RecordReader::readPath(*in, path), good);
     QCOMPARE(in->status() == QDataStream::Ok, good);
     if (!good)
         return;
@@ -262,7 +263,7 @@ void TestPathItem::penAndBrushCounts()
         bool result;
         if (kind == 0) {
             QBrush mine, qt;
-            result = InkRecord::readBrush(*in, mine);
+            result = RecordReader::readBrush(*in, mine);
             if (result) {
                 *again >> qt;
                 // Texture pictures are decoded anew on each read.
@@ -272,7 +273,7 @@ void TestPathItem::penAndBrushCounts()
             }
         } else {
             QPen mine, qt;
-            result = InkRecord::readPen(*in, mine);
+            result = RecordReader::readPen(*in, mine);
             if (result) {
                 *again >> qt;
                 *equalToQt = mine == qt;

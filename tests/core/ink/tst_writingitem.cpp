@@ -6,6 +6,7 @@
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
 #include "ink/customwritingitem.h"
+#include "ink/inkstrokebuilder.h"
 #include "state/globalpen.h"
 #include "records/itemrecord.h"
 #include "commands/undocommandtype.h"
@@ -105,6 +106,9 @@ private slots:
     void chunks_data();
     void chunks();
     void addPoint4PathMakesNoChunks();
+    void pieceLength_data();
+    void pieceLength();
+    void farStrokeChunksWithoutMeasuringCurves();
     void redrawRendersCache();
     void cacheNeedsAView();
     void cacheRebuildsAfterTransformChange();
@@ -203,6 +207,47 @@ void TestWritingItem::chunks()
         QCOMPARE(chunks.size(), 3);
     else
         QCOMPARE(chunks.size(), 1);
+}
+
+void TestWritingItem::pieceLength_data()
+{
+    QTest::addColumn<QPointF>("start");
+    QTest::addColumn<QPointF>("control");
+    QTest::addColumn<QPointF>("end");
+    QTest::newRow("gentle curve") << QPointF(0, 0) << QPointF(10, 5) << QPointF(20, 0);
+    QTest::newRow("sharp turn") << QPointF(0, 0) << QPointF(30, 40) << QPointF(2, 1);
+    QTest::newRow("straight, control in the middle") << QPointF(0, 0) << QPointF(5, 5) << QPointF(10, 10);
+    QTest::newRow("smoothing piece") << QPointF(17, 3) << QPointF(23, 9) << QPointF(29, 6);
+    QTest::newRow("long piece far out") << QPointF(9e6, 1e6) << QPointF(9e6 + 300, 1e6 + 80)
+                                         << QPointF(9e6 + 500, 1e6);
+}
+
+void TestWritingItem::pieceLength()
+{
+    QFETCH(QPointF, start);
+    QFETCH(QPointF, control);
+    QFETCH(QPointF, end);
+    QPainterPath curve(start);
+    curve.quadTo(control, end);
+    const double expected = curve.length();
+    const double measured = InkStrokeBuilder::pieceLength(start, &control, end);
+    // Close enough that chunks still close at 400 units, give or take.
+    QVERIFY2(qAbs(measured - expected) <= 0.01 * expected + 1e-9,
+             qPrintable(QStringLiteral("%1 vs %2").arg(measured).arg(expected)));
+    QCOMPARE(InkStrokeBuilder::pieceLength(start, nullptr, end), QLineF(start, end).length());
+}
+
+void TestWritingItem::farStrokeChunksWithoutMeasuringCurves()
+{
+    // Stored points far out on the page: building the stroke takes as long
+    // as anywhere else, its chunks still close near 400 units.
+    CustomWritingItem item;
+    item.setPen(QPen(Qt::black, 2));
+    const QPointF far(9.9e6, -9.9e6);
+    for (int i = 0; i <= 100; ++i)
+        item.addItemPoint(far + QPointF(i * 10, (i % 2) * 8));
+    QVERIFY(item.chunks().size() >= 2);
+    QVERIFY(item.boundingRect().contains(far + QPointF(500, 4)));
 }
 
 void TestWritingItem::addPoint4PathMakesNoChunks()

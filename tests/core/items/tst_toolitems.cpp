@@ -7,8 +7,11 @@
 #include "items/toolitemprivate.h"
 #include "commands/undocommandtype.h"
 #include "pagefixture.h"
+#include "testfixtures.h"
 #include "testitem.h"
 
+#include <QDir>
+#include <QXmlStreamReader>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -48,9 +51,14 @@ class GuardProbe : public QGraphicsRectItem
 public:
     using QGraphicsRectItem::QGraphicsRectItem;
     QList<bool> answers;
+    // Asked about during this item's paint, when set.
+    QGraphicsItem *askAbout = nullptr;
+    QList<bool> answersAbout;
     void paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *w) override
     {
         answers << should_paint_item(qobject_cast<WorkSpace *>(scene()), this);
+        if (askAbout)
+            answersAbout << should_paint_item(qobject_cast<WorkSpace *>(scene()), askAbout);
         QGraphicsRectItem::paint(p, o, w);
     }
 };
@@ -133,6 +141,7 @@ private slots:
     void initTestCase();
     void iconsAtTheirSizes_data();
     void iconsAtTheirSizes();
+    void resourceNamesClaimedOnce();
     void constructionState();
     void whichHandlesShow_data();
     void whichHandlesShow();
@@ -693,6 +702,7 @@ void TestToolItems::paintGuard()
     auto *other = new GuardProbe(QRectF(0, 0, 20, 20), page.parentItem());
     other->setPos(50, 50);
     QVERIFY(should_paint_item(&page, other));
+    rendered->askAbout = other;
 
     QImage image(40, 40, QImage::Format_ARGB32);
     QPainter painter(&image);
@@ -701,7 +711,10 @@ void TestToolItems::paintGuard()
     QCOMPARE(rendered->answers, QList<bool>{true});
     QCOMPARE(inside->answers, QList<bool>{true});
     QCOMPARE(grandchild->answers, QList<bool>{true});
-    QCOMPARE(other->answers, QList<bool>{false});
+    // The render does not even visit the rest of the page; asked meanwhile,
+    // the guard still keeps it out.
+    QVERIFY(other->answers.isEmpty());
+    QCOMPARE(rendered->answersAbout, QList<bool>{false});
     QVERIFY(should_paint_item(&page, other));
 }
 
@@ -744,6 +757,48 @@ void TestToolItems::selectedRotatedItemPicture()
     // Nothing of it is left at the unturned corner.
     QCOMPARE(countColour(after, QRect(QPoint(260, 120) - QPoint(6, 6), QSize(12, 12)), deleteRed, 30), 0);
     QVERIFY(set->handle(H::Delete)->isVisible());
+}
+
+void TestToolItems::resourceNamesClaimedOnce()
+{
+    // Two resource files naming one path leave the picture to the order in
+    // which they happen to be registered.
+    const QDir resources(TestFixtures::path(QStringLiteral("../../core/resources")));
+    const QStringList files = resources.entryList({QStringLiteral("*.qrc")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    QMap<QString, QString> claimedBy;
+    QString tipSource;
+    for (const QString &name : files) {
+        QFile file(resources.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString prefix;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("qresource")) {
+                prefix = xml.attributes().value(QLatin1String("prefix")).toString();
+                if (!prefix.endsWith(QLatin1Char('/')))
+                    prefix += QLatin1Char('/');
+            } else if (xml.name() == QLatin1String("file")) {
+                const QString alias = xml.attributes().value(QLatin1String("alias")).toString();
+                const QString text = xml.readElementText();
+                const QString path = QStringLiteral(":") + prefix + (alias.isEmpty() ? text : alias);
+                QVERIFY2(!claimedBy.contains(path),
+                         qPrintable(path + " in " + name + " and " + claimedBy.value(path)));
+                claimedBy.insert(path, name);
+                if (path == QLatin1String(":/black.png"))
+                    tipSource = resources.filePath(text);
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    }
+    // The calligraphy tip is the picture its generator draws.
+    QVERIFY(tipSource.endsWith(QLatin1String("ink_black.png")));
+    QFile tip(QStringLiteral(":/black.png"));
+    QFile source(tipSource);
+    QVERIFY(tip.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+    QCOMPARE(tip.readAll(), source.readAll());
 }
 
 QTEST_MAIN(TestToolItems)

@@ -5,6 +5,7 @@
 #include "recordtestkind.h"
 #include "testfixtures.h"
 #include "testitem.h"
+#include "records/recordreader.h"
 
 #include <QGraphicsEffect>
 #include <QGraphicsRectItem>
@@ -394,8 +395,8 @@ void TestItemRecord::penAndBrushRoundTrip()
     QPen readPen;
     QBrush readBrush;
     qint32 next = 0;
-    QVERIFY(readRecordPen(*in, readPen));
-    QVERIFY(readRecordBrush(*in, readBrush));
+    QVERIFY(RecordReader::readPen(*in, readPen));
+    QVERIFY(RecordReader::readBrush(*in, readBrush));
     *in >> next;
     QCOMPARE(readPen, pen);
     QCOMPARE(readBrush, pen.brush());
@@ -419,7 +420,7 @@ void TestItemRecord::corruptPenCounts()
         bad.replace(countAt, 4, QByteArray::fromHex(count));
         auto in = makeCoreStream(&bad, QIODevice::ReadOnly);
         QPen pen(Qt::red);
-        QVERIFY(!readRecordPen(*in, pen));
+        QVERIFY(!RecordReader::readPen(*in, pen));
         QVERIFY(in->status() != QDataStream::Ok);
         QCOMPARE(pen, QPen(Qt::red));
     }

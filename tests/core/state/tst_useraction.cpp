@@ -1,6 +1,7 @@
 #include "state/useraction.h"
 
 #include <QtTest>
+#include <memory>
 
 namespace {
 // Every delivery, in arrival order, across all handlers of a test.
@@ -44,6 +45,7 @@ private slots:
     void sameToolPostsNothingAndKeepsLast();
     void doubleRegistration();
     void eventsArePostedNotSent();
+    void destroyedHandlerIsSkipped();
 };
 
 void TestUserAction::init()
@@ -150,6 +152,25 @@ void TestUserAction::eventsArePostedNotSent()
     QCoreApplication::processEvents();
     UserAction::unregisterActionEventHandler(&a);
     QCOMPARE(a.types, (QList<int>{10001, 10000}));
+}
+
+void TestUserAction::destroyedHandlerIsSkipped()
+{
+    UserAction::setAction(ActionSelect);
+    QCoreApplication::processEvents();
+    Handler kept(QStringLiteral("kept"));
+    {
+        auto gone = std::make_unique<Handler>(QStringLiteral("gone"));
+        UserAction::registerActionEventHandler(gone.get());
+        UserAction::registerActionEventHandler(&kept);
+        // Dies without unregistering.
+    }
+    UserAction::setAction(ActionHardPen);
+    QCoreApplication::processEvents();
+    UserAction::setAction(ActionMultiWrite);
+    QCoreApplication::processEvents();
+    UserAction::unregisterActionEventHandler(&kept);
+    QCOMPARE(kept.types, (QList<int>{10000, 10001, 10000}));
 }
 
 QTEST_GUILESS_MAIN(TestUserAction)

@@ -4,6 +4,7 @@
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
 #include "testitem.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QGraphicsEffect>
@@ -26,8 +27,8 @@ void registerRecordTestKind()
         double z = 0;
         double opacity = 1;
         s >> id;
-        if (!recordFieldOk(s) || !readFinitePoint(s, pos) || !readFiniteTransform(s, t)
-            || !readFiniteReal(s, z) || !readFiniteReal(s, opacity))
+        if (!RecordReader::check(s) || !RecordReader::readPoint(s, pos) || !RecordReader::readTransform(s, t)
+            || !RecordReader::readReal(s, z) || !RecordReader::readReal(s, opacity))
             return s;
         QGraphicsEffect *effect = nullptr;
         readGraphicsEffectField(s, effect);

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core_global.h"
+
+#include <QDataStream>
+#include <QImage>
+
+#include <new>
+
+class QBrush;
+class QPainterPath;
+class QPen;
+class QPointF;
+class QRectF;
+class QRegion;
+class QString;
+class QTransform;
+
+// The one checked reader toolkit for every record body of the library (item
+// records, ink records, effect records, Variant, and the page streams and
+// record files that come later). Record bytes are untrusted: a page file
+// from anywhere may hold them.
+//
+// Rules every function keeps:
+// - Status: each function reads one field, checks the stream afterwards and
+//   returns whether the stream is still Ok. A value that was read but cannot
+//   be used marks the stream ReadCorruptData, so the caller can simply
+//   `return` on false and the record reader drops the half-read item. A
+//   function never changes its output argument unless it returns true.
+// - Counts: a count from the bytes is bounded by the bytes left in the
+//   device (count * smallest element size), so no reserve or loop runs on a
+//   number the record cannot hold.
+// - Reals: every real is finite; coordinates of stroke points and paths are
+//   also bounded by MaxCoordinate, since Qt's curve measuring and stroking
+//   take time that grows with the magnitude of a coordinate.
+// - Pens and brushes are read field by field: gradient stop counts and dash
+//   pattern counts are bounded, widths, miter limits, dash offsets and brush
+//   transforms are finite, and a texture's size is taken from its header and
+//   refused above MaxTexturePixels before any decoding.
+// - Transforms have nine finite entries.
+// - Qt values not read field by field go through readQtValue(), which turns
+//   an allocation failure inside Qt's reader into a corrupt record.
+namespace RecordReader {
+
+// Largest texture (in pixels) a pen or brush in a record may hold:
+// 4096 x 4096, 64 MB once decoded.
+constexpr qint64 MaxTexturePixels = 4096LL * 4096;
+// Largest picture a record may name as a brush or texture file.
+constexpr qint64 MaxImagePixels = 64LL * 1024 * 1024;
+// Largest magnitude of a stroke point or path coordinate (item units): far
+// beyond any page reached by roaming and zooming.
+constexpr double MaxCoordinate = 1e7;
+
+// True while the stream is still readable (status Ok).
+CORE_EXPORT bool ok(const QDataStream &stream);
+// Marks the stream corrupt (unless it failed already); returns false so
+// readers can `return fail(stream)`.
+CORE_EXPORT bool fail(QDataStream &stream);
+// Status check after a field read by hand: false when the stream is no
+// longer Ok, or (stream marked corrupt) when valueOk is false.
+CORE_EXPORT bool check(QDataStream &stream, bool valueOk = true);
+
+// A qint32 count of elements that take at least minElementBytes each:
+// negative, or more than the bytes left can hold, is corrupt.
+CORE_EXPORT bool readCount(QDataStream &stream, int minElementBytes, qint32 &count);
+
+// A finite double.
+CORE_EXPORT bool readReal(QDataStream &stream, double &value);
+// A finite double within [min, max].
+CORE_EXPORT bool readBoundedReal(QDataStream &stream, double min, double max, double &value);
+// A point with finite coordinates (positions, offsets).
+CORE_EXPORT bool readPoint(QDataStream &stream, QPointF &value);
+// A stroke point: finite and within MaxCoordinate on both axes.
+CORE_EXPORT bool readStrokePoint(QDataStream &stream, QPointF &value);
+// A rectangle with finite corner and size.
+CORE_EXPORT bool readRect(QDataStream &stream, QRectF &value);
+// A transform with nine finite entries.
+CORE_EXPORT bool readTransform(QDataStream &stream, QTransform &value);
+
+// QBrush as Qt writes it (checked as described above).
+CORE_EXPORT bool readBrush(QDataStream &stream, QBrush &brush);
+// QPen as Qt writes it, its brush through readBrush(); the width is finite
+// and not negative.
+CORE_EXPORT bool readPen(QDataStream &stream, QPen &pen);
+// Qt's QPainterPath layout, element by element: the count bounded, element
+// types in order, coordinates finite and within MaxCoordinate.
+CORE_EXPORT bool readPath(QDataStream &stream, QPainterPath &path);
+// A QRegion, accepted only in the rectangle-list form Qt writes.
+CORE_EXPORT bool readRegion(QDataStream &stream, QRegion &region);
+
+// A value read with Qt's own reader (strings, uuids, colours, images the
+// caller capped). A failed allocation counts as a corrupt record.
+template<class T>
+bool readQtValue(QDataStream &stream, T &value)
+{
+    T v;
+    try {
+        stream >> v;
+    } catch (const std::bad_alloc &) {
+        return fail(stream);
+    }
+    if (!ok(stream))
+        return false;
+    value = v;
+    return true;
+}
+
+// The picture of a file a record names, or a null image when the path is
+// not a regular file, cannot be decoded or is larger than MaxImagePixels.
+// Refusals are logged.
+CORE_EXPORT QImage loadImageFile(const QString &file);
+
+CORE_EXPORT bool isFinite(const QPointF &p);
+CORE_EXPORT bool isFinite(const QRectF &r);
+CORE_EXPORT bool isFinite(const QTransform &t);
+// Finite and within MaxCoordinate on both axes.
+CORE_EXPORT bool isStrokePoint(const QPointF &p);
+
+} // namespace RecordReader
