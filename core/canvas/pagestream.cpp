@@ -4,6 +4,7 @@
 #include "canvas/workspace.h"
 #include "items/customabstractitem.h"
 #include "platform/coreplatform.h"
+#include "records/recordreader.h"
 #include "records/itemrecord.h"
 
 #include <QBuffer>
@@ -17,6 +18,8 @@
 #include <new>
 
 Q_LOGGING_CATEGORY(lcPageStream, "core.canvas.pagestream")
+
+using namespace RecordReader;
 
 namespace {
 void warnOnVersion(const QDataStream &stream, const char *what)
@@ -67,15 +70,15 @@ struct Header
 bool readHeader(QDataStream &s, Header &h)
 {
     s >> h.id;
-    if (!recordFieldOk(s))
+    if (!check(s))
         return false;
     s >> h.index;
-    if (!recordFieldOk(s))
+    if (!check(s))
         return false;
     s >> h.rect;
-    if (!recordFieldOk(s, isFiniteRect(h.rect)))
+    if (!check(s, isFinite(h.rect)))
         return false;
-    return readRecordBrush(s, h.brush) && readPicture(s, h.texture) && readPicture(s, h.picture);
+    return readBrush(s, h.brush) && readPicture(s, h.texture) && readPicture(s, h.picture);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
+#include "records/recordreader.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
 #include "shapes/shapeitemsupport.h"
@@ -19,6 +20,8 @@
 #include <QUndoStack>
 #include <QtMath>
 #include <cmath>
+
+using namespace RecordReader;
 
 namespace {
 // The grab band around the surface, in item units: strictly inside.

@@ -4,6 +4,7 @@
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
+#include "records/recordreader.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
 #include "shapes/shapeitemsupport.h"
@@ -13,6 +14,8 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QPainter>
+
+using namespace RecordReader;
 
 namespace {
 const QColor Grey(143, 143, 143, 255);

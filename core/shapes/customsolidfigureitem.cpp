@@ -5,6 +5,7 @@
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
+#include "records/recordreader.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
 #include "shapes/shapeitemsupport.h"
@@ -17,6 +18,8 @@
 #include <QtMath>
 #include <cmath>
 
+using namespace RecordReader;
+
 namespace {
 // Drawing coordinates are whole numbers; a drag point from a record may be
 // any finite value, so it is bounded well inside int before the cut.
@@ -26,7 +29,7 @@ constexpr double MaxDrawingCoordinate = 1e8;
 // beyond any page is a corrupt record.
 bool withinDrawingRange(const QRectF &r)
 {
-    return isFiniteRect(r) && qAbs(r.left()) <= MaxDrawingCoordinate && qAbs(r.top()) <= MaxDrawingCoordinate
+    return isFinite(r) && qAbs(r.left()) <= MaxDrawingCoordinate && qAbs(r.top()) <= MaxDrawingCoordinate
         && qAbs(r.width()) <= MaxDrawingCoordinate && qAbs(r.height()) <= MaxDrawingCoordinate;
 }
 
@@ -503,11 +506,11 @@ QDataStream &readSolidFigureItem(QDataStream &stream, CustomSolidFigureItem *ite
         || !readPoint(stream, firstPos))
         return stream;
     stream >> rect;
-    if (!recordFieldOk(stream, withinDrawingRange(rect)) || !readPen(stream, pen) || !readBrush(stream, brush))
+    if (!check(stream, withinDrawingRange(rect)) || !readPen(stream, pen) || !readBrush(stream, brush))
         return stream;
     stream >> brushFile;
     if (!ok(stream) || !readReal(stream, opacity) || !readTransform(stream, transform)
-        || !readEraseStack(stream, erased) || !recordFieldOk(readGraphicsEffectField(stream, effect)))
+        || !readEraseStack(stream, erased) || !check(readGraphicsEffectField(stream, effect)))
         return stream;
 
     item->setId(id);
