@@ -106,10 +106,11 @@ void Driver::run()
     setPriority(QThread::TimeCriticalPriority);
     if (!m_port->isOpen()) {
         // Said when the search starts, not at each retry of an absence.
-        if (!m_lastOpenFailed)
+        if (!m_lastOpenFailed.load())
             qDebug("Debug: Prepare open device");
-        m_lastOpenFailed = !openDevice();
-        if (m_lastOpenFailed)
+        const bool failed = !openDevice();
+        m_lastOpenFailed.store(failed);
+        if (failed)
             return;
     }
 
