@@ -2,20 +2,19 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
+#include "content/customtextitem.h"
+#include "items/customitemtype.h"
 #include "items/customabstractitem.h"
 #include "platform/coreplatform.h"
 #include "records/recordreader.h"
 #include "records/itemrecord.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QGraphicsRectItem>
 #include <QImage>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <memory>
-#include <new>
 
 Q_LOGGING_CATEGORY(lcPageStream, "core.canvas.pagestream")
 
@@ -29,32 +28,13 @@ void warnOnVersion(const QDataStream &stream, const char *what)
                                 << "instead of" << CoreStreamVersion;
 }
 
-// A streamed QImage: a qint32 presence marker, then PNG bytes. Qt decodes
-// whatever size the PNG header claims, so the header is looked at first.
+// A streamed background picture, its size checked before decoding.
 bool readPicture(QDataStream &stream, QImage &image)
 {
-    QIODevice *device = stream.device();
-    if (!device)
-        return false;
-    QByteArray head = device->peek(4 + 4096);
-    if (head.size() >= 4 && head.left(4) != QByteArray(4, '\0')) {
-        QByteArray picture = head.mid(4);
-        QBuffer buffer(&picture);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "png");
-        const QSize size = reader.size();
-        if (!size.isValid() || qint64(size.width()) * size.height() > PageStream::MaxImagePixels) {
-            qCWarning(lcPageStream) << "loadTemp: a background picture of" << size << "is refused";
-            stream.setStatus(QDataStream::ReadCorruptData);
-            return false;
-        }
-    }
-    try {
-        stream >> image;
-    } catch (const std::bad_alloc &) {
-        stream.setStatus(QDataStream::ReadCorruptData);
-    }
-    return stream.status() == QDataStream::Ok;
+    if (readImage(stream, image, PageStream::MaxImagePixels))
+        return true;
+    qCWarning(lcPageStream) << "loadTemp: a background picture is refused";
+    return false;
 }
 
 struct Header
@@ -136,11 +116,33 @@ bool PageStream::loadTemp(WorkSpace &page, QDataStream &stream)
     page.setSceneRect(header.rect, 0);
 
     QList<CustomAbstractItem *> items;
+    QList<QUuid> replaced;
     for (QGraphicsItem *child : holder->childItems()) {
         auto *item = static_cast<CustomAbstractItem *>(child);
         item->setParentItem(page.parentItem());
+        // A text item read from a stream is replaced by a fresh copy; the one
+        // read stays hidden on the page, as a removed item does.
+        auto *text = item->type() == CustomItemTypeText ? qobject_cast<CustomTextItem *>(item) : nullptr;
+        if (text && !text->isHtmlType()) {
+            if (CustomAbstractItem *copy = copyCustomItem(text)) {
+                copy->setParentItem(page.parentItem());
+                copy->installToolItem();
+                items << copy;
+                text->setVisible(false);
+                replaced << text->id();
+                continue;
+            }
+        }
         item->installToolItem();
         items << item;
+    }
+    if (!replaced.isEmpty() && page.recorder()) {
+        PageRecorder *recorder = page.recorder();
+        for (const QUuid &id : qAsConst(replaced)) {
+            recorder->beginAddRemoveItem();
+            recorder->removeItem(id);
+            recorder->endAddRemoveItem();
+        }
     }
     if (!items.isEmpty() && page.recorder())
         page.recorder()->copyItems(items, true);

@@ -14,6 +14,7 @@ class QPointF;
 class QRectF;
 class QRegion;
 class QString;
+class QTextFormat;
 class QTransform;
 
 // The one checked reader toolkit for every record body of the library (item
@@ -104,6 +105,18 @@ bool readQtValue(QDataStream &stream, T &value)
     value = v;
     return true;
 }
+
+// A streamed QImage (qint32 presence marker, then PNG bytes) whose PNG
+// header gives a size of at most maxPixels; the size is checked before any
+// decoding. A null image (marker 0) reads as a null image.
+CORE_EXPORT bool readImage(QDataStream &stream, QImage &image, qint64 maxPixels = MaxImagePixels);
+
+// A QTextFormat as Qt writes it (qint32 type, then the property map), read
+// property by property. Only the value kinds a character format holds are
+// accepted (numbers, strings, string lists, fonts, colours, lengths, brushes
+// and pens through readBrush/readPen); pictures, palettes, nested formats,
+// containers and unknown kinds make the record corrupt.
+CORE_EXPORT bool readTextFormat(QDataStream &stream, QTextFormat &format);
 
 // The picture of a file a record names, or a null image when the path is
 // not a regular file, cannot be decoded or is larger than MaxImagePixels.
