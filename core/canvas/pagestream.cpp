@@ -28,10 +28,10 @@ void warnOnVersion(const QDataStream &stream, const char *what)
                                 << "instead of" << CoreStreamVersion;
 }
 
-// A streamed background picture, its size checked before decoding.
+// A streamed picture, its size checked from the PNG header before decoding.
 bool readPicture(QDataStream &stream, QImage &image)
 {
-    if (readImage(stream, image, PageStream::MaxImagePixels))
+    if (RecordReader::readImage(stream, image))
         return true;
     qCWarning(lcPageStream) << "loadTemp: a background picture is refused";
     return false;
