@@ -4,6 +4,7 @@
 #include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
 #include "records/inkrecord.h"
+#include "ink/custompathitem.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/itemgeometry.h"
 #include "records/recordreader.h"
@@ -12,6 +13,7 @@
 #include <QDebug>
 #include <QGraphicsEffect>
 #include <QLineF>
+#include <QHash>
 #include <QPainter>
 #include <QtMath>
 
@@ -25,10 +27,27 @@ const double IntermediateStampLength = double(1.414f);
 const bool registered = InkRecord::registerKind<CustomChineseBrushLineItem, readChineseBrushLineItem,
                                                 writeChineseBrushLineItem>(CustomItemTypeChineseBrushLine);
 
+// The tip picture, decoded once.
+const QPixmap &tipPicture()
+{
+    static const QPixmap tip(QString::fromLatin1(CustomChineseBrushLineItem::TipResource));
+    return tip;
+}
+
+// Scaled tips depend only on their whole-pixel size, so each size is made
+// once; there are at most as many as the tip has pixels.
 QPixmap scaledTip(const QPixmap &tip, qreal tipWidth, qreal tipHeight, qreal scale)
 {
-    return tip.scaled(int(tipWidth * scale), int(tipHeight * scale), Qt::IgnoreAspectRatio,
-                      Qt::FastTransformation);
+    static QHash<quint64, QPixmap> cache;
+    const int w = int(tipWidth * scale);
+    const int h = int(tipHeight * scale);
+    if (w <= 0 || h <= 0 || w > 4 * tip.width() || h > 4 * tip.height() || tip.cacheKey() != tipPicture().cacheKey())
+        return tip.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const quint64 key = quint64(quint32(w)) << 32 | quint32(h);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, tip.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return *it;
 }
 } // namespace
 
@@ -61,7 +80,7 @@ CustomChineseBrushLineItem::~CustomChineseBrushLineItem()
 
 void CustomChineseBrushLineItem::readTipSize()
 {
-    const QPixmap tip(TipResource);
+    const QPixmap &tip = tipPicture();
     if (tip.isNull())
         return;
     m_tipWidth = tip.width();
@@ -96,9 +115,6 @@ void CustomChineseBrushLineItem::addItemPoint(const QPointF &p, qint64 time)
 
 void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPointF &cur)
 {
-    // The stroke paints itself while it grows, so the scene index must
-    // follow its bounds.
-    prepareGeometryChange();
     const QRectF before = boundingRect();
     BrushSegment segment;
     segment.path.moveTo(prev);
@@ -107,10 +123,18 @@ void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPoint
     segment.to = cur;
     m_segments.append(segment);
     m_track.lineTo(cur);
-    // Grown by the new segment alone, so each point costs the same however
-    // long the stroke is.
-    *m_boundingRect = before.united(segmentBounds(segment));
-    update();
+    // The stroke paints itself while it grows, so the scene index must
+    // follow its bounds. They grow by the new segment alone, in coarse
+    // steps: the scene repaints a whole item whose geometry changes, so
+    // that happens only now and then, and otherwise only the new segment's
+    // stamps are repainted. A finished stroke gets its exact bounds again.
+    const QRectF added = segmentBounds(segment);
+    if (!before.contains(added)) {
+        prepareGeometryChange();
+        const double g = CustomPathItem::GrowthStep;
+        *m_boundingRect = before.united(added.adjusted(-g, -g, g, g));
+    }
+    update(stampArea(prev, cur));
 }
 
 QList<_PointInfo> CustomChineseBrushLineItem::points() const
@@ -150,7 +174,7 @@ qreal CustomChineseBrushLineItem::calcLineWidth(const QPointF &a, const QPointF 
 
 void CustomChineseBrushLineItem::drawPix(const QPointF &from, const QPointF &to, QPainter *painter)
 {
-    const QPixmap tip(TipResource);
+    const QPixmap &tip = tipPicture();
     const qreal length = QLineF(from, to).length();
     const qreal s = stampWidth(length, m_tipWidth) / m_tipWidth;
     const QPixmap big = scaledTip(tip, m_tipWidth, m_tipHeight, s);
@@ -256,12 +280,25 @@ QPainterPath CustomChineseBrushLineItem::shape() const
     return shapeFromPath(m_track, tipPen);
 }
 
+QRectF CustomChineseBrushLineItem::stampArea(const QPointF &from, const QPointF &to) const
+{
+    // Stamps are at most the tip's size, centred on points of the segment.
+    return QRectF(from, to).normalized().adjusted(-m_tipWidth, -m_tipHeight, m_tipWidth, m_tipHeight);
+}
+
 void CustomChineseBrushLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    // What the scene asks to be repainted; segments outside it only carry
+    // their stamp scale on to the next one.
+    const QRectF exposed = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
     if (!beginPaint(painter))
         return;
     queueOnPage();
     for (const BrushSegment &segment : qAsConst(m_segments)) {
+        if (!exposed.isEmpty() && !exposed.intersects(stampArea(segment.from, segment.to))) {
+            m_lastScale = stampWidth(QLineF(segment.from, segment.to).length(), m_tipWidth) / m_tipWidth;
+            continue;
+        }
         painter->setPen(m_pen);
         drawPix(segment.from, segment.to, painter);
     }

@@ -25,7 +25,8 @@ class CORE_EXPORT CustomChineseBrushLineItem : public CustomInkItem
 {
     Q_OBJECT
 public:
-    // The tip picture; its colour is the ink's, whatever the pen's.
+    // The tip picture; its colour is the ink's, whatever the pen's. Decoded
+    // once per process.
     static const char *const TipResource;
 
     explicit CustomChineseBrushLineItem(QGraphicsItem *parent = nullptr);
@@ -81,6 +82,8 @@ private:
     void appendSegment(const QPointF &prev, const QPointF &cur);
     void readTipSize();
     QRectF segmentBounds(const BrushSegment &segment) const;
+    // Where the stamps of a segment from -> to can fall (item coordinates).
+    QRectF stampArea(const QPointF &from, const QPointF &to) const;
 
     QPainterPath m_track;
     QList<_PointInfo> m_points;

@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QGraphicsEffect>
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable
@@ -84,7 +85,42 @@ void CustomPathItem::setPath(const QPainterPath &path)
     prepareGeometryChange();
     m_path = path;
     *m_boundingRect = QRectF();
+    m_shapeValid = false;
     update();
+}
+
+double CustomPathItem::outlineMargin() const
+{
+    const double half = m_pen.widthF() / 2;
+    // Square caps reach out diagonally; miter joins up to the limit.
+    double reach = m_pen.capStyle() == Qt::SquareCap ? M_SQRT2 : 1.0;
+    if (m_pen.joinStyle() == Qt::MiterJoin || m_pen.joinStyle() == Qt::SvgMiterJoin)
+        reach = qMax(reach, m_pen.miterLimit());
+    // The brush nib draws copies shifted by up to a quarter of the width.
+    const double nib = m_style == PathStyleBrush ? m_pen.widthF() / 2 + 1 : 0;
+    return half * reach + nib + 1;
+}
+
+void CustomPathItem::extendPath(const QPointF *control, const QPointF &end)
+{
+    const QPointF start = m_path.currentPosition();
+    QRectF piece = QRectF(start, end).normalized();
+    if (control)
+        piece = piece.united(QRectF(*control, *control));
+    const double m = outlineMargin();
+    piece.adjust(-m, -m, m, m);
+    if (control)
+        m_path.quadTo(*control, end);
+    else
+        m_path.lineTo(end);
+    m_shapeValid = false;
+    const QRectF bounds = boundingRect();
+    if (!bounds.contains(piece)) {
+        prepareGeometryChange();
+        const double g = GrowthStep;
+        *m_boundingRect = bounds.united(piece.adjusted(-g, -g, g, g));
+    }
+    update(piece);
 }
 
 QRectF CustomPathItem::boundingRect() const
@@ -98,7 +134,12 @@ QPainterPath CustomPathItem::shape() const
 {
     if (isSelected())
         return CustomAbstractItem::shape();
-    return shapeFromPath(m_path, m_pen);
+    if (!m_shapeValid || m_shapePen != m_pen) {
+        m_shape = shapeFromPath(m_path, m_pen);
+        m_shapePen = m_pen;
+        m_shapeValid = true;
+    }
+    return m_shape;
 }
 
 void CustomPathItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

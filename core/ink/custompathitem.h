@@ -26,6 +26,14 @@ public:
     QPainterPath path() const;
     PathStyle style() const;
     void setPath(const QPainterPath &path);
+    // Adds one piece to the path where it ends, a line or (with control) a
+    // quadratic curve, without copying the path. The bounds grow in coarse
+    // steps, so the scene hears of a geometry change only now and then, and
+    // only the piece's area is repainted.
+    void extendPath(const QPointF *control, const QPointF &end);
+
+    // Extra room the bounds take when a piece grows them, in item units.
+    static constexpr double GrowthStep = 64.0;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -37,7 +45,14 @@ public:
     friend CORE_EXPORT QDataStream &readPathItem(QDataStream &stream, CustomPathItem *item);
 
 private:
+    // How far the drawn outline can reach past the path's control points.
+    double outlineMargin() const;
+
     QPainterPath m_path;
+    // shape() for m_shapePen, valid while m_shapeValid.
+    mutable QPainterPath m_shape;
+    mutable QPen m_shapePen;
+    mutable bool m_shapeValid = false;
     PathStyle m_style = PathStylePen;
 };
 

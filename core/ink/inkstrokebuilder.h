@@ -24,6 +24,9 @@ class CORE_EXPORT InkStrokeBuilder
 public:
     // Points closer than this in both axes to the last stored one are dropped.
     static constexpr double FilterDistance = 5.0;
+    // A chunk of pieces narrower than the pen closes at this many times
+    // the chunk limit.
+    static constexpr double MaxChunkFactor = 4.0;
 
     // The filter: appends stored (as the record keeps it) unless it is
     // dropped; true when it was kept.

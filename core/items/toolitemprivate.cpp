@@ -7,12 +7,25 @@
 
 #include <QCursor>
 #include <QGraphicsScene>
+#include <QHash>
+#include <QImage>
 #include <QLineF>
 #include <QPen>
 #include <QPixmap>
 #include <QTimer>
 
 namespace {
+// Handle pictures are decoded once and shared by the handles of every item.
+QImage handleImage(const char *resource)
+{
+    static QHash<QByteArray, QImage> images;
+    const QByteArray key(resource);
+    auto it = images.constFind(key);
+    if (it == images.constEnd())
+        it = images.insert(key, QImage(QString::fromLatin1(resource)));
+    return *it;
+}
+
 constexpr qreal HandleZ = 5.0;
 
 // The order in which frame and handles join a scene (frame first).
@@ -90,7 +103,7 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
     };
     for (const HandleSpec &entry : specs) {
         auto *handle = new CustomToolItem();
-        handle->setImage(QImage(QString::fromLatin1(entry.icon)));
+        handle->setImage(handleImage(entry.icon));
         handle->hide();
         handle->setZValue(HandleZ);
         if (entry.mouse)
@@ -106,8 +119,10 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
     m_handles[Tool]->setCursor(Qt::PointingHandCursor);
     m_handles[Link]->setCursor(Qt::PointingHandCursor);
     // A hot spot of -1 is the picture's centre.
-    m_handles[Lock]->setCursor(QCursor(QPixmap(QStringLiteral(":/unlock.png")), -1, -1));
-    m_handles[Group]->setCursor(QCursor(QPixmap(QStringLiteral(":/ungroup.png")), -1, -1));
+    static const QCursor unlockCursor(QPixmap(QStringLiteral(":/unlock.png")), -1, -1);
+    static const QCursor ungroupCursor(QPixmap(QStringLiteral(":/ungroup.png")), -1, -1);
+    m_handles[Lock]->setCursor(unlockCursor);
+    m_handles[Group]->setCursor(ungroupCursor);
 
     connect(m_handles[Delete], &CustomToolItem::pressed, owner, &A::removeFromWorkspace);
     connect(m_handles[Clone], &CustomToolItem::released, owner, &A::cloneSelf);

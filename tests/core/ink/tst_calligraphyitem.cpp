@@ -208,8 +208,13 @@ void TestCalligraphyItem::addPointAnnouncesGeometry()
     item->addPoint(QPointF(400, 300), 9000);
     QVERIFY(page.items(QPointF(400, 300)).contains(item));
     QVERIFY(page.items(QRectF(300, 200, 50, 50)).contains(item));
-    // The grown bounds hold the whole track stroked with the pen.
+    // The grown bounds hold the whole track stroked with the pen, with at
+    // most one growth step of room on each side while it is written.
     const QRectF stroked = shapeFromPath(item->track(), item->pen()).boundingRect();
+    QVERIFY(item->boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(stroked));
+    QVERIFY(item->boundingRect().width() < stroked.width() + 2 * CustomPathItem::GrowthStep + 2);
+    // Finished, the bounds are exact again.
+    item->redraw();
     QVERIFY(item->boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(stroked));
     QVERIFY(item->boundingRect().width() < stroked.width() + 2);
 }
