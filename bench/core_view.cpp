@@ -30,7 +30,8 @@ struct ShownPage
         view.resize(width, height);
         view.setWorkspace(&page);
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        if (!QTest::qWaitForWindowExposed(&view))
+            qWarning("the View was never shown; the figures measure nothing");
         const int columns = 40;
         const int rows = Strokes / columns;
         const double cellW = width / double(columns);

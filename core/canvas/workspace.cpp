@@ -3,6 +3,7 @@
 #include "canvas/itemmenu.h"
 #include "canvas/itemtool.h"
 #include "canvas/pagerecorder.h"
+#include "canvas/pagestream.h"
 #include "canvas/recyclebin.h"
 #include "canvas/slider.h"
 #include "canvas/tablemenu.h"
@@ -857,4 +858,14 @@ int WorkSpace::backgroundType() const
 void WorkSpace::setbackgroundImageType(int type)
 {
     m_backgroundImageType = type;
+}
+
+void WorkSpace::tempSave(QDataStream &stream)
+{
+    PageStream::tempSave(*this, stream);
+}
+
+bool WorkSpace::loadTemp(QDataStream &stream)
+{
+    return PageStream::loadTemp(*this, stream);
 }

@@ -22,6 +22,7 @@ class FormulatorEditor;
 class ItemMenu;
 class ItemTool;
 class PageRecorder;
+class QDataStream;
 class QGraphicsPathItem;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
@@ -155,6 +156,10 @@ public:
     void setBackgroundTexture(const QImage &texture);
     void setBackgroundColor(const QColor &color);
     QImage backgroundImage() const;
+    // The page stream's header (PageStream::tempSave) and loading a page
+    // from a stream (PageStream::loadTemp); false leaves the page as it was.
+    void tempSave(QDataStream &stream);
+    bool loadTemp(QDataStream &stream);
     QImage backgroundTexture() const;
     // Fit mode of the background picture: 0 keep inside, 1 stretch, 2 cover.
     int backgroundImageType() const;

@@ -91,3 +91,12 @@ QDataStream &readChartItem(QDataStream &stream, CustomChartItem *item)
         item->setGraphicsEffect(fields.effect);
     return stream;
 }
+
+void writeChartCreationFields(QDataStream &stream, CustomChartItem *item)
+{
+    const QList<ChartData> rows = item->charDataList();
+    stream << item->enable3D() << item->title() << item->boundingRect() << item->backgroundColor()
+           << qint32(rows.size());
+    for (const ChartData &row : rows)
+        stream << row.name << row.value << qint32(row.colour);
+}

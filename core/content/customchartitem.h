@@ -64,3 +64,8 @@ protected:
 CORE_EXPORT QDataStream &writeChartItem(QDataStream &stream, CustomChartItem *item);
 // Reads and applies fields 1 to 10; the chart is untouched when they fail.
 CORE_EXPORT QDataStream &readChartItem(QDataStream &stream, CustomChartItem *item);
+
+// The chart's fields in its creation record, after the recorder's head of
+// type, id and position (no z value): 3D flag, title, rectangle,
+// background colour, the row count and the rows.
+CORE_EXPORT void writeChartCreationFields(QDataStream &stream, CustomChartItem *item);

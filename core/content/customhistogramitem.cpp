@@ -1,5 +1,6 @@
 #include "content/customhistogramitem.h"
 
+#include "canvas/pagerecorder.h"
 #include "content/customhistogramitemelement.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
@@ -15,6 +16,9 @@
 #include <memory>
 
 namespace {
+
+const bool recordsCreation = PageRecorder::registerCreationWriter<CustomChartItem, writeChartCreationFields>(
+    CustomItemTypeHistogram, true);
 
 // Reader, writer and copy constructor for the record and copy dispatch.
 const bool registered = InkRecord::registerKind<CustomHistogramItem, readHistogramItem, writeHistogramItem>(CustomItemTypeHistogram);

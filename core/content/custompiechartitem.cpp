@@ -1,5 +1,6 @@
 #include "content/custompiechartitem.h"
 
+#include "canvas/pagerecorder.h"
 #include "content/custompiechartelement.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
@@ -17,6 +18,17 @@
 #include <memory>
 
 namespace {
+
+// The creation record: the chart's fields, then one id per sector with no
+// count of its own.
+void createCustomPieChartItem(QDataStream &stream, CustomPieChartItem *item)
+{
+    writeChartCreationFields(stream, item);
+    for (CustomPieChartElement *sector : item->elementList())
+        stream << sector->id();
+}
+const bool recordsCreation = PageRecorder::registerCreationWriter<CustomPieChartItem, createCustomPieChartItem>(
+    CustomItemTypePieChart, true);
 
 // Reader, writer and copy constructor for the record and copy dispatch.
 const bool registered = InkRecord::registerKind<CustomPieChartItem, readPieChartItem, writePieChartItem>(CustomItemTypePieChart);

@@ -337,6 +337,134 @@ int countCorners(const QList<QPointF> &p)
     return corners;
 }
 
+// Direction change at each point, measured between the chords to the points
+// about `reach` units of stroke before and after it. A pen sampled at
+// 100-200 Hz spreads a corner over several points, so no single step shows
+// it; over a window the whole turn does. Kept as the cosine of the turn and
+// its side (positive toward +y, 0 where the window runs off either end),
+// which is all the corner count needs.
+struct WindowTurn
+{
+    float cosine = 1.0f;
+    int side = 0;
+    float degrees() const { return side * std::acos(std::clamp(cosine, -1.0f, 1.0f)) * float(180.0 / Pi); }
+};
+
+std::vector<WindowTurn> windowTurns(const QList<QPointF> &p, const std::vector<double> &along, double reach)
+{
+    const int n = p.size();
+    std::vector<WindowTurn> turns(static_cast<std::size_t>(n));
+    int back = 0;
+    int ahead = 0;
+    // A window spans several points of a dense stroke: every point need not
+    // be a centre. Unmeasured points keep side 0.
+    const int stride = std::max(1, n / 96);
+    for (int i = 0; i < n; i += stride) {
+        while (back < i && along[std::size_t(back + 1)] <= along[std::size_t(i)] - reach)
+            ++back;
+        if (ahead < i)
+            ahead = i;
+        while (ahead < n - 1 && along[std::size_t(ahead)] < along[std::size_t(i)] + reach)
+            ++ahead;
+        if (along[std::size_t(i)] - along[std::size_t(back)] < 0.5 * reach
+            || along[std::size_t(ahead)] - along[std::size_t(i)] < 0.5 * reach)
+            continue;
+        const QPointF u = p[i] - p[back];
+        const QPointF v = p[ahead] - p[i];
+        const double lengths = std::sqrt((u.x() * u.x() + u.y() * u.y()) * (v.x() * v.x() + v.y() * v.y()));
+        if (!(lengths > 0.0))
+            continue;
+        WindowTurn &t = turns[std::size_t(i)];
+        t.cosine = float((u.x() * v.x() + u.y() * v.y()) / lengths);
+        t.side = u.x() * v.y() - u.y() * v.x() < 0 ? -1 : 1;
+    }
+    return turns;
+}
+
+// Distance along the stroke to every point.
+std::vector<double> distancesAlong(const QList<QPointF> &p)
+{
+    std::vector<double> along(std::size_t(p.size()), 0.0);
+    for (int i = 1; i < p.size(); ++i) {
+        const double dx = p[i].x() - p[i - 1].x();
+        const double dy = p[i].y() - p[i - 1].y();
+        along[std::size_t(i)] = along[std::size_t(i - 1)] + std::sqrt(dx * dx + dy * dy);
+    }
+    return along;
+}
+
+// Corners of a closed stroke: places where it turns by more than 50
+// degrees within a twelfth of its length, the closing one included.
+int windowCorners(const QList<QPointF> &p)
+{
+    const float sharp = std::cos(float(50.0 * Pi / 180.0));
+    const float eased = std::cos(float(35.0 * Pi / 180.0));
+    const std::vector<double> along = distancesAlong(p);
+    const std::vector<WindowTurn> turns = windowTurns(p, along, along.back() / 24.0);
+    int corners = 0;
+    bool inCorner = false;
+    for (const WindowTurn &t : turns) {
+        // A corner ends only once the turn has clearly eased, so that a
+        // shaky hand does not split one corner in two.
+        if (!inCorner && t.cosine < sharp) {
+            ++corners;
+            inCorner = true;
+        } else if (inCorner && t.cosine > eased) {
+            inCorner = false;
+        }
+    }
+    // The stroke starts and ends at a corner the windows cannot straddle:
+    // measure it between the last stretch and the first.
+    int first = 0;
+    while (first < p.size() - 1 && along[std::size_t(first)] < along.back() / 24.0)
+        ++first;
+    int last = p.size() - 1;
+    while (last > 0 && along.back() - along[std::size_t(last)] < along.back() / 24.0)
+        --last;
+    const QPointF u = p.last() - p[last];
+    const QPointF v = p[first] - p.first();
+    if (angleBetweenVectors(u.x(), u.y(), v.x(), v.y()) * float(180.0 / Pi) > 50.0f)
+        ++corners;
+    return corners;
+}
+
+// A short arc: over windows of a tenth of its length the stroke turns the
+// same way nearly everywhere, and by 40 degrees or more in all.
+bool turnsSteadily(const QList<QPointF> &p)
+{
+    const std::vector<double> along = distancesAlong(p);
+    const double total = along.back();
+    if (!(total > 0.0))
+        return false;
+    const double reach = total / 20.0;
+    const std::vector<WindowTurn> turns = windowTurns(p, along, reach);
+    // Sample the turns a window apart so that each stretch counts once.
+    double positive = 0;
+    double negative = 0;
+    double next = reach;
+    for (int i = 0; i < p.size(); ++i) {
+        const WindowTurn &t = turns[std::size_t(i)];
+        if (along[std::size_t(i)] < next || t.side == 0)
+            continue;
+        next = along[std::size_t(i)] + 2.0 * reach;
+        const double degrees = t.degrees();
+        (degrees > 0 ? positive : negative) += std::fabs(degrees);
+    }
+    const double main = std::max(positive, negative);
+    const double other = std::min(positive, negative);
+    return main >= 40.0 && other <= 0.15 * main;
+}
+
+// Every point within a tenth of the radius (and a few units of the hand's
+// tremor) of the circle.
+bool liesOnCircle(const QList<QPointF> &p, const QPointF &centre, double radius)
+{
+    const double tolerance = 0.1 * radius + 2.0;
+    return std::all_of(p.begin(), p.end(), [&](const QPointF &q) {
+        return std::fabs(std::hypot(q.x() - centre.x(), q.y() - centre.y()) - radius) <= tolerance;
+    });
+}
+
 // Screen angle of v in degrees, (0, 360], measured from +x toward +y.
 float screenAngle(const QPointF &v)
 {
@@ -351,7 +479,9 @@ float screenAngle(const QPointF &v)
 // crosses its chord, or no circle fits.
 bool buildArc(const QList<QPointF> &points, const QPainterPath &strokePath, QPainterPath *arc)
 {
-    if (countCorners(points) < 3)
+    // Three window corners are a long arc; a shorter one must still turn
+    // steadily one way.
+    if (points.size() <= 5 || (countCorners(points) < 3 && !turnsSteadily(points)))
         return false;
 
     const QPointF first = points.first();
@@ -385,15 +515,17 @@ bool buildArc(const QList<QPointF> &points, const QPainterPath &strokePath, QPai
     };
     const int kPlus = extent(1.0);
     const int kMinus = extent(-1.0);
-    if (kPlus != 1 && kMinus != 1)
+    // A hand's tremor may carry the ends a few units across the chord: an
+    // extent that small still marks the stroke's near side.
+    const int nearLimit = std::max(1, int(std::min(0.03 * chordLength, double(MaxArcSearchSteps))));
+    const bool plusNear = kPlus <= nearLimit;
+    const bool minusNear = kMinus <= nearLimit;
+    if (!plusNear && !minusNear)
         return false; // the stroke crosses its chord
+    const bool apexOnPlus = minusNear && (!plusNear || kMinus <= kPlus);
 
     const QPointF middle = (first + last) / 2.0;
-    QPointF apex;
-    if (kPlus == 1)
-        apex = middle - kMinus * normal;
-    if (kMinus == 1)
-        apex = middle + kPlus * normal;
+    const QPointF apex = apexOnPlus ? middle + kPlus * normal : middle - kMinus * normal;
 
     const double a = chordLength;
     const double b = std::hypot(first.x() - apex.x(), first.y() - apex.y());
@@ -403,7 +535,9 @@ bool buildArc(const QList<QPointF> &points, const QPainterPath &strokePath, QPai
     const double radius = a / (2.0 * std::sin(theta));
     if (!std::isfinite(radius))
         return false;
-    const QPointF centre = kPlus == 1 ? apex + radius * normal : apex - radius * normal;
+    const QPointF centre = apexOnPlus && kPlus != 1 ? apex - radius * normal : apex + radius * normal;
+    if (!liesOnCircle(points, centre, radius))
+        return false; // a zigzag, a digit or a word that happens to stay on one side
 
     const float angleFirst = screenAngle(first - centre);
     const float angleLast = screenAngle(last - centre);
@@ -512,12 +646,26 @@ inline float relativeDifference(float a, float b)
     return std::fabs(a - b) / std::max(a, b);
 }
 
-QPainterPath closedShape(Segments s, const Segments &straight, float totalLength, const QList<QPointF> &points,
-                         const QPainterPath &strokePath, int &kind)
+// Index of the first point at or after `from` that is exactly p; segment
+// ends are always copies of stroke points.
+int indexOf(const QList<QPointF> &points, const QPointF &p, int from)
+{
+    for (int i = std::max(from, 0); i < points.size(); ++i) {
+        if (points[i] == p)
+            return i;
+    }
+    return -1;
+}
+
+QPainterPath closedShape(Segments s, const QList<QPointF> &points, const QPainterPath &strokePath, int &kind)
 {
     const std::size_t m = s.size();
+    // Three or four merged sides without three real corners are the bowed
+    // quarters or thirds of an oval, not a polygon.
+    const int corners = windowCorners(points);
+    const bool polygonal = (m != 3 && m != 4) || corners >= 3;
 
-    if (m == 3) {
+    if (m == 3 && polygonal) {
         const float w0 = turnAngle(s[0], s[1]);
         const float w1 = turnAngle(s[1], s[2]);
         const float w2 = turnAngle(s[2], s[0]);
@@ -526,7 +674,7 @@ QPainterPath closedShape(Segments s, const Segments &straight, float totalLength
             return pathThrough({s[0].start, s[0].end, s[1].end, s[0].start});
     }
 
-    if (m == 4) {
+    if (m == 4 && polygonal) {
         StrokeSegment &s0 = s[0];
         StrokeSegment &s1 = s[1];
         const StrokeSegment &s2 = s[2];
@@ -556,12 +704,111 @@ QPainterPath closedShape(Segments s, const Segments &straight, float totalLength
         return pathThrough({s0.start, s0.end, s1.end, s2.end, s0.start});
     }
 
-    if (isSmoothStroke(straight, totalLength)) {
+    // Corners spread over several samples never show as one sharp step:
+    // count them over windows as well. An oval has at most its two ends.
+    if (corners <= 2) {
         kind = RecognizedEllipse;
         QList<QPointF> copy = points;
         return fitEllipsePath(copy);
     }
     return strokePath;
+}
+
+// The merged segments of one stroke.
+struct Analysis
+{
+    Segments s;        // the final sides
+    float total2 = 0;  // sum of the rebuilt chord lengths
+};
+
+// Segments and merges of a stroke of 3 or more finite points; false when
+// all its points are equal.
+bool analyse(const QList<QPointF> &points, Analysis &a)
+{
+    Segments raw;
+    raw.reserve(std::size_t(points.size()));
+    float total1 = 0.0f;
+    for (int i = 1; i < points.size(); ++i) {
+        if (points[i].x() == points[i - 1].x() && points[i].y() == points[i - 1].y())
+            continue;
+        raw.push_back(makeStrokeSegment(points[i - 1], points[i]));
+        total1 += raw.back().length;
+    }
+    if (raw.empty())
+        return false;
+
+    const Segments straight = mergeStraightSegments(raw);
+
+    Segments coarse = mergeSegments(straight, total1, false);
+    a.total2 = 0.0f;
+    for (StrokeSegment &seg : coarse) {
+        seg = makeStrokeSegment(seg.start, seg.end);
+        a.total2 += seg.length;
+    }
+
+    Segments fine = mergeSegments(coarse, a.total2, true);
+    if (fine.size() > 1 && fine.front().length < 5.0f) {
+        // A short tick where the pen came down is not a side of its own.
+        fine[1].start = fine.front().start;
+        fine.erase(fine.begin());
+    }
+
+    a.s = mergeSegments(fine, a.total2, true);
+    return true;
+}
+
+// An end piece that is short against the whole stroke and turns sharply
+// from its neighbour: the pen landing or lifting, not a side or an
+// arrowhead. Sharply means at the joint itself, between the piece and the
+// stretch of equal length beside it: the end of an arc turns as much
+// between its merged segments, but only gradually.
+bool isHook(const StrokeSegment &piece, const StrokeSegment &neighbour, float total, const QList<QPointF> &points,
+            int joint, bool atStart)
+{
+    if (!(piece.length < 0.1f * total) || !(turnAngle(piece, neighbour) > 30.0f))
+        return false;
+    if (piece.length < 0.05f * total)
+        return true; // too short to be any arc's end
+    if (joint <= 0 || joint >= points.size() - 1)
+        return false;
+    const QPointF at = points[joint];
+    const double reach = std::max(1.0, double(piece.length));
+    int k = joint;
+    const int step = atStart ? 1 : -1;
+    while (k + step >= 0 && k + step < points.size()
+           && std::hypot(points[k].x() - at.x(), points[k].y() - at.y()) < reach)
+        k += step;
+    const QPointF beside = atStart ? points[k] - at : at - points[k];
+    const QPointF hook = atStart ? at - points.first() : points.last() - at;
+    return angleBetweenVectors(beside.x(), beside.y(), hook.x(), hook.y()) * float(180.0 / Pi) > 30.0f;
+}
+
+// The point where the stroke comes back to its start: the nearest to the
+// start among the points of its second half, when that lies within a fifth
+// of the stroke's size (the larger side of its box). -1 when the stroke
+// stays open.
+int closingIndex(const QList<QPointF> &points)
+{
+    const std::vector<double> along = distancesAlong(points);
+    const QRectF box = pointBounds(points);
+    const double size = std::max(box.width(), box.height());
+    if (!(size > 0.0))
+        return -1;
+    const QPointF start = points.first();
+    int best = -1;
+    double nearest = 0.0;
+    for (int i = 1; i < points.size(); ++i) {
+        if (along[std::size_t(i)] < 0.5 * along.back())
+            continue;
+        const double dx = points[i].x() - start.x();
+        const double dy = points[i].y() - start.y();
+        const double d = dx * dx + dy * dy;
+        if (best < 0 || d < nearest) {
+            best = i;
+            nearest = d;
+        }
+    }
+    return best >= 0 && nearest <= 0.04 * size * size ? best : -1;
 }
 
 } // namespace
@@ -600,40 +847,70 @@ QPainterPath recognizeShape(const QList<QPointF> &input, int &kind)
     if (!(bounds.width() <= MaxStrokeExtent && bounds.height() <= MaxStrokeExtent))
         return strokePath;
 
-    Segments raw;
-    raw.reserve(std::size_t(points.size()));
-    float total1 = 0.0f;
-    for (int i = 1; i < points.size(); ++i) {
-        if (points[i].x() == points[i - 1].x() && points[i].y() == points[i - 1].y())
-            continue;
-        raw.push_back(makeStrokeSegment(points[i - 1], points[i]));
-        total1 += raw.back().length;
-    }
-    if (raw.empty())
+    Analysis a;
+    if (!analyse(points, a))
         return strokePath;
 
-    const Segments straight = mergeStraightSegments(raw);
-
-    Segments coarse = mergeSegments(straight, total1, false);
-    float total2 = 0.0f;
-    for (StrokeSegment &seg : coarse) {
-        seg = makeStrokeSegment(seg.start, seg.end);
-        total2 += seg.length;
+    // Closed when the stroke comes back near its start, measured against
+    // the shape's size; what runs on past that point (an overshoot, a
+    // retraced side, a flick) is not part of the shape.
+    QList<QPointF> shape = points;
+    bool trimmed = false;
+    const int closing = closingIndex(points);
+    if (closing >= 2 && closing < points.size() - 1) {
+        shape = points.mid(0, closing + 1);
+        trimmed = true;
+        if (!analyse(shape, a))
+            return strokePath;
     }
 
-    Segments fine = mergeSegments(coarse, total2, true);
-    if (fine.size() > 1 && fine.front().length < 5.0f) {
-        // A short tick where the pen came down is not a side of its own.
-        fine[1].start = fine.front().start;
-        fine.erase(fine.begin());
+    // Hooks where the pen came down or lifted off, judged against the
+    // stroke's length, are no sides: analyse the stroke without them.
+    const std::size_t m = a.s.size();
+    if (m > 1) {
+        int from = 0;
+        int to = shape.size() - 1;
+        const int firstJoint = indexOf(shape, a.s[0].end, 0);
+        // A closed stroke that returns to where it began, not to the end of
+        // its first piece, made that piece a side.
+        auto squared = [](const QPointF &d) { return d.x() * d.x() + d.y() * d.y(); };
+        const bool returnsToStart = closing >= 0 && firstJoint > 0
+            && squared(shape.last() - shape.first()) <= squared(shape.last() - shape.at(firstJoint));
+        if (!returnsToStart && isHook(a.s[0], a.s[1], a.total2, shape, firstJoint, true))
+            from = firstJoint;
+        int lastJoint = -1;
+        for (int i = shape.size() - 1; i > 0 && lastJoint < 0; --i) {
+            if (shape.at(i) == a.s[m - 1].start)
+                lastJoint = i;
+        }
+        if (closing < 0 && lastJoint > from && isHook(a.s[m - 1], a.s[m - 2], a.total2, shape, lastJoint, false))
+            to = lastJoint;
+        if (from >= 0 && to - from >= 2 && (from > 0 || to < shape.size() - 1)) {
+            shape = shape.mid(from, to - from + 1);
+            trimmed = true;
+            if (!analyse(shape, a))
+                return strokePath;
+        }
     }
 
-    const Segments s = mergeSegments(fine, total2, true);
-
-    const QPointF gap = s.back().end - s.front().start;
-    if (s.size() > 2 && std::fabs(gap.x()) / total2 < 0.1 && std::fabs(gap.y()) / total2 < 0.1) {
+    if (a.s.size() > 2 && closing >= 2) {
+        // Started along a side rather than at a corner: the last piece and
+        // the first are that one side.
+        if (a.s.size() > 3 && turnAngle(a.s.back(), a.s.front()) <= 30.0f) {
+            a.s.front() = makeStrokeSegment(a.s.back().start, a.s.front().end);
+            a.s.pop_back();
+        }
         kind = RecognizedPolygon;
-        return closedShape(s, straight, total2, points, strokePath, kind);
+        return closedShape(a.s, shape, strokePath, kind);
     }
-    return openShape(s, points, strokePath);
+    if (!trimmed)
+        return openShape(a.s, points, strokePath);
+    QPainterPath shapePath;
+    shapePath.moveTo(shape.first());
+    for (const QPointF &p : shape)
+        shapePath.lineTo(p);
+    const QPainterPath open = openShape(a.s, shape, shapePath);
+    // Nothing recognised: the stroke comes back whole, hooks included.
+    return open == shapePath ? strokePath : open;
 }
+

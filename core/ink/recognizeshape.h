@@ -58,7 +58,9 @@ CORE_EXPORT std::vector<StrokeSegment> mergeSegments(const std::vector<StrokeSeg
                                                      float totalLength, bool fine);
 
 // True when no segment turns by more than 70 degrees from its predecessor
-// while being longer than 2 % of the total.
+// while being longer than 2 % of the total. recognizeShape() no longer
+// judges closed strokes by it: a hand sampled at 100-200 Hz spreads a corner
+// over several points, so it counts corners over windows of the stroke.
 CORE_EXPORT bool isSmoothStroke(const std::vector<StrokeSegment> &segments, float totalLength);
 
 // Closed 73-point outline of the ellipse filling the smallest-area box of the

@@ -18,7 +18,7 @@
 namespace RecordReader {
 
 namespace {
-// Bytes of a QColor at stream version 12: spec, alpha, red, green, blue, pad.
+// Bytes of a QColor at stream version 12: colour model, alpha, red, green, blue, pad.
 constexpr int ColorBytes = 11;
 // Bytes of a QGradientStop at version 12: a double and a colour.
 constexpr int GradientStopBytes = 8 + ColorBytes;

@@ -6,11 +6,12 @@ class QPointF;
 
 // Kinds of the shape and apparatus items. The page's tools and insert
 // operations take them from the host; item records and creation records
-// store them as qint32, so the values never change.
+// store them as qint32, so the values never change. The underlying type is
+// fixed so that an unknown kind read from a record is still a valid value.
 
 // Polygon kinds: a free polygon clicked vertex by vertex, or a figure spanned
 // by one drag.
-enum PolygonType {
+enum PolygonType : int {
     PolygonTypeFree = 0,
     PolygonTypeRectangle = 1,
     PolygonTypeIsoscelesTriangle = 2,
@@ -26,7 +27,7 @@ enum PolygonType {
 
 // Line styles: even values solid, odd values dotted; arrowheads at the end
 // (2, 3) or at both ends (4, 5). KeepPen leaves the pen's own style alone.
-enum LineStyle {
+enum LineStyle : int {
     LineStyleSolid = 0,
     LineStyleDot = 1,
     LineStyleSolidArrow = 2,
@@ -37,7 +38,7 @@ enum LineStyle {
 };
 
 // Solids drawn in oblique projection from one drag point.
-enum SolidFigureType {
+enum SolidFigureType : int {
     SolidFigureTypeEllipsoid = 0,
     SolidFigureTypeTprism = 1,
     SolidFigureTypeOctahedron = 2,
@@ -49,7 +50,7 @@ enum SolidFigureType {
 };
 
 // Glass vessels with a liquid level.
-enum ChemistryContainerType {
+enum ChemistryContainerType : int {
     ChemistryContainerTypeBeaker = 0,
     ChemistryContainerTypeFlask = 1,
     ChemistryContainerTypeMesscylinder = 2,
@@ -68,7 +69,7 @@ enum ChemistryContainerType {
 };
 
 // Laboratory equipment. Bonfire has no item: the page inserts a picture.
-enum ChemistryEquipmentType {
+enum ChemistryEquipmentType : int {
     ChemistryEquipmentTypeShelf = 0,
     ChemistryEquipmentTypeBalances = 1,
     ChemistryEquipmentTypeSpoon = 2,

@@ -1,14 +1,31 @@
 #include "settings/config.h"
+#include "app/graphicalsession.h"
 #include "app/mainwidget.h"
 #include "platform/paths.h"
+#include "platform/terminationsignals.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Without a display Qt aborts; say what is missing instead.
+    if (!GraphicalSession::isAvailable()) {
+        std::fprintf(stderr, "%s\n", GraphicalSession::missingMessage());
+        return 1;
+    }
+    GraphicalSession::prepareScaling();
+    GraphicalSession::guardStart();
     QApplication app(argc, argv);
+    GraphicalSession::endGuard();
+
+    // Logout, shutdown and Ctrl+C end the program through its quit, which
+    // writes the settings. In place before the lock, so a signal sent once
+    // the lock exists is never lost.
+    TerminationSignals terminationSignals;
 
     // One driver per user: a second start leaves quietly. QLockFile takes
     // over locks left behind by a process that died.
@@ -32,8 +49,12 @@ int main(int argc, char *argv[])
 
     createConfig();
     // The widget reads the settings and calibration files and starts the
-    // workers; settings and calibration are written back by its quit slot
-    // only, so a quit that does not pass through it writes nothing.
+    // workers; its quit slot stops them and writes the settings back.
     MainWidget widget;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &widget, &MainWidget::quit);
+    // The session manager asks for the data before it ends the session;
+    // its end then quits the application, which passes through quit().
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &widget, &MainWidget::saveSettings);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &widget, &MainWidget::quit);
     return app.exec();
 }

@@ -298,14 +298,14 @@ void MainWidget::stopWorkers()
         m_link->stop();
     // Wait for each thread without a limit: the settings record is released
     // right after, and a thread still running would read freed memory.
+    // stop() also on a thread that ended by itself (a failed open): it
+    // joins the run, which a bare wait() does only inside Qt.
     if (m_processor) {
-        if (m_processor->isRunning())
-            m_processor->stop();
+        m_processor->stop();
         m_processor->wait();
     }
     if (m_driver) {
-        if (m_driver->isRunning())
-            m_driver->stop();
+        m_driver->stop();
         m_driver->wait();
         m_driver->closeDevice();
     }
@@ -322,6 +322,14 @@ void MainWidget::quit()
     // Writes config.ini and "checkdata" once, then frees the record.
     releaseConfig();
     QCoreApplication::quit();
+}
+
+void MainWidget::saveSettings()
+{
+    if (!g_config)
+        return;
+    g_config->writeConfig();
+    g_config->saveCheckData();
 }
 
 void MainWidget::configChanged()

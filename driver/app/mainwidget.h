@@ -92,6 +92,9 @@ public slots:
     void locateShortcut();
     void changeIcon();
     void quit();
+    // Writes config.ini and the calibration files (also what quit()
+    // writes); the session manager asks for it before a logout.
+    void saveSettings();
     void connect2App();
     // Takes the primary screen's size into the settings record.
     void reloadScreenSize();

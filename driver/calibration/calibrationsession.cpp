@@ -16,6 +16,8 @@ CalibrationSession::CalibrationSession(Config *config, QObject *parent)
     : QObject(parent), m_config(config), m_widget(new CalibrationWidget(config))
 {
     connect(m_widget.get(), &CalibrationWidget::cancelRequested, this, &CalibrationSession::endCalibration);
+    m_failureTimer.setSingleShot(true);
+    connect(&m_failureTimer, &QTimer::timeout, this, &CalibrationSession::endCalibration);
 }
 
 CalibrationSession::~CalibrationSession() = default;
@@ -68,6 +70,8 @@ void CalibrationSession::start(int mode, int kind)
     // first target of this one.
     if (m_processor.resetSampling)
         m_processor.resetSampling();
+    m_failureTimer.stop();
+    m_widget->setFailureShown(false);
     m_progress = 0;
     m_samples.clear();
     setMode(mode);
@@ -79,6 +83,8 @@ void CalibrationSession::start(int mode, int kind)
 
 void CalibrationSession::endCalibration()
 {
+    m_failureTimer.stop();
+    m_widget->setFailureShown(false);
     m_widget->hide();
     m_progress = 0;
     m_samples.clear();
@@ -143,16 +149,17 @@ void CalibrationSession::finishScreenRun()
     if (g_deviceInfo.deviceType == FlippingDeviceType)
         applyCameraFlip(true);
     setMode(ModeNormal);
+    bool accepted;
     if (c.location_way == 1) {
-        if (CalibrationGrid::computeComplexCalibration(c, m_samples) && Calibration::writesToDevice(g_deviceInfo)
-            && m_device.saveComplexLocatorData)
+        accepted = CalibrationGrid::computeComplexCalibration(c, m_samples);
+        if (accepted && Calibration::writesToDevice(g_deviceInfo) && m_device.saveComplexLocatorData)
             m_device.saveComplexLocatorData();
     } else {
-        if (Calibration::computeScreenCalibration(c, m_samples) && Calibration::writesToDevice(g_deviceInfo)
-            && m_device.saveLocatorData)
+        accepted = Calibration::computeScreenCalibration(c, m_samples);
+        if (accepted && Calibration::writesToDevice(g_deviceInfo) && m_device.saveLocatorData)
             m_device.saveLocatorData();
     }
-    endCalibration();
+    finish(accepted);
 }
 
 void CalibrationSession::finishShortcutRun()
@@ -164,10 +171,29 @@ void CalibrationSession::finishShortcutRun()
     }
     if (g_deviceInfo.deviceType == FlippingDeviceType)
         applyCameraFlip(false);
-    if (Calibration::computeShortcutRects(config(), m_samples) && Calibration::writesToDevice(g_deviceInfo)
-        && m_device.saveShortcutData)
+    const bool accepted = Calibration::computeShortcutRects(config(), m_samples);
+    if (accepted && Calibration::writesToDevice(g_deviceInfo) && m_device.saveShortcutData)
         m_device.saveShortcutData();
-    endCalibration();
+    finish(accepted);
+}
+
+void CalibrationSession::finish(bool accepted)
+{
+    if (accepted) {
+        endCalibration();
+        return;
+    }
+    // A refused calibration must not look like a good one: the screen says
+    // so for a while (touches already go back to normal use), then closes.
+    m_progress = 0;
+    m_samples.clear();
+    if (m_processor.resetSampling)
+        m_processor.resetSampling();
+    setMode(ModeNormal);
+    syncWidget();
+    m_widget->setFailureShown(true);
+    m_widget->update();
+    m_failureTimer.start(m_failureNoticeMs);
 }
 
 void CalibrationSession::applyCameraFlip(bool alongX)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -33,6 +34,8 @@ public:
     static constexpr int FlippingDeviceType = 64;
     static constexpr double MirrorMax = 32767.0;
     static constexpr int ToggleLocateScreenEvent = 1007;
+    // How long a refused calibration's message stays on the screen.
+    static constexpr int FailureNoticeMs = 4000;
 
     struct ProcessorHooks
     {
@@ -55,6 +58,7 @@ public:
 
     void setProcessorHooks(const ProcessorHooks &hooks);
     void setDeviceHooks(const DeviceHooks &hooks);
+    void setFailureNoticeMs(int ms) { m_failureNoticeMs = ms; }
 
     int mode() const;
     // 0 screen run, 1 shortcut run; -1 before the first run.
@@ -84,6 +88,9 @@ private:
     void syncWidget();
     void finishScreenRun();
     void finishShortcutRun();
+    // Closes the screen after a computed calibration; a refused one is
+    // first reported on the screen, the previous calibration staying.
+    void finish(bool accepted);
     // The type-64 test: when the second point lies before the first along
     // the axis, the camera is mirrored and so are all points.
     void applyCameraFlip(bool alongX);
@@ -96,4 +103,6 @@ private:
     QVector<QPointF> m_samples;
     int m_progress = 0;
     std::unique_ptr<CalibrationWidget> m_widget;
+    QTimer m_failureTimer;
+    int m_failureNoticeMs = FailureNoticeMs;
 };

@@ -151,6 +151,28 @@ QPoint CalibrationWidget::shortcutMarker(int step, int width, int height)
     return promptOrigin(width, height) + kPromptSteps[step].marker;
 }
 
+QString CalibrationWidget::promptText(int step)
+{
+    if (step < 0 || step > 3)
+        return QString();
+    return QCoreApplication::translate("MainWidget", kPromptSteps[step].text);
+}
+
+QRect CalibrationWidget::promptTextRect(int step, const QSize &size, const QFontMetrics &metrics)
+{
+    if (step < 0 || step > 3)
+        return QRect();
+    constexpr int margin = 10;
+    const QPoint baseLine = promptOrigin(size.width(), size.height()) + kPromptSteps[step].textAt;
+    const QString text = promptText(step);
+    const int room = qMax(1, size.width() - 2 * margin);
+    const int width = qMin(metrics.horizontalAdvance(text) + 1, room);
+    const int left = qBound(margin, baseLine.x(), qMax(margin, size.width() - margin - width));
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 0x7fff), promptTextFlags, text);
+    const int top = qBound(0, baseLine.y() - metrics.ascent(), qMax(0, size.height() - wrapped.height()));
+    return QRect(left, top, width, wrapped.height());
+}
+
 int CalibrationWidget::ringSpan(int progress, int samplesPerTarget)
 {
     if (samplesPerTarget <= 0)
@@ -163,7 +185,9 @@ void CalibrationWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     Config &c = config();
-    if (m_kind == ScreenKind) {
+    if (m_failureShown) {
+        drawFailure(painter);
+    } else if (m_kind == ScreenKind) {
         const int points = screenPoints(c);
         drawTargets(painter, targets(points, c.screenWidth, c.screenHeight, c.locate16Points));
     } else if (m_kind == ShortcutKind) {
@@ -211,7 +235,7 @@ void CalibrationWidget::drawShortcutPrompt(QPainter &painter)
     if (m_done < 0 || m_done > 3)
         return;
     const PromptStep &step = kPromptSteps[m_done];
-    painter.drawText(origin + step.textAt, QCoreApplication::translate("MainWidget", step.text));
+    painter.drawText(promptTextRect(m_done, size(), painter.fontMetrics()), promptTextFlags, promptText(m_done));
 
     // The board's shortcut strip: a column of keys.
     const QRect strip(origin + step.strip, kStripSize);
@@ -228,4 +252,23 @@ void CalibrationWidget::drawShortcutPrompt(QPainter &painter)
     if (m_progress != 0)
         drawProgressRing(painter, QRect(marker.x() - MarkerRingSide / 2, marker.y() - MarkerRingSide / 2,
                                         MarkerRingSide, MarkerRingSide));
+}
+
+QString CalibrationWidget::failureText()
+{
+    return tr("Calibration failed: the touches did not fit the targets.\n"
+              "The previous calibration is kept. Please calibrate again.");
+}
+
+void CalibrationWidget::drawFailure(QPainter &painter)
+{
+    painter.save();
+    QFont font = painter.font();
+    font.setPointSize(20);
+    painter.setFont(font);
+    painter.setPen(QPen(Qt::red, 0));
+    // Wrapped within the screen with a margin, so no language is cut.
+    const QRect area = rect().adjusted(width() / 10, 0, -width() / 10, 0);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, failureText());
+    painter.restore();
 }

@@ -36,6 +36,13 @@ public:
     int done() const { return m_done; }
     int progress() const { return m_progress; }
 
+    // Whether the screen says that the calibration was refused and the
+    // previous one is kept (drawn in place of the targets).
+    void setFailureShown(bool shown) { m_failureShown = shown; }
+    bool isFailureShown() const { return m_failureShown; }
+    // That message, in the user's language.
+    static QString failureText();
+
     // Full screen on the primary screen, raised, with keyboard focus, so the
     // Escape key reaches it.
     void showOnPrimaryScreen();
@@ -50,6 +57,13 @@ public:
     // The shortcut prompt's marker centres, steps 0..3, for a widget of
     // width x height.
     static QPoint shortcutMarker(int step, int width, int height);
+    // The shortcut prompt's text of steps 0..3, translated, and the box it
+    // is drawn in (promptTextFlags) on a widget of `size` with font
+    // metrics `metrics`: at its designed place, moved left or wrapped where
+    // a long translation or a large font would run off the screen.
+    static QString promptText(int step);
+    static QRect promptTextRect(int step, const QSize &size, const QFontMetrics &metrics);
+    static constexpr int promptTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     // The pie span of the progress ring, in sixteenths of a degree.
     static int ringSpan(int progress, int samplesPerTarget);
 
@@ -65,9 +79,11 @@ private:
     void drawTargets(QPainter &painter, const QVector<QPoint> &layout);
     void drawProgressRing(QPainter &painter, const QRect &square);
     void drawShortcutPrompt(QPainter &painter);
+    void drawFailure(QPainter &painter);
 
     Config *m_config = nullptr;
     int m_kind = -1;
     int m_done = 0;
     int m_progress = 0;
+    bool m_failureShown = false;
 };

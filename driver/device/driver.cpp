@@ -105,8 +105,12 @@ void Driver::run()
     RunFence::Scope runScope(m_runFence);
     setPriority(QThread::TimeCriticalPriority);
     if (!m_port->isOpen()) {
-        qDebug("Debug: Prepare open device");
-        if (!openDevice())
+        // Said when the search starts, not at each retry of an absence.
+        if (!m_lastOpenFailed.load())
+            qDebug("Debug: Prepare open device");
+        const bool failed = !openDevice();
+        m_lastOpenFailed.store(failed);
+        if (failed)
             return;
     }
 

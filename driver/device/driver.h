@@ -90,4 +90,8 @@ private:
     RunFence m_runFence;
     // Slot count of the previous touch packet; reader thread only.
     int m_previousCount = 2;
+    // Whether the last search for the frame found none; reader thread only.
+    // Kept from one run of the thread to the next, which the owner may start
+    // again without joining the last (it ended on its own).
+    std::atomic<bool> m_lastOpenFailed {false};
 };

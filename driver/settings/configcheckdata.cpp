@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -23,6 +24,16 @@ const QString kShortcutCheckData = CalibrationFiles::shortcutName();
 bool scaleInRange(double scale)
 {
     return scale >= 0.00001 && scale <= 10000.0; // false for NaN
+}
+
+// A calibration file that is not there yet (the first run, or never
+// calibrated) is no fault: the default calibration is used.
+void reportUnreadable(const QString &path, const char *critical)
+{
+    if (!QFileInfo::exists(path))
+        qDebug("Debug: No %s file yet, the default is used", qPrintable(QFileInfo(path).fileName()));
+    else
+        qCritical("%s", critical);
 }
 
 } // namespace
@@ -41,9 +52,10 @@ bool Config::loadCheckData()
 {
     updateScreenSize();
     bool opened = false;
-    const QByteArray bytes = CalibrationFiles::readFile(Paths::readablePath(kCheckData), &opened);
+    const QString path = Paths::readablePath(kCheckData);
+    const QByteArray bytes = CalibrationFiles::readFile(path, &opened);
     if (!opened) {
-        qCritical("Critical: Load checkdata file failed");
+        reportUnreadable(path, "Critical: Load checkdata file failed");
         return false;
     }
     return applyCheckData(bytes);
@@ -83,9 +95,10 @@ bool Config::loadComplexCheckData()
 {
     updateScreenSize();
     bool opened = false;
-    const QByteArray bytes = CalibrationFiles::readFile(Paths::readablePath(kComplexCheckData), &opened);
+    const QString path = Paths::readablePath(kComplexCheckData);
+    const QByteArray bytes = CalibrationFiles::readFile(path, &opened);
     if (!opened) {
-        qCritical("Critical: Load checkdata_complex file failed");
+        reportUnreadable(path, "Critical: Load checkdata_complex file failed");
         return false;
     }
     applyComplexCheckData(bytes);
@@ -135,9 +148,10 @@ void Config::applyComplexCheckData(const QByteArray &bytes)
 bool Config::loadShortcutCheckData()
 {
     bool opened = false;
-    const QByteArray bytes = CalibrationFiles::readFile(Paths::readablePath(kShortcutCheckData), &opened);
+    const QString path = Paths::readablePath(kShortcutCheckData);
+    const QByteArray bytes = CalibrationFiles::readFile(path, &opened);
     if (!opened) {
-        qCritical("Critical: Load shortcut checkdata file failed");
+        reportUnreadable(path, "Critical: Load shortcut checkdata file failed");
         return false;
     }
     return applyShortcutCheckData(bytes);

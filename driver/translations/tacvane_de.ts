@@ -24,7 +24,7 @@
     </message>
     <message>
         <source>1600 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>1600 ms</translation>
     </message>
     <message>
         <source>Double Click Range</source>
@@ -36,7 +36,7 @@
     </message>
     <message>
         <source>20 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>20 mm</translation>
     </message>
     <message>
         <source>Right Click Interval</source>
@@ -48,7 +48,7 @@
     </message>
     <message>
         <source>3000 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>3000 ms</translation>
     </message>
     <message>
         <source>Right Click Range</source>
@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>10 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>10 mm</translation>
     </message>
     <message>
         <source>Smooth Level</source>
@@ -84,7 +84,7 @@
     </message>
     <message>
         <source>100 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>100 mm</translation>
     </message>
     <message>
         <source>40</source>
@@ -109,6 +109,15 @@
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWidget</name>
+    <message>
+        <source>Calibration failed: the touches did not fit the targets.
+The previous calibration is kept. Please calibrate again.</source>
+        <translation>Kalibrierung fehlgeschlagen: Die Berührungen passen nicht zu den Zielpunkten.
+Die bisherige Kalibrierung bleibt erhalten. Bitte erneut kalibrieren.</translation>
     </message>
 </context>
 <context>
@@ -296,6 +305,22 @@
         <source>Language</source>
         <translation>Sprache</translation>
     </message>
+    <message>
+        <source>Please click the first shortCut of the center. Point1 !</source>
+        <translation>Bitte die erste Taste der mittleren Tastenleiste antippen. Punkt 1!</translation>
+    </message>
+    <message>
+        <source>Please click the last shortCut of the center. Point2 !</source>
+        <translation>Bitte die letzte Taste der mittleren Tastenleiste antippen. Punkt 2!</translation>
+    </message>
+    <message>
+        <source>Please click the first shortCut of the center. Point3 !</source>
+        <translation>Bitte die erste Taste der mittleren Tastenleiste antippen. Punkt 3!</translation>
+    </message>
+    <message>
+        <source>Please click the last shortCut of the center. Point4 !</source>
+        <translation>Bitte die letzte Taste der mittleren Tastenleiste antippen. Punkt 4!</translation>
+    </message>
 </context>
 <context>
     <name>SettingDlg</name>
@@ -313,7 +338,7 @@
     </message>
     <message>
         <source>100 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>100 mm</translation>
     </message>
     <message>
         <source>50</source>

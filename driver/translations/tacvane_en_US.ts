@@ -112,6 +112,14 @@
     </message>
 </context>
 <context>
+    <name>CalibrationWidget</name>
+    <message>
+        <source>Calibration failed: the touches did not fit the targets.
+The previous calibration is kept. Please calibrate again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Languages</name>
     <message>
         <source>Arabic</source>
@@ -294,6 +302,22 @@
     </message>
     <message>
         <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please click the first shortCut of the center. Point1 !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please click the last shortCut of the center. Point2 !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please click the first shortCut of the center. Point3 !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please click the last shortCut of the center. Point4 !</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -112,6 +112,15 @@
     </message>
 </context>
 <context>
+    <name>CalibrationWidget</name>
+    <message>
+        <source>Calibration failed: the touches did not fit the targets.
+The previous calibration is kept. Please calibrate again.</source>
+        <translation>校准失败：触摸位置与目标点不符。
+已保留之前的校准，请重新校准。</translation>
+    </message>
+</context>
+<context>
     <name>Languages</name>
     <message>
         <source>Arabic</source>
@@ -295,6 +304,22 @@
     <message>
         <source>Language</source>
         <translation>语言</translation>
+    </message>
+    <message>
+        <source>Please click the first shortCut of the center. Point1 !</source>
+        <translation>请点击中间的第一个快捷键。第 1 点！</translation>
+    </message>
+    <message>
+        <source>Please click the last shortCut of the center. Point2 !</source>
+        <translation>请点击中间的最后一个快捷键。第 2 点！</translation>
+    </message>
+    <message>
+        <source>Please click the first shortCut of the center. Point3 !</source>
+        <translation>请点击中间的第一个快捷键。第 3 点！</translation>
+    </message>
+    <message>
+        <source>Please click the last shortCut of the center. Point4 !</source>
+        <translation>请点击中间的最后一个快捷键。第 4 点！</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "ui/aboutdlg.h"
 
+#include "ui/formfit.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
@@ -32,6 +34,7 @@ AboutDlg::AboutDlg(QWidget *parent)
     m_label->setText(versionText());
     // A title bar without close, minimise or maximise buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    FormFit::fit(this);
 }
 
 QString AboutDlg::versionText()

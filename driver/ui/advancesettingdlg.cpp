@@ -1,6 +1,7 @@
 #include "ui/advancesettingdlg.h"
 
 #include "settings/config.h"
+#include "ui/formfit.h"
 #include "ui/settingdlgwidgets.h"
 
 #include <QCoreApplication>
@@ -136,6 +137,7 @@ AdvanceSettingDlg::AdvanceSettingDlg(QWidget *parent, Qt::WindowFlags flags)
     connect(ui.cancelBtn, &QPushButton::clicked, this, &AdvanceSettingDlg::cancel);
     for (QSlider *slide : ui.slides)
         connect(slide, &QSlider::valueChanged, this, &AdvanceSettingDlg::sliderValueChanged);
+    FormFit::fit(this);
 }
 
 AdvanceSettingDlg::~AdvanceSettingDlg() = default;
@@ -149,6 +151,8 @@ void AdvanceSettingDlg::showEvent(QShowEvent *event)
     ui.slides[3]->setValue(SettingDlgWidgets::wholeMillimetres(config.right_click_phy_mistake));
     ui.slides[4]->setValue(config.smooth_level);
     ui.slides[5]->setValue(SettingDlgWidgets::wholeMillimetres(config.touch_width_for_gesture));
+    // The screen it opens on may have another scale than the primary one.
+    FormFit::fit(this);
     QDialog::showEvent(event);
 }
 

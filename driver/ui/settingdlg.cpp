@@ -4,6 +4,7 @@
 #include "settings/config.h"
 #include "device/deviceinfo.h"
 #include "platform/paths.h"
+#include "ui/formfit.h"
 #include "ui/settingdlgwidgets.h"
 
 #include <QCheckBox>
@@ -182,6 +183,7 @@ SettingDlg::SettingDlg(QWidget *parent, Qt::WindowFlags flags)
     connect(ui.enableScreenTouch, &QCheckBox::clicked, this, &SettingDlg::setScreenTouch);
     connect(ui.enableUsbMouse, &QCheckBox::clicked, this, &SettingDlg::setUsbMouse);
     connect(ui.enableLog, &QCheckBox::stateChanged, this, &SettingDlg::setLog);
+    FormFit::fit(this);
 }
 
 SettingDlg::~SettingDlg() = default;
@@ -189,6 +191,7 @@ SettingDlg::~SettingDlg() = default;
 void SettingDlg::retranslate()
 {
     ui.retranslateUi(this);
+    FormFit::fit(this);
 }
 
 void SettingDlg::showEvent(QShowEvent *event)
@@ -265,6 +268,7 @@ void SettingDlg::showEvent(QShowEvent *event)
     ui.enableScreenTouch->setChecked(config.enable_screen_touch);
     ui.enableUsbMouse->setChecked(config.enable_usb_mouse);
 
+    FormFit::fit(this);
     QDialog::showEvent(event);
 }
 

@@ -132,6 +132,8 @@ void Tray::setLanguage()
         return;
     const QString locale = action->data().toString();
     g_config->language = locale;
+    // Written now: a session that ends without the tray's Quit keeps it.
+    g_config->writeConfig();
     m_translator->loadLocale(locale);
     for (QAction *entry : m_languageMenu->actions())
         entry->setChecked(false);

@@ -1,13 +1,15 @@
 // Ink item records (writing, path, brush and calligraphy strokes) read from
-// untrusted bytes: a bad record yields no item and a bad stream status,
-// never a crash or a hang. Qt's own readers of pens and brushes reserve
+// untrusted bytes through the page's record reader (nesting cap, failed
+// allocations, placement check): a bad record yields no item and a bad
+// stream status, never a crash or a hang. Qt's own readers of pens and brushes reserve
 // counts taken from the bytes; the readers turn the failed allocation into a
 // corrupt record, so run the fuzzer with ASAN_OPTIONS=allocator_may_return_null=1.
-#include "canvas/workspace.h"
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"
-#include "recordbytes.h"
+#include "platform/coreplatform.h"
+#include "records/itemrecord.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QtEndian>
 #include <cstdint>
@@ -31,12 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (type != CustomItemTypeWriting && type != CustomItemTypePath && type != CustomItemTypeBrushLine
         && type != CustomItemTypeChineseBrushLine)
         return 0;
-    QDataStream::Status status;
-    std::unique_ptr<CustomAbstractItem> item(RecordBytes::read(bytes, nullptr, &status));
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    auto stream = makeCoreStream(&buffer);
+    std::unique_ptr<CustomAbstractItem> item(readCustomItem(*stream, nullptr));
     if (item) {
-        // A read stroke must be usable.
+        // A read stroke must be usable, and what was read writes again.
         item->boundingRect();
-        RecordBytes::write(item.get());
+        QByteArray again;
+        writeCustomItem(*makeCoreStream(&again, QIODevice::WriteOnly), item.get());
     }
     return 0;
 }

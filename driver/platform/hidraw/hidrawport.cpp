@@ -90,9 +90,20 @@ bool HidrawPort::tryDevice(const QString &name)
     const QString path = QStringLiteral("/dev/") + name;
     const int fd = m_opener->openDevice(path);
     if (fd < 0) {
-        qCritical("Critical: Create write file handle failed , error code: %d", errno);
+        const int error = errno;
+        // Said once while the same node keeps refusing the same way: the
+        // driver retries every second.
+        if (path == m_refusedPath && error == m_refusedError)
+            return false;
+        m_refusedPath = path;
+        m_refusedError = error;
+        qCritical("Critical: Create write file handle failed , error code: %d", error);
+        if (error == EACCES || error == EPERM)
+            qCritical("Critical: No permission to open %s: the udev rules of tacvane are not installed",
+                      qPrintable(path));
         return false;
     }
+    m_refusedPath.clear();
     // The node may have been replaced since sysfs was read.
     quint16 kernelVendor = 0;
     quint16 kernelProduct = 0;

@@ -47,4 +47,7 @@ private:
     int m_fd = -1;
     int m_wakeFd = -1;
     int m_readTimeoutMs = ReadTimeoutMs;
+    // The node that last refused to open, and why; logged once.
+    QString m_refusedPath;
+    int m_refusedError = 0;
 };

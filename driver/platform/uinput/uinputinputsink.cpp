@@ -131,7 +131,10 @@ void UinputInputSink::logUnavailable()
 {
     // Logged once per failure streak: the emulation calls this per packet.
     if (!m_failureLogged) {
-        qCritical("Critical: Cannot create the uinput mouse: %s", std::strerror(errno));
+        const int error = errno;
+        qCritical("Critical: Cannot create the uinput mouse: %s", std::strerror(error));
+        if (error == EACCES || error == EPERM)
+            qCritical("Critical: No permission to open /dev/uinput: the udev rules of tacvane are not installed");
         m_failureLogged = true;
     }
 }

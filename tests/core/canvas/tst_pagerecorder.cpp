@@ -84,10 +84,12 @@ protected:
 };
 
 // A chart-like page item: its creation row writes no z value.
+// Stands in for a chart under a type no item class records (background
+// items are always recorded as unknown), so the real chart rows stay out.
 class ChartLikeItem : public TestItem
 {
 public:
-    static constexpr int Type = CustomItemTypeHistogram;
+    static constexpr int Type = CustomItemTypeBackgroundTexture;
     int type() const override { return Type; }
 };
 
@@ -214,7 +216,7 @@ void TestPageRecorder::recordBytes_data()
     const QByteArray p = X + Y;
     QTest::newRow("create workspace") << RecorderCall([](PageRecorder &r) { r.createWorkSpace(); })
                                       << QByteArray("00000001") << 1;
-    // Red as Qt 4.8 streams a colour: spec, alpha, red, green, blue, pad.
+    // Red as Qt 4.8 streams a colour: colour model, alpha, red, green, blue, pad.
     QTest::newRow("background colour")
         << RecorderCall([](PageRecorder &r) { r.setBackgroundColor(QColor(255, 0, 0)); })
         << QByteArray("00000002" "01" "ffff" "ffff" "0000" "0000" "0000") << 1;

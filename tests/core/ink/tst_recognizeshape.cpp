@@ -54,6 +54,29 @@ QList<QPointF> ellipseStroke(const QPointF &centre, double rx, double ry, double
     return out;
 }
 
+// A hand's polyline: every inner corner rounded over `radius` units, points
+// `step` units apart, so no single step turns by the corner's angle.
+QList<QPointF> roundedPolyline(const QList<QPointF> &corners, double radius, double step = 4.0)
+{
+    QList<QPointF> path{corners.first()};
+    for (int i = 1; i < corners.size() - 1; ++i) {
+        const QPointF a = corners[i - 1];
+        const QPointF b = corners[i];
+        const QPointF c = corners[i + 1];
+        const QPointF u = (b - a) / std::hypot(b.x() - a.x(), b.y() - a.y());
+        const QPointF v = (c - b) / std::hypot(c.x() - b.x(), c.y() - b.y());
+        const QPointF p0 = b - u * radius;
+        const QPointF p1 = b + v * radius;
+        path << p0;
+        for (int k = 1; k <= 6; ++k) {
+            const double t = k / 6.0;
+            path << (1 - t) * (1 - t) * p0 + 2 * (1 - t) * t * b + t * t * p1;
+        }
+    }
+    path << corners.last();
+    return polyline(path, step);
+}
+
 QList<QPointF> elementPoints(const QPainterPath &path)
 {
     QList<QPointF> out;
@@ -109,11 +132,15 @@ QString describe(const QList<QPointF> &points)
     return parts.join(QLatin1Char(' '));
 }
 
-// Recognition quality over a labelled set of synthetic strokes (clean and
-// shaky, slow and fast pens, several directions). The share recognised as
-// labelled must not fall below what the recogniser reached when the set was
-// made (224 of 240); improvements raise the floor.
-constexpr double MinimumShare = 0.93;
+// Recognition quality over two labelled sets. strokes.txt: synthetic
+// strokes, clean and shaky, slow and fast pens, several directions.
+// handdrawn.txt: strokes drawn the way teachers draw on a board (100-200 Hz,
+// varying speed, pen hooks, spread corners, overshooting and retraced
+// closings, 40 to 800 units), with handwriting, zigzags and hatching that
+// must come back as drawn. The floors are what the recogniser reaches
+// today; improvements raise them, and no class may fall below its own.
+// Least number recognised as labelled, per label.
+using Floors = QMap<QString, int>;
 
 struct Stroke
 {
@@ -122,10 +149,10 @@ struct Stroke
     QList<QPointF> points;
 };
 
-QList<Stroke> loadStrokes()
+QList<Stroke> loadStrokes(const QString &fixture)
 {
     QList<Stroke> strokes;
-    const QList<QByteArray> lines = TestFixtures::read(QStringLiteral("recognizeshape/strokes.txt")).split('\n');
+    const QList<QByteArray> lines = TestFixtures::read(fixture).split('\n');
     for (const QByteArray &line : lines) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
@@ -249,7 +276,10 @@ private slots:
     void closedSmoothStrokeBecomesEllipse();
     void degenerateInputStaysFinite_data();
     void degenerateInputStaysFinite();
+    void handDrawnStrokes_data();
+    void handDrawnStrokes();
     void callerPointsUnchanged();
+    void labelledStrokes_data();
     void labelledStrokes();
 };
 
@@ -823,6 +853,57 @@ void TestRecognizeShape::degenerateInputStaysFinite()
         QVERIFY(path.elementCount() > 0);
 }
 
+void TestRecognizeShape::handDrawnStrokes_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QString>("shape");
+
+    // Pen hooks longer than 5 units but short against the stroke are no
+    // arrowheads and no sides.
+    QTest::newRow("line with a landing hook") << polyline({{-8, 9}, {0, 0}, {300, 20}}) << "line";
+    QTest::newRow("line with a flick") << polyline({{0, 0}, {300, 20}, {290, 32}}) << "line";
+    QTest::newRow("arrowhead stays an arrow") << polyline({{0, 0}, {300, 0}, {255, -30}}) << "arrow";
+    // A short arc, and strokes that stay on one side of their chord
+    // without lying on any circle.
+    QTest::newRow("arc of 90 degrees") << circleArc({200, 200}, 150, 200, 90, 40) << "arc";
+    QTest::newRow("zigzag on one side stays a stroke")
+        << polyline({{0, 0}, {40, -60}, {80, -10}, {120, -70}, {160, -10}, {200, -60}, {240, 0}}) << "scribble";
+    QList<QPointF> three = circleArc({0, -40}, 40, -150, 240, 30);
+    three << circleArc({0, 40}, 40, -90, 240, 30);
+    QTest::newRow("a written 3 stays a stroke") << three << "scribble";
+    // Corners spread over several samples: a large pentagon keeps its
+    // corners, a rectangle closed with a small retrace stays a rectangle.
+    QTest::newRow("large pentagon stays an outline")
+        << roundedPolyline({{200, 0}, {390, 138}, {318, 362}, {82, 362}, {10, 138}, {200, 0}}, 25) << "polygon";
+    QTest::newRow("rectangle closed with a retrace")
+        << roundedPolyline({{0, 0}, {400, 0}, {400, 200}, {0, 200}, {0, 0}, {60, 0}}, 20) << "rectangle";
+    // A triangle closed by retracing its first side has three sides.
+    QTest::newRow("triangle closed by a retrace")
+        << roundedPolyline({{0, 0}, {300, 0}, {150, 260}, {0, 0}, {120, 0}}, 10) << "triangle";
+    // A circle that runs on past its start by a quarter is still closed.
+    QTest::newRow("circle overlapping its start") << circleArc({300, 300}, 120, 0, 450, 150) << "circle";
+    // Hatching ends inside its own box but far from its start: open.
+    QTest::newRow("hatching stays open")
+        << polyline({{0, 0}, {300, 30}, {0, 40}, {300, 70}, {0, 80}, {300, 110}, {0, 120}, {300, 150}, {150, 40}})
+        << "scribble";
+}
+
+void TestRecognizeShape::handDrawnStrokes()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QString, shape);
+
+    int kind = -1;
+    const QPainterPath path = recognizeShape(points, kind);
+    QString got = shapeName(path, kind, points);
+    if (got == QLatin1String("scribble") && kind == 1)
+        got = QStringLiteral("polygon");
+    if (shape == QLatin1String("scribble"))
+        QVERIFY2(isStrokePath(path, points) && kind == 0, qPrintable(got));
+    else
+        QCOMPARE(got, shape);
+}
+
 void TestRecognizeShape::callerPointsUnchanged()
 {
     // The ellipse fitting turns points in place; it must work on a copy.
@@ -838,9 +919,34 @@ void TestRecognizeShape::callerPointsUnchanged()
         QCOMPARE(points.at(i), before.at(i));
 }
 
+void TestRecognizeShape::labelledStrokes_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("handDrawn");
+    QTest::addColumn<double>("overall");
+    QTest::addColumn<Floors>("floors");
+
+    QTest::newRow("synthetic") << QStringLiteral("recognizeshape/strokes.txt") << false << 0.96
+                               << Floors{{"arc", 22},           {"arrow", 36},     {"circle", 12},
+                                                     {"ellipse", 11},       {"line", 24},      {"parallelogram", 9},
+                                                     {"quadrilateral", 22}, {"rectangle", 12}, {"rightangle", 24},
+                                                     {"scribble", 24},      {"square", 11},    {"triangle", 24}};
+    QTest::newRow("hand-drawn") << QStringLiteral("recognizeshape/handdrawn.txt") << true << 0.88
+                                << Floors{{"arc", 21},        {"arrow", 22},         {"circle", 23},
+                                          {"ellipse", 19},    {"line", 20},          {"parallelogram", 15},
+                                          {"polygon", 22},    {"quadrilateral", 20}, {"rectangle", 23},
+                                          {"rightangle", 23}, {"scribble", 94},      {"square", 17},
+                                          {"triangle", 21}};
+}
+
 void TestRecognizeShape::labelledStrokes()
 {
-    const QList<Stroke> strokes = loadStrokes();
+    QFETCH(QString, fixture);
+    QFETCH(bool, handDrawn);
+    QFETCH(double, overall);
+    QFETCH(Floors, floors);
+
+    const QList<Stroke> strokes = loadStrokes(fixture);
     QVERIFY(strokes.size() >= 200);
 
     QMap<QString, QPair<int, int>> perLabel; // label -> (right, all)
@@ -848,8 +954,16 @@ void TestRecognizeShape::labelledStrokes()
     for (const Stroke &s : strokes) {
         int kind = -1;
         const QPainterPath path = recognizeShape(s.points, kind);
-        const QString got = shapeName(path, kind, s.points);
-        const bool ok = got == s.label;
+        QString got = shapeName(path, kind, s.points);
+        bool ok = got == s.label;
+        if (handDrawn) {
+            // A closed outline with corners stays as drawn, as a polygon;
+            // handwriting comes back as drawn, open or closed.
+            const bool asDrawn = isStrokePath(path, s.points);
+            if (asDrawn && kind == 1)
+                got = QStringLiteral("polygon");
+            ok = s.label == QLatin1String("scribble") ? asDrawn : got == s.label;
+        }
         right += ok;
         perLabel[s.label].first += ok;
         perLabel[s.label].second += 1;
@@ -861,7 +975,10 @@ void TestRecognizeShape::labelledStrokes()
 
     const double share = double(right) / strokes.size();
     qInfo("recognised as labelled: %d of %d (%.3f)", right, int(strokes.size()), share);
-    QVERIFY2(share >= MinimumShare, qPrintable(QString::number(share)));
+    QCOMPARE(perLabel.keys(), floors.keys());
+    for (auto it = floors.cbegin(); it != floors.cend(); ++it)
+        QVERIFY2(perLabel.value(it.key()).first >= it.value(), qPrintable(it.key()));
+    QVERIFY2(share >= overall, qPrintable(QString::number(share)));
 }
 
 QTEST_GUILESS_MAIN(TestRecognizeShape)

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -66,6 +67,9 @@ private slots:
     void cameraFlipTest();
     void shortcutRunComputesAndSaves();
     void shortcutFlipUsesY();
+    void refusedCalibrationIsShownBeforeClosing_data();
+    void refusedCalibrationIsShownBeforeClosing();
+    void escapeOrNewRunEndsTheFailureNotice();
 
 private:
     void feed(const QVector<QPointF> &points);
@@ -449,6 +453,94 @@ void TestCalibrationSession::shortcutFlipUsesY()
     QVERIFY(m_config->camera_flipv);
     QCOMPARE(m_config->shortcutRects()->left[0], 32767.0 - 100);
     QCOMPARE(m_config->shortcutRects()->left[1], 32767.0 - 30000);
+}
+
+
+namespace {
+
+int redPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+void TestCalibrationSession::refusedCalibrationIsShownBeforeClosing_data()
+{
+    QTest::addColumn<bool>("shortcut");
+    QTest::newRow("screen, every target at one point") << false;
+    QTest::newRow("shortcut, points not finite") << true;
+}
+
+void TestCalibrationSession::refusedCalibrationIsShownBeforeClosing()
+{
+    QFETCH(bool, shortcut);
+    g_deviceInfo.plugAndPlay = true;
+    g_deviceInfo.canWriteLocator = true;
+    m_session->setFailureNoticeMs(300);
+    CalibrationWidget *w = m_session->widget();
+    QString file;
+    if (shortcut) {
+        file = QStringLiteral("shortcutcheckdata");
+        // Widths so large that the strips are no numbers.
+        m_config->shortcutWidth = std::numeric_limits<double>::infinity();
+        m_session->locateShortcut();
+        feed({QPointF(100, 1000), QPointF(110, 20000), QPointF(32600, 1100), QPointF(32610, 20100)});
+    } else {
+        file = QStringLiteral("checkdata");
+        m_session->locateScreen();
+        feed(QVector<QPointF>(4, QPointF(5000, 5000)));
+    }
+
+    // Still on the screen, saying so; the touch is already back in use and
+    // nothing was stored or sent.
+    QVERIFY(w->isVisible());
+    QVERIFY(w->isFailureShown());
+    QCOMPARE(m_mode, int(CalibrationSession::ModeNormal));
+    QVERIFY(m_session->samples().isEmpty());
+    QVERIFY(!QFile::exists(Paths::writablePath(file)));
+    QVERIFY(m_deviceWrites.isEmpty());
+    const QImage shot = w->grab().toImage();
+    QVERIFY2(redPixels(shot) > 200, "the failure text is drawn");
+
+    // Then it closes by itself.
+    QTRY_VERIFY(!w->isVisible());
+    QVERIFY(!w->isFailureShown());
+    QCOMPARE(m_mode, int(CalibrationSession::ModeNormal));
+}
+
+void TestCalibrationSession::escapeOrNewRunEndsTheFailureNotice()
+{
+    m_session->setFailureNoticeMs(60000);
+    CalibrationWidget *w = m_session->widget();
+    m_session->locateScreen();
+    feed(QVector<QPointF>(4, QPointF(5000, 5000)));
+    QVERIFY(w->isFailureShown());
+    QTest::keyClick(w, Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->isFailureShown());
+
+    // A new run right after a refusal starts with its targets, and a good
+    // calibration closes the screen at once.
+    m_session->locateScreen();
+    feed(QVector<QPointF>(4, QPointF(5000, 5000)));
+    QVERIFY(w->isFailureShown());
+    m_session->locateScreen();
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->isFailureShown());
+    QCOMPARE(m_mode, int(CalibrationSession::ModeLocateScreen));
+    feed(screenSamples(*m_config, 4));
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->isFailureShown());
+    QVERIFY(QFile::exists(Paths::writablePath(QStringLiteral("checkdata"))));
 }
 
 QTEST_MAIN(TestCalibrationSession)

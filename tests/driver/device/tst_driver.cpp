@@ -4,6 +4,7 @@
 #include "fakeframeport.h"
 #include "device/packetqueue.h"
 #include "simulatedframerig.h"
+#include "capturedlog.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -68,6 +69,7 @@ private slots:
     void failedOpen_data();
     void failedOpen();
     void shortReportsAndLargeCounts();
+    void searchIsLoggedOncePerAbsence();
 };
 
 void TestDriver::opensQueriesInitialisesAndReads()
@@ -343,6 +345,35 @@ void TestDriver::shortReportsAndLargeCounts()
     QCOMPARE(states(queue, &counts), QList<int>({0, 0}));
     QCOMPARE(counts, QList<int>({10, 10}));
     driver.stop();
+}
+
+void TestDriver::searchIsLoggedOncePerAbsence()
+{
+    SimulatedFrameRig rig;
+    Driver driver(rig.newPort(), &rig);
+    rig.frame.disconnect();
+    CapturedLog log;
+    // The main widget retries every second while no frame is there.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        driver.start();
+        QVERIFY(driver.wait(10000));
+    }
+    QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 1);
+
+    // Found, lost again: a new absence is said once more.
+    rig.frame.reconnect();
+    driver.start();
+    QTRY_COMPARE(log.count(QStringLiteral("open device success!")), 1);
+    QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 1);
+    driver.stop();
+    QVERIFY(driver.wait(10000));
+    driver.closeDevice();
+    rig.frame.disconnect();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        driver.start();
+        QVERIFY(driver.wait(10000));
+    }
+    QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDriver)

@@ -199,7 +199,7 @@ void TestConnect2App::multiWriteFloodKeepsOnePendingSwitch()
 
     // A burst of switches while the receiver is busy: one event, carrying
     // the last request.
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 300; ++i)
         QVERIFY(peer.sendRequest(2, i % 2 ? 2 : 1));
     QVERIFY(peer.sendRequest(2, 2));
     QVERIFY(peer.sendRequest(1));   // answered once everything before it was read

@@ -58,6 +58,7 @@ private slots:
     void loadCheckData_data();
     void loadCheckData();
     void loadCheckDataMissing();
+    void unreadableFilesAreFaults();
     void scaleRange_data();
     void scaleRange();
     void loadComplex_data();
@@ -204,9 +205,24 @@ void TestCalibrationFiles::loadCheckData()
 
 void TestCalibrationFiles::loadCheckDataMissing()
 {
-    QTest::ignoreMessage(QtCriticalMsg, "Critical: Load checkdata file failed");
+    // Not calibrated yet (the first run): information, not a fault.
+    CapturedLog log;
     QVERIFY(!m_config->loadCheckData());
     QVERIFY(m_config->locatorData()->isZero());
+    QCOMPARE(CapturedLog::lines(), QStringList {"Debug: No checkdata file yet, the default is used"});
+}
+
+void TestCalibrationFiles::unreadableFilesAreFaults()
+{
+    // A folder where a file belongs cannot be read: that is a fault.
+    for (const char *name : {"checkdata", "checkdata_complex", "shortcutcheckdata"})
+        QVERIFY(QDir().mkpath(Paths::writablePath(QLatin1String(name))));
+    QTest::ignoreMessage(QtCriticalMsg, "Critical: Load checkdata file failed");
+    QVERIFY(!m_config->loadCheckData());
+    QTest::ignoreMessage(QtCriticalMsg, "Critical: Load checkdata_complex file failed");
+    QVERIFY(!m_config->loadComplexCheckData());
+    QTest::ignoreMessage(QtCriticalMsg, "Critical: Load shortcut checkdata file failed");
+    QVERIFY(!m_config->loadShortcutCheckData());
 }
 
 void TestCalibrationFiles::scaleRange_data()
@@ -321,7 +337,7 @@ void TestCalibrationFiles::loadComplexNonFiniteCell()
 
 void TestCalibrationFiles::loadComplexMissing()
 {
-    QTest::ignoreMessage(QtCriticalMsg, "Critical: Load checkdata_complex file failed");
+    QTest::ignoreMessage(QtDebugMsg, "Debug: No checkdata_complex file yet, the default is used");
     QVERIFY(!m_config->loadComplexCheckData());
 }
 
@@ -351,6 +367,8 @@ void TestCalibrationFiles::loadShortcuts()
     QVERIFY(m_config->setShortcutRects(old));
     if (loaded)
         QTest::ignoreMessage(QtDebugMsg, "Debug: Load shortcut locate data from file sucess");
+    else if (bytes == "missing")
+        QTest::ignoreMessage(QtDebugMsg, "Debug: No shortcutcheckdata file yet, the default is used");
     else
         QTest::ignoreMessage(QtCriticalMsg, "Critical: Load shortcut checkdata file failed");
     QCOMPARE(m_config->loadShortcutCheckData(), loaded);

@@ -86,7 +86,8 @@ void TestAdvanceSettingDlg::form_data()
     QTest::newRow("double click range") << 2 << 90 << QStringList{"label_103", "label_104", "label_105"}
         << QStringList{"Double Click Range", "8", "20 mm"} << 21 << 8 << 20 << 8;
     QTest::newRow("right click interval") << 3 << 130 << QStringList{"label_108", "label_106", "label_107"}
-        << QStringList{"Right Click Interval", "1200", "3000 ms"} << 24 << 1200 << 3000 << 1200;
+        // Designed 24 px wide, which cuts the last digit: grown to the text.
+        << QStringList{"Right Click Interval", "1200", "3000 ms"} << 28 << 1200 << 3000 << 1200;
     QTest::newRow("right click range") << 4 << 170 << QStringList{"label_110", "label_111", "label_109"}
         << QStringList{"Right Click Range", "5", "10 mm"} << 24 << 5 << 10 << 5;
     QTest::newRow("smooth level") << 5 << 210 << QStringList{"label_112", "label_113", "label_114"}

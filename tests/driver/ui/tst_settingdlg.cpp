@@ -94,13 +94,15 @@ void TestSettingDlg::form_data()
     row("label", "QLabel", "groupBox", {10, 37, 111, 21}, "Shortcut Width", R);
     row("label_22", "QLabel", "groupBox", {120, 37, 21, 21}, "0", R);
     row("shortcutWidthSlider", "QSlider", "groupBox", {160, 37, 351, 19}, "", 0);
-    row("label_16", "QLabel", "groupBox", {520, 37, 41, 21}, "100 mm", R);
+    // "100 mm" needs more than the designed 41 px (which showed "00 mm"):
+    // the label grows to the left into the gap after the slider.
+    row("label_16", "QLabel", "groupBox", {515, 37, 46, 21}, "100 mm", R);
     row("label_1", "QLabel", "groupBox", {330, 52, 31, 21}, "50", L);
     row("label_26", "QLabel", "groupBox", {120, 70, 21, 21}, "0", R);
     row("label_31", "QLabel", "groupBox", {10, 70, 111, 21}, "Shortcut Height", R);
     row("shortcutHeightSlider", "QSlider", "groupBox", {160, 70, 351, 19}, "", 0);
     row("label_2", "QLabel", "groupBox", {330, 85, 31, 21}, "50", L);
-    row("label_17", "QLabel", "groupBox", {520, 70, 41, 21}, "100 mm", R);
+    row("label_17", "QLabel", "groupBox", {515, 70, 46, 21}, "100 mm", R);
     row("enableLeftShortcut", "QCheckBox", "groupBox", {10, 10, 191, 16}, "Enable Left Shortcut", 0);
     row("enableRightShortcut", "QCheckBox", "groupBox", {210, 10, 201, 16}, "Enable Right Shortcut", 0);
     row("label_8", "QLabel", "groupBox", {10, 102, 111, 21}, "Shortcut Count", R);

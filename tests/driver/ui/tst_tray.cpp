@@ -40,6 +40,12 @@ QAction *entryFor(const QMenu *menu, const QString &code)
     return nullptr;
 }
 
+QByteArray savedConfig()
+{
+    QFile f(Paths::writablePath(QStringLiteral("config.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void touch(const QString &path)
 {
     QFile f(path);
@@ -302,6 +308,8 @@ void TestTray::choosingLanguageRetranslates()
     entryFor(tray.languageMenu(), QStringLiteral("de"))->trigger();
     QCOMPARE(signalsFired.count(), 0);
     QCOMPARE(g_config->language, QStringLiteral("de"));
+    // The choice is on disk at once, not only at Quit.
+    QVERIFY(savedConfig().contains("language=de\n"));
     QCOMPARE(tray.startAction()->text(), QStringLiteral("Starten"));
     QCOMPARE(tray.locateScreenAction()->text(), QStringLiteral("Bildschirm kalibrieren"));
     QCOMPARE(tray.locateShortcutAction()->text(), QStringLiteral("Tastenleisten kalibrieren"));
@@ -321,6 +329,7 @@ void TestTray::choosingLanguageRetranslates()
     // The old entries were released; the new ones work the same way.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     entryFor(tray.languageMenu(), QStringLiteral("zh_CN"))->trigger();
+    QVERIFY(savedConfig().contains("language=zh_CN\n"));
     QCOMPARE(tray.startAction()->text(), QStringLiteral("\u505c\u6b62"));
     QCOMPARE(tray.languageMenu()->title(), QStringLiteral("\u8bed\u8a00"));
     QCOMPARE(entryFor(tray.languageMenu(), QStringLiteral("zh_CN"))->text(),

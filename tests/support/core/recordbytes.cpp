@@ -1,9 +1,12 @@
 #include "recordbytes.h"
 
+#include "canvas/pagerecorder.h"
 #include "platform/coreplatform.h"
 #include "items/customabstractitem.h"
 #include "records/customitemregistry.h"
 #include "records/itemrecord.h"
+
+#include <QFile>
 
 namespace RecordBytes {
 
@@ -34,6 +37,15 @@ CustomAbstractItem *read(const QByteArray &bytes, QGraphicsItem *parent, QDataSt
         return nullptr;
     }
     return item;
+}
+
+QByteArray creation(CustomAbstractItem *item)
+{
+    PageRecorder recorder(QUuid::createUuid());
+    recorder.createItem(item);
+    recorder.flushBuffer();
+    QFile file(recorder.recorderFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace RecordBytes

@@ -16,4 +16,8 @@ QByteArray write(CustomAbstractItem *item);
 // deleted) when the stream ends bad; status gets the stream's status.
 CustomAbstractItem *read(const QByteArray &bytes, QGraphicsItem *parent, QDataStream::Status *status);
 
+// What the page recorder writes for the item's creation (opcode and
+// payload), through a recorder of its own.
+QByteArray creation(CustomAbstractItem *item);
+
 } // namespace RecordBytes

@@ -1,6 +1,7 @@
 #include "recordingpagerecorder.h"
 
 #include "items/customabstractitem.h"
+#include "records/variant.h"
 
 #include <QTransform>
 
@@ -105,4 +106,22 @@ void RecordingPageRecorder::copyItems(const QList<CustomAbstractItem *> &items, 
         names << (item ? name(item->id()) : QStringLiteral("null"));
     log << QStringLiteral("copyItems %1 %2").arg(names.join(QLatin1Char(','))).arg(visible);
     PageRecorder::copyItems(items, visible);
+}
+
+void RecordingPageRecorder::beginChangeShape()
+{
+    log << QStringLiteral("beginChangeShape");
+    PageRecorder::beginChangeShape();
+}
+
+void RecordingPageRecorder::changeShape(const QUuid &id, const Variant &value)
+{
+    log << QStringLiteral("changeShape %1 %2:%3").arg(name(id)).arg(value.kind()).arg(value.value().toString());
+    PageRecorder::changeShape(id, value);
+}
+
+void RecordingPageRecorder::endChangeShape()
+{
+    log << QStringLiteral("endChangeShape");
+    PageRecorder::endChangeShape();
 }

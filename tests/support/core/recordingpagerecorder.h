@@ -26,4 +26,8 @@ public:
     void addToGroup(const QList<QUuid> &members, const QUuid &group) override;
     void removeFromGroup(const QUuid &group) override;
     void copyItems(const QList<CustomAbstractItem *> &items, bool visible) override;
+    // "changeShape <id> <kind>:<value>"
+    void beginChangeShape() override;
+    void changeShape(const QUuid &id, const Variant &value) override;
+    void endChangeShape() override;
 };

@@ -1,0 +1,148 @@
+#include "canvas/pagestream.h"
+
+#include "canvas/pagerecorder.h"
+#include "canvas/workspace.h"
+#include "items/customabstractitem.h"
+#include "platform/coreplatform.h"
+#include "records/recordreader.h"
+#include "records/itemrecord.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QGraphicsRectItem>
+#include <QImage>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <memory>
+#include <new>
+
+Q_LOGGING_CATEGORY(lcPageStream, "core.canvas.pagestream")
+
+using namespace RecordReader;
+
+namespace {
+void warnOnVersion(const QDataStream &stream, const char *what)
+{
+    if (stream.version() != CoreStreamVersion)
+        qCWarning(lcPageStream) << what << ": the page stream is at version" << stream.version()
+                                << "instead of" << CoreStreamVersion;
+}
+
+// A streamed QImage: a qint32 presence marker, then PNG bytes. Qt decodes
+// whatever size the PNG header claims, so the header is looked at first.
+bool readPicture(QDataStream &stream, QImage &image)
+{
+    QIODevice *device = stream.device();
+    if (!device)
+        return false;
+    QByteArray head = device->peek(4 + 4096);
+    if (head.size() >= 4 && head.left(4) != QByteArray(4, '\0')) {
+        QByteArray picture = head.mid(4);
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        const QSize size = reader.size();
+        if (!size.isValid() || qint64(size.width()) * size.height() > PageStream::MaxImagePixels) {
+            qCWarning(lcPageStream) << "loadTemp: a background picture of" << size << "is refused";
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
+    }
+    try {
+        stream >> image;
+    } catch (const std::bad_alloc &) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+    }
+    return stream.status() == QDataStream::Ok;
+}
+
+struct Header
+{
+    QUuid id;
+    qint32 index = 0;
+    QRectF rect;
+    QBrush brush;
+    QImage texture;
+    QImage picture;
+};
+
+bool readHeader(QDataStream &s, Header &h)
+{
+    s >> h.id;
+    if (!check(s))
+        return false;
+    s >> h.index;
+    if (!check(s))
+        return false;
+    s >> h.rect;
+    if (!check(s, isFinite(h.rect)))
+        return false;
+    return readBrush(s, h.brush) && readPicture(s, h.texture) && readPicture(s, h.picture);
+}
+} // namespace
+
+void PageStream::tempSave(WorkSpace &page, QDataStream &stream)
+{
+    warnOnVersion(stream, "tempSave");
+    stream << page.id() << qint32(page.index()) << page.sceneRect() << page.backgroundBrush()
+           << page.backgroundTexture() << page.backgroundImage();
+}
+
+void PageStream::savePage(WorkSpace &page, QDataStream &stream)
+{
+    tempSave(page, stream);
+    for (QGraphicsItem *child : page.parentItem()->childItems()) {
+        auto *item = dynamic_cast<CustomAbstractItem *>(child);
+        if (item && item->isVisible())
+            item->tempSave(stream);
+    }
+}
+
+bool PageStream::loadTemp(WorkSpace &page, QDataStream &stream)
+{
+    warnOnVersion(stream, "loadTemp");
+    Header header;
+    if (!readHeader(stream, header)) {
+        qCWarning(lcPageStream) << "loadTemp: the page header does not read; status" << stream.status();
+        return false;
+    }
+    // Items are read under a holder outside the page, so a stream that
+    // fails half-way leaves nothing behind.
+    auto holder = std::make_unique<QGraphicsRectItem>();
+    while (!stream.atEnd()) {
+        CustomAbstractItem *item = readCustomItem(stream, holder.get());
+        if (stream.status() != QDataStream::Ok) {
+            qCWarning(lcPageStream) << "loadTemp: item record" << holder->childItems().size() + 1
+                                    << "does not read; the page is not loaded";
+            return false;
+        }
+        // Records of the body-less types read as null and are skipped.
+        Q_UNUSED(item);
+    }
+
+    page.setId(header.id);
+    page.setIndex(header.index);
+    // Only the brush colour is kept (recorded). A page whose colour was
+    // never set keeps no colour at all: a solid black one would be a change.
+    if (header.brush.style() != Qt::NoBrush)
+        page.setBackgroundColor(header.brush.color());
+    else
+        page.setBackgroundBrush(Qt::NoBrush);
+    if (!header.picture.isNull())
+        page.setBackgroundImage(header.picture, 0);
+    if (!header.texture.isNull())
+        page.setBackgroundTexture(header.texture);
+    page.setSceneRect(header.rect, 0);
+
+    QList<CustomAbstractItem *> items;
+    for (QGraphicsItem *child : holder->childItems()) {
+        auto *item = static_cast<CustomAbstractItem *>(child);
+        item->setParentItem(page.parentItem());
+        item->installToolItem();
+        items << item;
+    }
+    if (!items.isEmpty() && page.recorder())
+        page.recorder()->copyItems(items, true);
+    return true;
+}

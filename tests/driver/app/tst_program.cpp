@@ -1,0 +1,119 @@
+// The tacvane program itself, started as a process: how it ends when the
+// desktop ends it, and how it refuses to start without a display.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+private slots:
+    void terminationWritesSettings_data();
+    void terminationWritesSettings();
+    void noDisplayEndsWithPlainMessage_data();
+    void noDisplayEndsWithPlainMessage();
+};
+
+void TestProgram::terminationWritesSettings_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM (logout, shutdown)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
+}
+
+void TestProgram::terminationWritesSettings()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QVERIFY(home.isValid() && runtime.isValid());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".quorinboard")));
+    const QString configPath = home.filePath(QStringLiteral(".quorinboard/config.ini"));
+    {
+        QFile f(configPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[%General]\nlanguage=zh_CN\n");
+    }
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(QB_TACVANE_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted());
+
+    // The lock is taken after the signals are watched.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("tacvane.lock"))), 20000);
+    QVERIFY(!readFile(configPath).contains("locate_sample_points"));
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // The quit wrote the whole settings record, keeping what it read.
+    const QByteArray written = readFile(configPath);
+    QVERIFY2(written.contains("locate_sample_points="), written.constData());
+    QVERIFY2(written.contains("language=zh_CN"), written.constData());
+    QVERIFY(!QFile::exists(runtime.filePath(QStringLiteral("tacvane.lock"))));
+}
+
+void TestProgram::noDisplayEndsWithPlainMessage_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("no display at all") << QString() << QString();
+    QTest::newRow("a display nobody serves") << QStringLiteral("xcb") << QStringLiteral(":64999");
+}
+
+void TestProgram::noDisplayEndsWithPlainMessage()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QVERIFY(home.isValid() && runtime.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QB_TACVANE_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForFinished(20000));
+    const QByteArray errors = program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(errors.contains("tacvane needs a graphical session"), errors.constData());
+    // Nothing was started: no settings folder, no lock.
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral(".quorinboard"))));
+    QVERIFY(QDir(runtime.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
