@@ -4,6 +4,7 @@
 #include "items/customabstractitem.h"
 
 #include <QPainterPath>
+#include <QVector>
 
 // A stroked path: a chunk of a stroke being written, a chunk of a brush
 // stroke, or the smoothed path the smart pen leaves.
@@ -47,12 +48,27 @@ public:
 private:
     // How far the drawn outline can reach past the path's control points.
     double outlineMargin() const;
+    // The pieces whose ink reaches exposed, as one path.
+    void exposedPieces(const QRectF &exposed, QPainterPath *part) const;
+
+    // One piece added by extendPath: its path elements [first, end) and
+    // where its ink can reach (item units).
+    struct Piece
+    {
+        QRectF bounds;
+        int first;
+        int end;
+    };
 
     QPainterPath m_path;
     // shape() for m_shapePen, valid while m_shapeValid.
     mutable QPainterPath m_shape;
     mutable QPen m_shapePen;
     mutable bool m_shapeValid = false;
+    // Where the ink of a path grown by extendPath reaches (item units);
+    // null for a path set whole.
+    QRectF m_inkBounds;
+    QVector<Piece> m_pieces;
     PathStyle m_style = PathStylePen;
 };
 

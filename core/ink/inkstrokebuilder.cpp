@@ -6,6 +6,7 @@
 #include "items/itemgeometry.h"
 
 #include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -144,6 +145,21 @@ void InkStrokeBuilder::deleteChunks()
 }
 
 namespace InkPaint {
+
+QRectF exposedArea(QPainter *painter)
+{
+    if (painter->hasClipping())
+        return painter->clipBoundingRect();
+    QPaintEngine *engine = painter->paintEngine();
+    if (!engine)
+        return QRectF();
+    const QRegion device = engine->systemClip();
+    if (device.isEmpty())
+        return QRectF();
+    bool invertible = false;
+    const QTransform toItem = painter->deviceTransform().inverted(&invertible);
+    return invertible ? toItem.mapRect(QRectF(device.boundingRect())) : QRectF();
+}
 
 QRectF bounds(const QPainterPath &path, const QPen &pen)
 {

@@ -88,4 +88,10 @@ CORE_EXPORT void drawNib(QPainter *painter, const QPainterPath &path, const QPen
 CORE_EXPORT QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
                                 const std::function<void(QPainter *)> &draw);
 
+// The area a paint call is asked to repaint, in the painter's current
+// (item) coordinates: the painter's clip when it has one (a cache picture
+// being refreshed), else the paint event's region of the device (a view
+// repainting part of itself). Null when nothing limits the paint.
+CORE_EXPORT QRectF exposedArea(QPainter *painter);
+
 } // namespace InkPaint

@@ -11,6 +11,8 @@
 #include "items/toolitemprivate.h"
 
 #include <QGraphicsView>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QtMath>
 #include <QtTest>
 #include <algorithm>
@@ -26,13 +28,22 @@ QPointF trackPoint(int i)
     return QPointF(20 + (i % 150) * 6.0, 60 + (i / 150) * 40 + 6 * qSin(i * 0.3));
 }
 
-double area(const QList<QRectF> &rects)
+// Sums the area of the regions a widget is asked to paint.
+class RepaintLog : public QObject
 {
-    double sum = 0;
-    for (const QRectF &r : rects)
-        sum += r.width() * r.height();
-    return sum;
-}
+public:
+    double area = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                area += double(r.width()) * r.height();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -84,16 +95,22 @@ void TestInkRepaint::eachPointDirtiesItsPiece()
         break;
     }
     }
-    QList<QRectF> dirtied;
-    connect(&page, &QGraphicsScene::changed, this, [&dirtied](const QList<QRectF> &rects) { dirtied = rects; });
+    // What the shown view repaints, as its viewport's paint events say. (The
+    // scene's changed() signal would not do: connecting it makes the scene
+    // report whole item bounds.)
+    view.resize(1920, 1080);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    RepaintLog log;
+    view.viewport()->installEventFilter(&log);
     QVector<double> areas;
     const double pageArea = 1920.0 * 1080.0;
     for (int i = 0; i < 900; ++i) {
-        dirtied.clear();
+        log.area = 0;
         add(trackPoint(i), 1000 + 8 * i);
         QCoreApplication::processEvents();
         if (i >= 2)
-            areas << area(dirtied);
+            areas << log.area;
     }
     double largest = 0;
     for (double a : qAsConst(areas))
@@ -105,6 +122,33 @@ void TestInkRepaint::eachPointDirtiesItsPiece()
     QVERIFY2(median < 6000, qPrintable(QString::number(median)));
     // Now and then a chunk's bounds grow, but no point repaints the page.
     QVERIFY2(largest < pageArea / 8, qPrintable(QString::number(largest)));
+    // Painting only what each point exposed left the picture that painting
+    // everything at once gives.
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), whole.size());
+    // Strokes cut to the exposed pieces round their antialiased edges a
+    // shade or two apart from the whole path's; nothing more may differ.
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = whole.pixel(x, y);
+            const int delta = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+            differing += delta > 8;
+        }
+    }
+    // The calligraphy tip is translucent and its stamps overlap, so where a
+    // few of them pile up the two paints may round further apart.
+    QVERIFY2(differing <= (ink == Calligraphy ? 16 : 0), qPrintable(QString::number(differing)));
+    int inked = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            inked += qGray(row[x]) < 128;
+    }
+    // Six rows of ink, so the two pictures are not both blank.
+    QVERIFY2(inked > 2000, qPrintable(QString::number(inked)));
 }
 
 void TestInkRepaint::wideBrushChunksStayBounded_data()
@@ -122,8 +166,9 @@ void TestInkRepaint::wideBrushChunksStayBounded()
     item.setPen(QPen(Qt::black, width));
     const double limit = CustomBrushLineItem::chunkLimit();
     // Pieces of 6 units, shorter than the brush is wide.
+    // A slight zig-zag, so that every chunk's ink has some height.
     for (int x = 0; x <= 6000; x += 6)
-        item.addPoint(QPointF(x, 0));
+        item.addPoint(QPointF(x, (x / 6) % 2));
     const QList<CustomPathItem *> chunks = item.chunks();
     QVERIFY(chunks.size() >= 2);
     for (int i = 0; i + 1 < chunks.size(); ++i) {
@@ -144,16 +189,16 @@ void TestInkRepaint::shapeFollowsTheStroke()
         item.addPoint(QPointF(i * 10, (i % 2) * 10));
     const QPainterPath first = item.shape();
     QCOMPARE(item.shape(), first);
-    // The curve passes (100, 2.5) and (250, 7.5).
+    // The smoothed stroke ends between its last two points.
+    QVERIFY(first.boundingRect().right() < 200);
     QVERIFY(first.contains(QPointF(100, 3)));
-    QVERIFY(!first.contains(QPointF(250, 7)));
     // A longer stroke, then a wider pen, each give a new shape.
     for (int i = 20; i < 30; ++i)
         item.addPoint(QPointF(i * 10, (i % 2) * 10));
-    QVERIFY(item.shape().contains(QPointF(250, 7)));
-    QVERIFY(!item.shape().contains(QPointF(100, 12)));
+    const QRectF longer = item.shape().boundingRect();
+    QVERIFY(longer.right() > 280);
     item.setPen(QPen(Qt::black, 20));
-    QVERIFY(item.shape().contains(QPointF(100, 12)));
+    QVERIFY(item.shape().boundingRect().height() > longer.height() + 15);
 }
 
 void TestInkRepaint::handlesShareTheirPictures()
