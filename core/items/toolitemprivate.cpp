@@ -80,6 +80,22 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
     : QObject(owner)
     , m_owner(owner)
 {
+    m_fadeTimer = new QTimer(this);
+    m_fadeTimer->setSingleShot(true);
+    connect(m_fadeTimer, &QTimer::timeout, this, &ToolItemPrivate::animationHide);
+    if (QGraphicsScene *scene = owner->scene())
+        addToScene(scene);
+}
+
+void ToolItemPrivate::makeToolItems()
+{
+    // Made when first wanted: most page items are never selected, and a
+    // page of thousands of strokes would otherwise build thirteen scene
+    // items for each as it loads.
+    if (m_made)
+        return;
+    m_made = true;
+    CustomAbstractItem *owner = m_owner;
     m_frame = new BoundingRectItem();
     m_frame->m_set = this;
     m_frame->setZValue(HandleZ);
@@ -129,12 +145,8 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
     connect(m_handles[Lock], &CustomToolItem::pressed, owner, &A::unlock);
     connect(m_handles[Group], &CustomToolItem::pressed, owner, &A::ungroup);
 
-    m_fadeTimer = new QTimer(this);
-    m_fadeTimer->setSingleShot(true);
-    connect(m_fadeTimer, &QTimer::timeout, this, &ToolItemPrivate::animationHide);
-
-    if (QGraphicsScene *scene = owner->scene())
-        addToScene(scene);
+    if (m_scene)
+        addToScene(m_scene);
 }
 
 ToolItemPrivate::~ToolItemPrivate()
@@ -169,6 +181,7 @@ BoundingRectItem *ToolItemPrivate::frame() const
 
 CustomToolItem *ToolItemPrivate::handle(Handle which) const
 {
+    const_cast<ToolItemPrivate *>(this)->makeToolItems();
     return (which >= 0 && which < HandleCount) ? m_handles[which].data() : nullptr;
 }
 
@@ -203,6 +216,7 @@ void ToolItemPrivate::addToScene(QGraphicsScene *scene)
 {
     if (!scene)
         return;
+    m_scene = scene;
     for (QGraphicsItem *item : toolItems()) {
         if (item->scene() != scene)
             scene->addItem(item);
@@ -213,6 +227,8 @@ void ToolItemPrivate::removeFromScene(QGraphicsScene *scene)
 {
     if (!scene)
         return;
+    if (m_scene == scene)
+        m_scene = nullptr;
     for (QGraphicsItem *item : toolItems()) {
         if (item->scene() == scene)
             scene->removeItem(item);
@@ -246,6 +262,7 @@ void ToolItemPrivate::setOpacityAndShow(const QList<Handle> &handles)
 void ToolItemPrivate::showToolItems(bool show, bool fade)
 {
     if (show) {
+        makeToolItems();
         m_fadeTimer->stop();
         if (m_owner->locked()) {
             setOpacityAndShow({Lock});
