@@ -1195,6 +1195,10 @@ void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
     connect(menu, &ItemMenu::show3D, this, &WorkSpace::show3DModel);
     connect(menu, &ItemMenu::show3DExpand, this, &WorkSpace::show3DModelExpand);
     connect(menu, &ItemMenu::sort, this, &WorkSpace::sortSelectedItem);
+    // The menu takes the mouse: the press that opened it never gets its
+    // release here, and an item left grabbing would take the next click.
+    if (QGraphicsItem *grabber = mouseGrabberItem())
+        grabber->ungrabMouse();
     menu->popup(screenPos);
 }
 
