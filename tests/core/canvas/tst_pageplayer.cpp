@@ -9,8 +9,15 @@
 #include "ink/customwritingitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
+#include "content/customhistogramitem.h"
+#include "content/custompiechartelement.h"
+#include "content/custompiechartitem.h"
+#include "shapes/customchemistrycontaineritem.h"
+#include "shapes/customchemistryequipmentitem.h"
+#include "shapes/customsolidfigureitem.h"
 #include "platform/coreplatform.h"
 #include "records/variant.h"
+#include "recordbytes.h"
 #include "replayrig.h"
 
 #include <QFile>
@@ -127,6 +134,7 @@ private slots:
     void unknownIdsAreConsumed_data();
     void unknownIdsAreConsumed();
     void unknownItemTypeIsConsumed();
+    void unusableCreationFields();
     void itemsAreRebuilt();
     void groupsAndCopies();
     void recordsBeforePageCreationAreIgnored();
@@ -540,6 +548,45 @@ void TestPagePlayer::unknownItemTypeIsConsumed()
     QCOMPARE(rig.player.playerPage()->backgroundBrush().color(), QColor(4, 5, 6));
 }
 
+void TestPagePlayer::unusableCreationFields()
+{
+    // A path of an unknown style is read whole and built as nothing; the
+    // replay goes on.
+    {
+        ReplayRig rig;
+        QPainterPath path(QPointF(1, 1));
+        path.lineTo(40, 40);
+        CustomPathItem smooth(path, CustomPathItem::PathStylePen);
+        smooth.setPen(QPen(Qt::red, 2));
+        QByteArray bytes = RecordBytes::creation(&smooth);
+        QByteArray pen;
+        *makeCoreStream(&pen, QIODevice::WriteOnly) << smooth.pen();
+        // Opcode, type, id, position and z come before the pen.
+        const int style = 4 + 4 + 16 + 16 + 8 + pen.size();
+        QCOMPARE(bytes.mid(style, 4), QByteArray::fromHex("00000000"));
+        bytes[style + 3] = 7;
+        appendRaw(rig, [&](QDataStream &s) { s.writeRawData(bytes.constData(), bytes.size()); });
+        rig.page->setBackgroundColor(QColor(7, 8, 9));
+        QVERIFY(rig.replay());
+        QVERIFY(!rig.replayed(smooth.id()));
+        QCOMPARE(rig.player.playerPage()->backgroundBrush().color(), QColor(7, 8, 9));
+    }
+    // A chart rectangle that is not finite leaves the stream unusable: the
+    // replay ends.
+    {
+        ReplayRig rig;
+        CustomHistogramItem chart;
+        chart.setRect(QRectF(0, 0, qInf(), 10));
+        chart.setChartData({{QStringLiteral("a"), 1, 0xff000000}});
+        const QByteArray bytes = RecordBytes::creation(&chart);
+        appendRaw(rig, [&](QDataStream &s) { s.writeRawData(bytes.constData(), bytes.size()); });
+        QSignalSpy finished(&rig.player, &PagePlayer::finished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ends early")));
+        QCOMPARE(stepsToEnd(rig), 1);
+        QCOMPARE(finished.count(), 1);
+    }
+}
+
 void TestPagePlayer::itemsAreRebuilt()
 {
     ReplayRig rig;
@@ -742,7 +789,26 @@ void TestPagePlayer::mixedSessionReplays()
     copy->setPos(50, 50);
     rig.recorder()->copyItems({copy}, true);
     rig.page->roam(QPointF(-30, 15));
+    // One item of each apparatus and chart kind, so the seed reaches their
+    // builders.
+    auto *solid = new CustomSolidFigureItem(SolidFigureTypeCuboid, rig.page->parentItem());
+    solid->setLastPos(QPointF(80, 60));
+    rig.recorder()->createItem(solid);
+    rig.recorder()->createItem(new CustomChemistryContainerItem(ChemistryContainerTypeFlask, rig.page->parentItem()));
+    rig.recorder()->createItem(new CustomChemistryEquipmentItem(ChemistryEquipmentTypeBalances, rig.page->parentItem()));
+    auto *pie = new CustomPieChartItem(rig.page->parentItem());
+    pie->setRect(QRectF(0, 0, 200, 200));
+    pie->setChartData({{QStringLiteral("a"), 40, 0xffff0000}, {QStringLiteral("b"), 60, 0xff0000ff}});
+    rig.recorder()->createItem(pie);
+    auto *bars = new CustomHistogramItem(rig.page->parentItem());
+    bars->setRect(QRectF(0, 0, 200, 150));
+    bars->setChartData({{QStringLiteral("a"), 2, 0xff00ff00}});
+    rig.recorder()->createItem(bars);
     QVERIFY(rig.replay());
+    for (CustomAbstractItem *item : {static_cast<CustomAbstractItem *>(solid), static_cast<CustomAbstractItem *>(pie),
+                                     static_cast<CustomAbstractItem *>(bars)})
+        QCOMPARE(rig.replayed(item->id())->type(), item->type());
+    QVERIFY(rig.replayed(pie->elementList().at(1)->id()));
 
     WorkSpace *replayed = rig.player.playerPage();
     QCOMPARE(replayed->backgroundImage(), picture.convertToFormat(replayed->backgroundImage().format()));

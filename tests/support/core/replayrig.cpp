@@ -89,6 +89,13 @@ bool ReplayRig::replay()
     return player.state() != PagePlayer::PlayerStateStopped;
 }
 
+int ReplayRig::replayAndCompare(int tolerance)
+{
+    if (!replay())
+        return -1;
+    return differingPixels(render(page), render(player.playerPage()), tolerance);
+}
+
 CustomAbstractItem *ReplayRig::replayed(const QUuid &id) const
 {
     return player.items().value(id, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/pageplayer.h"
+#include "canvas/pagerecorder.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 
@@ -14,7 +15,6 @@ class CustomAbstractItem;
 class CustomBrushLineItem;
 class CustomChineseBrushLineItem;
 class CustomWritingItem;
-class PageRecorder;
 
 // Record-then-replay for tests: an 800 x 600 page that records, the calls
 // the page's tools make while a user writes, and a PagePlayer that replays
@@ -51,6 +51,10 @@ public:
     bool replay();
     // The item the replay made for the recorded id.
     CustomAbstractItem *replayed(const QUuid &id) const;
+
+    // Replays the recording to its last step and compares the two pages'
+    // pictures: the pixels that differ, or -1 when the replay ended early.
+    int replayAndCompare(int tolerance = 0);
 
     // The page's visible rectangle, painted on white.
     static QImage render(WorkSpace *page);
