@@ -1,6 +1,7 @@
 #include "boardwindow.h"
 
 #include "canvas/view.h"
+#include "replaydialog.h"
 #include "canvas/workspace.h"
 #include "state/useraction.h"
 
@@ -64,6 +65,8 @@ void BoardWindow::createActions()
     previous->setShortcut(Qt::Key_PageUp);
     QAction *next = pageMenu->addAction(tr("&Next page"), this, &BoardWindow::nextPage);
     next->setShortcut(Qt::Key_PageDown);
+    pageMenu->addSeparator();
+    pageMenu->addAction(tr("&Replay"), this, &BoardWindow::replayPage);
 
     QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
     QAction *undo = m_undoGroup->createUndoAction(this, tr("&Undo"));
@@ -72,6 +75,11 @@ void BoardWindow::createActions()
     redo->setShortcut(QKeySequence::Redo);
     editMenu->addAction(undo);
     editMenu->addAction(redo);
+    editMenu->addSeparator();
+    addPageAction(editMenu, tr("&Copy"), QKeySequence::Copy, &WorkSpace::copySelectedItem);
+    addPageAction(editMenu, tr("&Paste"), QKeySequence::Paste, &WorkSpace::paste);
+    addPageAction(editMenu, tr("&Delete"), QKeySequence::Delete, &WorkSpace::deleteSelectedItem);
+    addPageAction(editMenu, tr("Select &all"), QKeySequence::SelectAll, &WorkSpace::selectAllItems);
 
     QToolBar *pages = addToolBar(tr("Pages"));
     pages->setObjectName(QStringLiteral("pagebar"));
@@ -99,6 +107,30 @@ void BoardWindow::createActions()
     // The current tool of the process decides which action starts checked.
     for (QAction *a : group->actions())
         a->setChecked(a->data().toInt() == int(UserAction::currentAction()));
+}
+
+void BoardWindow::addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
+                                void (WorkSpace::*slot)())
+{
+    QAction *a = menu->addAction(text);
+    a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, slot] {
+        if (WorkSpace *p = currentPage())
+            (p->*slot)();
+    });
+}
+
+void BoardWindow::replayPage()
+{
+    WorkSpace *page = currentPage();
+    if (!page || !page->recorder()) {
+        statusBar()->showMessage(tr("This page has no recording to replay."));
+        return;
+    }
+    ReplayDialog dialog(this);
+    dialog.resize(size());
+    dialog.play(page);
+    dialog.exec();
 }
 
 void BoardWindow::addToolAction(QActionGroup *group, const QString &text, int action)

@@ -9,7 +9,9 @@
 
 #include "pagefixture.h"
 #include "recordbytes.h"
+#include "shapechecks.h"
 #include "shapepainting.h"
+#include "replayrig.h"
 #include "testfixtures.h"
 
 #include <QGraphicsOpacityEffect>
@@ -21,63 +23,7 @@ using Op = RecordingPaintEngine::Op;
 
 namespace {
 
-// Opens the protected mouse handlers to the test.
-class Vessel : public CustomChemistryContainerItem
-{
-public:
-    using CustomChemistryContainerItem::CustomChemistryContainerItem;
-
-    void mouse(QEvent::Type type, const QPointF &scenePos, const QPointF &lastScenePos,
-               Qt::MouseButton button = Qt::LeftButton)
-    {
-        QGraphicsSceneMouseEvent event(type);
-        event.setButton(button);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::MouseButtons(button));
-        event.setScenePos(scenePos);
-        event.setLastScenePos(lastScenePos);
-        event.setPos(mapFromScene(scenePos));
-        event.setLastPos(mapFromScene(lastScenePos));
-        event.setButtonDownScenePos(button, lastScenePos);
-        switch (type) {
-        case QEvent::GraphicsSceneMousePress:
-            mousePressEvent(&event);
-            break;
-        case QEvent::GraphicsSceneMouseMove:
-            mouseMoveEvent(&event);
-            break;
-        default:
-            mouseReleaseEvent(&event);
-            break;
-        }
-    }
-    void press(const QPointF &scene, Qt::MouseButton button = Qt::LeftButton)
-    {
-        mouse(QEvent::GraphicsSceneMousePress, scene, scene, button);
-        m_last = scene;
-    }
-    void moveTo(const QPointF &scene)
-    {
-        mouse(QEvent::GraphicsSceneMouseMove, scene, m_last);
-        m_last = scene;
-    }
-    void release(Qt::MouseButton button = Qt::LeftButton)
-    {
-        mouse(QEvent::GraphicsSceneMouseRelease, m_last, m_last, button);
-    }
-
-    void touch(Qt::TouchPointState state, const QPointF &scene, const QPointF &lastScene)
-    {
-        QTouchEvent::TouchPoint point(1);
-        point.setState(state);
-        point.setScenePos(scene);
-        point.setLastScenePos(lastScene);
-        point.setStartScenePos(lastScene);
-        touchEvent({point});
-    }
-
-private:
-    QPointF m_last;
-};
+using Vessel = ShapeChecks::Driven<CustomChemistryContainerItem>;
 
 QTouchEvent::TouchPoint touchPoint(int id, Qt::TouchPointState state, const QPointF &scene)
 {
@@ -141,6 +87,8 @@ private slots:
     void goldenRecord_data();
     void goldenRecord();
     void creationRecord();
+    void replay_data();
+    void replay();
     void corruptRecords();
     void copy();
     void contactSheet();
@@ -776,6 +724,42 @@ void TestChemistryContainerItem::creationRecord()
         TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/chemistrycontainer_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
+}
+
+void TestChemistryContainerItem::replay_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = ChemistryContainerTypeBeaker; kind <= ChemistryContainerTypeDropper; ++kind)
+        QTest::newRow(qPrintable(QStringLiteral("kind %1").arg(kind))) << kind;
+    QTest::newRow("unknown kind") << 99;
+}
+
+void TestChemistryContainerItem::replay()
+{
+    QFETCH(int, kind);
+    ReplayRig rig;
+    auto *vessel = new CustomChemistryContainerItem(ChemistryContainerType(kind), rig.page->parentItem());
+    vessel->setPos(200, 150);
+    vessel->setZValue(2);
+    rig.recorder()->createItem(vessel);
+    // A level drag ends with the shape-change triple.
+    const double level = (vessel->minimumSolutionHeight() + vessel->maximumSolutionHeight()) / 3;
+    vessel->changeShape(Variant(VariantKindReal, level));
+    rig.recorder()->beginChangeShape();
+    rig.recorder()->changeShape(vessel->id(), Variant(VariantKindReal, level));
+    rig.recorder()->endChangeShape();
+    rig.move(vessel, QPointF(260, 180));
+    if (kind <= ChemistryContainerTypeDropper)
+        QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 100);
+
+    QCOMPARE(rig.replayAndCompare(), 0);
+    auto *replayed = qobject_cast<CustomChemistryContainerItem *>(rig.replayed(vessel->id()));
+    QVERIFY(replayed);
+    QCOMPARE(int(replayed->chemistryContainerType()), kind);
+    QCOMPARE(replayed->rect(), vessel->rect());
+    QCOMPARE(replayed->solutionHeight(), vessel->solutionHeight());
+    QCOMPARE(replayed->pos(), QPointF(260, 180));
+    QCOMPARE(replayed->zValue(), 2.0);
 }
 
 QTEST_MAIN(TestChemistryContainerItem)
