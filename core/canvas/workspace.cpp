@@ -9,6 +9,7 @@
 #include "canvas/slider.h"
 #include "canvas/tablemenu.h"
 #include "canvas/workspacemenu.h"
+#include "content/texttool.h"
 #include "commands/additemcommand.h"
 #include "commands/addtogroupcommand.h"
 #include "commands/changeitemtransparencycommand.h"
@@ -1466,6 +1467,8 @@ void WorkSpace::initializeStaticTool()
         m_slider = new Slider();
     if (!m_tableMenu)
         m_tableMenu = new TableMenu();
+    if (!m_textTool)
+        m_textTool = new TextTool(nullptr, floating);
 }
 
 void WorkSpace::retranslateUi()
@@ -1479,6 +1482,8 @@ void WorkSpace::retranslateUi()
         m_tableMenu->retranslateUi();
     if (m_itemTool)
         m_itemTool->retranslateUi();
+    if (m_textTool)
+        m_textTool->retranslateUi();
 }
 
 WorkSpaceMenu *WorkSpace::workspaceMenu()

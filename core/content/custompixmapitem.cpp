@@ -9,6 +9,7 @@
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
+#include "shapes/shapeitemsupport.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -152,11 +153,7 @@ CustomPixmapItem::CustomPixmapItem(const CustomPixmapItem &other) : CustomAbstra
     m_linkType = other.m_linkType;
     m_offset = other.m_offset;
     setItemRect(QRectF(m_offset, m_image.size()));
-    setFlags(other.flags());
-    setCacheMode(other.cacheMode());
-    setPen(other.pen());
-    setBrush(other.brush());
-    InkRecord::copyPlacement(this, other);
+    ShapeItemSupport::copyLook(this, other);
     if (m_frames.size() > 1)
         play();
 }

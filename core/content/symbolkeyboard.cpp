@@ -9,7 +9,8 @@ SymbolKeyboard::SymbolKeyboard(QWidget *parent) : QWidget(parent) {}
 
 void SymbolKeyboard::setupButtons(const QStringList &symbols, int perRow)
 {
-    setStyleSheet(QStringLiteral("QToolButton { background-color: rgb(0, 0, 0, 0); }"));
+    // A transparent background; Qt 5 warns about four values in rgb().
+    setStyleSheet(QStringLiteral("QToolButton { background-color: rgba(0, 0, 0, 0); }"));
 
     const int rowCount = (symbols.size() + perRow - 1) / perRow;
     QVector<QHBoxLayout *> rows;

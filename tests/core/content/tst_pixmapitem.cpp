@@ -7,6 +7,7 @@
 #include "records/itemrecord.h"
 #include "pagefixture.h"
 #include "recordbytes.h"
+#include "replayrig.h"
 #include "testfixtures.h"
 
 #include <QDir>
@@ -43,6 +44,8 @@ private slots:
     void copyOfAnAnimationStartsAtFrameZero();
     void paintDrawsThePictureAtTheOffset();
     void creationRecordAndBuilder();
+    void replay_data();
+    void replay();
 };
 
 namespace {
@@ -501,6 +504,40 @@ void TestPixmapItem::creationRecordAndBuilder()
         *s >> next;
         QCOMPARE(next, 77);
     }
+}
+
+void TestPixmapItem::replay_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("image, private copy") << false;
+    QTest::newRow("image file") << true;
+}
+
+void TestPixmapItem::replay()
+{
+    QFETCH(bool, fromFile);
+    QTemporaryDir dir;
+    QImage picture(60, 40, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 30, 30));
+    for (int x = 0; x < 60; ++x)
+        picture.setPixelColor(x, x * 40 / 60, QColor(0, 0, 200));
+    ReplayRig rig;
+    CustomPixmapItem *item = nullptr;
+    if (fromFile) {
+        item = new CustomPixmapItem(writePng(dir, QStringLiteral("r.png"), picture), rig.page->parentItem());
+    } else {
+        item = new CustomPixmapItem(rig.page->parentItem());
+        item->setImage(picture);
+    }
+    item->setPos(150, 100);
+    rig.recorder()->createItem(item);
+    rig.move(item, QPointF(220, 140));
+    QCOMPARE(rig.replayAndCompare(), 0);
+    auto *replayed = static_cast<CustomPixmapItem *>(rig.replayed(item->id()));
+    QVERIFY(replayed);
+    QCOMPARE(replayed->type(), int(CustomItemTypePixmap));
+    QCOMPARE(replayed->image().size(), QSize(60, 40));
+    QCOMPARE(replayed->pos(), QPointF(220, 140));
 }
 
 QTEST_MAIN(TestPixmapItem)

@@ -109,7 +109,7 @@ void TestSymbolKeyboards::menusHoldTheirSymbols()
             QCOMPARE(row->itemAt(b)->widget(), buttons[next++]);
     }
     QCOMPARE(keyboard->styleSheet(),
-             QStringLiteral("QToolButton { background-color: rgb(0, 0, 0, 0); }"));
+             QStringLiteral("QToolButton { background-color: rgba(0, 0, 0, 0); }"));
 }
 
 void TestSymbolKeyboards::clickHidesThenInserts()

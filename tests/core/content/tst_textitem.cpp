@@ -5,6 +5,7 @@
 #include "items/customitemtype.h"
 #include "motionitem.h"
 #include "pagefixture.h"
+#include "scenemouse.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -46,33 +47,6 @@ private slots:
 };
 
 namespace {
-
-// A mouse event delivered to the item through the scene, positions in item
-// coordinates.
-bool mouse(CustomTextItem *item, QEvent::Type type, const QPointF &pos, const QPointF &last,
-           Qt::MouseButtons buttons = Qt::LeftButton)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setPos(pos);
-    event.setLastPos(last);
-    event.setScenePos(item->mapToScene(pos));
-    event.setLastScenePos(item->mapToScene(last));
-    event.setScreenPos(item->mapToScene(pos).toPoint());
-    event.setButton(Qt::LeftButton);
-    event.setButtons(buttons);
-    event.setButtonDownPos(Qt::LeftButton, pos);
-    event.setButtonDownScenePos(Qt::LeftButton, item->mapToScene(pos));
-    event.setAccepted(true);
-    item->scene()->sendEvent(item, &event);
-    return event.isAccepted();
-}
-
-void drag(CustomTextItem *item, const QPointF &from, const QPointF &to)
-{
-    mouse(item, QEvent::GraphicsSceneMousePress, from, from);
-    mouse(item, QEvent::GraphicsSceneMouseMove, to, from);
-    mouse(item, QEvent::GraphicsSceneMouseRelease, to, to, Qt::NoButton);
-}
 
 void sendKey(CustomTextItem *item, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
          const QString &text = QString())
@@ -154,7 +128,7 @@ void TestTextItem::pressOnTheRingDragsTheItem()
 {
     PageFixture fixture;
     CustomTextItem *item = textOnPage(fixture, QStringLiteral("drag me"));
-    drag(item, QPointF(-5, 5), QPointF(35, 25));
+    sendDrag(item, QPointF(-5, 5), QPointF(35, 25));
     QCOMPARE(item->pos(), QPointF(140, 120));
     QCOMPARE(commandTypes(fixture.stack), QStringList{QStringLiteral("move")});
     QCOMPARE(item->toPlainText(), QStringLiteral("drag me"));
@@ -169,8 +143,8 @@ void TestTextItem::pressInTheTextPlacesTheCursor()
     item->setTextCursor(start);
     const QRectF text = item->textRect();
     const QPointF end(text.right() - 6, text.center().y());
-    mouse(item, QEvent::GraphicsSceneMousePress, end, end);
-    mouse(item, QEvent::GraphicsSceneMouseRelease, end, end, Qt::NoButton);
+    sendMouse(item, QEvent::GraphicsSceneMousePress, end, end);
+    sendMouse(item, QEvent::GraphicsSceneMouseRelease, end, end, Qt::NoButton);
     QVERIFY2(item->textCursor().position() >= 8, qPrintable(QString::number(item->textCursor().position())));
     QCOMPARE(item->pos(), QPointF(100, 100));
     QCOMPARE(fixture.stack.count(), 0);
@@ -196,7 +170,7 @@ void TestTextItem::widthHandleDrag()
     CustomTextItem *item = textOnPage(fixture, QStringLiteral("some text to wrap"));
     item->setTextWidth(startWidth);
     const QPointF handle = item->widthHandleRect().center();
-    drag(item, handle, handle + QPointF(dx, 0));
+    sendDrag(item, handle, handle + QPointF(dx, 0));
     QCOMPARE(item->textWidth(), expected);
     QCOMPARE(item->pos(), QPointF(100, 100));
     QCOMPARE(fixture.stack.count(), 0);
@@ -209,7 +183,7 @@ void TestTextItem::disabledHandleDragsTheItem()
     item->setTextWidth(120);
     item->enableChangeWidth(false);
     const QPointF handle = item->widthHandleRect().center();
-    drag(item, handle, handle + QPointF(30, 0));
+    sendDrag(item, handle, handle + QPointF(30, 0));
     QCOMPARE(item->textWidth(), 120.0);
     QCOMPARE(item->pos(), QPointF(130, 100));
 
@@ -217,7 +191,7 @@ void TestTextItem::disabledHandleDragsTheItem()
     CustomTextItem *free = textOnPage(fixture, QStringLiteral("free"), QPointF(300, 300));
     const double shown = free->textRect().width();
     const QPointF h = free->widthHandleRect().center();
-    drag(free, h, h + QPointF(30, 0));
+    sendDrag(free, h, h + QPointF(30, 0));
     QCOMPARE(free->textWidth(), shown + 30);
 }
 
@@ -275,7 +249,7 @@ void TestTextItem::lockedItemOnlySelects()
     PageFixture fixture;
     CustomTextItem *item = textOnPage(fixture, QStringLiteral("fixed"));
     item->lock(true);
-    drag(item, QPointF(-5, 5), QPointF(35, 25));
+    sendDrag(item, QPointF(-5, 5), QPointF(35, 25));
     QCOMPARE(item->pos(), QPointF(100, 100));
     QVERIFY(item->isSelected());
     sendKey(item, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));

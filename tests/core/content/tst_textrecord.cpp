@@ -9,6 +9,7 @@
 #include "records/recordreader.h"
 #include "pagefixture.h"
 #include "recordbytes.h"
+#include "replayrig.h"
 
 #include <QBuffer>
 #include <QGraphicsRectItem>
@@ -36,6 +37,7 @@ private slots:
     void creationRecordHoldsTheWidth();
     void builderCopiesTheLiveItem();
     void pageLoadReplacesTextItemsByCopies();
+    void replayCopiesTheLiveText();
 };
 
 namespace {
@@ -446,6 +448,30 @@ void TestTextRecord::pageLoadReplacesTextItemsByCopies()
     const QString copies = log.filter(QStringLiteral("copyItems")).value(0);
     QVERIFY(copies.contains(RecordingPageRecorder::name(copy->id())));
     QVERIFY(!copies.contains(original));
+}
+
+void TestTextRecord::replayCopiesTheLiveText()
+{
+    ReplayRig rig;
+    auto *text = new CustomTextItem(rig.page->parentItem());
+    fillExample(*text);
+    text->setFont(QFont(QStringLiteral("DejaVu Sans"), 18));
+    text->setDefaultTextColor(QColor(0, 0, 160));
+    text->setTextWidth(220);
+    text->setPos(100, 120);
+    text->setZValue(3);
+    rig.recorder()->createItem(text);
+    rig.move(text, QPointF(180, 160));
+    QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 50);
+
+    QCOMPARE(rig.replayAndCompare(), 0);
+    auto *replayed = qobject_cast<CustomTextItem *>(rig.replayed(text->id()));
+    QVERIFY(replayed);
+    QCOMPARE(replayed->toPlainText(), text->toPlainText());
+    QCOMPARE(replayed->textWidth(), 220.0);
+    QCOMPARE(replayed->pos(), QPointF(180, 160));
+    QCOMPARE(replayed->zValue(), 3.0);
+    QVERIFY(replayed->document() != text->document());
 }
 
 QTEST_MAIN(TestTextRecord)
