@@ -679,6 +679,11 @@ void WorkSpace::multiWrite(QTouchEvent *e)
     m_input->multiWrite(e);
 }
 
+void WorkSpace::erasePixel(QTouchEvent *e)
+{
+    m_input->erasePixel(e);
+}
+
 void WorkSpace::removeUnnecessaryPoint()
 {
     m_input->removeUnnecessaryPoint();

@@ -162,6 +162,9 @@ public:
     // Forwarded touches that write with the hard pen, each finger its own
     // stroke; nothing on a locked page.
     void multiWrite(QTouchEvent *e);
+    // Forwarded touches for the pixel eraser: the first finger erases,
+    // others are ignored; nothing on a locked page.
+    void erasePixel(QTouchEvent *e);
     // Hides the mouse stroke still being drawn when a gesture began with it
     // (recorded, undoable); a finished stroke is never touched.
     void removeUnnecessaryPoint();
