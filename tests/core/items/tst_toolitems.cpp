@@ -629,7 +629,8 @@ void TestToolItems::ownerDeletionDeletesSet()
     auto *item = new TestItem(QRectF(0, 0, 100, 50), host.page->parentItem());
     item->installToolItem();
     const int before = host.page->items().size();
-    QCOMPARE(before, 2 + 13);
+    // The root, the two background layers, the item and its frame and handles.
+    QCOMPARE(before, 4 + 13);
 
     QLoggingCategory::setFilterRules(QString());
     QTest::ignoreMessage(QtDebugMsg, "Destroy CustomAbstractItem");
@@ -641,7 +642,7 @@ void TestToolItems::ownerDeletionDeletesSet()
     QTest::ignoreMessage(QtDebugMsg, "Destroy QGraphicsObjectEx");
     delete item;
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    QCOMPARE(host.page->items().size(), 1);
+    QCOMPARE(host.page->items().size(), 3);
 }
 
 void TestToolItems::sceneDeletedFirst()
