@@ -713,6 +713,21 @@ void WorkSpace::multiGesture(QTouchEvent *e)
     m_input->multiGesture(e);
 }
 
+void WorkSpace::multiWrite(QTouchEvent *e)
+{
+    m_input->multiWrite(e);
+}
+
+void WorkSpace::removeUnnecessaryPoint()
+{
+    m_input->removeUnnecessaryPoint();
+}
+
+CustomAbstractItem *WorkSpace::lastItem() const
+{
+    return m_input->writingTool().lastItem();
+}
+
 int WorkSpace::pressAction() const
 {
     return m_input->pressAction();

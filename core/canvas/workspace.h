@@ -175,6 +175,15 @@ public:
     // swipe (gestureChangePage) or act on the items under them; nothing
     // happens on a locked page.
     void multiGesture(QTouchEvent *e);
+    // Forwarded touches that write with the hard pen, each finger its own
+    // stroke; nothing on a locked page.
+    void multiWrite(QTouchEvent *e);
+    // Hides the mouse stroke still being drawn when a gesture began with it
+    // (recorded, undoable); a finished stroke is never touched.
+    void removeUnnecessaryPoint();
+    // The stroke the last mouse press of a pen began, or the mouse smart
+    // pen's last result; null when none.
+    CustomAbstractItem *lastItem() const;
     // The tool the current mouse drag belongs to, latched at its press.
     int pressAction() const;
 
