@@ -78,16 +78,18 @@ bool readId(QDataStream &stream, QUuid &id)
     return RecordReader::readQtValue(stream, id);
 }
 
-// A point read whole; finite tells whether it may be used. A bad point is
-// a skipped change, not a lost stream.
-bool readPointField(QDataStream &stream, QPointF &point, bool &finite)
+// A point read whole; usable tells whether it may be used: finite and
+// within RecordReader::MaxCoordinate, far beyond any page, since the page
+// turns positions and roam offsets into whole numbers. A bad point is a
+// skipped change, not a lost stream.
+bool readPointField(QDataStream &stream, QPointF &point, bool &usable)
 {
     QPointF p;
     stream >> p;
     if (!RecordReader::check(stream))
         return false;
     point = p;
-    finite = RecordReader::isFinite(p);
+    usable = RecordReader::isStrokePoint(p);
     return true;
 }
 

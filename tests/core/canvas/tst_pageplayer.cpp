@@ -450,7 +450,11 @@ void TestPagePlayer::nonFiniteChangesAreSkipped_data()
     QTest::newRow("move") << ItemScript([](PageRecorder &r, const QUuid &id) {
         r.beginMoveItem();
         r.moveItem(id, QPointF(NaN, 1));
+        r.moveItem(id, QPointF(1, 1e300));
         r.endMoveItem();
+    });
+    QTest::newRow("roam beyond any page") << ItemScript([](PageRecorder &r, const QUuid &) {
+        r.roam(QPointF(1e69, 0));
     });
     QTest::newRow("transform") << ItemScript([](PageRecorder &r, const QUuid &id) {
         r.transformChanged(id, QTransform(NaN, 0, 0, 1, 0, 0));
@@ -486,6 +490,7 @@ void TestPagePlayer::nonFiniteChangesAreSkipped()
     QVERIFY(r->eraseRegion().isEmpty() || r->eraseRegion().top().isEmpty());
     QCOMPARE(qobject_cast<CustomWritingItem *>(r)->points().size(), 3);
     QCOMPARE(rig.player.playerPage()->backgroundBrush().color(), QColor(10, 20, 30));
+    QCOMPARE(rig.player.playerPage()->parentItem()->pos(), QPointF());
 }
 
 void TestPagePlayer::unknownIdsAreConsumed_data()
