@@ -851,9 +851,10 @@ void TestPagePlayer::corpusFilesReplay()
     // The fuzz seeds are real recordings, and each replays to its end with
     // items made.
     const QDir dir(QStringLiteral(QB_FIXTURES_DIR "/../fuzz/corpus/core_recordfile"));
-    const QStringList files = dir.entryList(QDir::Files);
-    QVERIFY(files.size() >= 4);
-    for (const QString &name : files) {
+    // The others are inputs the fuzzer found; they only have to end.
+    const QStringList recorded{QStringLiteral("pens"), QStringLiteral("moves"), QStringLiteral("group"),
+                               QStringLiteral("erase-undo"), QStringLiteral("mixed")};
+    for (const QString &name : recorded) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
