@@ -8,6 +8,8 @@
 #include "canvas/slider.h"
 #include "canvas/tablemenu.h"
 #include "canvas/workspacemenu.h"
+#include "instruments/customcaliperitem.h"
+#include "instruments/customruleritem.h"
 #include "items/customabstractitem.h"
 #include "records/customitemregistry.h"
 
@@ -66,6 +68,12 @@ WorkSpace::WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *paren
 WorkSpace::~WorkSpace()
 {
     qDebug() << "Destroy WorkSpace";
+    // The instruments outlive every page: take them off before the scene
+    // deletes its items.
+    for (CustomMeasureToolItem *instrument : measureTools()) {
+        if (instrument->scene() == this)
+            removeItem(instrument);
+    }
     m_cacheTimer->stop();
     m_cacheItems.clear();
     // Page items go first, while the scene and its recorder still exist.
@@ -769,6 +777,19 @@ void WorkSpace::retranslateUi()
         m_tableMenu->retranslateUi();
     if (m_itemTool)
         m_itemTool->retranslateUi();
+    for (CustomMeasureToolItem *instrument : measureTools())
+        instrument->retranslateUi();
+}
+
+QList<CustomMeasureToolItem *> WorkSpace::measureTools()
+{
+    QList<CustomMeasureToolItem *> made;
+    const QList<CustomMeasureToolItem *> all{m_ruler, m_caliper};
+    for (CustomMeasureToolItem *instrument : all) {
+        if (instrument)
+            made.append(instrument);
+    }
+    return made;
 }
 
 WorkSpaceMenu *WorkSpace::workspaceMenu()

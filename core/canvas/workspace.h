@@ -14,6 +14,7 @@
 class CustomAbstractItem;
 class CustomCaliperItem;
 class CustomCompassesItem;
+class CustomMeasureToolItem;
 class CustomProtractorItem;
 class CustomRulerItem;
 class CustomSetsquareItem;
@@ -198,6 +199,8 @@ public:
     static FormulatorEditor *formulatorEditor();
     static RecycleBin *recycleBin();
     static Slider *slider();
+    // The measuring instruments made so far.
+    static QList<CustomMeasureToolItem *> measureTools();
 
 public slots:
     // Scroll-bar values: the left (top) edge of the visited area moves to
