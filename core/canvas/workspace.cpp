@@ -9,7 +9,10 @@
 #include "canvas/tablemenu.h"
 #include "canvas/workspacemenu.h"
 #include "instruments/customcaliperitem.h"
+#include "instruments/customcompassesitem.h"
+#include "instruments/customprotractoritem.h"
 #include "instruments/customruleritem.h"
+#include "instruments/customsetsquareitem.h"
 #include "items/customabstractitem.h"
 #include "records/customitemregistry.h"
 
@@ -784,7 +787,8 @@ void WorkSpace::retranslateUi()
 QList<CustomMeasureToolItem *> WorkSpace::measureTools()
 {
     QList<CustomMeasureToolItem *> made;
-    const QList<CustomMeasureToolItem *> all{m_ruler, m_caliper};
+    const QList<CustomMeasureToolItem *> all{m_ruler, m_caliper, m_setsquare30, m_setsquare45, m_protractor,
+                                            m_compasses};
     for (CustomMeasureToolItem *instrument : all) {
         if (instrument)
             made.append(instrument);

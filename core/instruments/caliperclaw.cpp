@@ -1,96 +1,26 @@
 #include "instruments/caliperclaw.h"
 
-#include "instruments/custommeasuretoolitem.h"
-#include "items/customitemtype.h"
-#include "items/paintguard.h"
-
-#include <QGraphicsSceneMouseEvent>
-#include <QPainter>
-
 CaliperClaw::CaliperClaw(const QPolygonF &polygon, QGraphicsItem *parent)
-    : QGraphicsObjectEx(parent)
-    , m_polygon(polygon)
-    , m_bounds(polygon.boundingRect())
+    : InstrumentPart(polygon, parent)
 {
-    setFlags(ItemIsSelectable);
 }
 
-int CaliperClaw::type() const
+void CaliperClaw::pointerPress(const Pointer &pointer)
 {
-    return CustomItemTypeMeasureTool;
-}
-
-QRectF CaliperClaw::boundingRect() const
-{
-    return m_bounds;
-}
-
-QPainterPath CaliperClaw::shape() const
-{
-    QPainterPath path;
-    path.addPolygon(m_polygon);
-    path.closeSubpath();
-    return path;
-}
-
-bool CaliperClaw::paintBody(QPainter *painter)
-{
-    if (!should_paint_item(workSpace(), this))
-        return false;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(CustomMeasureToolItem::bodyColor());
-    painter->drawPolygon(m_polygon);
-    return true;
-}
-
-void CaliperClaw::press(const QPointF &scenePos)
-{
-    m_previousScenePos = scenePos;
+    m_previousScenePos = pointer.scenePos;
     m_pressed = true;
 }
 
-void CaliperClaw::move(const QPointF &scenePos)
+void CaliperClaw::pointerMove(const Pointer &pointer)
 {
     if (!m_pressed)
         return;
-    const QPointF d = scenePos - m_previousScenePos;
-    m_previousScenePos = scenePos;
+    const QPointF d = pointer.scenePos - m_previousScenePos;
+    m_previousScenePos = pointer.scenePos;
     emit posChanged(d.x(), d.y());
 }
 
-void CaliperClaw::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
-{
-    if (points.size() != 1)
-        return;
-    const QTouchEvent::TouchPoint &point = points.first();
-    switch (point.state()) {
-    case Qt::TouchPointPressed:
-        press(point.scenePos());
-        break;
-    case Qt::TouchPointMoved:
-        move(point.scenePos());
-        break;
-    case Qt::TouchPointReleased:
-        m_pressed = false;
-        break;
-    default:
-        break;
-    }
-}
-
-void CaliperClaw::mousePressEvent(QGraphicsSceneMouseEvent *event)
-{
-    event->accept();
-    press(event->scenePos());
-}
-
-void CaliperClaw::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
-{
-    move(event->scenePos());
-}
-
-void CaliperClaw::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
+void CaliperClaw::pointerRelease(const Pointer &)
 {
     m_pressed = false;
 }

@@ -76,30 +76,7 @@ void CustomMeasureToolItem::removeFromScene()
 
 void CustomMeasureToolItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
 {
-    // Instruments have no pinch: only a single finger acts.
-    if (points.size() != 1)
-        return;
-    const QTouchEvent::TouchPoint &point = points.first();
-    Pointer pointer;
-    pointer.scenePos = point.scenePos();
-    pointer.lastScenePos = point.lastScenePos();
-    pointer.pos = mapFromScene(pointer.scenePos);
-    pointer.lastPos = mapFromScene(pointer.lastScenePos);
-    pointer.screenPos = point.screenPos().toPoint();
-    pointer.touch = true;
-    switch (point.state()) {
-    case Qt::TouchPointPressed:
-        pointerPress(pointer);
-        break;
-    case Qt::TouchPointMoved:
-        pointerMove(pointer);
-        break;
-    case Qt::TouchPointReleased:
-        pointerRelease(pointer);
-        break;
-    default:
-        break;
-    }
+    deliverTouch(this, points);
 }
 
 void CustomMeasureToolItem::startPointer(const QPointF &scenePos)
@@ -108,18 +85,33 @@ void CustomMeasureToolItem::startPointer(const QPointF &scenePos)
     m_tap = true;
 }
 
-bool CustomMeasureToolItem::rotateTo(const QPointF &scenePos)
+bool CustomMeasureToolItem::turnTo(const QPointF &scenePos, double &degrees) const
 {
     double radians = 0;
     if (!InstrumentGeometry::rotationStep(m_previousScenePos, scenePos, m_pivot, radians))
         return false;
-    const QPointF q = mapFromScene(m_pivot);
+    degrees = radians * 180 / 3.141592653589793;
+    return true;
+}
+
+void CustomMeasureToolItem::turnAbout(const QPointF &q, double degrees)
+{
     QTransform t = transform();
     t.translate(q.x(), q.y());
-    t.rotate(radians * 180 / 3.141592653589793);
+    t.rotate(degrees);
     t.translate(-q.x(), -q.y());
     setTransform(t);
+}
+
+bool CustomMeasureToolItem::rotateTo(const QPointF &scenePos, double *degrees)
+{
+    double turn = 0;
+    if (!turnTo(scenePos, turn))
+        return false;
+    turnAbout(mapFromScene(m_pivot), turn);
     m_previousScenePos = scenePos;
+    if (degrees)
+        *degrees = turn;
     return true;
 }
 
@@ -178,32 +170,19 @@ void CustomMeasureToolItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *)
     // The tap menu is the instrument's only menu.
 }
 
-CustomMeasureToolItem::Pointer CustomMeasureToolItem::pointerFrom(QGraphicsSceneMouseEvent *event) const
-{
-    Pointer pointer;
-    pointer.pos = event->pos();
-    pointer.lastPos = event->lastPos();
-    pointer.scenePos = event->scenePos();
-    pointer.lastScenePos = event->lastScenePos();
-    pointer.screenPos = event->screenPos();
-    return pointer;
-}
-
 void CustomMeasureToolItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Accepted: the instrument keeps the mouse until the release.
-    event->accept();
-    pointerPress(pointerFrom(event));
+    deliverMouse(event);
 }
 
 void CustomMeasureToolItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    pointerMove(pointerFrom(event));
+    deliverMouse(event);
 }
 
 void CustomMeasureToolItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    pointerRelease(pointerFrom(event));
+    deliverMouse(event);
 }
 
 QVariant CustomMeasureToolItem::itemChange(GraphicsItemChange change, const QVariant &value)

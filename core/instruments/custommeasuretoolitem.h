@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core_global.h"
+#include "instruments/instrumentpointer.h"
 #include "items/qgraphicsobjectex.h"
 
 #include <QPoint>
@@ -17,26 +18,13 @@ class QPixmap;
 // hold the type alone and copies are refused. One instance per kind lives
 // for the whole process; the page that asks for it moves it into its scene.
 //
-// Mouse and touch both arrive as a Pointer, so a subclass writes its press,
-// move and release once. Coordinates: Pointer positions in item and scene
+// Mouse and touch both arrive as a Pointer (InstrumentPointer). Coordinates: Pointer positions in item and scene
 // coordinates; the pivot and the previous pointer position in scene
 // coordinates. The menu has no parent and belongs to the instrument.
-class CORE_EXPORT CustomMeasureToolItem : public QGraphicsObjectEx
+class CORE_EXPORT CustomMeasureToolItem : public QGraphicsObjectEx, public InstrumentPointer
 {
     Q_OBJECT
 public:
-    // One pointer event, mouse or a single touch point.
-    struct Pointer
-    {
-        QPointF pos;
-        QPointF lastPos;
-        QPointF scenePos;
-        QPointF lastScenePos;
-        // Where a drop on the recycle bin is tested.
-        QPoint screenPos;
-        bool touch = false;
-    };
-
     explicit CustomMeasureToolItem(QGraphicsItem *parent = nullptr);
     ~CustomMeasureToolItem() override;
 
@@ -63,9 +51,6 @@ public slots:
     virtual void removeFromScene();
 
 protected:
-    virtual void pointerPress(const Pointer &pointer) = 0;
-    virtual void pointerMove(const Pointer &pointer) = 0;
-    virtual void pointerRelease(const Pointer &pointer) = 0;
     // Called when the instrument has left its scene.
     virtual void leftScene() {}
 
@@ -73,7 +58,13 @@ protected:
     void startPointer(const QPointF &scenePos);
     // One rotation step towards scenePos about the pivot. False when the step
     // cannot be computed: then nothing turns and the previous position stays.
-    bool rotateTo(const QPointF &scenePos);
+    // degrees gets the turn, clockwise on screen positive.
+    bool rotateTo(const QPointF &scenePos, double *degrees = nullptr);
+    // The turn from the previous position to scenePos about the pivot, in
+    // degrees, without applying it; false when it cannot be computed.
+    bool turnTo(const QPointF &scenePos, double &degrees) const;
+    // Turns the item by degrees about the item point q.
+    void turnAbout(const QPointF &q, double degrees);
     // Moves by the scene displacement since the previous position.
     void dragTo(const QPointF &scenePos);
     // The tap ends: pops the menu up at the cursor. True when it did.
@@ -102,7 +93,4 @@ protected:
     bool m_drawing = false;
     QPointF m_previousScenePos;
     QPointF m_pivot;
-
-private:
-    Pointer pointerFrom(QGraphicsSceneMouseEvent *event) const;
 };

@@ -1,5 +1,7 @@
 #include "instruments/insideclaw.h"
 
+#include "instruments/custommeasuretoolitem.h"
+
 InsideClaw::InsideClaw(QGraphicsItem *parent)
     : CaliperClaw(QPolygonF({QPointF(0, 0), QPointF(0, -20), QPointF(10, -60), QPointF(20, -70),
                              QPointF(20, -20), QPointF(200, -20), QPointF(200, 0)}),
@@ -9,5 +11,5 @@ InsideClaw::InsideClaw(QGraphicsItem *parent)
 
 void InsideClaw::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    paintBody(painter);
+    paintOutline(painter, CustomMeasureToolItem::bodyColor());
 }

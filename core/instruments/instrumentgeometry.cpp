@@ -1,7 +1,5 @@
 #include "instruments/instrumentgeometry.h"
 
-#include "items/itemgeometry.h"
-
 #include <QLineF>
 #include <cmath>
 #include <limits>
@@ -22,7 +20,13 @@ bool rotationStep(const QPointF &p, const QPointF &c, const QPointF &o, double &
     const float cosValue = (co * co + po * po - cp * cp) / (2 * co * po);
     if (!std::isfinite(cosValue) || std::fabs(cosValue) > 1)
         return false;
-    radians = calc_rotate_angle(p, c, o);
+    // The sign from the cross product: clockwise on screen (y down) is
+    // positive. The quadrant rules of calc_rotate_angle give the wrong sign
+    // for some steps that cross a quarter boundary, which made a full turn
+    // of the compasses come out some tens of degrees short.
+    const double cross = (p.x() - o.x()) * (c.y() - o.y()) - (p.y() - o.y()) * (c.x() - o.x());
+    const double magnitude = double(std::acos(std::fabs(cosValue)));
+    radians = cross < 0 ? -magnitude : magnitude;
     return std::isfinite(radians);
 }
 

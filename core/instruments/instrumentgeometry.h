@@ -18,7 +18,8 @@ constexpr double HandleRadius = 10;
 constexpr double HandleSize = 20;
 
 // The turn about pivot o that brings previous point p to current point c,
-// positive clockwise on the screen (y down), at most a right angle. False
+// positive clockwise on the screen (y down), at most a right angle: the
+// magnitude is acos(|cos|) of the law of cosines in single precision. False
 // when the step cannot be computed: p or c on the pivot (closer than 1e-6),
 // or a law-of-cosines value whose magnitude exceeds 1 in single precision.
 // The caller then turns nothing and keeps p.

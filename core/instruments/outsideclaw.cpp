@@ -1,5 +1,7 @@
 #include "instruments/outsideclaw.h"
 
+#include "instruments/custommeasuretoolitem.h"
+
 #include <QPainter>
 
 OutsideClaw::OutsideClaw(QGraphicsItem *parent)
@@ -19,7 +21,7 @@ float OutsideClaw::vernierX(int i)
 
 void OutsideClaw::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!paintBody(painter))
+    if (!paintOutline(painter, CustomMeasureToolItem::bodyColor()))
         return;
     painter->setPen(QPen(Qt::red, 0));
     painter->drawLine(QPointF(4, 0), QPointF(4, 15));

@@ -1,6 +1,9 @@
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "instruments/customcaliperitem.h"
+#include "instruments/customcompassesitem.h"
+#include "instruments/customprotractoritem.h"
+#include "instruments/customsetsquareitem.h"
 #include "instruments/customruleritem.h"
 #include "instruments/instrumentgeometry.h"
 #include "items/customitemtype.h"
@@ -273,8 +276,13 @@ void TestInstrumentInput::leavingTheSceneResetsTheFrame()
 void TestInstrumentInput::instrumentsAreNoPageContent()
 {
     CustomCaliperItem caliper;
-    const QList<QGraphicsItem *> parts{m_ruler, &caliper, caliper.childItems().value(0),
-                                       caliper.childItems().value(1)};
+    CustomSetsquareItem square(1.0);
+    CustomProtractorItem protractor;
+    CustomCompassesItem compasses;
+    QList<QGraphicsItem *> parts{m_ruler, &caliper, caliper.childItems().value(0), caliper.childItems().value(1),
+                                 &square, &protractor, &compasses};
+    parts += compasses.childItems();
+    QCOMPARE(parts.size(), 10);
     for (QGraphicsItem *part : parts) {
         QVERIFY(part);
         QCOMPARE(part->type(), int(CustomItemTypeMeasureTool));
