@@ -29,32 +29,13 @@ void warnOnVersion(const QDataStream &stream, const char *what)
                                 << "instead of" << CoreStreamVersion;
 }
 
-// A streamed QImage: a qint32 presence marker, then PNG bytes. Qt decodes
-// whatever size the PNG header claims, so the header is looked at first.
+// A streamed picture, its size checked from the PNG header before decoding.
 bool readPicture(QDataStream &stream, QImage &image)
 {
-    QIODevice *device = stream.device();
-    if (!device)
-        return false;
-    QByteArray head = device->peek(4 + 4096);
-    if (head.size() >= 4 && head.left(4) != QByteArray(4, '\0')) {
-        QByteArray picture = head.mid(4);
-        QBuffer buffer(&picture);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "png");
-        const QSize size = reader.size();
-        if (!size.isValid() || qint64(size.width()) * size.height() > PageStream::MaxImagePixels) {
-            qCWarning(lcPageStream) << "loadTemp: a background picture of" << size << "is refused";
-            stream.setStatus(QDataStream::ReadCorruptData);
-            return false;
-        }
-    }
-    try {
-        stream >> image;
-    } catch (const std::bad_alloc &) {
-        stream.setStatus(QDataStream::ReadCorruptData);
-    }
-    return stream.status() == QDataStream::Ok;
+    if (RecordReader::readImage(stream, image))
+        return true;
+    qCWarning(lcPageStream) << "loadTemp: a background picture is refused";
+    return false;
 }
 
 struct Header

@@ -1,5 +1,6 @@
 #include "canvas/workspace.h"
 
+#include "canvas/inputdispatch.h"
 #include "canvas/itemmenu.h"
 #include "canvas/itemtool.h"
 #include "canvas/pagerecorder.h"
@@ -17,6 +18,8 @@
 #include "records/customitemregistry.h"
 
 #include <QDebug>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -123,6 +126,7 @@ void WorkSpace::initialize()
     m_cacheTimer->setSingleShot(true);
     m_cacheTimer->setInterval(2000);
     connect(m_cacheTimer, &QTimer::timeout, this, &WorkSpace::updateItemCache);
+    m_input = std::make_unique<InputDispatch>(this);
 }
 
 void WorkSpace::appendItemForUpdateCache(CustomAbstractItem *item)
@@ -613,6 +617,9 @@ void WorkSpace::resetAllTempVar()
 
 void WorkSpace::sceneChanged()
 {
+    // Outlines and temporary strokes still pending would stay on the page as
+    // debris nobody can select, erase or save.
+    m_input->toolChanged();
     resetAllTempVar();
 }
 
@@ -622,7 +629,66 @@ void WorkSpace::cancelTouch()
     // all mouse input would stay ignored until the next touch end.
     m_touchHandling = false;
     m_gestureItems.clear();
+    m_input->cancelTouch();
     sceneChanged();
+}
+
+bool WorkSpace::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return m_input->touchEvent(static_cast<QTouchEvent *>(e));
+    default:
+        return QGraphicsScene::event(e);
+    }
+}
+
+void WorkSpace::mousePressEvent(QGraphicsSceneMouseEvent *e)
+{
+    m_input->mousePressEvent(e);
+}
+
+void WorkSpace::mouseMoveEvent(QGraphicsSceneMouseEvent *e)
+{
+    m_input->mouseMoveEvent(e);
+}
+
+void WorkSpace::mouseReleaseEvent(QGraphicsSceneMouseEvent *e)
+{
+    m_input->mouseReleaseEvent(e);
+}
+
+void WorkSpace::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e)
+{
+    m_input->mouseDoubleClickEvent(e);
+}
+
+void WorkSpace::multiGesture(QTouchEvent *e)
+{
+    m_input->multiGesture(e);
+}
+
+int WorkSpace::pressAction() const
+{
+    return m_input->pressAction();
+}
+
+void WorkSpace::moveSlider2UnlockPage()
+{
+    const QList<QGraphicsView *> shown = views();
+    if (!m_slider || shown.isEmpty())
+        return;
+    QGraphicsView *view = shown.first();
+    const QRectF rect = sceneRect();
+    const QPoint bottom = view->viewport()->mapToGlobal(
+        view->mapFromScene(QPointF(rect.left() + rect.width() / 2, rect.bottom())));
+    disconnect(m_slider, &Slider::finished, nullptr, nullptr);
+    connect(m_slider, &Slider::finished, this, qOverload<>(&WorkSpace::unlock));
+    m_slider->setText(tr("Move To Unlock Page"));
+    m_slider->show();
+    m_slider->move(bottom.x() - m_slider->width() / 2, bottom.y() - m_slider->height() - 20);
 }
 
 bool WorkSpace::touchHandling() const

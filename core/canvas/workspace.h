@@ -20,15 +20,18 @@ class CustomRulerItem;
 class CustomSetsquareItem;
 class CustomTextItem;
 class FormulatorEditor;
+class InputDispatch;
 class ItemMenu;
 class ItemTool;
 class PageRecorder;
 class QDataStream;
+class QGraphicsSceneMouseEvent;
 class QGraphicsPathItem;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QPainter;
 class QTimer;
+class QTouchEvent;
 class QUndoStack;
 class RecycleBin;
 class Slider;
@@ -151,6 +154,14 @@ public:
     bool touchHandling() const;
     void setTouchHandling(bool handling);
 
+    // Touches the host forwards itself, with scene positions it set (the
+    // page's own touch input goes through event()). Two fingers roam, zoom,
+    // swipe (gestureChangePage) or act on the items under them; nothing
+    // happens on a locked page.
+    void multiGesture(QTouchEvent *e);
+    // The tool the current mouse drag belongs to, latched at its press.
+    int pressAction() const;
+
     // The page background: a picture (with its placement mode), a texture
     // and a colour; each setter is recorded.
     void setBackgroundImage(const QImage &image, int mode);
@@ -243,8 +254,9 @@ signals:
     void show3DModelExpand();
     void linkToPage(const QString &link, bool flag);
     void downLoad(const QString &storedCode, const QString &fileName, const QString &url, int index);
-    // A two-finger swipe: start and end point in scene coordinates, true
-    // when it should change the page.
+    // A two-finger swipe: the first finger's current and previous position
+    // in global screen coordinates; false while the swipe goes on, true at
+    // its end, when the host turns the page.
     void gestureChangePage(const QPointF &start, const QPointF &end, bool change);
 
 public:
@@ -281,7 +293,23 @@ public:
     // The library's own clipboard: detached copies owned by the library.
     static QList<CustomAbstractItem *> m_clipboardItems;
 
+protected:
+    // Input dispatch by the current tool (InputDispatch).
+    bool event(QEvent *e) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) override;
+    // A press on a locked page: the shared slider asks to slide the lock
+    // open, below the middle of the page.
+    void moveSlider2UnlockPage();
+
 private:
+    // The tool families act on the page's per-pointer state and pass events
+    // on to the scene's own handling.
+    friend class InputDispatch;
+    friend class SelectTool;
+
     void initialize();
     void updateAreaMax();
     // Applies one zoom factor about the centre of the view.
@@ -320,6 +348,7 @@ private:
     bool m_touchHandling = false;
     double m_scaleRatio = 1.0;
     QList<QPointer<CustomAbstractItem>> m_cacheItems;
+    std::unique_ptr<InputDispatch> m_input;
     QTimer *m_cacheTimer = nullptr;
     QImage m_backgroundImage;
     int m_backgroundImageType = 0;

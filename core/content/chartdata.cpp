@@ -33,23 +33,31 @@ QDataStream &readChartRecordFields(QDataStream &stream, ChartRecordFields &field
     if (!RecordReader::check(stream, RecordReader::isFinite(fields.rect)))
         return stream;
     stream >> fields.enable3D >> fields.background >> fields.title;
-    qint32 count = 0;
-    if (!RecordReader::check(stream) || !RecordReader::readCount(stream, MinRowBytes, count))
+    if (!RecordReader::check(stream) || !readChartRows(stream, fields.rows))
         return stream;
-    fields.rows.clear();
+    return readGraphicsEffectField(stream, fields.effect);
+}
+
+bool readChartRows(QDataStream &stream, QList<ChartData> &rows)
+{
+    qint32 count = 0;
+    if (!RecordReader::readCount(stream, MinRowBytes, count))
+        return false;
+    QList<ChartData> read;
     for (qint32 i = 0; i < count; ++i) {
         ChartData row;
         qint32 colour = 0;
         stream >> row.name;
         if (!RecordReader::readReal(stream, row.value))
-            return stream;
+            return false;
         stream >> colour;
         if (!RecordReader::check(stream))
-            return stream;
+            return false;
         row.colour = QRgb(quint32(colour));
-        fields.rows.append(row);
+        read.append(row);
     }
-    return readGraphicsEffectField(stream, fields.effect);
+    rows = read;
+    return true;
 }
 
 void drawChartDescription(QPainter *painter, const QRectF &rect, const QString &title,

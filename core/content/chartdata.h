@@ -58,6 +58,11 @@ CORE_EXPORT QDataStream &writeChartRecordFields(QDataStream &stream, const Chart
 // applied to an item here.
 CORE_EXPORT QDataStream &readChartRecordFields(QDataStream &stream, ChartRecordFields &fields);
 
+// The data rows as records hold them: a qint32 count bounded by the bytes
+// left, then name, finite value and colour as qint32 per row. rows is set
+// only when every row was read.
+CORE_EXPORT bool readChartRows(QDataStream &stream, QList<ChartData> &rows);
+
 // The title centred at the top and one legend row per data row (a 16 x 16
 // square in the row's colour and the name), in the chart's coordinates.
 // Metrics come from the painter's font at entry; with applicationFont the

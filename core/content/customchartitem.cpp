@@ -1,5 +1,7 @@
 #include "content/customchartitem.h"
 
+#include "records/recordreader.h"
+
 #include <QDataStream>
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -99,4 +101,24 @@ void writeChartCreationFields(QDataStream &stream, CustomChartItem *item)
            << qint32(rows.size());
     for (const ChartData &row : rows)
         stream << row.name << row.value << qint32(row.colour);
+}
+
+bool readChartCreationFields(QDataStream &stream, CustomChartItem *chart)
+{
+    bool enable3D = false;
+    QString title;
+    QRectF rect;
+    QColor background;
+    QList<ChartData> rows;
+    stream >> enable3D;
+    if (!RecordReader::check(stream) || !RecordReader::readQtValue(stream, title)
+        || !RecordReader::readRect(stream, rect) || !RecordReader::readQtValue(stream, background)
+        || !readChartRows(stream, rows))
+        return false;
+    chart->setEnable3D(enable3D);
+    chart->setTitle(title);
+    chart->setRect(rect);
+    chart->setBackgroundColor(background);
+    chart->setChartData(rows);
+    return true;
 }

@@ -69,3 +69,9 @@ CORE_EXPORT QDataStream &readChartItem(QDataStream &stream, CustomChartItem *ite
 // type, id and position (no z value): 3D flag, title, rectangle,
 // background colour, the row count and the rows.
 CORE_EXPORT void writeChartCreationFields(QDataStream &stream, CustomChartItem *item);
+// The replay of those fields: reads them all, then gives chart the 3D flag,
+// title, rectangle, background colour and rows in the readers' order (the
+// player sets the position afterwards). False, with chart untouched, when
+// a field is bad: a rectangle that is not finite, a row count the bytes
+// cannot hold, a value that is not finite.
+CORE_EXPORT bool readChartCreationFields(QDataStream &stream, CustomChartItem *chart);

@@ -1,6 +1,7 @@
 #include "content/customhistogramitem.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/playerbuilders.h"
 #include "content/customhistogramitemelement.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
@@ -19,6 +20,16 @@ namespace {
 
 const bool recordsCreation = PageRecorder::registerCreationWriter<CustomChartItem, writeChartCreationFields>(
     CustomItemTypeHistogram, true);
+
+// The replay of that record.
+CustomAbstractItem *buildHistogram(QDataStream &stream, PlayerBuildContext &context)
+{
+    auto item = std::make_unique<CustomHistogramItem>(context.parent);
+    if (!readChartCreationFields(stream, item.get()))
+        return nullptr;
+    return item.release();
+}
+const bool replaysCreation = PlayerBuilders::registerBuilder<buildHistogram>(CustomItemTypeHistogram, true);
 
 // Reader, writer and copy constructor for the record and copy dispatch.
 const bool registered = InkRecord::registerKind<CustomHistogramItem, readHistogramItem, writeHistogramItem>(CustomItemTypeHistogram);

@@ -1,6 +1,7 @@
 #include "content/custompiechartitem.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/playerbuilders.h"
 #include "content/custompiechartelement.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
@@ -29,6 +30,31 @@ void createCustomPieChartItem(QDataStream &stream, CustomPieChartItem *item)
 }
 const bool recordsCreation = PageRecorder::registerCreationWriter<CustomPieChartItem, createCustomPieChartItem>(
     CustomItemTypePieChart, true);
+
+// The replay of that record: the chart, then one id per sector, each given
+// to its sector and entered with the replayed items, so that later records
+// about a sector reach it.
+CustomAbstractItem *buildPieChart(QDataStream &stream, PlayerBuildContext &context)
+{
+    auto item = std::make_unique<CustomPieChartItem>(context.parent);
+    if (!readChartCreationFields(stream, item.get()))
+        return nullptr;
+    const QList<CustomPieChartElement *> sectors = item->elementList();
+    QList<QUuid> ids;
+    for (int i = 0; i < sectors.size(); ++i) {
+        QUuid id;
+        if (!RecordReader::readQtValue(stream, id))
+            return nullptr;
+        ids << id;
+    }
+    for (int i = 0; i < sectors.size(); ++i) {
+        sectors.at(i)->setId(ids.at(i));
+        if (context.items)
+            context.items->insert(ids.at(i), sectors.at(i));
+    }
+    return item.release();
+}
+const bool replaysCreation = PlayerBuilders::registerBuilder<buildPieChart>(CustomItemTypePieChart, true);
 
 // Reader, writer and copy constructor for the record and copy dispatch.
 const bool registered = InkRecord::registerKind<CustomPieChartItem, readPieChartItem, writePieChartItem>(CustomItemTypePieChart);

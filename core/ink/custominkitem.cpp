@@ -1,12 +1,17 @@
 #include "ink/custominkitem.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/playerbuilders.h"
 #include "canvas/workspace.h"
+#include "ink/custombrushlineitem.h"
 #include "ink/customcacheitem.h"
+#include "ink/customchinesebrushlineitem.h"
+#include "ink/customwritingitem.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QPainter>
@@ -21,6 +26,24 @@ void createWritingItem(QDataStream &stream, CustomInkItem *item)
 const bool recordsWriting = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeWriting);
 const bool recordsChineseBrush = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeChineseBrushLine);
 const bool recordsBrushLine = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeBrushLine);
+
+// The replay of that record: an empty stroke of the kind with its pen; the
+// points follow in the writing records.
+template<class Stroke>
+CustomAbstractItem *buildStroke(QDataStream &stream, PlayerBuildContext &context)
+{
+    QPen pen;
+    if (!RecordReader::readPen(stream, pen))
+        return nullptr;
+    auto *item = new Stroke(context.parent);
+    item->setPen(pen);
+    return item;
+}
+
+const bool replaysWriting = PlayerBuilders::registerBuilder<buildStroke<CustomWritingItem>>(CustomItemTypeWriting);
+const bool replaysChineseBrush
+    = PlayerBuilders::registerBuilder<buildStroke<CustomChineseBrushLineItem>>(CustomItemTypeChineseBrushLine);
+const bool replaysBrushLine = PlayerBuilders::registerBuilder<buildStroke<CustomBrushLineItem>>(CustomItemTypeBrushLine);
 } // namespace
 
 CustomInkItem::CustomInkItem(QGraphicsItem *parent, bool withCache)

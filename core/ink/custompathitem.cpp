@@ -6,6 +6,7 @@
 #include "items/paintguard.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/playerbuilders.h"
 #include "canvas/workspace.h"
 #include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
@@ -32,6 +33,27 @@ void createPathItem(QDataStream &stream, CustomPathItem *item)
     stream << item->pen() << qint32(item->style()) << item->path();
 }
 const bool recordsCreation = PageRecorder::registerCreationWriter<CustomPathItem, createPathItem>(CustomItemTypePath);
+
+// The replay of that record. An unknown style still reads the path, so the
+// record is consumed whole, and builds nothing.
+CustomAbstractItem *buildPathItem(QDataStream &stream, PlayerBuildContext &context)
+{
+    QPen pen;
+    qint32 style = 0;
+    QPainterPath path;
+    if (!RecordReader::readPen(stream, pen))
+        return nullptr;
+    stream >> style;
+    if (!RecordReader::check(stream) || !RecordReader::readPath(stream, path))
+        return nullptr;
+    if (style != CustomPathItem::PathStylePen && style != CustomPathItem::PathStyleBrush)
+        return nullptr;
+    auto *item = new CustomPathItem(CustomPathItem::PathStyle(style), context.parent);
+    item->setPen(pen);
+    item->setPath(path);
+    return item;
+}
+const bool replaysCreation = PlayerBuilders::registerBuilder<buildPathItem>(CustomItemTypePath);
 } // namespace
 
 CustomPathItem::CustomPathItem(PathStyle style, QGraphicsItem *parent)

@@ -320,6 +320,28 @@ bool readRegion(QDataStream &stream, QRegion &region)
     return readQtValue(stream, region);
 }
 
+bool readImage(QDataStream &stream, QImage &image)
+{
+    QIODevice *device = stream.device();
+    if (!ok(stream))
+        return false;
+    if (!device)
+        return fail(stream);
+    const QByteArray head = device->peek(4 + 4096);
+    if (head.size() >= 4 && qFromBigEndian<qint32>(head.constData()) != 0) {
+        QByteArray picture = head.mid(4);
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        const QSize size = reader.size();
+        if (!size.isValid() || qint64(size.width()) * size.height() > MaxImagePixels) {
+            qWarning() << "Streamed picture refused, size unknown or too large:" << size;
+            return fail(stream);
+        }
+    }
+    return readQtValue(stream, image);
+}
+
 QImage loadImageFile(const QString &file)
 {
     const QFileInfo info(file);

@@ -77,6 +77,11 @@ CORE_EXPORT bool readRect(QDataStream &stream, QRectF &value);
 // A transform with nine finite entries.
 CORE_EXPORT bool readTransform(QDataStream &stream, QTransform &value);
 
+// A streamed QImage (presence marker, then PNG). Its size is taken from
+// the PNG header and refused above MaxImagePixels before any decoding; a
+// null image (marker 0) reads as a null image.
+CORE_EXPORT bool readImage(QDataStream &stream, QImage &image);
+
 // QBrush as Qt writes it (checked as described above).
 CORE_EXPORT bool readBrush(QDataStream &stream, QBrush &brush);
 // QPen as Qt writes it, its brush through readBrush(); the width is finite

@@ -180,6 +180,12 @@ void writeCreation(QDataStream &stream, CustomChemistryContainerItem *item)
 
 const bool recorded = PageRecorder::registerCreationWriter<CustomChemistryContainerItem, writeCreation>(
     CustomItemTypeChemistryContainer);
+
+// The replay of that record: a vessel of the kind at its default size (an
+// unknown kind kept, as the record reader keeps it); the level follows in
+// shape-change records.
+const bool replayed
+    = PlayerBuilders::registerBuilder<ShapeItemSupport::buildOfKind<CustomChemistryContainerItem, ChemistryContainerType>>(CustomItemTypeChemistryContainer);
 } // namespace
 
 CustomChemistryContainerItem::CustomChemistryContainerItem(ChemistryContainerType type, QGraphicsItem *parent)

@@ -53,6 +53,10 @@ void writeCreation(QDataStream &stream, CustomChemistryEquipmentItem *item)
 
 const bool recorded = PageRecorder::registerCreationWriter<CustomChemistryEquipmentItem, writeCreation>(
     CustomItemTypeChemistryEquipment);
+
+// The replay of that record: the piece of the kind at its default size.
+const bool replayed
+    = PlayerBuilders::registerBuilder<ShapeItemSupport::buildOfKind<CustomChemistryEquipmentItem, ChemistryEquipmentType>>(CustomItemTypeChemistryEquipment);
 } // namespace
 
 CustomChemistryEquipmentItem::CustomChemistryEquipmentItem(ChemistryEquipmentType type, QGraphicsItem *parent)

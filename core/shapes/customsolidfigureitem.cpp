@@ -2,6 +2,7 @@
 
 #include "ink/inkstrokebuilder.h"
 #include "canvas/pagerecorder.h"
+#include "canvas/playerbuilders.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
@@ -76,6 +77,27 @@ void writeCreation(QDataStream &stream, CustomSolidFigureItem *item)
 
 const bool recorded =
     PageRecorder::registerCreationWriter<CustomSolidFigureItem, writeCreation>(CustomItemTypeSolidFigure);
+
+// The replay of that record. A drag point that is not finite leaves the
+// solid at its default rectangle.
+CustomAbstractItem *buildSolidFigure(QDataStream &stream, PlayerBuildContext &context)
+{
+    QPen pen;
+    qint32 type = 0;
+    QPointF drag;
+    if (!readPen(stream, pen))
+        return nullptr;
+    stream >> type >> drag;
+    if (!check(stream))
+        return nullptr;
+    auto *item = new CustomSolidFigureItem(context.parent);
+    item->setSolidFigureType(SolidFigureType(type));
+    if (isFinite(drag))
+        item->setLastPos(drag);
+    item->setPen(pen);
+    return item;
+}
+const bool replayed = PlayerBuilders::registerBuilder<buildSolidFigure>(CustomItemTypeSolidFigure);
 } // namespace
 
 // X, Y: the drag point cut toward zero; FX, FY: the first point likewise.

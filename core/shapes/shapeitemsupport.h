@@ -1,8 +1,10 @@
 #pragma once
 
+#include "canvas/playerbuilders.h"
 #include "core_global.h"
 #include "records/customitemregistry.h"
 
+#include <QDataStream>
 #include <QGraphicsItem>
 #include <QPainterPath>
 #include <QRectF>
@@ -38,6 +40,19 @@ bool registerKind(int type, CustomAbstractItem *(*create)(QGraphicsItem *parent)
     };
     CustomItemRegistry::registerKind(type, kind);
     return true;
+}
+
+// The player's builder for the apparatus whose creation record holds its
+// kind alone: an item of that kind at its default size, or nothing when
+// the kind cannot be read.
+template<class Item, class Kind>
+CustomAbstractItem *buildOfKind(QDataStream &stream, PlayerBuildContext &context)
+{
+    qint32 kind = 0;
+    stream >> kind;
+    if (stream.status() != QDataStream::Ok)
+        return nullptr;
+    return new Item(Kind(kind), context.parent);
 }
 
 // The tail of every shape copy constructor, after the class's own fields,

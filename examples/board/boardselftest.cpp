@@ -1,6 +1,8 @@
 #include "boardselftest.h"
 
 #include "boardwindow.h"
+#include "replaydialog.h"
+#include "canvas/pageplayer.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 
@@ -59,6 +61,7 @@ void BoardSelfTest::check(bool ok, const QString &what)
 int BoardSelfTest::run()
 {
     checkEmptyPage();
+    checkReplay();
     QCoreApplication::processEvents();
     for (const QString &w : qAsConst(warnings))
         m_failures << QStringLiteral("Qt warned: ") + w;
@@ -122,4 +125,31 @@ void BoardSelfTest::checkEmptyPage()
           QStringLiteral("the horizontal bar is not at the bottom edge"));
     check(view->pVScrollBar()->geometry() == QRect(1902, 0, 18, 1062),
           QStringLiteral("the vertical bar is not at the right edge"));
+}
+
+void BoardSelfTest::checkReplay()
+{
+    WorkSpace *page = m_window->currentPage();
+    check(page && page->recorder(), QStringLiteral("the page does not record"));
+    if (!page || !page->recorder())
+        return;
+    // One more recorded change; the page stays white.
+    page->setBackgroundColor(Qt::white);
+    ReplayDialog dialog(m_window);
+    bool finished = false;
+    bool rebuilt = false;
+    QObject::connect(dialog.player(), &PagePlayer::finished, &dialog, [&finished] { finished = true; });
+    QObject::connect(dialog.player(), &PagePlayer::currentTime, &dialog,
+                     [&] { rebuilt = rebuilt || dialog.player()->playerPage(); });
+    dialog.show();
+    dialog.play(page);
+    QElapsedTimer timer;
+    timer.start();
+    while (!finished && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    check(finished, QStringLiteral("the replay of the page never finished"));
+    check(rebuilt, QStringLiteral("the replay never rebuilt the page"));
+    check(dialog.totalText() == QStringLiteral("00:00:00.064") && dialog.currentText() == dialog.totalText(),
+          QStringLiteral("the replay ran %1 of %2 instead of 00:00:00.064").arg(dialog.currentText(), dialog.totalText()));
+    dialog.close();
 }

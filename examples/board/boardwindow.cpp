@@ -1,6 +1,7 @@
 #include "boardwindow.h"
 
 #include "canvas/view.h"
+#include "replaydialog.h"
 #include "canvas/workspace.h"
 #include "state/useraction.h"
 
@@ -64,6 +65,8 @@ void BoardWindow::createActions()
     previous->setShortcut(Qt::Key_PageUp);
     QAction *next = pageMenu->addAction(tr("&Next page"), this, &BoardWindow::nextPage);
     next->setShortcut(Qt::Key_PageDown);
+    pageMenu->addSeparator();
+    pageMenu->addAction(tr("&Replay"), this, &BoardWindow::replayPage);
 
     QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
     QAction *undo = m_undoGroup->createUndoAction(this, tr("&Undo"));
@@ -99,6 +102,19 @@ void BoardWindow::createActions()
     // The current tool of the process decides which action starts checked.
     for (QAction *a : group->actions())
         a->setChecked(a->data().toInt() == int(UserAction::currentAction()));
+}
+
+void BoardWindow::replayPage()
+{
+    WorkSpace *page = currentPage();
+    if (!page || !page->recorder()) {
+        statusBar()->showMessage(tr("This page has no recording to replay."));
+        return;
+    }
+    ReplayDialog dialog(this);
+    dialog.resize(size());
+    dialog.play(page);
+    dialog.exec();
 }
 
 void BoardWindow::addToolAction(QActionGroup *group, const QString &text, int action)

@@ -34,6 +34,8 @@ public slots:
     void showPage(int index);
     void nextPage();
     void previousPage();
+    // Replays the current page's recording in a Replay window.
+    void replayPage();
 
 private:
     struct Page

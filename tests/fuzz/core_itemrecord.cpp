@@ -2,30 +2,15 @@
 // the way a page load does.
 #include "platform/coreplatform.h"
 #include "records/itemrecord.h"
-#include "recordtestkind.h"
+#include "fuzzapplication.h"
 
 #include <QBuffer>
 #include <QGraphicsRectItem>
-#include <QGuiApplication>
-#include <QLoggingCategory>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool ready = [] {
-        // Built as a libFuzzer program there is no application yet.
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "fuzz";
-            static char *argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
-        registerRecordTestKind();
-        return true;
-    }();
-    Q_UNUSED(ready);
+    prepareCoreFuzzing();
 
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QBuffer buffer(&bytes);

@@ -166,19 +166,23 @@ void TestWorkSpaceState::pointerSlots()
 void TestWorkSpaceState::toolChangeAndCancelDropPointerState()
 {
     WorkSpace page(0, 0, 100, 100);
-    auto *outline = new QGraphicsPathItem(page.parentItem());
+    auto *outline = page.addPath(QPainterPath(QPointF(1, 1)));
     page.setSelectPathItem(3, outline);
     page.sceneChanged();
     QVERIFY(!page.selectPathItem(3));
-    // The outline itself stays on the page.
-    QCOMPARE(outline->scene(), &page);
+    // A pending outline could never be finished, selected or saved: it
+    // leaves the page with the tool.
+    QVERIFY(!page.items().contains(outline));
 
+    outline = page.addPath(QPainterPath(QPointF(1, 1)));
     page.setSelectPathItem(7, outline);
     page.setTouchHandling(true);
     page.cancelTouch();
     QVERIFY(!page.touchHandling());
     QVERIFY(!page.selectPathItem(7));
+    QVERIFY(!page.items().contains(outline));
 
+    outline = page.addPath(QPainterPath(QPointF(1, 1)));
     page.setSelectPathItem(9, outline);
     page.resetTempItems();
     QCOMPARE(page.selectPathItem(9), outline);

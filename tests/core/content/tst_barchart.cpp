@@ -4,6 +4,7 @@
 #include "chartrecordwalk.h"
 #include "pagefixture.h"
 #include "recordbytes.h"
+#include "replayrig.h"
 #include "recordingpaintengine.h"
 #include "records/itemrecord.h"
 #include "testfixtures.h"
@@ -18,6 +19,8 @@ class TestBarChart : public QObject
 {
     Q_OBJECT
 private slots:
+    void replay_data();
+    void replay();
     void axisMaximum_data();
     void axisMaximum();
     void layoutFollowsTheFontAndRectangle();
@@ -295,6 +298,40 @@ void TestBarChart::copyRebuildsBarsWithNewIds()
         QCOMPARE(copy->elementList()[i]->frontRect(), chart->elementList()[i]->frontRect());
         QCOMPARE(copy->elementList()[i]->parentItem(), copy);
     }
+}
+
+void TestBarChart::replay_data()
+{
+    QTest::addColumn<bool>("threeD");
+    QTest::newRow("flat") << false;
+    QTest::newRow("3D") << true;
+}
+
+void TestBarChart::replay()
+{
+    QFETCH(bool, threeD);
+    ReplayRig rig;
+    auto *chart = new CustomHistogramItem(rig.page->parentItem());
+    chart->setEnable3D(threeD);
+    chart->setTitle(QStringLiteral("Marks"));
+    chart->setRect(QRectF(0, 0, 540, 360));
+    chart->setBackgroundColor(QColor(240, 250, 255));
+    chart->setPos(120, 80);
+    chart->setChartData({{QStringLiteral("a"), 3, 0xff3366cc}, {QStringLiteral("b"), 7.5, 0xffcc6633},
+                         {QStringLiteral("c"), -2, 0x8000aa00}});
+    rig.recorder()->createItem(chart);
+    rig.move(chart, QPointF(60, 90));
+    QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 1000);
+
+    QCOMPARE(rig.replayAndCompare(), 0);
+    auto *replayed = qobject_cast<CustomHistogramItem *>(rig.replayed(chart->id()));
+    QVERIFY(replayed);
+    QCOMPARE(replayed->pos(), QPointF(60, 90));
+    QCOMPARE(replayed->boundingRect(), chart->boundingRect());
+    QCOMPARE(replayed->charDataList(), chart->charDataList());
+    QCOMPARE(replayed->backgroundColor(), chart->backgroundColor());
+    QCOMPARE(replayed->enable3D(), threeD);
+    QCOMPARE(replayed->elementList().size(), chart->elementList().size());
 }
 
 QTEST_MAIN(TestBarChart)

@@ -4,6 +4,7 @@
 #include "chartrecordwalk.h"
 #include "pagefixture.h"
 #include "recordbytes.h"
+#include "replayrig.h"
 #include "recordingpaintengine.h"
 #include "records/itemrecord.h"
 #include "testfixtures.h"
@@ -21,6 +22,8 @@ class TestPieChart : public QObject
 {
     Q_OBJECT
 private slots:
+    void replay_data();
+    void replay();
     void sectorsStartAtTwelveAndStack();
     void stackingFollowsTheStartAngle_data();
     void stackingFollowsTheStartAngle();
@@ -532,6 +535,47 @@ void TestPieChart::paintUsesCosmeticFramesAndQtAngles()
     QCOMPARE(sectorOps.first().pen.style(), Qt::NoPen);
     QCOMPARE(sectorOps.first().brush.color(), QColor(Qt::red));
     QCOMPARE(sectorOps.first().path.boundingRect().toRect(), QRect(60, 60, 120, 120));
+}
+
+void TestPieChart::replay_data()
+{
+    QTest::addColumn<bool>("threeD");
+    QTest::newRow("flat") << false;
+    QTest::newRow("3D") << true;
+}
+
+void TestPieChart::replay()
+{
+    QFETCH(bool, threeD);
+    ReplayRig rig;
+    auto *chart = new CustomPieChartItem(rig.page->parentItem());
+    chart->setEnable3D(threeD);
+    chart->setTitle(QStringLiteral("Shares"));
+    chart->setRect(QRectF(0, 0, 360, 360));
+    chart->setBackgroundColor(QColor(250, 250, 230));
+    chart->setPos(100, 50);
+    chart->setChartData(rows({25, 25, 50}));
+    rig.recorder()->createItem(chart);
+    // A sector pulled out of the pie is recorded as a move of the sector.
+    CustomPieChartElement *pulled = chart->elementList().at(1);
+    rig.move(pulled, QPointF(-30, 20));
+    QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 1000);
+
+    QCOMPARE(rig.replayAndCompare(), 0);
+    auto *replayed = qobject_cast<CustomPieChartItem *>(rig.replayed(chart->id()));
+    QVERIFY(replayed);
+    QCOMPARE(replayed->pos(), QPointF(100, 50));
+    QCOMPARE(replayed->charDataList(), chart->charDataList());
+    QCOMPARE(replayed->title(), chart->title());
+    QCOMPARE(replayed->enable3D(), threeD);
+    const QList<CustomPieChartElement *> sectors = replayed->elementList();
+    QCOMPARE(sectors.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sectors.at(i)->id(), chart->elementList().at(i)->id());
+        QCOMPARE(rig.replayed(sectors.at(i)->id()), sectors.at(i));
+    }
+    QCOMPARE(sectors.at(1)->pos(), QPointF(-30, 20));
+    QCOMPARE(sectors.at(0)->pos(), QPointF());
 }
 
 QTEST_MAIN(TestPieChart)

@@ -10,6 +10,7 @@
 #include "pagefixture.h"
 #include "recordbytes.h"
 #include "shapepainting.h"
+#include "replayrig.h"
 #include "testfixtures.h"
 
 #include <QGraphicsOpacityEffect>
@@ -141,6 +142,8 @@ private slots:
     void goldenRecord_data();
     void goldenRecord();
     void creationRecord();
+    void replay_data();
+    void replay();
     void corruptRecords();
     void copy();
     void contactSheet();
@@ -776,6 +779,42 @@ void TestChemistryContainerItem::creationRecord()
         TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/chemistrycontainer_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
+}
+
+void TestChemistryContainerItem::replay_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = ChemistryContainerTypeBeaker; kind <= ChemistryContainerTypeDropper; ++kind)
+        QTest::newRow(qPrintable(QStringLiteral("kind %1").arg(kind))) << kind;
+    QTest::newRow("unknown kind") << 99;
+}
+
+void TestChemistryContainerItem::replay()
+{
+    QFETCH(int, kind);
+    ReplayRig rig;
+    auto *vessel = new CustomChemistryContainerItem(ChemistryContainerType(kind), rig.page->parentItem());
+    vessel->setPos(200, 150);
+    vessel->setZValue(2);
+    rig.recorder()->createItem(vessel);
+    // A level drag ends with the shape-change triple.
+    const double level = (vessel->minimumSolutionHeight() + vessel->maximumSolutionHeight()) / 3;
+    vessel->changeShape(Variant(VariantKindReal, level));
+    rig.recorder()->beginChangeShape();
+    rig.recorder()->changeShape(vessel->id(), Variant(VariantKindReal, level));
+    rig.recorder()->endChangeShape();
+    rig.move(vessel, QPointF(260, 180));
+    if (kind <= ChemistryContainerTypeDropper)
+        QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 100);
+
+    QCOMPARE(rig.replayAndCompare(), 0);
+    auto *replayed = qobject_cast<CustomChemistryContainerItem *>(rig.replayed(vessel->id()));
+    QVERIFY(replayed);
+    QCOMPARE(int(replayed->chemistryContainerType()), kind);
+    QCOMPARE(replayed->rect(), vessel->rect());
+    QCOMPARE(replayed->solutionHeight(), vessel->solutionHeight());
+    QCOMPARE(replayed->pos(), QPointF(260, 180));
+    QCOMPARE(replayed->zValue(), 2.0);
 }
 
 QTEST_MAIN(TestChemistryContainerItem)

@@ -6,6 +6,7 @@
 
 #include "recordbytes.h"
 #include "shapepainting.h"
+#include "replayrig.h"
 #include "testfixtures.h"
 
 #include <QGraphicsOpacityEffect>
@@ -31,6 +32,8 @@ class TestChemistryEquipmentItem : public QObject
     Q_OBJECT
 
 private slots:
+    void replay_data();
+    void replay();
     void initTestCase();
     void kinds_data();
     void kinds();
@@ -497,6 +500,39 @@ void TestChemistryEquipmentItem::creationRecord()
         TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/chemistryequipment_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
+}
+
+void TestChemistryEquipmentItem::replay_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = ChemistryEquipmentTypeShelf; kind <= ChemistryEquipmentTypeBonfire; ++kind)
+        QTest::newRow(qPrintable(QStringLiteral("kind %1").arg(kind))) << kind;
+    QTest::newRow("unknown kind") << 40;
+}
+
+void TestChemistryEquipmentItem::replay()
+{
+    QFETCH(int, kind);
+    ReplayRig rig;
+    auto *piece = new CustomChemistryEquipmentItem(ChemistryEquipmentType(kind), rig.page->parentItem());
+    piece->setPos(150, 120);
+    piece->setZValue(4);
+    rig.recorder()->createItem(piece);
+    QTransform turn;
+    turn.rotate(15);
+    piece->setTransform(turn);
+    rig.recorder()->transformChanged(piece->id(), turn);
+    if (kind <= ChemistryEquipmentTypeClip)
+        QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 100);
+
+    QCOMPARE(rig.replayAndCompare(), 0);
+    auto *replayed = dynamic_cast<CustomChemistryEquipmentItem *>(rig.replayed(piece->id()));
+    QVERIFY(replayed);
+    QCOMPARE(int(replayed->chemistryEquipmentType()), kind);
+    QCOMPARE(replayed->boundingRect(), piece->boundingRect());
+    QCOMPARE(replayed->pos(), QPointF(150, 120));
+    QCOMPARE(replayed->zValue(), 4.0);
+    QCOMPARE(replayed->transform(), turn);
 }
 
 QTEST_MAIN(TestChemistryEquipmentItem)

@@ -6,6 +6,7 @@
 
 #include "recordbytes.h"
 #include "shapepainting.h"
+#include "replayrig.h"
 #include "testfixtures.h"
 
 #include <QGraphicsOpacityEffect>
@@ -149,6 +150,8 @@ class TestSolidFigureItem : public QObject
     Q_OBJECT
 
 private slots:
+    void replay_data();
+    void replay();
     void construction();
     void setLastPos_data();
     void setLastPos();
@@ -775,6 +778,44 @@ void TestSolidFigureItem::creationRecord()
         TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/solidfigure_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
+}
+
+void TestSolidFigureItem::replay_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QPointF>("drag");
+    for (int type = 0; type < 8; ++type)
+        QTest::newRow(qPrintable(QStringLiteral("solid %1").arg(type))) << type << QPointF(120, 90);
+    QTest::newRow("dragged up and left") << int(SolidFigureTypeEllipsoid) << QPointF(-110, -70);
+    QTest::newRow("unknown type draws nothing") << 77 << QPointF(120, 90);
+}
+
+void TestSolidFigureItem::replay()
+{
+    QFETCH(int, type);
+    QFETCH(QPointF, drag);
+    ReplayRig rig;
+    auto *solid = new CustomSolidFigureItem(SolidFigureType(type), rig.page->parentItem());
+    solid->setPos(300, 250);
+    solid->setZValue(1);
+    solid->setPen(QPen(QColor(20, 40, 160), 2));
+    solid->setBrush(QColor(255, 220, 120));
+    solid->setLastPos(drag);
+    rig.recorder()->createItem(solid);
+    // The brush is not in the creation record; the fill record brings it.
+    rig.recorder()->fillColor(solid->id(), solid->brush());
+    if (type <= SolidFigureTypeTetrahedron)
+        QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 100);
+
+    QCOMPARE(rig.replayAndCompare(), 0);
+    auto *replayed = dynamic_cast<CustomSolidFigureItem *>(rig.replayed(solid->id()));
+    QVERIFY(replayed);
+    QCOMPARE(int(replayed->solidFigureType()), type);
+    QCOMPARE(replayed->lastPos(), drag);
+    QCOMPARE(replayed->rect(), solid->rect());
+    QCOMPARE(replayed->pen(), solid->pen());
+    QCOMPARE(replayed->pos(), QPointF(300, 250));
+    QCOMPARE(replayed->zValue(), 1.0);
 }
 
 QTEST_MAIN(TestSolidFigureItem)

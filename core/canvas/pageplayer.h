@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core_global.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QMap>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+class CustomAbstractItem;
+class QTime;
+class QTimer;
+class View;
+class WorkSpace;
+
+// Replays the record file of a recording page as a short film of how the
+// page was made. The player rebuilds the page in a WorkSpace of its own
+// (no recorder, no undo stack) shown in a View of its own, under a nearly
+// transparent overlay that keeps input away from it.
+//
+// Time base: one replay step stands for 32 ms of recording. The timer fires
+// every interval() ms (2 to 256) and each tick replays 32 / interval steps
+// (at least one). A step is one record, except that a stroke's end record
+// joins the record after it and a touch bracket (15 ... 16) is one step.
+//
+// The record file is untrusted: every field goes through the checked
+// reader toolkit. An opcode that cannot start a record or a stream that is
+// no longer readable ends the replay (stop(), then finished()); a
+// non-finite point, transform, scale or rotation skips that one change.
+//
+// Everything runs on the GUI thread. The player owns the page it rebuilds;
+// the recorded page is only watched (a guarded pointer) and may go on
+// recording meanwhile.
+class CORE_EXPORT PagePlayer : public QWidget
+{
+    Q_OBJECT
+public:
+    enum State {
+        PlayerStatePlaying = 0,
+        PlayerStatePaused = 1,
+        PlayerStateStopped = 2
+    };
+    Q_ENUM(State)
+
+    // Recording time of one step, and the bounds of the tick interval.
+    static constexpr int StepMs = 32;
+    static constexpr int MinInterval = 2;
+    static constexpr int MaxInterval = 256;
+
+    explicit PagePlayer(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    // Releases the file, the rebuilt page and its items, without signals.
+    ~PagePlayer() override;
+
+    // Starts replaying page from its first record. Does nothing for a null
+    // page or one that does not record, and (with a warning) while a replay
+    // is open or when the record file cannot be opened.
+    void play(WorkSpace *page);
+    // Pauses a running replay or resumes a paused one; nothing when stopped.
+    void playPause();
+    // Ends the replay and deletes the rebuilt page; emits state(2) always.
+    void stop();
+    // Back to 32 ms per tick; emits speedRate(1.0).
+    void reset();
+
+    QWidget *mask() const;
+    State state() const;
+    // Tick interval in milliseconds.
+    int interval() const;
+    int currentStep() const;
+    int totalSteps() const;
+    // Whether every record of the file has been replayed, so that the next
+    // step ends the replay; false while stopped.
+    bool atEnd() const;
+    // The page being rebuilt; null while stopped.
+    WorkSpace *playerPage() const;
+    View *view() const;
+    // Every item the replay made, by the id the recording gave it.
+    const QMap<QUuid, CustomAbstractItem *> &items() const;
+
+public slots:
+    // Halve or double the interval (2..256 ms); only while the timer runs.
+    void speedUp();
+    void speedDown();
+
+signals:
+    void state(int state);
+    void totalTime(const QTime &time);
+    void currentTime(const QTime &time);
+    void speedRate(qreal rate);
+    void finished();
+
+protected slots:
+    // One timer tick.
+    void parseFile();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+    // One replay member per record kind; each reads its whole payload and
+    // returns false when the stream is no longer usable.
+    bool createWorkSpace();
+    bool setBackgroundColor();
+    bool setBackgroundImage();
+    bool clearBackgroundImage();
+    bool setBackgroundTexture();
+    bool clearBackgroundTexture();
+    bool roam();
+    bool createItem();
+    bool writingWithHardPen();
+    bool endWritingWithHardPen();
+    bool writingWithChineseBrushPen();
+    bool endWritingWithChineseBrushPen();
+    bool writingWithBrushPen();
+    bool endWritingWithBrushPen();
+    bool selectItemsWithTouch();
+    bool moveItem();
+    bool changeShanpe();
+    bool addRemoveItem();
+    bool transformChanged();
+    bool scaleOrRotationChanged();
+    bool addToGroup();
+    bool removeFromGroup();
+    bool copyItems();
+    bool erasePixel();
+    bool restorErasePixel();
+    bool fillColor();
+
+private:
+    // Replays one step; false when the replay must end.
+    bool replayStep();
+    // Reads and replays one record (pendingOp, read when 0).
+    bool replayRecord(int &op);
+    bool readOp(qint32 &op);
+    // The item of a known id, or null.
+    CustomAbstractItem *knownItem(const QUuid &id) const;
+    // Records 9, 11, 13: pairs of stroke id and scene point.
+    bool writingPoints(int kind);
+    bool endWriting(int kind);
+    bool eraseRecord(bool restore);
+    // Enters item and its page-item descendants under their ids.
+    void enterItem(CustomAbstractItem *item);
+    // Closes the file and deletes the page, as stop() does, without signals.
+    void release();
+    void endReplay(const char *why);
+
+    QTimer *timer = nullptr;
+    QWidget *overlay = nullptr;
+    View *m_view = nullptr;
+    QString filePath;
+    QFile file;
+    QDataStream stream;
+    int m_totalSteps = 0;
+    int m_interval = StepMs;
+    int m_currentStep = 0;
+    int pendingOp = 0;
+    WorkSpace *m_playerPage = nullptr;
+    QPointer<WorkSpace> sourcePage;
+    State m_state = PlayerStateStopped;
+    QMap<QUuid, CustomAbstractItem *> m_items;
+};
