@@ -46,7 +46,7 @@ public:
     QString sweepLabel() const;
     QPointF arm1End() const { return m_arm1; }
     QPointF arm2End() const { return m_arm2; }
-    // The smaller angle between the arms, "x.y°".
+    // The smaller angle between the arms, "x.y" and the degree sign.
     QString armAngleText() const;
     // The arc of that angle: start and sweep in degrees.
     void armAngle(double &start, double &sweep) const;

@@ -8,6 +8,7 @@
 #include "records/itemrecord.h"
 
 #include "recordbytes.h"
+#include "replayrig.h"
 #include "shapepainting.h"
 #include "testfixtures.h"
 
@@ -90,6 +91,8 @@ private slots:
 
     void creationRecord();
     void builderRebuildsTheArc();
+    void replayThroughThePlayer_data();
+    void replayThroughThePlayer();
 
 private:
     std::unique_ptr<WorkSpace> m_page;
@@ -489,6 +492,37 @@ void TestArcItem::builderRebuildsTheArc()
     auto short_ = makeCoreStream(&cut, QIODevice::ReadOnly);
     *short_ >> op >> type >> id >> pos >> z;
     QVERIFY(!row->build(*short_, context));
+}
+
+void TestArcItem::replayThroughThePlayer_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("arc") << int(ArcTypeArc);
+    QTest::newRow("sector") << int(ArcTypeSector);
+    QTest::newRow("angle") << int(ArcTypeAngle);
+}
+
+void TestArcItem::replayThroughThePlayer()
+{
+    QFETCH(int, kind);
+    ReplayRig rig;
+    auto *arc = new CustomArcItem(rig.page->parentItem());
+    arc->setPos(150, 120);
+    arc->setZValue(1);
+    arc->setArc(QPointF(-100, -80), QPointF(200, 160), 20, 250, kind);
+    arc->setPen(QPen(QColor(200, 30, 30), 4));
+    rig.recorder()->createItem(arc);
+    QVERIFY(rig.replay());
+    auto *replayed = qobject_cast<CustomArcItem *>(rig.replayed(arc->id()));
+    QVERIFY(replayed);
+    QCOMPARE(replayed->arcType(), kind);
+    QCOMPARE(replayed->path(), arc->path());
+    QCOMPARE(replayed->pen(), arc->pen());
+    QCOMPARE(replayed->pos(), arc->pos());
+    QCOMPARE(replayed->zValue(), 1.0);
+    const QImage original = ReplayRig::render(rig.page);
+    QVERIFY(ReplayRig::inkPixels(original) > 100);
+    QCOMPARE(ReplayRig::differingPixels(original, ReplayRig::render(rig.player.playerPage()), 8), 0);
 }
 
 QTEST_MAIN(TestArcItem)
