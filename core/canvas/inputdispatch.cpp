@@ -36,6 +36,7 @@ TouchSlotMap &gestureSlots()
 InputDispatch::InputDispatch(WorkSpace *page)
     : m_page(page)
     , m_select(page)
+    , m_writing(page)
     , m_roam(page)
 {
 }
@@ -51,6 +52,13 @@ bool InputDispatch::hasTouchHandler(Action action) const
     switch (action) {
     case ActionSelect:
     case ActionRoam:
+    case ActionHardPen:
+    case ActionMarkingPen:
+    case ActionFadingPen:
+    case ActionMultiWrite:
+    case ActionChineseBrushPen:
+    case ActionSmartPen:
+    case ActionBrushPen:
         return true;
     default:
         return false;
@@ -135,6 +143,21 @@ void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
         break;
     case ActionRoam:
         m_roam.handleRoam(e);
+        break;
+    case ActionHardPen:
+    case ActionTexturePen:
+    case ActionMarkingPen:
+    case ActionFadingPen:
+        m_writing.handleMouse(WritingTool::HardPen, m_pressAction, e);
+        break;
+    case ActionChineseBrushPen:
+        m_writing.handleMouse(WritingTool::ChineseBrushPen, m_pressAction, e);
+        break;
+    case ActionSmartPen:
+        m_writing.handleMouse(WritingTool::SmartPen, m_pressAction, e);
+        break;
+    case ActionBrushPen:
+        m_writing.handleMouse(WritingTool::BrushPen, m_pressAction, e);
         break;
     case ActionMultiWrite:
         // Fingers write with this tool; the mouse does nothing.
@@ -247,9 +270,37 @@ void InputDispatch::dispatchTouch(Action action, QTouchEvent *e)
     case ActionRoam:
         m_roam.handleRoam(e);
         break;
+    case ActionHardPen:
+    case ActionMarkingPen:
+    case ActionFadingPen:
+    case ActionMultiWrite:
+        m_writing.handleTouch(WritingTool::HardPen, e);
+        break;
+    case ActionChineseBrushPen:
+        m_writing.handleTouch(WritingTool::ChineseBrushPen, e);
+        break;
+    case ActionSmartPen:
+        m_writing.handleTouch(WritingTool::SmartPen, e);
+        break;
+    case ActionBrushPen:
+        m_writing.handleTouch(WritingTool::BrushPen, e);
+        break;
     default:
         break;
     }
+}
+
+void InputDispatch::multiWrite(QTouchEvent *e)
+{
+    if (m_page->locked() || !isTouchType(e->type()))
+        return;
+    std::unique_ptr<QTouchEvent> mapped = m_writeSlots.map(*e);
+    m_writing.handleTouch(WritingTool::HardPen, mapped.get());
+}
+
+void InputDispatch::removeUnnecessaryPoint()
+{
+    m_writing.removeUnnecessaryPoint(m_leftButtonPressed);
 }
 
 bool InputDispatch::toGlobal(const QPointF &scenePos, QPointF *global) const
@@ -320,14 +371,17 @@ void InputDispatch::multiGesture(QTouchEvent *raw)
     switch (classifier.kind()) {
     case GestureClassifier::Roam:
         qCDebug(lcCanvasInput) << "this operation is roam";
+        removeUnnecessaryPoint();
         if (!points.isEmpty())
             m_page->roam(points.first().scenePos() - points.first().lastScenePos());
         break;
     case GestureClassifier::Swipe:
+        removeUnnecessaryPoint();
         emitSwipe(points, false);
         break;
     case GestureClassifier::Pinch: {
         qCDebug(lcCanvasInput) << " this operation is scale ...";
+        removeUnnecessaryPoint();
         for (const QTouchEvent::TouchPoint &point : points) {
             if (point.state() != Qt::TouchPointPressed || point.id() < 0)
                 continue;
@@ -355,10 +409,12 @@ void InputDispatch::cancelTouch()
 {
     m_touchToScene = false;
     m_slots.clear();
+    m_writeSlots.clear();
     gestureSlots().clear();
 }
 
 void InputDispatch::toolChanged()
 {
+    m_writing.toolChanged();
     m_select.discard();
 }

@@ -4,6 +4,7 @@
 #include "canvas/roamtool.h"
 #include "canvas/selecttool.h"
 #include "canvas/touchslotmap.h"
+#include "canvas/writingtool.h"
 #include "state/useraction.h"
 
 class QGraphicsSceneMouseEvent;
@@ -37,6 +38,11 @@ public:
     // The host's forwarded touches: two-finger roam, zoom, swipe and item
     // gestures. Positions are scene positions set by the host.
     void multiGesture(QTouchEvent *e);
+    // The host's forwarded writing touches: the hard pen, whatever the tool.
+    void multiWrite(QTouchEvent *e);
+    // Hides the mouse stroke in progress when a gesture turns out to have
+    // begun with it.
+    void removeUnnecessaryPoint();
 
     // The platform cancelled the touch sequence.
     void cancelTouch();
@@ -46,6 +52,7 @@ public:
     Action pressAction() const { return m_pressAction; }
     bool hasTouchHandler(Action action) const;
     SelectTool &selectTool() { return m_select; }
+    WritingTool &writingTool() { return m_writing; }
 
     // The two-finger state shared by every page (one touch sequence at a
     // time is expected).
@@ -71,6 +78,8 @@ private:
     // A touch sequence that began on an instrument goes to the scene whole.
     bool m_touchToScene = false;
     TouchSlotMap m_slots;
+    TouchSlotMap m_writeSlots;
     SelectTool m_select;
+    WritingTool m_writing;
     RoamTool m_roam;
 };

@@ -1,5 +1,7 @@
 #include "canvas/itemmenu.h"
 
+#include "items/customitemtype.h"
+
 #include <QAction>
 #include <QIcon>
 
@@ -84,6 +86,35 @@ void ItemMenu::setActionsEnabled(bool enabled)
 {
     for (QAction *a : itemActions())
         a->setEnabled(enabled);
+}
+
+void ItemMenu::enableFor(const Selection &s)
+{
+    setActionsEnabled(true);
+    for (QAction *a : {m_show2DSignal, m_showInCircle, m_showExCircle})
+        a->setEnabled(false);
+    const auto disable = [](std::initializer_list<QAction *> actions) {
+        for (QAction *a : actions)
+            a->setEnabled(false);
+    };
+    if (s.clickedLocked) {
+        disable({m_cut, m_delete, m_lock, m_group, m_ungroup, m_mirrorLR, m_mirrorUD, m_top, m_up, m_down,
+                 m_bottom, m_link, m_property});
+        if (s.clickedType != CustomItemTypeSolidFigure)
+            disable({m_show3D, m_show3DExpand});
+    } else if (s.unlockedCount >= 2) {
+        disable({m_link, m_openLink, m_property, m_show3D, m_show3DExpand, m_ungroup});
+    } else if (s.unlockedCount == 1) {
+        m_group->setEnabled(false);
+        const bool solid = s.singleType == CustomItemTypeSolidFigure;
+        const bool polygon = s.singleType == CustomItemTypePolygon;
+        m_show3D->setEnabled(solid);
+        m_show3DExpand->setEnabled(solid);
+        m_show2DSignal->setEnabled(polygon || s.singleType == CustomItemTypeEllipse);
+        m_showExCircle->setEnabled(polygon && s.exCircleEnable);
+        m_showInCircle->setEnabled(polygon && s.inCircleEnable);
+        m_ungroup->setEnabled(s.singleType == CustomItemTypeGroup);
+    }
 }
 
 void ItemMenu::retranslateUi()

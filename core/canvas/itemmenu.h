@@ -18,6 +18,21 @@ public:
     // Every action except the three figure toggles ("Show 2DSignal",
     // "Show Incircle", "Show Excircle"), which their items enable.
     void setActionsEnabled(bool enabled);
+
+    // What the enabling rules of a popup look at: the clicked item, and the
+    // unlocked selection (its size and, for exactly one item, its type and
+    // whether the figure can show its inscribed and circumscribed circles).
+    struct Selection
+    {
+        bool clickedLocked = false;
+        int clickedType = 0;
+        int unlockedCount = 0;
+        int singleType = 0;
+        bool inCircleEnable = false;
+        bool exCircleEnable = false;
+    };
+    // Every action on, the three figure toggles off, then the rules for s.
+    void enableFor(const Selection &s);
     void retranslateUi();
 
     QAction *cloneAction() const { return m_clone; }

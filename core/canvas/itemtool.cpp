@@ -299,3 +299,17 @@ void ItemTool::leaveEvent(QEvent *event)
     m_autoHideTimer->start(AutoHideMs);
     QWidget::leaveEvent(event);
 }
+
+QPoint ItemTool::placement(const QPoint &itemTopLeft, qreal itemHeight, const QSize &size,
+                           const QSize &desktop)
+{
+    int y = itemTopLeft.y() - size.height() - 30;
+    if (itemTopLeft.y() < size.height() + 150)
+        y = itemTopLeft.y() + int(itemHeight + 20.0);
+    int x = itemTopLeft.x();
+    if (x + size.width() > desktop.width())
+        x = desktop.width() - size.width();
+    else if (x < 0)
+        x = 0;
+    return QPoint(x, y);
+}

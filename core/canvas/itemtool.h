@@ -25,6 +25,13 @@ public:
     explicit ItemTool(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~ItemTool() override;
 
+    // Where the toolbar of size goes for an item whose scene bounding rect
+    // has its top-left at itemTopLeft (global) and is itemHeight high: above
+    // the item, or below it near the top of the screen, kept inside the
+    // desktop's width.
+    static QPoint placement(const QPoint &itemTopLeft, qreal itemHeight, const QSize &size,
+                            const QSize &desktop);
+
     void setSliderValue(int value);
     void setUngroupEnable(bool enabled);
     // The paste, unlock and lock buttons, in this argument order.

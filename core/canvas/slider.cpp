@@ -158,3 +158,14 @@ bool Slider::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+QPoint Slider::placement(const QPoint &anchor, const QSize &size, const QSize &desktop)
+{
+    int x = anchor.x() - size.width() / 2;
+    int y = anchor.y() + 10;
+    if (x + size.width() > desktop.width())
+        x = desktop.width() - size.width();
+    if (y + size.height() > desktop.height())
+        y = desktop.height() - size.height();
+    return QPoint(x, y);
+}

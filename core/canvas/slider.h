@@ -17,6 +17,9 @@ public:
     explicit Slider(QWidget *parent = nullptr);
 
     void setText(const QString &text);
+    // Where the bar of size goes to sit centred under the global point
+    // anchor, kept inside the desktop.
+    static QPoint placement(const QPoint &anchor, const QSize &size, const QSize &desktop);
     void setVisible(bool visible) override;
 
     QWidget *background() const { return m_background; }

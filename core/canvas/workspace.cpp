@@ -9,17 +9,32 @@
 #include "canvas/slider.h"
 #include "canvas/tablemenu.h"
 #include "canvas/workspacemenu.h"
+#include "commands/additemcommand.h"
+#include "commands/addtogroupcommand.h"
+#include "commands/changeitemtransparencycommand.h"
+#include "commands/lockitemcommand.h"
+#include "commands/removeitemcommand.h"
+#include "commands/tranformitemcommand.h"
 #include "instruments/customcaliperitem.h"
 #include "instruments/customcompassesitem.h"
 #include "instruments/customprotractoritem.h"
 #include "instruments/customruleritem.h"
 #include "instruments/customsetsquareitem.h"
 #include "items/customabstractitem.h"
+#include "items/customgroupitem.h"
+#include "items/customitemtype.h"
+#include "items/linkopener.h"
+#include "platform/corerandom.h"
+#include "platform/screeninfo.h"
+#include "records/itemrecord.h"
 #include "records/customitemregistry.h"
 
+#include <QClipboard>
+#include <QCursor>
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -670,6 +685,21 @@ void WorkSpace::multiGesture(QTouchEvent *e)
     m_input->multiGesture(e);
 }
 
+void WorkSpace::multiWrite(QTouchEvent *e)
+{
+    m_input->multiWrite(e);
+}
+
+void WorkSpace::removeUnnecessaryPoint()
+{
+    m_input->removeUnnecessaryPoint();
+}
+
+CustomAbstractItem *WorkSpace::lastItem() const
+{
+    return m_input->writingTool().lastItem();
+}
+
 int WorkSpace::pressAction() const
 {
     return m_input->pressAction();
@@ -745,6 +775,8 @@ void WorkSpace::emitlinkToPage(const QString &link, bool flag)
 {
     m_skipItemTool = true;
     emit linkToPage(link, flag);
+    if (m_itemTool)
+        m_itemTool->hide();
 }
 
 void WorkSpace::itemChange(CustomAbstractItem *item)
@@ -752,12 +784,624 @@ void WorkSpace::itemChange(CustomAbstractItem *item)
     emit itemChanged(item);
 }
 
+QList<CustomAbstractItem *> WorkSpace::selectedItems() const
+{
+    QList<CustomAbstractItem *> result;
+    for (QGraphicsItem *selected : QGraphicsScene::selectedItems()) {
+        if (selected->parentItem() != m_parentItem)
+            continue;
+        if (auto *item = dynamic_cast<CustomAbstractItem *>(selected))
+            result << item;
+    }
+    return result;
+}
+
+QList<CustomAbstractItem *> WorkSpace::selectedUnlockedItems() const
+{
+    QList<CustomAbstractItem *> result;
+    for (CustomAbstractItem *item : selectedItems()) {
+        if (!item->locked())
+            result << item;
+    }
+    return result;
+}
+
+QList<CustomAbstractItem *> WorkSpace::selectedLockedItems() const
+{
+    QList<CustomAbstractItem *> result;
+    for (CustomAbstractItem *item : selectedItems()) {
+        if (item->locked())
+            result << item;
+    }
+    return result;
+}
+
+QList<CustomAbstractItem *> WorkSpace::childItems() const
+{
+    QList<CustomAbstractItem *> result;
+    for (QGraphicsItem *child : m_parentItem->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (auto *item = dynamic_cast<CustomAbstractItem *>(child))
+            result << item;
+    }
+    return result;
+}
+
+QString WorkSpace::linkOfSelectedItem() const
+{
+    const QList<CustomAbstractItem *> selected = selectedItems();
+    return selected.size() == 1 ? selected.first()->link() : QString();
+}
+
+bool WorkSpace::isGroupItemDrop2TableEnable(CustomGroupItem *group) const
+{
+    if (!group)
+        return true;
+    for (CustomAbstractItem *member : group->childItems()) {
+        const int type = member->type();
+        if (type == CustomItemTypeTable || type == CustomItemTypeText)
+            return false;
+        if (type == CustomItemTypeGroup
+            && !isGroupItemDrop2TableEnable(static_cast<CustomGroupItem *>(member)))
+            return false;
+    }
+    return true;
+}
+
+QList<CustomAbstractItem *> WorkSpace::clipboardItems()
+{
+    return m_clipboardItems;
+}
+
+void WorkSpace::clearOwnClipboard()
+{
+    qDeleteAll(m_clipboardItems);
+    m_clipboardItems.clear();
+}
+
+void WorkSpace::copySelectedItem()
+{
+    const QList<CustomAbstractItem *> selected = selectedItems();
+    if (selected.isEmpty())
+        return;
+    clearOwnClipboard();
+    QList<CustomAbstractItem *> copies;
+    for (CustomAbstractItem *item : selected) {
+        // Instruments and kinds without a copy are left out.
+        if (CustomAbstractItem *copy = copyCustomItem(item))
+            copies << copy;
+    }
+    // Other programs get a picture of the first item.
+    const QSize size = selected.first()->sceneBoundingRect().toRect().size();
+    QPixmap picture(size);
+    if (!picture.isNull()) {
+        picture.fill(QColor(255, 255, 255, 0));
+        QPainter painter(&picture);
+        renderItem(&painter, selected.first());
+    }
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setPixmap(picture, QClipboard::Clipboard);
+    m_clipboardItems = copies;
+}
+
+void WorkSpace::paste()
+{
+    QPointF target;
+    const QList<QGraphicsView *> pageViews = views();
+    if (!pageViews.isEmpty()) {
+        const int dx = CoreRandom::next() % 100;
+        const int dy = CoreRandom::next() % 100;
+        QGraphicsView *view = pageViews.first();
+        target = view->mapToScene(view->mapFromGlobal(QCursor::pos())) + QPointF(dx, dy);
+    } else {
+        const qreal x = CoreRandom::next() % 200 + sceneRect().width() / 3.0;
+        const qreal y = CoreRandom::next() % 200 + sceneRect().height() / 3.0;
+        target = QPointF(x, y);
+    }
+    // With an empty own clipboard a picture or text of the system clipboard
+    // is inserted by the insertion tools, which do their own undo and
+    // recording; until they exist such a paste changes nothing.
+    if (m_clipboardItems.isEmpty())
+        return;
+
+    QList<CustomAbstractItem *> pasted;
+    QRectF united;
+    for (CustomAbstractItem *source : qAsConst(m_clipboardItems)) {
+        CustomAbstractItem *item = copyCustomItem(source);
+        if (!item)
+            continue;
+        item->setParentItem(m_parentItem);
+        item->installToolItem();
+        united |= item->sceneBoundingRect();
+        pasted << item;
+    }
+    if (pasted.isEmpty())
+        return;
+    // The set lands centred on the target, its items keeping their places
+    // to one another.
+    const QPointF shift = target - united.center();
+    if (qIsFinite(shift.x()) && qIsFinite(shift.y())) {
+        for (CustomAbstractItem *item : qAsConst(pasted))
+            item->moveBy(shift.x(), shift.y());
+    }
+    if (m_recorder)
+        m_recorder->copyItems(pasted, true);
+    if (m_undoStack)
+        m_undoStack->push(new AddItemCommand(this, pasted));
+}
+
+void WorkSpace::cutSelectedItem()
+{
+    if (m_locked)
+        return;
+    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    if (unlocked.isEmpty())
+        return;
+    copySelectedItem();
+    removeCustomItem(unlocked);
+    if (m_undoStack)
+        m_undoStack->push(new RemoveItemCommand(this, unlocked));
+}
+
+void WorkSpace::cloneSelectedItem()
+{
+    copySelectedItem();
+    paste();
+}
+
+void WorkSpace::deleteSelectedItem()
+{
+    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    if (unlocked.isEmpty())
+        return;
+    removeCustomItem(unlocked);
+    if (m_undoStack)
+        m_undoStack->push(new RemoveItemCommand(this, unlocked));
+}
+
+void WorkSpace::clearAllItems()
+{
+    resetTempItems();
+    resetTempSelectPathItem();
+    QList<CustomAbstractItem *> unlocked;
+    for (CustomAbstractItem *item : childItems()) {
+        if (!item->locked())
+            unlocked << item;
+    }
+    if (unlocked.isEmpty())
+        return;
+    removeCustomItem(unlocked);
+    if (m_undoStack)
+        m_undoStack->push(new RemoveItemCommand(this, unlocked));
+}
+
+void WorkSpace::selectAllItems()
+{
+    for (CustomAbstractItem *item : childItems())
+        item->setSelected(true);
+    moveSlider2GroupItem();
+}
+
+void WorkSpace::selectLockedItems()
+{
+    for (CustomAbstractItem *item : selectedItems())
+        item->setSelected(false);
+    for (CustomAbstractItem *item : childItems()) {
+        if (item->locked())
+            item->setSelected(true);
+    }
+}
+
+void WorkSpace::lockSelectedItem()
+{
+    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    if (unlocked.isEmpty())
+        return;
+    for (CustomAbstractItem *item : unlocked)
+        item->lock(true);
+    if (m_undoStack)
+        m_undoStack->push(new LockItemCommand(unlocked, true));
+}
+
+void WorkSpace::unlockSelectedItem()
+{
+    // Locked members of groups are unlocked too: the whole selection counts.
+    QList<CustomAbstractItem *> locked;
+    for (QGraphicsItem *selected : QGraphicsScene::selectedItems()) {
+        auto *item = dynamic_cast<CustomAbstractItem *>(selected);
+        if (item && item->locked())
+            locked << item;
+    }
+    if (locked.isEmpty())
+        return;
+    for (CustomAbstractItem *item : locked)
+        item->lock(false);
+    if (m_undoStack)
+        m_undoStack->push(new LockItemCommand(locked, false));
+}
+
+void WorkSpace::sortSelectedItem(int order)
+{
+    switch (order) {
+    case 0:
+        topSelectedItem();
+        break;
+    case 1:
+        upSelectedItem();
+        break;
+    case 2:
+        downSelectedItem();
+        break;
+    case 3:
+        bottomSelectedItem();
+        break;
+    default:
+        break;
+    }
+}
+
+void WorkSpace::topSelectedItem()
+{
+    stackSelectedItems(StackMove::Top);
+}
+
+void WorkSpace::upSelectedItem()
+{
+    stackSelectedItems(StackMove::Up);
+}
+
+void WorkSpace::downSelectedItem()
+{
+    stackSelectedItems(StackMove::Down);
+}
+
+void WorkSpace::bottomSelectedItem()
+{
+    stackSelectedItems(StackMove::Bottom);
+}
+
+void WorkSpace::stackSelectedItems(StackMove move)
+{
+    if (m_locked)
+        return;
+    const QList<CustomAbstractItem *> selected = selectedUnlockedItems();
+    if (selected.isEmpty())
+        return;
+    // The sibling order before any move; Z values are never touched, so
+    // items of different Z keep their order.
+    const QList<CustomAbstractItem *> siblings = childItems();
+    for (CustomAbstractItem *item : selected) {
+        const int i = siblings.indexOf(item);
+        if (i < 0)
+            continue;
+        const qreal z = item->zValue();
+        switch (move) {
+        case StackMove::Top:
+            for (int j = i + 1; j < siblings.size(); ++j) {
+                if (siblings.at(j)->zValue() == z)
+                    siblings.at(j)->stackBefore(item);
+            }
+            break;
+        case StackMove::Up:
+            for (int j = i + 1; j < siblings.size(); ++j) {
+                if (siblings.at(j)->zValue() == z) {
+                    siblings.at(j)->stackBefore(item);
+                    break;
+                }
+            }
+            break;
+        case StackMove::Down:
+            for (int j = i - 1; j >= 0; --j) {
+                if (siblings.at(j)->zValue() == z) {
+                    item->stackBefore(siblings.at(j));
+                    break;
+                }
+            }
+            break;
+        case StackMove::Bottom:
+            for (int j = i - 1; j >= 0; --j) {
+                if (siblings.at(j)->zValue() == z)
+                    item->stackBefore(siblings.at(j));
+            }
+            break;
+        }
+    }
+    update();
+}
+
+void WorkSpace::changeSelectedItemTransparency(int value, bool pressed, bool released)
+{
+    if (pressed) {
+        m_transparencyItems = selectedUnlockedItems();
+        m_transparencyOpacities.clear();
+        for (CustomAbstractItem *item : qAsConst(m_transparencyItems))
+            m_transparencyOpacities << item->opacity();
+        return;
+    }
+    for (CustomAbstractItem *item : qAsConst(m_transparencyItems))
+        item->setOpacity(value / 100.0);
+    if (!released)
+        return;
+    if (m_undoStack && !m_transparencyItems.isEmpty())
+        m_undoStack->push(new ChangeItemTransparencyCommand(m_transparencyItems, value, m_transparencyOpacities));
+    m_transparencyItems.clear();
+    m_transparencyOpacities.clear();
+}
+
+void WorkSpace::mirrorSelectedItemLR()
+{
+    mirrorSelectedItems(-1.0, 1.0);
+}
+
+void WorkSpace::mirrorSelectedItemUD()
+{
+    mirrorSelectedItems(1.0, -1.0);
+}
+
+void WorkSpace::mirrorSelectedItems(qreal sx, qreal sy)
+{
+    if (m_locked)
+        return;
+    const QList<CustomAbstractItem *> items = selectedUnlockedItems();
+    if (items.isEmpty())
+        return;
+    QList<QTransform> oldTransforms;
+    QList<QTransform> newTransforms;
+    for (CustomAbstractItem *item : items) {
+        const QPointF c = item->boundingRect().center();
+        const QTransform old = item->transform();
+        QTransform mirrored = old;
+        // Flipped about the centre of its own bounds, before its transform.
+        mirrored.translate(c.x(), c.y());
+        mirrored.scale(sx, sy);
+        mirrored.translate(-c.x(), -c.y());
+        item->setTransform(mirrored);
+        if (m_recorder)
+            m_recorder->transformChanged(item->id(), item->transform());
+        oldTransforms << old;
+        newTransforms << mirrored;
+    }
+    if (m_undoStack)
+        m_undoStack->push(new TranformItemCommand(items, oldTransforms, newTransforms));
+}
+
+void WorkSpace::addSelectedItemToGroup()
+{
+    QList<CustomAbstractItem *> selected;
+    for (QGraphicsItem *child : m_parentItem->childItems()) {
+        if (!child->isSelected())
+            continue;
+        if (auto *item = dynamic_cast<CustomAbstractItem *>(child))
+            selected << item;
+    }
+    if (selected.size() < 2)
+        return;
+    auto *group = new CustomGroupItem(m_parentItem);
+    group->installToolItem();
+    QList<CustomAbstractItem *> members;
+    QList<QUuid> ids;
+    for (CustomAbstractItem *item : qAsConst(selected)) {
+        group->addToGroup(item);
+        // A locked item is refused; recording or undoing it as a member
+        // would group it on replay and on redo.
+        if (item->parentItem() != group)
+            continue;
+        members << item;
+        ids << item->id();
+    }
+    if (members.size() < 2) {
+        group->removeAllFromGroup();
+        delete group;
+        return;
+    }
+    group->setSelected(true);
+    if (m_recorder)
+        m_recorder->addToGroup(ids, group->id());
+    if (m_undoStack)
+        m_undoStack->push(new AddToGroupCommand(this, members, group));
+    if (m_itemTool && m_itemTool->isVisible())
+        m_itemTool->setUngroupEnable(true);
+}
+
+void WorkSpace::removeSelectedItemFromGroup()
+{
+    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    if (unlocked.size() != 1 || unlocked.first()->type() != CustomItemTypeGroup)
+        return;
+    // The group's own ungrouping records, pushes and gives the members back.
+    static_cast<CustomGroupItem *>(unlocked.first())->ungroup();
+}
+
+void WorkSpace::setSelectedItemLink(const QString &link)
+{
+    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    if (unlocked.size() == 1)
+        unlocked.first()->setLink(link, LinkTypeExternal);
+}
+
+void WorkSpace::openSelectedItemLink()
+{
+    const QList<CustomAbstractItem *> selected = selectedItems();
+    if (selected.size() != 1)
+        return;
+    CustomAbstractItem *item = selected.first();
+    if (item->link().isEmpty())
+        return;
+    if (item->linkType() == LinkTypePage)
+        emit linkToPage(item->link(), true);
+    else
+        LinkOpener::open(item->link());
+}
+
 void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
 {
-    // The shared item menu belongs to the menus package; while it does not
-    // exist every use of it is skipped.
-    Q_UNUSED(item);
-    Q_UNUSED(screenPos);
+    if (!m_itemMenu || !item)
+        return;
+    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    ItemMenu::Selection selection;
+    selection.clickedLocked = item->locked();
+    selection.clickedType = item->type();
+    selection.unlockedCount = unlocked.size();
+    if (unlocked.size() == 1)
+        selection.singleType = unlocked.first()->type();
+    // The circle tests of polygons come with the polygon item.
+    m_itemMenu->enableFor(selection);
+
+    // The shared menu serves whichever page popped it up last.
+    ItemMenu *menu = m_itemMenu;
+    disconnect(menu, &ItemMenu::clone, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::cut, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::copy, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::paste, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::del, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::lock, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::unlock, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::group, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::ungroup, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::sort, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::mirrorLR, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::mirrorUD, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::openLink, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::show3D, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::show3DExpand, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::show2DSignal, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::showInCirclr, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::showExCirclr, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::backgroundCenter, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::backgroundTile, nullptr, nullptr);
+    disconnect(menu, &ItemMenu::backgroundStrech, nullptr, nullptr);
+    connect(menu, &ItemMenu::cut, this, &WorkSpace::cutSelectedItem);
+    connect(menu, &ItemMenu::clone, this, &WorkSpace::cloneSelectedItem);
+    connect(menu, &ItemMenu::paste, this, &WorkSpace::paste);
+    connect(menu, &ItemMenu::del, this, &WorkSpace::deleteSelectedItem);
+    connect(menu, &ItemMenu::copy, this, &WorkSpace::copySelectedItem);
+    connect(menu, &ItemMenu::group, this, &WorkSpace::addSelectedItemToGroup);
+    connect(menu, &ItemMenu::ungroup, this, &WorkSpace::removeSelectedItemFromGroup);
+    connect(menu, &ItemMenu::lock, this, &WorkSpace::lockSelectedItem);
+    connect(menu, &ItemMenu::unlock, this, &WorkSpace::unlockSelectedItem);
+    connect(menu, &ItemMenu::mirrorLR, this, &WorkSpace::mirrorSelectedItemLR);
+    connect(menu, &ItemMenu::mirrorUD, this, &WorkSpace::mirrorSelectedItemUD);
+    connect(menu, &ItemMenu::openLink, this, &WorkSpace::openSelectedItemLink);
+    connect(menu, &ItemMenu::show3D, this, &WorkSpace::show3DModel);
+    connect(menu, &ItemMenu::show3DExpand, this, &WorkSpace::show3DModelExpand);
+    connect(menu, &ItemMenu::sort, this, &WorkSpace::sortSelectedItem);
+    // The menu takes the mouse: the press that opened it never gets its
+    // release here, and an item left grabbing would take the next click.
+    if (QGraphicsItem *grabber = mouseGrabberItem())
+        grabber->ungrabMouse();
+    menu->popup(screenPos);
+}
+
+void WorkSpace::popupWorkspaceMenu(const QPoint &screenPos)
+{
+    if (!m_workspaceMenu)
+        return;
+    WorkSpaceMenu *menu = m_workspaceMenu;
+    menu->setActionsEnabled(true);
+    menu->entries().first()->setEnabled(canPaste());
+    disconnect(menu, &WorkSpaceMenu::paste, nullptr, nullptr);
+    disconnect(menu, &WorkSpaceMenu::selectAll, nullptr, nullptr);
+    disconnect(menu, &WorkSpaceMenu::clear, nullptr, nullptr);
+    disconnect(menu, &WorkSpaceMenu::setBackgroundColor, nullptr, nullptr);
+    disconnect(menu, &WorkSpaceMenu::chooseBackgroundImage, nullptr, nullptr);
+    disconnect(menu, &WorkSpaceMenu::clearBackgroundImage, nullptr, nullptr);
+    disconnect(menu, &WorkSpaceMenu::chooseTextureImage, nullptr, nullptr);
+    disconnect(menu, &WorkSpaceMenu::clearTextureImage, nullptr, nullptr);
+    connect(menu, &WorkSpaceMenu::paste, this, &WorkSpace::paste);
+    connect(menu, &WorkSpaceMenu::selectAll, this, &WorkSpace::selectAllItems);
+    connect(menu, &WorkSpaceMenu::clear, this, &WorkSpace::clearAllItems);
+    menu->popup(screenPos);
+}
+
+bool WorkSpace::canPaste()
+{
+    if (!m_clipboardItems.isEmpty())
+        return true;
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard && (!clipboard->pixmap().isNull() || !clipboard->text().isEmpty());
+}
+
+bool WorkSpace::mapToScreen(const QPointF &scenePos, QPoint &screenPos) const
+{
+    const QList<QGraphicsView *> pageViews = views();
+    if (pageViews.isEmpty())
+        return false;
+    QGraphicsView *view = pageViews.first();
+    screenPos = view->mapToGlobal(view->mapFromScene(scenePos));
+    return true;
+}
+
+void WorkSpace::showItemTool()
+{
+    if (m_skipItemTool) {
+        m_skipItemTool = false;
+        return;
+    }
+    if (!m_itemTool)
+        return;
+    ItemTool *tool = m_itemTool;
+    const QList<CustomAbstractItem *> selected = selectedItems();
+    if (selected.isEmpty()) {
+        tool->hide();
+        return;
+    }
+    disconnect(tool, &ItemTool::cut, nullptr, nullptr);
+    disconnect(tool, &ItemTool::paste, nullptr, nullptr);
+    disconnect(tool, &ItemTool::copy, nullptr, nullptr);
+    disconnect(tool, &ItemTool::lock, nullptr, nullptr);
+    disconnect(tool, &ItemTool::unlock, nullptr, nullptr);
+    disconnect(tool, &ItemTool::ungroup, nullptr, nullptr);
+    disconnect(tool, &ItemTool::transparencyValue, nullptr, nullptr);
+    CustomAbstractItem *first = selected.first();
+    tool->setSliderValue(int(first->opacity() * 100));
+    connect(tool, &ItemTool::cut, this, &WorkSpace::cutSelectedItem);
+    connect(tool, &ItemTool::paste, this, &WorkSpace::paste);
+    connect(tool, &ItemTool::copy, this, &WorkSpace::copySelectedItem);
+    connect(tool, &ItemTool::lock, this, &WorkSpace::lockSelectedItem);
+    connect(tool, &ItemTool::unlock, this, &WorkSpace::unlockSelectedItem);
+    connect(tool, &ItemTool::ungroup, this, &WorkSpace::removeSelectedItemFromGroup);
+    connect(tool, &ItemTool::transparencyValue, this, &WorkSpace::changeSelectedItemTransparency);
+
+    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    if (!unlocked.isEmpty())
+        tool->setLockEnable();
+    else
+        tool->setUnLockEnable();
+    tool->setPasteEnable(canPaste());
+    tool->setUngroupEnable(false);
+    for (CustomAbstractItem *item : unlocked) {
+        if (item->type() == CustomItemTypeGroup) {
+            tool->setUngroupEnable(true);
+            break;
+        }
+    }
+
+    const QRectF bounds = first->sceneBoundingRect();
+    QPoint topLeft;
+    if (!mapToScreen(bounds.topLeft(), topLeft))
+        return;
+    tool->move(ItemTool::placement(topLeft, bounds.height(), tool->size(), ScreenInfo::desktopSize()));
+    tool->show();
+    tool->setEnabled(!m_locked);
+}
+
+void WorkSpace::moveSlider2GroupItem()
+{
+    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    if (!m_slider || unlocked.size() < 2)
+        return;
+    QRectF bounds;
+    for (CustomAbstractItem *item : unlocked)
+        bounds |= item->sceneBoundingRect();
+    QPoint anchor;
+    if (!mapToScreen(QPointF(bounds.center().x(), bounds.bottom()), anchor))
+        return;
+    disconnect(m_slider, &Slider::finished, nullptr, nullptr);
+    connect(m_slider, &Slider::finished, this, &WorkSpace::addSelectedItemToGroup);
+    m_slider->setText(tr("Move To Group Item"));
+    m_slider->move(Slider::placement(anchor, m_slider->size(), ScreenInfo::desktopSize()));
+    m_slider->show();
 }
 
 void WorkSpace::setPolygonType(int type)

@@ -14,6 +14,7 @@
 class CustomAbstractItem;
 class CustomCaliperItem;
 class CustomCompassesItem;
+class CustomGroupItem;
 class CustomMeasureToolItem;
 class CustomProtractorItem;
 class CustomRulerItem;
@@ -159,6 +160,15 @@ public:
     // swipe (gestureChangePage) or act on the items under them; nothing
     // happens on a locked page.
     void multiGesture(QTouchEvent *e);
+    // Forwarded touches that write with the hard pen, each finger its own
+    // stroke; nothing on a locked page.
+    void multiWrite(QTouchEvent *e);
+    // Hides the mouse stroke still being drawn when a gesture began with it
+    // (recorded, undoable); a finished stroke is never touched.
+    void removeUnnecessaryPoint();
+    // The stroke the last mouse press of a pen began, or the mouse smart
+    // pen's last result; null when none.
+    CustomAbstractItem *lastItem() const;
     // The tool the current mouse drag belongs to, latched at its press.
     int pressAction() const;
 
@@ -178,10 +188,29 @@ public:
     int backgroundType() const;
     void setbackgroundImageType(int type);
 
-    // Follows a page link the user opened (flag true) or that undo replays.
+    // Follows a page link the user opened (flag true) or that undo replays:
+    // the next showItemTool() shows nothing.
     void emitlinkToPage(const QString &link, bool flag);
     // Tells listeners that an item of this page changed.
     void itemChange(CustomAbstractItem *item);
+
+    // Selection queries. Page items are the board items directly under the
+    // root; members of groups are never listed. Hides the scene's own
+    // selectedItems(), which a call through a QGraphicsScene still reaches.
+    QList<CustomAbstractItem *> selectedItems() const;
+    QList<CustomAbstractItem *> selectedUnlockedItems() const;
+    QList<CustomAbstractItem *> selectedLockedItems() const;
+    // The shown page items, bottom first.
+    QList<CustomAbstractItem *> childItems() const;
+    // The link of the one selected item; empty unless exactly one is selected.
+    QString linkOfSelectedItem() const;
+    // A group may go into a table cell unless it holds, at any depth, a
+    // table or a text item.
+    bool isGroupItemDrop2TableEnable(CustomGroupItem *group) const;
+
+    // The own clipboard: detached copies shared by every page, owned here.
+    static QList<CustomAbstractItem *> clipboardItems();
+    static void clearOwnClipboard();
 
     // Parameters of the shape tools, shared by every page: plain stores.
     static void setPolygonType(int type);
@@ -235,9 +264,51 @@ public slots:
     void partScale(qreal ratio);
     // Rebuilds the cache pictures of the queued strokes and empties the queue.
     void updateItemCache();
-    // Shows the shared item menu for the item at a global screen point;
-    // nothing while the shared menu does not exist.
+    // Shows the shared item menu for the item at a global screen point,
+    // wired to this page and enabled for the selection; nothing while the
+    // shared menu does not exist.
     virtual void popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos);
+
+    // Item operations. Each one acts on the selection, pushes its command
+    // when the page has an undo stack and reports to the recorder when the
+    // page records; a selection of the wrong size or kind does nothing.
+    // Copies every selected item into the own clipboard and a picture of
+    // the first one onto the system clipboard; nothing without a selection.
+    void copySelectedItem();
+    // A fresh copy of the own clipboard centred near the cursor (near the
+    // first third of the page without a view).
+    void paste();
+    void cutSelectedItem();
+    void cloneSelectedItem();
+    void deleteSelectedItem();
+    void clearAllItems();
+    void selectAllItems();
+    void selectLockedItems();
+    void lockSelectedItem();
+    void unlockSelectedItem();
+    // 0 top, 1 up, 2 down, 3 bottom, among siblings of equal Z only; Z
+    // values never change.
+    void sortSelectedItem(int order);
+    void topSelectedItem();
+    void upSelectedItem();
+    void downSelectedItem();
+    void bottomSelectedItem();
+    // The toolbar's transparency slider, value 1..100: a press takes the
+    // unlocked selection and its opacities, a release pushes one command.
+    void changeSelectedItemTransparency(int value, bool pressed, bool released);
+    void mirrorSelectedItemLR();
+    void mirrorSelectedItemUD();
+    void addSelectedItemToGroup();
+    void removeSelectedItemFromGroup();
+    void setSelectedItemLink(const QString &link);
+    void openSelectedItemLink();
+    // The shared empty-page menu, wired to this page.
+    void popupWorkspaceMenu(const QPoint &screenPos);
+    // The shared item toolbar beside the first selected item, wired to
+    // this page; hidden without a selection.
+    void showItemTool();
+    // Offers the slide-to-group bar under two or more unlocked selected items.
+    void moveSlider2GroupItem();
 
 signals:
     void areaSizeChanged();
@@ -320,6 +391,16 @@ private:
     void paintSubtree(QPainter *painter, QGraphicsItem *root, QGraphicsItem *item,
                       const QTransform &sceneToDevice, qreal opacity);
     void centreLockItem();
+    // The stacking moves: each selected item among its equal-Z siblings.
+    enum class StackMove { Top, Up, Down, Bottom };
+    void stackSelectedItems(StackMove move);
+    void mirrorSelectedItems(qreal sx, qreal sy);
+    // Paste has something to paste: the own clipboard, or a picture or
+    // text on the system clipboard.
+    static bool canPaste();
+    // Where a shared floating widget goes: a scene point in global screen
+    // coordinates through the first view; false without a view.
+    bool mapToScreen(const QPointF &scenePos, QPoint &screenPos) const;
     // Takes this page's eraser preview segments out of the shared list before
     // the scene deletes them.
     void releaseEraseSegments();
@@ -340,6 +421,9 @@ private:
     double m_areaRight = 0;
     double m_areaBottom = 0;
     bool m_skipItemTool = false;
+    // The items under a transparency drag and their opacities at its press.
+    QList<CustomAbstractItem *> m_transparencyItems;
+    QList<double> m_transparencyOpacities;
     bool m_locked = false;
     QGraphicsPixmapItem *m_lockItem = nullptr;
     QVector<CustomAbstractItem *> m_touchItems;

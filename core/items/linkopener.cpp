@@ -60,7 +60,7 @@ LinkOpener::~LinkOpener() = default;
 
 QUrl LinkOpener::resolve(const QString &link)
 {
-    const QString text = link.trimmed();
+    QString text = link.trimmed();
     if (text.isEmpty())
         return QUrl();
 
@@ -80,7 +80,25 @@ QUrl LinkOpener::resolve(const QString &link)
             return url;
         return refuse(link, "malformed web address");
     }
-    // Any other scheme ("file:", "smb:", "javascript:" ...) never opens; a
+    // A "file:" link names a local file and is judged like a plain path.
+    static const QRegularExpression fileScheme(QStringLiteral("^file:"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (fileScheme.match(text).hasMatch()) {
+        // Taken apart by hand: QUrl refuses "file:////x", which is what
+        // gluing "file:///" onto an absolute path gives.
+        QString rest = text.mid(5);
+        if (rest.startsWith(QLatin1String("//"))) {
+            const int slash = rest.indexOf(QLatin1Char('/'), 2);
+            const QString host = slash < 0 ? rest.mid(2) : rest.mid(2, slash - 2);
+            if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+                return refuse(link, "file on another host");
+            rest = slash < 0 ? QString() : rest.mid(slash);
+        }
+        text = QUrl::fromPercentEncoding(rest.toUtf8());
+        if (text.isEmpty())
+            return refuse(link, "no such file");
+    }
+    // Any other scheme ("smb:", "javascript:" ...) never opens; a
     // single letter before the colon is a Windows drive, taken as a path.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     if (scheme.match(text).hasMatch())

@@ -8,8 +8,8 @@
 // Opens item links with the system. Links come from pages and records other
 // people made, so only web links and plain local documents ever open:
 // http, https and ftp URLs (any letter case), "www..." as http, and existing
-// regular files that are not executable, launchers or scripts. Everything
-// else is refused with a warning.
+// regular files that are not executable, launchers or scripts, named by a
+// path or a local "file:" URL. Everything else is refused with a warning.
 class CORE_EXPORT LinkOpener
 {
 public:

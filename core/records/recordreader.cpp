@@ -8,7 +8,9 @@
 #include <QIODevice>
 #include <QPainterPath>
 #include <QPen>
+#include <QLineF>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QRegion>
 #include <QTransform>
@@ -148,6 +150,32 @@ bool readStrokePoint(QDataStream &stream, QPointF &value)
 bool readRect(QDataStream &stream, QRectF &value)
 {
     return readChecked(stream, value, [](const QRectF &r) { return isFinite(r); });
+}
+
+bool readPolygon(QDataStream &stream, QPolygonF &value)
+{
+    quint32 n = 0;
+    stream >> n;
+    if (!ok(stream))
+        return false;
+    const qint64 left = stream.device() ? stream.device()->bytesAvailable() : 0;
+    if (qint64(n) * 16 > left)
+        return fail(stream);
+    QPolygonF polygon;
+    polygon.reserve(int(n));
+    for (quint32 i = 0; i < n; ++i) {
+        QPointF p;
+        if (!readStrokePoint(stream, p))
+            return false;
+        polygon << p;
+    }
+    value = polygon;
+    return true;
+}
+
+bool readLine(QDataStream &stream, QLineF &value)
+{
+    return readChecked(stream, value, [](const QLineF &l) { return isStrokePoint(l.p1()) && isStrokePoint(l.p2()); });
 }
 
 bool readTransform(QDataStream &stream, QTransform &value)

@@ -10,7 +10,9 @@
 class QBrush;
 class QPainterPath;
 class QPen;
+class QLineF;
 class QPointF;
+class QPolygonF;
 class QRectF;
 class QRegion;
 class QString;
@@ -74,6 +76,11 @@ CORE_EXPORT bool readPoint(QDataStream &stream, QPointF &value);
 CORE_EXPORT bool readStrokePoint(QDataStream &stream, QPointF &value);
 // A rectangle with finite corner and size.
 CORE_EXPORT bool readRect(QDataStream &stream, QRectF &value);
+// A polygon as Qt writes it (quint32 count, then the points), read point by
+// point: the count bounded by the bytes left, every point a stroke point.
+CORE_EXPORT bool readPolygon(QDataStream &stream, QPolygonF &value);
+// A line whose two points are stroke points.
+CORE_EXPORT bool readLine(QDataStream &stream, QLineF &value);
 // A transform with nine finite entries.
 CORE_EXPORT bool readTransform(QDataStream &stream, QTransform &value);
 

@@ -2,15 +2,20 @@
 
 #include "canvas/playerbuilders.h"
 #include "core_global.h"
+#include "canvas/pagerecorder.h"
+#include "canvas/playerbuilders.h"
 #include "records/customitemregistry.h"
 
 #include <QDataStream>
 #include <QGraphicsItem>
 #include <QPainterPath>
 #include <QRectF>
+#include <QTransform>
+#include <QUuid>
 
 class CustomAbstractItem;
 class QDataStream;
+class QGraphicsEffect;
 class QGraphicsItem;
 class QPen;
 
@@ -67,5 +72,57 @@ CORE_EXPORT QRectF framedBounds(const QRectF &rect, QRectF *cache);
 // Their hit area: the cached bounds as a rectangle stroked with the pen
 // (rect fills an empty cache first).
 CORE_EXPORT QPainterPath cachedBoundsShape(const QRectF &rect, QRectF *cache, const QPen &pen);
+
+// The record frame of the physics apparatus: id, z and pos before the
+// class's shape fields, transform and effect field after them.
+struct CORE_EXPORT ApparatusFrame
+{
+    ApparatusFrame() = default;
+    ApparatusFrame(const ApparatusFrame &) = delete;
+    ApparatusFrame &operator=(const ApparatusFrame &) = delete;
+    // Deletes an effect read but not applied.
+    ~ApparatusFrame();
+
+    QUuid id;
+    double z = 0;
+    QPointF pos;
+    QTransform transform;
+    QGraphicsEffect *effect = nullptr;
+};
+
+CORE_EXPORT void writeApparatusHead(QDataStream &stream, CustomAbstractItem *item);
+CORE_EXPORT void writeApparatusTail(QDataStream &stream, CustomAbstractItem *item);
+// Checked reads; false (the stream marked) on a field that cannot be used.
+CORE_EXPORT bool readApparatusHead(QDataStream &stream, ApparatusFrame &frame);
+CORE_EXPORT bool readApparatusTail(QDataStream &stream, ApparatusFrame &frame);
+// Id, z and pos; the shape fields come next.
+CORE_EXPORT void applyApparatusHead(CustomAbstractItem *item, const ApparatusFrame &frame);
+// Transform and effect, last.
+CORE_EXPORT void applyApparatusTail(CustomAbstractItem *item, ApparatusFrame &frame);
+
+// The page player's builder of an apparatus: the class's default shape;
+// later shape-change records reshape it.
+template<class Item>
+CustomAbstractItem *buildApparatus(QDataStream &, PlayerBuildContext &context)
+{
+    return new Item(context.parent);
+}
+
+// The apparatus' creation record has no fields after the head.
+template<class Item>
+void writeNoCreationFields(QDataStream &, Item *)
+{
+}
+
+// Registers an apparatus class: its record body, copy, creation record (no
+// fields after the head) and player builder.
+template<class Item, QDataStream &(*Read)(QDataStream &, Item *), QDataStream &(*Write)(QDataStream &, Item *)>
+bool registerApparatus(int type)
+{
+    registerKind<Item, Read, Write>(type, [](QGraphicsItem *parent) -> CustomAbstractItem * { return new Item(parent); });
+    PageRecorder::registerCreationWriter<Item, writeNoCreationFields<Item>>(type);
+    PlayerBuilders::registerBuilder<buildApparatus<Item>>(type);
+    return true;
+}
 
 } // namespace ShapeItemSupport

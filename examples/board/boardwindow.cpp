@@ -75,6 +75,11 @@ void BoardWindow::createActions()
     redo->setShortcut(QKeySequence::Redo);
     editMenu->addAction(undo);
     editMenu->addAction(redo);
+    editMenu->addSeparator();
+    addPageAction(editMenu, tr("&Copy"), QKeySequence::Copy, &WorkSpace::copySelectedItem);
+    addPageAction(editMenu, tr("&Paste"), QKeySequence::Paste, &WorkSpace::paste);
+    addPageAction(editMenu, tr("&Delete"), QKeySequence::Delete, &WorkSpace::deleteSelectedItem);
+    addPageAction(editMenu, tr("Select &all"), QKeySequence::SelectAll, &WorkSpace::selectAllItems);
 
     QToolBar *pages = addToolBar(tr("Pages"));
     pages->setObjectName(QStringLiteral("pagebar"));
@@ -102,6 +107,17 @@ void BoardWindow::createActions()
     // The current tool of the process decides which action starts checked.
     for (QAction *a : group->actions())
         a->setChecked(a->data().toInt() == int(UserAction::currentAction()));
+}
+
+void BoardWindow::addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
+                                void (WorkSpace::*slot)())
+{
+    QAction *a = menu->addAction(text);
+    a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, slot] {
+        if (WorkSpace *p = currentPage())
+            (p->*slot)();
+    });
 }
 
 void BoardWindow::replayPage()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 
 class QActionGroup;
 class QListWidget;
+class QMenu;
 class QUndoGroup;
 class QUndoStack;
 class View;
@@ -46,6 +48,9 @@ private:
 
     void createActions();
     void addToolAction(QActionGroup *group, const QString &text, int action);
+    // An entry that runs an operation of the current page.
+    void addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
+                       void (WorkSpace::*slot)());
     void connectPage(WorkSpace *page);
     void renumberPages();
 

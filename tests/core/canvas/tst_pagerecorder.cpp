@@ -460,6 +460,11 @@ void TestPageRecorder::creationTableIsOpen()
     ChartLikeItem chart;
     chart.setPos(-1, 1);
     chart.setZValue(9);
+    // The stand-in's type is a real class's too: its row steps aside for
+    // the test and comes back at the end.
+    const RecordCreationWriter *real = PageRecorder::creationWriter(TestItem::Type);
+    const RecordCreationWriter realRow = real ? *real : RecordCreationWriter();
+    PageRecorder::unregisterCreationWriter(TestItem::Type);
 
     // Without rows both types fall back to the unknown record.
     PageRecorder before(QUuid::createUuid());
@@ -498,6 +503,8 @@ void TestPageRecorder::creationTableIsOpen()
         s << qint32(RecordOpCreateItem) << qint32(CustomItemTypeUnknown);
     });
     QCOMPARE(flushed(recorder).toHex(), expected.toHex());
+    if (realRow.writeFields)
+        PageRecorder::registerCreationWriter(TestItem::Type, realRow);
     QCOMPARE(recorder.recordCount(), 4);
 }
 

@@ -1,3 +1,4 @@
+#include "canvas/itemmenu.h"
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "commands/abstractundocommand.h"
@@ -209,6 +210,9 @@ void tst_ItemDrag::rightPressKeepsItemSelectable()
     release(QPointF(120, 120), Qt::RightButton);
     QVERIFY(m_item->isSelected());
     QVERIFY(m_item->flags() & QGraphicsItem::ItemIsSelectable);
+    // The user closes the item menu the press opened.
+    if (WorkSpace::itemMenu())
+        WorkSpace::itemMenu()->hide();
 
     // A left click elsewhere and back still selects it.
     press(QPointF(520, 420));

@@ -68,7 +68,16 @@ void TestLinkOpener::policy_data()
     QTest::newRow("script suffix") << dir + "/run.sh" << QString();
     QTest::newRow("script by content") << dir + "/notes" << QString();
     QTest::newRow("folder") << dir << QString();
-    QTest::newRow("file scheme") << "file://" + dir + "/doc.txt" << QString();
+    QTest::newRow("file url") << "file://" + dir + "/doc.txt" << doc;
+    QTest::newRow("file url, capitals") << "FILE://" + dir + "/doc.txt" << doc;
+    QTest::newRow("file url, four slashes") << "file:///" + dir + "/doc.txt" << doc;
+    QTest::newRow("file url, localhost") << "file://localhost" + dir + "/doc.txt" << doc;
+    QTest::newRow("file url, escaped") << QUrl::fromLocalFile(dir + "/doc.txt").toString(QUrl::FullyEncoded) << doc;
+    QTest::newRow("file url of a script") << "file://" + dir + "/run.sh" << QString();
+    QTest::newRow("file url of an executable") << "file://" + dir + "/tool.bin" << QString();
+    QTest::newRow("file url of a launcher") << "file://" + dir + "/app.desktop" << QString();
+    QTest::newRow("file url on another host") << "file://server" + dir + "/doc.txt" << QString();
+    QTest::newRow("file url missing") << "file://" + dir + "/missing.txt" << QString();
     QTest::newRow("javascript") << "javascript:alert(1)" << QString();
     QTest::newRow("smb") << "smb://host/share" << QString();
     QTest::newRow("http without host") << "http://" << QString();

@@ -681,12 +681,12 @@ void TestToolItems::handlesAreNotSelectable()
     QPainterPath everything;
     everything.addRect(QRectF(-1000, -1000, 3000, 3000));
     host.page->setSelectionArea(everything);
-    QCOMPARE(host.page->selectedItems(), QList<QGraphicsItem *>{item});
+    QCOMPARE(host.page->QGraphicsScene::selectedItems(), QList<QGraphicsItem *>{item});
     for (QGraphicsItem *i : host.page->items()) {
         if (i->flags() & QGraphicsItem::ItemIsSelectable)
             i->setSelected(true);
     }
-    QCOMPARE(host.page->selectedItems(), QList<QGraphicsItem *>{item});
+    QCOMPARE(host.page->QGraphicsScene::selectedItems(), QList<QGraphicsItem *>{item});
 }
 
 void TestToolItems::paintGuard()

@@ -348,7 +348,8 @@ void TestItemRecord::laterClassesRegisterWithoutEditingRecords()
 {
     // A type nothing registered is corrupt; once a class registers, the
     // same record reads.
-    constexpr int type = CustomItemTypeSpring;
+    // Background pictures are no page items and have no record body.
+    constexpr int type = CustomItemTypeBackgroundImage;
     QVERIFY(!CustomItemRegistry::kind(type));
     TestItem source;
     QByteArray bytes = record(&source);

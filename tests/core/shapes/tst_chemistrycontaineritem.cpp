@@ -9,6 +9,7 @@
 
 #include "pagefixture.h"
 #include "recordbytes.h"
+#include "shapechecks.h"
 #include "shapepainting.h"
 #include "replayrig.h"
 #include "testfixtures.h"
@@ -22,63 +23,7 @@ using Op = RecordingPaintEngine::Op;
 
 namespace {
 
-// Opens the protected mouse handlers to the test.
-class Vessel : public CustomChemistryContainerItem
-{
-public:
-    using CustomChemistryContainerItem::CustomChemistryContainerItem;
-
-    void mouse(QEvent::Type type, const QPointF &scenePos, const QPointF &lastScenePos,
-               Qt::MouseButton button = Qt::LeftButton)
-    {
-        QGraphicsSceneMouseEvent event(type);
-        event.setButton(button);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::MouseButtons(button));
-        event.setScenePos(scenePos);
-        event.setLastScenePos(lastScenePos);
-        event.setPos(mapFromScene(scenePos));
-        event.setLastPos(mapFromScene(lastScenePos));
-        event.setButtonDownScenePos(button, lastScenePos);
-        switch (type) {
-        case QEvent::GraphicsSceneMousePress:
-            mousePressEvent(&event);
-            break;
-        case QEvent::GraphicsSceneMouseMove:
-            mouseMoveEvent(&event);
-            break;
-        default:
-            mouseReleaseEvent(&event);
-            break;
-        }
-    }
-    void press(const QPointF &scene, Qt::MouseButton button = Qt::LeftButton)
-    {
-        mouse(QEvent::GraphicsSceneMousePress, scene, scene, button);
-        m_last = scene;
-    }
-    void moveTo(const QPointF &scene)
-    {
-        mouse(QEvent::GraphicsSceneMouseMove, scene, m_last);
-        m_last = scene;
-    }
-    void release(Qt::MouseButton button = Qt::LeftButton)
-    {
-        mouse(QEvent::GraphicsSceneMouseRelease, m_last, m_last, button);
-    }
-
-    void touch(Qt::TouchPointState state, const QPointF &scene, const QPointF &lastScene)
-    {
-        QTouchEvent::TouchPoint point(1);
-        point.setState(state);
-        point.setScenePos(scene);
-        point.setLastScenePos(lastScene);
-        point.setStartScenePos(lastScene);
-        touchEvent({point});
-    }
-
-private:
-    QPointF m_last;
-};
+using Vessel = ShapeChecks::Driven<CustomChemistryContainerItem>;
 
 QTouchEvent::TouchPoint touchPoint(int id, Qt::TouchPointState state, const QPointF &scene)
 {

@@ -1,12 +1,16 @@
 #include "recordbytes.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/playerbuilders.h"
+#include "records/graphicseffect.h"
+#include "records/recordreader.h"
 #include "platform/coreplatform.h"
 #include "items/customabstractitem.h"
 #include "records/customitemregistry.h"
 #include "records/itemrecord.h"
 
 #include <QFile>
+#include <QGraphicsEffect>
 
 namespace RecordBytes {
 
@@ -46,6 +50,41 @@ QByteArray creation(CustomAbstractItem *item)
     recorder.flushBuffer();
     QFile file(recorder.recorderFilePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *parent)
+{
+    QByteArray copy = creationRecord;
+    auto in = makeCoreStream(&copy, QIODevice::ReadOnly);
+    qint32 op = 0;
+    qint32 type = 0;
+    *in >> op >> type;
+    const RecordPlayerBuilder *row = PlayerBuilders::builder(type);
+    if (op != RecordOpCreateItem || !row || !row->build)
+        return nullptr;
+    PlayerBuildContext context;
+    context.parent = parent;
+    context.type = type;
+    QPointF pos;
+    double z = 0;
+    *in >> context.id;
+    if (!RecordReader::readPoint(*in, pos) || (!row->noZ && !RecordReader::readReal(*in, z)))
+        return nullptr;
+    CustomAbstractItem *item = row->build(*in, context);
+    QGraphicsEffect *effect = nullptr;
+    readGraphicsEffectField(*in, effect);
+    if (!item || in->status() != QDataStream::Ok || !in->atEnd()) {
+        delete item;
+        delete effect;
+        return nullptr;
+    }
+    item->setId(context.id);
+    item->setPos(pos);
+    if (!row->noZ)
+        item->setZValue(z);
+    if (effect)
+        item->setGraphicsEffect(effect);
+    return item;
 }
 
 } // namespace RecordBytes

@@ -20,4 +20,10 @@ CustomAbstractItem *read(const QByteArray &bytes, QGraphicsItem *parent, QDataSt
 // payload), through a recorder of its own.
 QByteArray creation(CustomAbstractItem *item);
 
+// Rebuilds an item from what creation() gave, through the player's builder
+// for its type, the way the player does: the builder's item under parent
+// gets the recorded id, position and z value and the effect. Null when the
+// record has no builder or a field is unusable.
+CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *parent);
+
 } // namespace RecordBytes

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QTouchEvent>
+#include <QUuid>
+#include <QVector>
+
+class CustomAbstractItem;
+class PageRecorder;
+class QGraphicsItem;
+class QGraphicsSceneMouseEvent;
+class WorkSpace;
+
+// The pens of one page: hard, texture, marking and fading pens write
+// CustomWritingItem strokes, the brush pen CustomBrushLineItem strokes, the
+// calligraphy brush CustomChineseBrushLineItem strokes; the smart pen writes
+// a temporary stroke and replaces it at the release by the shape the
+// recogniser finds.
+//
+// A stroke is made at the press under the page's root (its own coordinates
+// are scene coordinates), fed scene points, reported to the recorder as it
+// grows and becomes one AddItemCommand at its release. The mouse writes in
+// slot 0 of the page's per-pointer vector, each finger in the slot of its
+// touch id (slots 0..254 from TouchSlotMap). Per point the cost is one
+// addPoint and one small record, independent of the stroke's length.
+class WritingTool
+{
+public:
+    enum Pen { HardPen, BrushPen, ChineseBrushPen, SmartPen };
+
+    explicit WritingTool(WorkSpace *page);
+
+    // Press (or double click), move and release of the left button; the
+    // hard pen's flavour (texture, marking) is the tool latched at the press.
+    void handleMouse(Pen pen, int pressAction, QGraphicsSceneMouseEvent *e);
+    // Touch begin, update and end, ids being slots.
+    void handleTouch(Pen pen, QTouchEvent *e);
+
+    // A stroke continued from the previous one within 300 units and 3000 ms
+    // joins it in a group (recorded and undoable).
+    void autoGroupWritingPath(CustomAbstractItem *previous, CustomAbstractItem *current);
+    // Hides the mouse stroke still being drawn (a gesture began with it);
+    // nothing when no stroke is in progress.
+    void removeUnnecessaryPoint(bool mouseStrokeInProgress);
+    // A tool change: temporary smart-pen strokes still held are reported
+    // removed and deleted, so they leave no debris on the page.
+    void toolChanged();
+
+    // The last stroke a mouse press began, or the mouse smart pen's last
+    // result; null when none.
+    CustomAbstractItem *lastItem() const;
+
+private:
+    CustomAbstractItem *createStroke(Pen pen, int slot, int pressAction, bool touch);
+    void addPoint(Pen pen, CustomAbstractItem *stroke, const QPointF &p);
+    // Adds the two extra points of a short stroke, each with its record.
+    // origin: the fixed origin, or null to read the stroke's last point
+    // before each one.
+    void addExtraPoints(Pen pen, CustomAbstractItem *stroke, const QPointF *origin);
+    void recordPoints(Pen pen, const QList<QUuid> &ids, const QList<QPointF> &points);
+    void recordPoint(Pen pen, CustomAbstractItem *stroke, const QPointF &p);
+    void recordEnd(Pen pen, CustomAbstractItem *stroke);
+    // The page's stroke in a slot, if it is one this pen draws.
+    CustomAbstractItem *strokeIn(Pen pen, int slot) const;
+    void finishStroke(Pen pen, CustomAbstractItem *stroke, bool mouse);
+    void finishSmartStroke(int slot, bool mouse);
+
+    WorkSpace *m_page;
+    QPointer<CustomAbstractItem> m_lastItem;
+    // The earlier stroke the mouse stroke in progress continues.
+    QPointer<CustomAbstractItem> m_link;
+    // Slots holding a temporary smart-pen stroke.
+    QVector<bool> m_smartSlots;
+    // Reused per touch event, so an event allocates nothing per point
+    // once the lists have grown.
+    QList<QUuid> m_eventIds;
+    QList<QPointF> m_eventPoints;
+};
