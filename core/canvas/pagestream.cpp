@@ -2,20 +2,19 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
+#include "content/customtextitem.h"
+#include "items/customitemtype.h"
 #include "items/customabstractitem.h"
 #include "platform/coreplatform.h"
 #include "records/recordreader.h"
 #include "records/itemrecord.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QGraphicsRectItem>
 #include <QImage>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <memory>
-#include <new>
 
 Q_LOGGING_CATEGORY(lcPageStream, "core.canvas.pagestream")
 
@@ -117,11 +116,33 @@ bool PageStream::loadTemp(WorkSpace &page, QDataStream &stream)
     page.setSceneRect(header.rect, 0);
 
     QList<CustomAbstractItem *> items;
+    QList<QUuid> replaced;
     for (QGraphicsItem *child : holder->childItems()) {
         auto *item = static_cast<CustomAbstractItem *>(child);
         item->setParentItem(page.parentItem());
+        // A text item read from a stream is replaced by a fresh copy; the one
+        // read stays hidden on the page, as a removed item does.
+        auto *text = item->type() == CustomItemTypeText ? qobject_cast<CustomTextItem *>(item) : nullptr;
+        if (text && !text->isHtmlType()) {
+            if (CustomAbstractItem *copy = copyCustomItem(text)) {
+                copy->setParentItem(page.parentItem());
+                copy->installToolItem();
+                items << copy;
+                text->setVisible(false);
+                replaced << text->id();
+                continue;
+            }
+        }
         item->installToolItem();
         items << item;
+    }
+    if (!replaced.isEmpty() && page.recorder()) {
+        PageRecorder *recorder = page.recorder();
+        for (const QUuid &id : qAsConst(replaced)) {
+            recorder->beginAddRemoveItem();
+            recorder->removeItem(id);
+            recorder->endAddRemoveItem();
+        }
     }
     if (!items.isEmpty() && page.recorder())
         page.recorder()->copyItems(items, true);

@@ -4,6 +4,7 @@
 #include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
 #include "records/inkrecord.h"
+#include "ink/custompathitem.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/itemgeometry.h"
 #include "records/recordreader.h"
@@ -11,9 +12,14 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QGraphicsEffect>
+#include <QGraphicsScene>
+#include <QHash>
 #include <QLineF>
 #include <QPainter>
 #include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 const char *const CustomChineseBrushLineItem::TipResource = ":/black.png";
 
@@ -25,10 +31,27 @@ const double IntermediateStampLength = double(1.414f);
 const bool registered = InkRecord::registerKind<CustomChineseBrushLineItem, readChineseBrushLineItem,
                                                 writeChineseBrushLineItem>(CustomItemTypeChineseBrushLine);
 
+// The tip picture, decoded once.
+const QPixmap &tipPicture()
+{
+    static const QPixmap tip(QString::fromLatin1(CustomChineseBrushLineItem::TipResource));
+    return tip;
+}
+
+// Scaled tips depend only on their whole-pixel size, so each size is made
+// once; there are at most as many as the tip has pixels.
 QPixmap scaledTip(const QPixmap &tip, qreal tipWidth, qreal tipHeight, qreal scale)
 {
-    return tip.scaled(int(tipWidth * scale), int(tipHeight * scale), Qt::IgnoreAspectRatio,
-                      Qt::FastTransformation);
+    static QHash<quint64, QPixmap> cache;
+    const int w = int(tipWidth * scale);
+    const int h = int(tipHeight * scale);
+    if (w <= 0 || h <= 0 || w > 4 * tip.width() || h > 4 * tip.height() || tip.cacheKey() != tipPicture().cacheKey())
+        return tip.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const quint64 key = quint64(quint32(w)) << 32 | quint32(h);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, tip.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return *it;
 }
 } // namespace
 
@@ -61,7 +84,7 @@ CustomChineseBrushLineItem::~CustomChineseBrushLineItem()
 
 void CustomChineseBrushLineItem::readTipSize()
 {
-    const QPixmap tip(TipResource);
+    const QPixmap &tip = tipPicture();
     if (tip.isNull())
         return;
     m_tipWidth = tip.width();
@@ -73,6 +96,7 @@ void CustomChineseBrushLineItem::addPoint(const QPointF &p, qint64 time)
     m_points.append({p, time});
     const QPointF cur = mapFromScene(p);
     if (m_points.size() == 1) {
+        beginWriting();
         m_track.moveTo(cur);
         return;
     }
@@ -88,6 +112,7 @@ void CustomChineseBrushLineItem::addItemPoint(const QPointF &p, qint64 time)
 {
     m_points.append({p, time});
     if (m_points.size() == 1) {
+        beginWriting();
         m_track.moveTo(p);
         return;
     }
@@ -96,9 +121,6 @@ void CustomChineseBrushLineItem::addItemPoint(const QPointF &p, qint64 time)
 
 void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPointF &cur)
 {
-    // The stroke paints itself while it grows, so the scene index must
-    // follow its bounds.
-    prepareGeometryChange();
     const QRectF before = boundingRect();
     BrushSegment segment;
     segment.path.moveTo(prev);
@@ -107,10 +129,23 @@ void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPoint
     segment.to = cur;
     m_segments.append(segment);
     m_track.lineTo(cur);
-    // Grown by the new segment alone, so each point costs the same however
-    // long the stroke is.
-    *m_boundingRect = before.united(segmentBounds(segment));
-    update();
+    // The stroke paints itself while it grows, so the scene index must
+    // follow its bounds. They grow by the new segment alone, in coarse
+    // steps: the scene repaints a whole item whose geometry changes, so
+    // that happens only now and then, and otherwise only the new segment's
+    // stamps are repainted. A finished stroke gets its exact bounds again.
+    const QRectF added = segmentBounds(segment);
+    if (!before.contains(added)) {
+        // A stroke is one item, so each growth repaints all of it: on a
+        // page it takes the page's whole area at once.
+        prepareGeometryChange();
+        const double g = CustomPathItem::GrowthStep;
+        QRectF grown = before.united(added.adjusted(-g, -g, g, g));
+        if (scene())
+            grown = grown.united(mapRectFromScene(scene()->sceneRect()));
+        *m_boundingRect = grown;
+    }
+    update(stampArea(prev, cur));
 }
 
 QList<_PointInfo> CustomChineseBrushLineItem::points() const
@@ -148,9 +183,13 @@ qreal CustomChineseBrushLineItem::calcLineWidth(const QPointF &a, const QPointF 
     return stampWidth(QLineF(a, b).length(), m_tipWidth);
 }
 
-void CustomChineseBrushLineItem::drawPix(const QPointF &from, const QPointF &to, QPainter *painter)
+void CustomChineseBrushLineItem::drawPix(const QPointF &from, const QPointF &to, QPainter *painter,
+                                         const QRectF &exposed)
 {
-    const QPixmap tip(TipResource);
+    // A stamp is at most the tip's size around its point.
+    const QRectF reach = exposed.isNull() ? QRectF()
+                                          : exposed.adjusted(-m_tipWidth, -m_tipHeight, m_tipWidth, m_tipHeight);
+    const QPixmap &tip = tipPicture();
     const qreal length = QLineF(from, to).length();
     const qreal s = stampWidth(length, m_tipWidth) / m_tipWidth;
     const QPixmap big = scaledTip(tip, m_tipWidth, m_tipHeight, s);
@@ -161,6 +200,8 @@ void CustomChineseBrushLineItem::drawPix(const QPointF &from, const QPointF &to,
         const qreal k = (s - m_lastScale) * qAbs(s - m_lastScale) / n;
         for (int i = 1; i < n; ++i) {
             const qreal si = m_lastScale + i * k;
+            if (!reach.isNull() && !reach.contains(from + i * step))
+                continue;
             const QPointF topLeft = from + i * step - QPointF(m_tipWidth * si / 2, m_tipHeight * si / 2);
             painter->drawPixmap(topLeft, scaledTip(tip, m_tipWidth, m_tipHeight, si));
         }
@@ -256,14 +297,112 @@ QPainterPath CustomChineseBrushLineItem::shape() const
     return shapeFromPath(m_track, tipPen);
 }
 
+QRectF CustomChineseBrushLineItem::stampArea(const QPointF &from, const QPointF &to) const
+{
+    // Stamps are at most the tip's size, centred on points of the segment.
+    return QRectF(from, to).normalized().adjusted(-m_tipWidth, -m_tipHeight, m_tipWidth, m_tipHeight);
+}
+
+void CustomChineseBrushLineItem::beginWriting()
+{
+    setCacheMode(NoCache);
+}
+
+namespace {
+constexpr double SegmentCell = 128.0;
+// A stamp area wider than this many cells goes to the list of large ones.
+constexpr int MaxCellsPerSegment = 16;
+// An exposed area of more cells than this is painted by the plain walk.
+constexpr qint64 MaxExposedCells = 256;
+
+quint64 cellKey(qint64 cx, qint64 cy)
+{
+    return quint64(quint32(qint32(cx))) << 32 | quint32(qint32(cy));
+}
+
+qint64 cellOf(double v)
+{
+    return qint64(std::floor(v / SegmentCell));
+}
+} // namespace
+
+void CustomChineseBrushLineItem::indexSegments() const
+{
+    if (m_indexedSegments > m_segments.size()) {
+        m_segmentCells.clear();
+        m_largeSegments.clear();
+        m_indexedSegments = 0;
+    }
+    for (; m_indexedSegments < m_segments.size(); ++m_indexedSegments) {
+        const BrushSegment &segment = m_segments.at(m_indexedSegments);
+        const QRectF area = stampArea(segment.from, segment.to);
+        if (!(area.width() < MaxCellsPerSegment * SegmentCell && area.height() < MaxCellsPerSegment * SegmentCell)) {
+            m_largeSegments.append(m_indexedSegments);
+            continue;
+        }
+        for (qint64 cx = cellOf(area.left()); cx <= cellOf(area.right()); ++cx) {
+            for (qint64 cy = cellOf(area.top()); cy <= cellOf(area.bottom()); ++cy)
+                m_segmentCells[cellKey(cx, cy)].append(m_indexedSegments);
+        }
+    }
+}
+
+bool CustomChineseBrushLineItem::paintExposed(QPainter *painter, const QRectF &exposed)
+{
+    if (!(exposed.width() < 1e6 && exposed.height() < 1e6))
+        return false;
+    const qint64 x0 = cellOf(exposed.left()), x1 = cellOf(exposed.right());
+    const qint64 y0 = cellOf(exposed.top()), y1 = cellOf(exposed.bottom());
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > MaxExposedCells)
+        return false;
+    indexSegments();
+    QVector<int> hits = m_largeSegments;
+    for (qint64 cx = x0; cx <= x1; ++cx) {
+        for (qint64 cy = y0; cy <= y1; ++cy) {
+            const auto it = m_segmentCells.constFind(cellKey(cx, cy));
+            if (it != m_segmentCells.constEnd())
+                hits += *it;
+        }
+    }
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    // Each stamp's size runs on from the one before, so a segment drawn
+    // alone starts from its predecessor's scale, as in a walk over all.
+    const qreal firstScale = m_lastScale;
+    const auto scaleOf = [this](int i) {
+        const BrushSegment &s = m_segments.at(i);
+        return stampWidth(QLineF(s.from, s.to).length(), m_tipWidth) / m_tipWidth;
+    };
+    for (int i : qAsConst(hits)) {
+        const BrushSegment &segment = m_segments.at(i);
+        if (!exposed.intersects(stampArea(segment.from, segment.to)))
+            continue;
+        m_lastScale = i > 0 ? scaleOf(i - 1) : firstScale;
+        painter->setPen(m_pen);
+        drawPix(segment.from, segment.to, painter, exposed);
+    }
+    if (!m_segments.isEmpty())
+        m_lastScale = scaleOf(m_segments.size() - 1);
+    return true;
+}
+
 void CustomChineseBrushLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    // What the scene asks to be repainted; segments outside it only carry
+    // their stamp scale on to the next one.
+    const QRectF exposed = InkPaint::exposedArea(painter);
     if (!beginPaint(painter))
         return;
     queueOnPage();
+    if (!exposed.isEmpty() && paintExposed(painter, exposed))
+        return;
     for (const BrushSegment &segment : qAsConst(m_segments)) {
+        if (!exposed.isEmpty() && !exposed.intersects(stampArea(segment.from, segment.to))) {
+            m_lastScale = stampWidth(QLineF(segment.from, segment.to).length(), m_tipWidth) / m_tipWidth;
+            continue;
+        }
         painter->setPen(m_pen);
-        drawPix(segment.from, segment.to, painter);
+        drawPix(segment.from, segment.to, painter, exposed);
     }
 }
 

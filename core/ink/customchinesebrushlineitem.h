@@ -4,7 +4,9 @@
 #include "ink/custominkitem.h"
 #include "items/pointinfo.h"
 
+#include <QHash>
 #include <QPainterPath>
+#include <QVector>
 
 
 // One piece of a calligraphy track: the line between two successive points
@@ -25,7 +27,8 @@ class CORE_EXPORT CustomChineseBrushLineItem : public CustomInkItem
 {
     Q_OBJECT
 public:
-    // The tip picture; its colour is the ink's, whatever the pen's.
+    // The tip picture; its colour is the ink's, whatever the pen's. Decoded
+    // once per process.
     static const char *const TipResource;
 
     explicit CustomChineseBrushLineItem(QGraphicsItem *parent = nullptr);
@@ -45,7 +48,9 @@ public:
     void redraw();
 
     // Stamps one segment, from and to in item coordinates.
-    void drawPix(const QPointF &from, const QPointF &to, QPainter *painter);
+    // Stamps outside exposed (item units; null for everywhere) are left
+    // out; the sizes run on the same.
+    void drawPix(const QPointF &from, const QPointF &to, QPainter *painter, const QRectF &exposed = QRectF());
     // The stamp width for a segment of length d, at most the tip's width.
     static qreal stampWidth(qreal d, qreal tipWidth);
     qreal lastStampScale() const;
@@ -81,6 +86,16 @@ private:
     void appendSegment(const QPointF &prev, const QPointF &cur);
     void readTipSize();
     QRectF segmentBounds(const BrushSegment &segment) const;
+    // Where the stamps of a segment from -> to can fall (item coordinates).
+    QRectF stampArea(const QPointF &from, const QPointF &to) const;
+    // Writing paints straight to the view, with only the new segment's area
+    // repainted at each point.
+    void beginWriting();
+    // Brings the grid of segment cells up to date with m_segments.
+    void indexSegments() const;
+    // Paints the segments whose stamps can meet exposed; false when exposed
+    // covers too many cells for the grid to pay.
+    bool paintExposed(QPainter *painter, const QRectF &exposed);
 
     QPainterPath m_track;
     QList<_PointInfo> m_points;
@@ -88,6 +103,12 @@ private:
     qreal m_tipWidth = 22;
     qreal m_tipHeight = 16;
     qreal m_lastScale = 1.0;
+    // Segment indices by grid cell of their stamp area, so that a repaint
+    // of a small area visits the segments there alone, however long the
+    // stroke is. Built lazily; segments only ever get appended.
+    mutable QHash<quint64, QVector<int>> m_segmentCells;
+    mutable QVector<int> m_largeSegments;
+    mutable int m_indexedSegments = 0;
 };
 
 CORE_EXPORT QDataStream &writeChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item);

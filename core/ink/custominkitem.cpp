@@ -109,7 +109,13 @@ QPainterPath CustomInkItem::shape() const
 {
     if (isSelected())
         return CustomAbstractItem::shape();
-    return shapeFromPath(inkPath(), m_pen);
+    const QPainterPath path = inkPath();
+    if (m_shapeElements != path.elementCount() || m_shapePen != m_pen) {
+        m_shape = shapeFromPath(path, m_pen);
+        m_shapePen = m_pen;
+        m_shapeElements = path.elementCount();
+    }
+    return m_shape;
 }
 
 void CustomInkItem::copyInkState(const CustomInkItem &other)
@@ -174,7 +180,7 @@ bool CustomInkItem::beginPaint(QPainter *painter)
         return false;
     if (pictureShown())
         return false;
-    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
+    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion), Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing, true);
     return true;
 }

@@ -9,6 +9,13 @@ class CustomCacheItem;
 // finished stroke is shown, the erase operations that keep it in step, the
 // group and transform notices that empty it, and bounds and shape from the
 // stroke's path.
+//
+// Page items cache their drawing in device coordinates, and all of them
+// share QPixmapCache, whose default of 10 MB holds only a few dozen
+// stroke-sized pictures: a host that shows a board raises it once at start
+// (QPixmapCache::setCacheLimit(200 * 1024) fits a full page of strokes),
+// or finished strokes are drawn again from their paths. The chunks of a
+// stroke being written keep out of the shared cache.
 class CORE_EXPORT CustomInkItem : public CustomAbstractItem
 {
     Q_OBJECT
@@ -66,4 +73,11 @@ protected:
 
     CustomCacheItem *m_cache = nullptr;
     bool m_cacheValid = false;
+
+private:
+    // shape() of the ink path with the pen it was made for; ink paths only
+    // grow, so the element count tells whether it is still current.
+    mutable QPainterPath m_shape;
+    mutable QPen m_shapePen;
+    mutable int m_shapeElements = -1;
 };

@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QGraphicsEffect>
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable
@@ -106,7 +107,51 @@ void CustomPathItem::setPath(const QPainterPath &path)
     prepareGeometryChange();
     m_path = path;
     *m_boundingRect = QRectF();
+    m_inkBounds = QRectF();
+    m_pieces.clear();
+    m_shapeValid = false;
     update();
+}
+
+double CustomPathItem::outlineMargin() const
+{
+    const double half = m_pen.widthF() / 2;
+    // Square caps reach out diagonally; miter joins up to the limit.
+    double reach = m_pen.capStyle() == Qt::SquareCap ? M_SQRT2 : 1.0;
+    if (m_pen.joinStyle() == Qt::MiterJoin || m_pen.joinStyle() == Qt::SvgMiterJoin)
+        reach = qMax(reach, m_pen.miterLimit());
+    // The brush nib draws copies shifted by up to a quarter of the width.
+    const double nib = m_style == PathStyleBrush ? m_pen.widthF() / 2 + 1 : 0;
+    return half * reach + nib + 1;
+}
+
+void CustomPathItem::extendPath(const QPointF *control, const QPointF &end)
+{
+    const QPointF start = m_path.currentPosition();
+    const int elementsBefore = m_path.elementCount();
+    QRectF piece = QRectF(start, end).normalized();
+    if (control)
+        piece = piece.united(QRectF(*control, *control));
+    const double m = outlineMargin();
+    piece.adjust(-m, -m, m, m);
+    if (control)
+        m_path.quadTo(*control, end);
+    else
+        m_path.lineTo(end);
+    m_shapeValid = false;
+    const QRectF bounds = boundingRect();
+    if (m_pieces.isEmpty()) {
+        // What the path held before is one piece, with its exact bounds.
+        m_pieces.append({bounds, 1, elementsBefore});
+    }
+    m_pieces.append({piece, elementsBefore, m_path.elementCount()});
+    m_inkBounds = (m_inkBounds.isNull() ? bounds : m_inkBounds).united(piece);
+    if (!bounds.contains(piece)) {
+        prepareGeometryChange();
+        const double g = GrowthStep;
+        *m_boundingRect = bounds.united(piece.adjusted(-g, -g, g, g));
+    }
+    update(piece);
 }
 
 QRectF CustomPathItem::boundingRect() const
@@ -120,23 +165,68 @@ QPainterPath CustomPathItem::shape() const
 {
     if (isSelected())
         return CustomAbstractItem::shape();
-    return shapeFromPath(m_path, m_pen);
+    if (!m_shapeValid || m_shapePen != m_pen) {
+        m_shape = shapeFromPath(m_path, m_pen);
+        m_shapePen = m_pen;
+        m_shapeValid = true;
+    }
+    return m_shape;
 }
 
 void CustomPathItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     if (!should_paint_item(workSpace(), this))
         return;
+    // A chunk being written is repainted a little at a time: only the
+    // pieces whose ink can reach the exposed area are stroked, so a repaint
+    // costs the same however long the chunk is (and one that misses its ink
+    // costs nothing).
+    QPainterPath part;
+    const QPainterPath *drawn = &m_path;
+    if (!m_pieces.isEmpty()) {
+        const QRectF exposed = InkPaint::exposedArea(painter);
+        if (!exposed.isNull() && !exposed.contains(m_inkBounds)) {
+            if (!exposed.intersects(m_inkBounds))
+                return;
+            exposedPieces(exposed, &part);
+            if (part.isEmpty())
+                return;
+            drawn = &part;
+        }
+    }
     painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QBrush brush = fitBrush();
     if (m_style == PathStyleBrush) {
-        InkPaint::drawNib(painter, m_path, m_pen, brush, brush);
+        InkPaint::drawNib(painter, *drawn, m_pen, brush, brush);
         return;
     }
     painter->setBrush(brush);
     painter->setPen(m_pen);
-    painter->drawPath(m_path);
+    painter->drawPath(*drawn);
+}
+
+void CustomPathItem::exposedPieces(const QRectF &exposed, QPainterPath *part) const
+{
+    int end = -1;
+    for (const Piece &piece : m_pieces) {
+        if (!exposed.intersects(piece.bounds))
+            continue;
+        if (piece.first != end)
+            part->moveTo(m_path.elementAt(piece.first - 1));
+        for (int i = piece.first; i < piece.end; ++i) {
+            const QPainterPath::Element &e = m_path.elementAt(i);
+            if (e.isCurveTo() && i + 2 < piece.end) {
+                part->cubicTo(e, m_path.elementAt(i + 1), m_path.elementAt(i + 2));
+                i += 2;
+            } else if (e.isMoveTo()) {
+                part->moveTo(e);
+            } else {
+                part->lineTo(e);
+            }
+        }
+        end = piece.end;
+    }
 }
 
 int CustomPathItem::type() const

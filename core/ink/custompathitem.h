@@ -4,6 +4,7 @@
 #include "items/customabstractitem.h"
 
 #include <QPainterPath>
+#include <QVector>
 
 // A stroked path: a chunk of a stroke being written, a chunk of a brush
 // stroke, or the smoothed path the smart pen leaves.
@@ -26,6 +27,14 @@ public:
     QPainterPath path() const;
     PathStyle style() const;
     void setPath(const QPainterPath &path);
+    // Adds one piece to the path where it ends, a line or (with control) a
+    // quadratic curve, without copying the path. The bounds grow in coarse
+    // steps, so the scene hears of a geometry change only now and then, and
+    // only the piece's area is repainted.
+    void extendPath(const QPointF *control, const QPointF &end);
+
+    // Extra room the bounds take when a piece grows them, in item units.
+    static constexpr double GrowthStep = 64.0;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -37,7 +46,29 @@ public:
     friend CORE_EXPORT QDataStream &readPathItem(QDataStream &stream, CustomPathItem *item);
 
 private:
+    // How far the drawn outline can reach past the path's control points.
+    double outlineMargin() const;
+    // The pieces whose ink reaches exposed, as one path.
+    void exposedPieces(const QRectF &exposed, QPainterPath *part) const;
+
+    // One piece added by extendPath: its path elements [first, end) and
+    // where its ink can reach (item units).
+    struct Piece
+    {
+        QRectF bounds;
+        int first;
+        int end;
+    };
+
     QPainterPath m_path;
+    // shape() for m_shapePen, valid while m_shapeValid.
+    mutable QPainterPath m_shape;
+    mutable QPen m_shapePen;
+    mutable bool m_shapeValid = false;
+    // Where the ink of a path grown by extendPath reaches (item units);
+    // null for a path set whole.
+    QRectF m_inkBounds;
+    QVector<Piece> m_pieces;
     PathStyle m_style = PathStylePen;
 };
 

@@ -6,6 +6,7 @@
 #include "items/itemgeometry.h"
 
 #include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -28,35 +29,40 @@ void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathS
 {
     if (!currentChunk)
         return;
-    QPainterPath seg(start);
-    if (control)
-        seg.quadTo(*control, end);
-    else
-        seg.lineTo(end);
     // The running sum of piece lengths is the chunk's length without
     // walking the whole chunk.
     const double length = pieceLength(start, control, end);
     // The limit is tested before the piece is added, so a chunk may exceed
-    // it by one piece; a piece shorter than the pen is wide never opens one.
-    if (m_chunkLength > chunkLimit && owner->pen().widthF() <= length) {
+    // it by one piece; a piece shorter than the pen is wide opens one only
+    // once the chunk is MaxChunkFactor times the limit long, so that every
+    // chunk, and the cost of repainting it, stays bounded.
+    const bool longEnough = owner->pen().widthF() <= length || m_chunkLength > MaxChunkFactor * chunkLimit;
+    if (chunkLimit > 0 && m_chunkLength > chunkLimit && longEnough) {
+        QPainterPath seg(start);
+        if (control)
+            seg.quadTo(*control, end);
+        else
+            seg.lineTo(end);
         openChunk(seg, length, owner, style);
         return;
     }
-    QPainterPath extended = currentChunk->path();
-    if (control)
-        extended.quadTo(*control, end);
-    else
-        extended.lineTo(end);
-    currentChunk->setPath(extended);
+    currentChunk->extendPath(control, end);
     m_chunkLength += length;
 }
 
 void InkStrokeBuilder::openChunk(const QPainterPath &seg, double length, CustomAbstractItem *owner,
                                  CustomPathItem::PathStyle style)
 {
-    currentChunk = new CustomPathItem(seg, style, owner);
+    // Made whole before it joins the scene: an item in a scene that changes
+    // from empty bounds makes the scene repaint everything.
+    currentChunk = new CustomPathItem(seg, style, nullptr);
     currentChunk->setFlags(QGraphicsItem::ItemStacksBehindParent);
     currentChunk->setPen(owner->pen());
+    // A chunk changes at every point; a device cache of its own would be
+    // redrawn each time and crowd the shared pixmap cache.
+    currentChunk->setCacheMode(QGraphicsItem::NoCache);
+    currentChunk->boundingRect();
+    currentChunk->setParentItem(owner);
     chunks.append(currentChunk);
     m_chunkLength = length;
 }
@@ -139,6 +145,21 @@ void InkStrokeBuilder::deleteChunks()
 }
 
 namespace InkPaint {
+
+QRectF exposedArea(QPainter *painter)
+{
+    if (painter->hasClipping())
+        return painter->clipBoundingRect();
+    QPaintEngine *engine = painter->paintEngine();
+    if (!engine)
+        return QRectF();
+    const QRegion device = engine->systemClip();
+    if (device.isEmpty())
+        return QRectF();
+    bool invertible = false;
+    const QTransform toItem = painter->deviceTransform().inverted(&invertible);
+    return invertible ? toItem.mapRect(QRectF(device.boundingRect())) : QRectF();
+}
 
 QRectF bounds(const QPainterPath &path, const QPen &pen)
 {

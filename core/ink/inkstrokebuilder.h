@@ -24,6 +24,9 @@ class CORE_EXPORT InkStrokeBuilder
 public:
     // Points closer than this in both axes to the last stored one are dropped.
     static constexpr double FilterDistance = 5.0;
+    // A chunk of pieces narrower than the pen closes at this many times
+    // the chunk limit.
+    static constexpr double MaxChunkFactor = 4.0;
 
     // The filter: appends stored (as the record keeps it) unless it is
     // dropped; true when it was kept.
@@ -84,5 +87,11 @@ CORE_EXPORT void drawNib(QPainter *painter, const QPainterPath &path, const QPen
 // No antialiasing. Null when the picture would be empty or too large.
 CORE_EXPORT QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
                                 const std::function<void(QPainter *)> &draw);
+
+// The area a paint call is asked to repaint, in the painter's current
+// (item) coordinates: the painter's clip when it has one (a cache picture
+// being refreshed), else the paint event's region of the device (a view
+// repainting part of itself). Null when nothing limits the paint.
+CORE_EXPORT QRectF exposedArea(QPainter *painter);
 
 } // namespace InkPaint

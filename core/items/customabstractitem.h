@@ -193,22 +193,29 @@ protected:
     double m_glideStep = 0;
     QTimer *m_inertiaTimer = nullptr;
 
-private:
-    enum HandleOperation { HandleLeft, HandleRight, HandleTop, HandleBottom, HandleCorner, HandleRotate };
-
-    void openLink();
-    void restoreSavedFlags();
+    // Touch building blocks for classes that route touch their own way.
     // Pushes one move step from the position before move when the item moved.
     void pushMoveCommand();
     // Sends the item back and hides it when the point lies on the recycle
     // bin; true when it did.
     bool dropOnRecycleBin(const QPoint &screenPos);
     void recordMove(const QPointF &pos);
+    // Whether two fingers' states make a pinch step: both moved, or one
+    // moved while the other stayed.
+    static bool isPinchStep(const QTouchEvent::TouchPoint &a, const QTouchEvent::TouchPoint &b);
+    // One two-finger step: scale and turn about the bounds' centre; a step
+    // that cannot be computed (fingers on one spot) changes nothing.
     void pinchStep(const QTouchEvent::TouchPoint &a, const QTouchEvent::TouchPoint &b);
-    // Turns the top edge onto a nearby axis; true when it turned.
-    bool applyRotationSnap();
     // Ends a handle drag or pinch: optional snap, one undo step.
     void commitTransform(bool snap);
+
+private:
+    enum HandleOperation { HandleLeft, HandleRight, HandleTop, HandleBottom, HandleCorner, HandleRotate };
+
+    void openLink();
+    void restoreSavedFlags();
+    // Turns the top edge onto a nearby axis; true when it turned.
+    bool applyRotationSnap();
     // Applies a transform step about an item point when it stays finite.
     bool transformAbout(const QPointF &fixed, double sx, double sy, double angle);
     void runHandleOperation(HandleOperation op, const QPointF &last, const QPointF &current);

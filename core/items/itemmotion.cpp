@@ -237,14 +237,8 @@ void CustomAbstractItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points
     if (points.size() == 2) {
         pushMoveCommand();
         m_posBeforeMoved = pos();
-        const QTouchEvent::TouchPoint &a = points.at(0);
-        const QTouchEvent::TouchPoint &b = points.at(1);
-        const bool aMoved = a.state() == Qt::TouchPointMoved;
-        const bool bMoved = b.state() == Qt::TouchPointMoved;
-        const bool aStill = a.state() == Qt::TouchPointStationary;
-        const bool bStill = b.state() == Qt::TouchPointStationary;
-        if ((aMoved && bMoved) || (aMoved && bStill) || (aStill && bMoved))
-            pinchStep(a, b);
+        if (isPinchStep(points.at(0), points.at(1)))
+            pinchStep(points.at(0), points.at(1));
     } else if (transform() != m_transformBeforeChanged) {
         // A finger lifted: the pinch ends here.
         commitTransform(true);
@@ -253,6 +247,15 @@ void CustomAbstractItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points
     WorkSpace *page = workSpace();
     if (PageRecorder *recorder = page ? page->recorder() : nullptr)
         recorder->selectItemWithTouch(m_id, points);
+}
+
+bool CustomAbstractItem::isPinchStep(const QTouchEvent::TouchPoint &a, const QTouchEvent::TouchPoint &b)
+{
+    const bool aMoved = a.state() == Qt::TouchPointMoved;
+    const bool bMoved = b.state() == Qt::TouchPointMoved;
+    const bool aStill = a.state() == Qt::TouchPointStationary;
+    const bool bStill = b.state() == Qt::TouchPointStationary;
+    return (aMoved && bMoved) || (aMoved && bStill) || (aStill && bMoved);
 }
 
 void CustomAbstractItem::pinchStep(const QTouchEvent::TouchPoint &a, const QTouchEvent::TouchPoint &b)

@@ -7,12 +7,25 @@
 
 #include <QCursor>
 #include <QGraphicsScene>
+#include <QHash>
+#include <QImage>
 #include <QLineF>
 #include <QPen>
 #include <QPixmap>
 #include <QTimer>
 
 namespace {
+// Handle pictures are decoded once and shared by the handles of every item.
+QImage handleImage(const char *resource)
+{
+    static QHash<QByteArray, QImage> images;
+    const QByteArray key(resource);
+    auto it = images.constFind(key);
+    if (it == images.constEnd())
+        it = images.insert(key, QImage(QString::fromLatin1(resource)));
+    return *it;
+}
+
 constexpr qreal HandleZ = 5.0;
 
 // The order in which frame and handles join a scene (frame first).
@@ -67,6 +80,22 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
     : QObject(owner)
     , m_owner(owner)
 {
+    m_fadeTimer = new QTimer(this);
+    m_fadeTimer->setSingleShot(true);
+    connect(m_fadeTimer, &QTimer::timeout, this, &ToolItemPrivate::animationHide);
+    if (QGraphicsScene *scene = owner->scene())
+        addToScene(scene);
+}
+
+void ToolItemPrivate::makeToolItems()
+{
+    // Made when first wanted: most page items are never selected, and a
+    // page of thousands of strokes would otherwise build thirteen scene
+    // items for each as it loads.
+    if (m_made)
+        return;
+    m_made = true;
+    CustomAbstractItem *owner = m_owner;
     m_frame = new BoundingRectItem();
     m_frame->m_set = this;
     m_frame->setZValue(HandleZ);
@@ -90,7 +119,7 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
     };
     for (const HandleSpec &entry : specs) {
         auto *handle = new CustomToolItem();
-        handle->setImage(QImage(QString::fromLatin1(entry.icon)));
+        handle->setImage(handleImage(entry.icon));
         handle->hide();
         handle->setZValue(HandleZ);
         if (entry.mouse)
@@ -106,20 +135,18 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
     m_handles[Tool]->setCursor(Qt::PointingHandCursor);
     m_handles[Link]->setCursor(Qt::PointingHandCursor);
     // A hot spot of -1 is the picture's centre.
-    m_handles[Lock]->setCursor(QCursor(QPixmap(QStringLiteral(":/unlock.png")), -1, -1));
-    m_handles[Group]->setCursor(QCursor(QPixmap(QStringLiteral(":/ungroup.png")), -1, -1));
+    static const QCursor unlockCursor(QPixmap(QStringLiteral(":/unlock.png")), -1, -1);
+    static const QCursor ungroupCursor(QPixmap(QStringLiteral(":/ungroup.png")), -1, -1);
+    m_handles[Lock]->setCursor(unlockCursor);
+    m_handles[Group]->setCursor(ungroupCursor);
 
     connect(m_handles[Delete], &CustomToolItem::pressed, owner, &A::removeFromWorkspace);
     connect(m_handles[Clone], &CustomToolItem::released, owner, &A::cloneSelf);
     connect(m_handles[Lock], &CustomToolItem::pressed, owner, &A::unlock);
     connect(m_handles[Group], &CustomToolItem::pressed, owner, &A::ungroup);
 
-    m_fadeTimer = new QTimer(this);
-    m_fadeTimer->setSingleShot(true);
-    connect(m_fadeTimer, &QTimer::timeout, this, &ToolItemPrivate::animationHide);
-
-    if (QGraphicsScene *scene = owner->scene())
-        addToScene(scene);
+    if (m_scene)
+        addToScene(m_scene);
 }
 
 ToolItemPrivate::~ToolItemPrivate()
@@ -154,6 +181,7 @@ BoundingRectItem *ToolItemPrivate::frame() const
 
 CustomToolItem *ToolItemPrivate::handle(Handle which) const
 {
+    const_cast<ToolItemPrivate *>(this)->makeToolItems();
     return (which >= 0 && which < HandleCount) ? m_handles[which].data() : nullptr;
 }
 
@@ -188,6 +216,7 @@ void ToolItemPrivate::addToScene(QGraphicsScene *scene)
 {
     if (!scene)
         return;
+    m_scene = scene;
     for (QGraphicsItem *item : toolItems()) {
         if (item->scene() != scene)
             scene->addItem(item);
@@ -198,6 +227,8 @@ void ToolItemPrivate::removeFromScene(QGraphicsScene *scene)
 {
     if (!scene)
         return;
+    if (m_scene == scene)
+        m_scene = nullptr;
     for (QGraphicsItem *item : toolItems()) {
         if (item->scene() == scene)
             scene->removeItem(item);
@@ -231,6 +262,7 @@ void ToolItemPrivate::setOpacityAndShow(const QList<Handle> &handles)
 void ToolItemPrivate::showToolItems(bool show, bool fade)
 {
     if (show) {
+        makeToolItems();
         m_fadeTimer->stop();
         if (m_owner->locked()) {
             setOpacityAndShow({Lock});

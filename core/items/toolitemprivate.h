@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QGraphicsScene>
 #include <QPointer>
 
 class BoundingRectItem;
@@ -52,7 +53,10 @@ public:
     void removeFromScene(QGraphicsScene *scene);
 
     CustomAbstractItem *owner() const;
+    // Null until the tool items are made (when first shown or asked for by
+    // handle()).
     BoundingRectItem *frame() const;
+    // Makes the tool items when they do not exist yet.
     CustomToolItem *handle(Handle which) const;
     QTimer *fadeTimer() const;
     int fadeDuration() const;
@@ -66,6 +70,7 @@ public slots:
 private:
     friend class BoundingRectItem;
     void frameDestroyed();
+    void makeToolItems();
     void setOpacityAndShow(const QList<Handle> &handles);
     QList<Handle> unlockedSet() const;
     bool ownerIsGroup() const;
@@ -74,5 +79,8 @@ private:
     BoundingRectItem *m_frame = nullptr;
     QPointer<CustomToolItem> m_handles[HandleCount];
     QTimer *m_fadeTimer = nullptr;
+    // The scene the tool items belong in, remembered until they are made.
+    QPointer<QGraphicsScene> m_scene;
+    bool m_made = false;
     int m_fadeDuration = 500;
 };

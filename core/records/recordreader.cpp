@@ -13,6 +13,9 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QRegion>
+#include <QStringList>
+#include <QTextFormat>
+#include <QTextLength>
 #include <QTransform>
 #include <QVector>
 #include <QtEndian>
@@ -368,6 +371,133 @@ bool readImage(QDataStream &stream, QImage &image)
         }
     }
     return readQtValue(stream, image);
+}
+
+namespace {
+// QVariant type ids as a version 12 stream writes them (Qt 4's numbering,
+// which moved the ids from the key sequence on by one).
+enum StreamVariantType : quint32 {
+    VariantBool = 1,
+    VariantInt = 2,
+    VariantUInt = 3,
+    VariantLongLong = 4,
+    VariantULongLong = 5,
+    VariantDouble = 6,
+    VariantString = 10,
+    VariantStringList = 11,
+    VariantFont = 64,
+    VariantBrush = 66,
+    VariantColor = 67,
+    VariantPen4 = 77,
+    VariantTextLength4 = 78,
+};
+
+bool readStringList(QDataStream &stream, QStringList &list)
+{
+    qint32 n = 0;
+    if (!readCount(stream, 4, n))
+        return false;
+    QStringList read;
+    for (qint32 i = 0; i < n; ++i) {
+        QString s;
+        if (!readQtValue(stream, s))
+            return false;
+        read << s;
+    }
+    list = read;
+    return true;
+}
+
+bool readFormatValue(QDataStream &stream, QVariant &value)
+{
+    const bool qt4Ids = stream.version() < QDataStream::Qt_5_0;
+    const quint32 penId = qt4Ids ? VariantPen4 : quint32(QMetaType::QPen);
+    const quint32 lengthId = qt4Ids ? VariantTextLength4 : quint32(QMetaType::QTextLength);
+    QIODevice *device = stream.device();
+    const QByteArray head = device ? device->peek(4) : QByteArray();
+    if (head.size() < 4) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    const quint32 id = qFromBigEndian<quint32>(head.constData());
+    switch (id) {
+    case VariantBool:
+    case VariantInt:
+    case VariantUInt:
+    case VariantLongLong:
+    case VariantULongLong:
+    case VariantString:
+    case VariantFont:
+    case VariantColor:
+        return readQtValue(stream, value);
+    case VariantDouble: {
+        QVariant v;
+        if (!readQtValue(stream, v))
+            return false;
+        if (!check(stream, qIsFinite(v.toDouble())))
+            return false;
+        value = v;
+        return true;
+    }
+    default:
+        break;
+    }
+    // The kinds read by hand: the id and the null flag, then the value.
+    if (id != VariantStringList && id != VariantBrush && id != penId && id != lengthId)
+        return fail(stream);
+    quint32 typeId = 0;
+    qint8 isNull = 0;
+    stream >> typeId >> isNull;
+    if (!check(stream))
+        return false;
+    if (id == VariantStringList) {
+        QStringList list;
+        if (!readStringList(stream, list))
+            return false;
+        value = list;
+    } else if (id == VariantBrush) {
+        QBrush brush;
+        if (!readBrush(stream, brush))
+            return false;
+        value = brush;
+    } else if (id == penId) {
+        QPen pen;
+        if (!readPen(stream, pen))
+            return false;
+        value = pen;
+    } else {
+        qint32 kind = 0;
+        double length = 0;
+        stream >> kind;
+        if (!check(stream) || !readReal(stream, length))
+            return false;
+        value = QVariant::fromValue(QTextLength(QTextLength::Type(kind), length));
+    }
+    return true;
+}
+} // namespace
+
+bool readTextFormat(QDataStream &stream, QTextFormat &format)
+{
+    qint32 type = 0;
+    stream >> type;
+    if (!check(stream))
+        return false;
+    // Each property takes at least a key, a type id and a null flag.
+    qint32 n = 0;
+    if (!readCount(stream, 4 + 4 + 1, n))
+        return false;
+    QTextFormat read(type);
+    for (qint32 i = 0; i < n; ++i) {
+        qint32 key = 0;
+        stream >> key;
+        QVariant value;
+        if (!check(stream) || !readFormatValue(stream, value))
+            return false;
+        read.setProperty(key, value);
+    }
+    format = read;
+    return true;
 }
 
 QImage loadImageFile(const QString &file)

@@ -16,6 +16,7 @@ class QPolygonF;
 class QRectF;
 class QRegion;
 class QString;
+class QTextFormat;
 class QTransform;
 
 // The one checked reader toolkit for every record body of the library (item
@@ -116,6 +117,13 @@ bool readQtValue(QDataStream &stream, T &value)
     value = v;
     return true;
 }
+
+// A QTextFormat as Qt writes it (qint32 type, then the property map), read
+// property by property. Only the value kinds a character format holds are
+// accepted (numbers, strings, string lists, fonts, colours, lengths, brushes
+// and pens through readBrush/readPen); pictures, palettes, nested formats,
+// containers and unknown kinds make the record corrupt.
+CORE_EXPORT bool readTextFormat(QDataStream &stream, QTextFormat &format);
 
 // The picture of a file a record names, or a null image when the path is
 // not a regular file, cannot be decoded or is larger than MaxImagePixels.

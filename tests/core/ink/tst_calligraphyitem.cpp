@@ -2,6 +2,7 @@
 #include "platform/coreplatform.h"
 #include "ink/customcacheitem.h"
 #include "ink/customchinesebrushlineitem.h"
+#include "ink/custompathitem.h"
 #include "records/customitemregistry.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
@@ -208,10 +209,20 @@ void TestCalligraphyItem::addPointAnnouncesGeometry()
     item->addPoint(QPointF(400, 300), 9000);
     QVERIFY(page.items(QPointF(400, 300)).contains(item));
     QVERIFY(page.items(QRectF(300, 200, 50, 50)).contains(item));
-    // The grown bounds hold the whole track stroked with the pen.
+    // While it is written on a page, the grown bounds hold the whole track
+    // stroked with the pen and take the page's area at once, so that the
+    // stroke does not grow (and repaint whole) at every few points.
     const QRectF stroked = shapeFromPath(item->track(), item->pen()).boundingRect();
     QVERIFY(item->boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(stroked));
-    QVERIFY(item->boundingRect().width() < stroked.width() + 2);
+    QVERIFY(item->boundingRect().contains(page.sceneRect()));
+    item->addPoint(QPointF(900, 300), 9100);
+    QVERIFY(item->boundingRect().right() >= 900);
+    QVERIFY(item->boundingRect().right() < 900 + 2 * CustomPathItem::GrowthStep + 2 * item->tipWidth());
+    // Finished, the bounds are exact again.
+    item->redraw();
+    const QRectF finished = shapeFromPath(item->track(), item->pen()).boundingRect();
+    QVERIFY(item->boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(finished));
+    QVERIFY(item->boundingRect().width() < finished.width() + 2);
 }
 
 void TestCalligraphyItem::tickSource()
@@ -300,7 +311,10 @@ void TestCalligraphyItem::cacheAfterRedrawOnly()
     item->updateCacheItem();
     QVERIFY(item->cacheItem()->pixmap().isNull());
     QVERIFY(!item->isCacheValid());
-    QCOMPARE(item->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+    // While written it paints straight to the view, the new segment's area
+    // alone; a device cache of the whole stroke would be redrawn whole at
+    // every growth and crowd the shared pixmap cache.
+    QCOMPARE(item->cacheMode(), QGraphicsItem::NoCache);
     item->redraw();
     QCOMPARE(item->cacheMode(), QGraphicsItem::NoCache);
     QVERIFY(item->isCacheValid());
@@ -374,6 +388,8 @@ void TestCalligraphyItem::recordUnderRoamedRoot()
 {
     WorkSpace page;
     auto *item = calligraphy(page.parentItem(), {{10, 10}, {40, 30}, {70, 10}});
+    // Finished, so its bounds are exact rather than grown for writing.
+    item->redraw();
     const QRectF before = item->sceneBoundingRect();
     const QByteArray bytes = RecordBytes::write(item);
     page.parentItem()->setPos(-300, 200);

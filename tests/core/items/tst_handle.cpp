@@ -136,15 +136,6 @@ bool near(const QPointF &a, const QPointF &b, double eps = 1e-6)
     return QLineF(a, b).length() < eps;
 }
 
-QStringList commandTypes(const QUndoStack &stack)
-{
-    QStringList types;
-    for (int i = 0; i < stack.count(); ++i) {
-        const int type = static_cast<const AbstractUndoCommand *>(stack.command(i))->type();
-        types << (type == UndoCommandTypeTranformItem ? QStringLiteral("transform") : QString::number(type, 16));
-    }
-    return types;
-}
 } // namespace
 
 void tst_Handle::operations_data()

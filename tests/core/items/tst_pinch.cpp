@@ -49,18 +49,6 @@ bool isFinite(const QTransform &t)
     return true;
 }
 
-QStringList commandTypes(const QUndoStack &stack)
-{
-    QStringList types;
-    for (int i = 0; i < stack.count(); ++i) {
-        const int type = static_cast<const AbstractUndoCommand *>(stack.command(i))->type();
-        types << (type == UndoCommandTypeMoveItem        ? QStringLiteral("move")
-                  : type == UndoCommandTypeTranformItem ? QStringLiteral("transform")
-                                                        : QString::number(type, 16));
-    }
-    return types;
-}
-
 // The edge angle as the distance to the nearest multiple of 360.
 double angleOffAxis(double angle, double axis)
 {

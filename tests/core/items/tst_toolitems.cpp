@@ -211,6 +211,10 @@ void TestToolItems::constructionState()
     item->installToolItem();
     QCOMPARE(item->toolItemPrivate(), set);
 
+    // The frame and handles are made when first wanted, in the owner's scene.
+    QVERIFY(set->toolItems().isEmpty());
+    QVERIFY(!set->frame());
+    QVERIFY(set->handle(H::Rotate));
     const QList<QGraphicsItem *> items = set->toolItems();
     QCOMPARE(items.size(), 13);
     QCOMPARE(items.first(), static_cast<QGraphicsItem *>(set->frame()));
@@ -243,6 +247,7 @@ void TestToolItems::constructionState()
     // An item off any scene gets its set there later.
     TestItem loose;
     loose.installToolItem();
+    QVERIFY(loose.toolItemPrivate()->handle(H::Rotate));
     QVERIFY(!loose.toolItemPrivate()->frame()->scene());
 }
 
@@ -528,6 +533,7 @@ void TestToolItems::clonePressDoesNothingReleaseClones()
     auto *copy = static_cast<TestItem *>(host.page->parentItem()->childItems().last());
     QCOMPARE(copy->mapToScene(copy->boundingRect().topLeft()), QPointF(400, 300));
     QVERIFY(copy->toolItemInstalled());
+    QCOMPARE(copy->toolItemPrivate()->handle(H::Rotate)->scene(), static_cast<QGraphicsScene *>(host.page));
     QCOMPARE(copy->toolItemPrivate()->frame()->scene(), static_cast<QGraphicsScene *>(host.page));
     QCOMPARE(host.stack.count(), 1);
 }
@@ -628,8 +634,10 @@ void TestToolItems::ownerDeletionDeletesSet()
     PageFixture host;
     auto *item = new TestItem(QRectF(0, 0, 100, 50), host.page->parentItem());
     item->installToolItem();
+    QVERIFY(item->toolItemPrivate()->handle(H::Rotate));
     const int before = host.page->items().size();
-    QCOMPARE(before, 2 + 13);
+    // The root, the two background layers, the item and its frame and handles.
+    QCOMPARE(before, 4 + 13);
 
     QLoggingCategory::setFilterRules(QString());
     QTest::ignoreMessage(QtDebugMsg, "Destroy CustomAbstractItem");
@@ -641,7 +649,7 @@ void TestToolItems::ownerDeletionDeletesSet()
     QTest::ignoreMessage(QtDebugMsg, "Destroy QGraphicsObjectEx");
     delete item;
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    QCOMPARE(host.page->items().size(), 1);
+    QCOMPARE(host.page->items().size(), 3);
 }
 
 void TestToolItems::sceneDeletedFirst()
@@ -652,6 +660,7 @@ void TestToolItems::sceneDeletedFirst()
     item->installToolItem();
     item->toolItemPrivate()->addToScene(scene);
     scene->addItem(item);
+    QVERIFY(item->toolItemPrivate()->handle(H::Rotate));
     QCOMPARE(scene->items().size(), 14);
     QCOMPARE(scene->items(Qt::AscendingOrder).size(), 14);
     delete scene; // no double delete: the set forgets what the scene took

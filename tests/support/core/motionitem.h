@@ -1,7 +1,12 @@
 #pragma once
 
+#include "commands/abstractundocommand.h"
+#include "commands/undocommandtype.h"
 #include "items/customabstractitem.h"
 #include "platform/trackclock.h"
+
+#include <QStringList>
+#include <QUndoStack>
 
 #include <QPainter>
 #include <QTimer>
@@ -74,3 +79,16 @@ private:
     }
     static qint64 read() { return current(); }
 };
+
+// The undo stack's commands as "move", "transform" or the type in hex.
+inline QStringList commandTypes(const QUndoStack &stack)
+{
+    QStringList types;
+    for (int i = 0; i < stack.count(); ++i) {
+        const int type = static_cast<const AbstractUndoCommand *>(stack.command(i))->type();
+        types << (type == UndoCommandTypeMoveItem        ? QStringLiteral("move")
+                  : type == UndoCommandTypeTranformItem ? QStringLiteral("transform")
+                                                        : QString::number(type, 16));
+    }
+    return types;
+}

@@ -1,0 +1,134 @@
+// What a teacher feels while writing: the cost of each point of a stroke on
+// a shown 1920 x 1080 view, with the events (and so the repaints) processed
+// after every point, for pen, brush and calligraphy strokes of 100, 1,000
+// and 10,000 points, on a straight track and on rows that sweep back across
+// the page. The figure "per_point" is seconds per point.
+#include "canvas/workspace.h"
+#include "ink/custombrushlineitem.h"
+#include "ink/customchinesebrushlineitem.h"
+#include "ink/customwritingitem.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+#include <QtMath>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+enum Ink { Pen3, Brush6, Brush12, Calligraphy };
+enum Track { Straight, Rows };
+
+const char *const InkNames[] = {"pen width 3", "brush width 6", "brush width 12", "calligraphy"};
+const char *const TrackNames[] = {"straight track", "rows sweeping back"};
+
+// A point every 6 units. The straight track runs on to the right; the rows
+// run 300 points left to right, then start again at the left 30 units
+// lower, wrapping at the bottom of the page.
+QPointF trackPoint(int track, int i)
+{
+    if (track == Straight)
+        return QPointF(20 + i * 6.0, 540 + 3 * qSin(i * 0.3));
+    const int row = i / 300;
+    return QPointF(20 + (i % 300) * 6.0, 40 + (row * 30) % 1000 + 8 * qSin(i * 0.3));
+}
+
+struct Stroke
+{
+    virtual ~Stroke() = default;
+    virtual void add(const QPointF &p, qint64 time) = 0;
+};
+
+template<class Item>
+struct PathStroke : Stroke
+{
+    PathStroke(QGraphicsItem *parent, const QPen &pen)
+        : item(new Item(parent))
+    {
+        item->setPen(pen);
+    }
+    void add(const QPointF &p, qint64) override { item->addPoint(p); }
+    Item *item;
+};
+
+struct CalligraphyStroke : Stroke
+{
+    explicit CalligraphyStroke(QGraphicsItem *parent)
+        : item(new CustomChineseBrushLineItem(parent))
+    {
+        item->setPen(QPen(Qt::black, 30));
+    }
+    void add(const QPointF &p, qint64 time) override { item->addPoint(p, time); }
+    CustomChineseBrushLineItem *item;
+};
+
+std::unique_ptr<Stroke> makeStroke(int ink, QGraphicsItem *parent)
+{
+    switch (ink) {
+    case Pen3:
+        return std::make_unique<PathStroke<CustomWritingItem>>(parent, QPen(Qt::black, 3));
+    case Brush6:
+        return std::make_unique<PathStroke<CustomBrushLineItem>>(parent, QPen(Qt::black, 6));
+    case Brush12:
+        return std::make_unique<PathStroke<CustomBrushLineItem>>(parent, QPen(Qt::black, 12));
+    default:
+        return std::make_unique<CalligraphyStroke>(parent);
+    }
+}
+
+void BM_InkPerPoint(benchmark::State &state)
+{
+    const int ink = int(state.range(0));
+    const int points = int(state.range(1));
+    const int track = int(state.range(2));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<WorkSpace>(0, 0, 1920, 1080);
+        auto view = std::make_unique<QGraphicsView>(page.get());
+        view->resize(1920, 1080);
+        view->show();
+        QCoreApplication::processEvents();
+        std::unique_ptr<Stroke> stroke = makeStroke(ink, page->parentItem());
+        state.ResumeTiming();
+        qint64 time = 0;
+        for (int i = 0; i < points; ++i) {
+            stroke->add(trackPoint(track, i), time += 8);
+            QCoreApplication::processEvents();
+        }
+        state.PauseTiming();
+        stroke.reset();
+        view.reset();
+        page.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_point"] =
+        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel(std::string(InkNames[ink]) + ", " + TrackNames[track] + ", " + std::to_string(points)
+                   + " points; per_point is seconds per point");
+}
+
+void inkArguments(benchmark::internal::Benchmark *b)
+{
+    for (int ink : {Pen3, Brush6, Brush12, Calligraphy}) {
+        for (int track : {Straight, Rows}) {
+            for (int points : {100, 1000, 10000})
+                b->Args({ink, points, track});
+        }
+    }
+}
+BENCHMARK(BM_InkPerPoint)->Apply(inkArguments)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Items log their destruction; keep the figures readable.
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
