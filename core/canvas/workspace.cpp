@@ -18,6 +18,11 @@
 #include "commands/removeitemcommand.h"
 #include "commands/setbackgroundundocommand.h"
 #include "commands/tranformitemcommand.h"
+#include "instruments/customcaliperitem.h"
+#include "instruments/customcompassesitem.h"
+#include "instruments/customprotractoritem.h"
+#include "instruments/customruleritem.h"
+#include "instruments/customsetsquareitem.h"
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
@@ -31,6 +36,7 @@
 #include "platform/screeninfo.h"
 #include "records/itemrecord.h"
 #include "records/customitemregistry.h"
+#include "shapes/custompolygonitem.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -96,6 +102,12 @@ WorkSpace::WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *paren
 WorkSpace::~WorkSpace()
 {
     qDebug() << "Destroy WorkSpace";
+    // The instruments outlive every page: take them off before the scene
+    // deletes its items.
+    for (CustomMeasureToolItem *instrument : measureTools()) {
+        if (instrument->scene() == this)
+            removeItem(instrument);
+    }
     m_cacheTimer->stop();
     m_cacheItems.clear();
     // Page items go first, while the scene and its recorder still exist.
@@ -660,6 +672,12 @@ void WorkSpace::resetAllTempVar()
 
 void WorkSpace::sceneChanged()
 {
+    // A free polygon still being drawn ends with the vertices placed so far
+    // and the pointer's last spot, before its slot forgets it.
+    for (CustomAbstractItem *item : qAsConst(m_touchItems)) {
+        if (item && item->type() == CustomItemTypePolygon)
+            static_cast<CustomPolygonItem *>(item)->endDraw();
+    }
     // Outlines and temporary strokes still pending would stay on the page as
     // debris nobody can select, erase or save.
     m_input->toolChanged();
@@ -1531,6 +1549,20 @@ void WorkSpace::retranslateUi()
         m_tableMenu->retranslateUi();
     if (m_itemTool)
         m_itemTool->retranslateUi();
+    for (CustomMeasureToolItem *instrument : measureTools())
+        instrument->retranslateUi();
+}
+
+QList<CustomMeasureToolItem *> WorkSpace::measureTools()
+{
+    QList<CustomMeasureToolItem *> made;
+    const QList<CustomMeasureToolItem *> all{m_ruler, m_caliper, m_setsquare30, m_setsquare45, m_protractor,
+                                            m_compasses};
+    for (CustomMeasureToolItem *instrument : all) {
+        if (instrument)
+            made.append(instrument);
+    }
+    return made;
 }
 
 WorkSpaceMenu *WorkSpace::workspaceMenu()

@@ -17,6 +17,7 @@ class CustomAbstractItem;
 class CustomCaliperItem;
 class CustomCompassesItem;
 class CustomGroupItem;
+class CustomMeasureToolItem;
 class CustomProtractorItem;
 class CustomRulerItem;
 class CustomSetsquareItem;
@@ -272,6 +273,8 @@ public:
     static FormulatorEditor *formulatorEditor();
     static RecycleBin *recycleBin();
     static Slider *slider();
+    // The measuring instruments made so far.
+    static QList<CustomMeasureToolItem *> measureTools();
 
 public slots:
     // Scroll-bar values: the left (top) edge of the visited area moves to
