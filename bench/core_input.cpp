@@ -1,8 +1,8 @@
 // Input figures: the cost of one pointer event through a shown View into
 // the page's dispatch and a pen, on pages of 0, 1,000 and 5,000 finished
-// strokes (it must not grow with the page), for one finger and for ten, and
-// the cost per point late in a 10,000-point stroke (it must not grow with
-// the stroke).
+// strokes (it must not grow with the page), for one finger and for ten; the
+// cost per point late in a 10,000-point stroke (it must not grow with the
+// stroke); and the release of a long pixel-eraser stroke.
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "ink/customwritingitem.h"
@@ -186,6 +186,28 @@ void BM_PenPointLateInStroke(benchmark::State &state)
     state.SetLabel("per point, view repainting");
 }
 BENCHMARK(BM_PenPointLateInStroke)->Arg(1)->Arg(9500)->ArgName("from")->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The release of a pixel-eraser stroke of 2,000 points that crosses the
+// page: one hit test with the whole trail, every unlocked stroke hit erased,
+// one command and one record.
+void BM_PixelEraseRelease(benchmark::State &state)
+{
+    Board board(int(state.range(0)), ActionPixelEraser);
+    GlobalPen::setEraserWidth(20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.mouse(QEvent::MouseButtonPress, trackPoint(0));
+        for (int i = 1; i < 2000; ++i)
+            board.mouse(QEvent::MouseMove, trackPoint(i));
+        state.ResumeTiming();
+        board.mouse(QEvent::MouseButtonRelease, trackPoint(1999));
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel("release of a 2,000-point trail");
+}
+BENCHMARK(BM_PixelEraseRelease)->Arg(1000)->Arg(5000)->ArgName("strokes")->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // One mouse move of the roam tool: dispatch and page movement only.
 void BM_RoamMouseMove(benchmark::State &state)

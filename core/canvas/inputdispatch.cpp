@@ -37,6 +37,7 @@ InputDispatch::InputDispatch(WorkSpace *page)
     : m_page(page)
     , m_select(page)
     , m_writing(page)
+    , m_eraser(page, m_select)
     , m_roam(page)
 {
 }
@@ -161,6 +162,18 @@ void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
         break;
     case ActionMultiWrite:
         // Fingers write with this tool; the mouse does nothing.
+        break;
+    case ActionTemporaryEraser:
+        // Letting go returns to the tool the eraser interrupted.
+        if (e->type() == QEvent::GraphicsSceneMouseRelease)
+            UserAction::setAction(UserAction::lastAction());
+        m_eraser.erasePixel(e);
+        break;
+    case ActionPixelEraser:
+        m_eraser.erasePixel(e);
+        break;
+    case ActionObjectEraser:
+        m_eraser.eraseObject(e);
         break;
     case ActionZoomOut:
         if (press)
@@ -298,6 +311,14 @@ void InputDispatch::multiWrite(QTouchEvent *e)
     m_writing.handleTouch(WritingTool::HardPen, mapped.get());
 }
 
+void InputDispatch::erasePixel(QTouchEvent *e)
+{
+    if (m_page->locked() || !isTouchType(e->type()))
+        return;
+    std::unique_ptr<QTouchEvent> mapped = m_eraseSlots.map(*e);
+    m_eraser.erasePixel(mapped.get());
+}
+
 void InputDispatch::removeUnnecessaryPoint()
 {
     m_writing.removeUnnecessaryPoint(m_leftButtonPressed);
@@ -410,6 +431,7 @@ void InputDispatch::cancelTouch()
     m_touchToScene = false;
     m_slots.clear();
     m_writeSlots.clear();
+    m_eraseSlots.clear();
     gestureSlots().clear();
 }
 

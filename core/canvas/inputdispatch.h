@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/erasertool.h"
 #include "canvas/gestureclassifier.h"
 #include "canvas/roamtool.h"
 #include "canvas/selecttool.h"
@@ -40,6 +41,9 @@ public:
     void multiGesture(QTouchEvent *e);
     // The host's forwarded writing touches: the hard pen, whatever the tool.
     void multiWrite(QTouchEvent *e);
+    // The host's forwarded eraser touches: the pixel eraser, first finger
+    // only.
+    void erasePixel(QTouchEvent *e);
     // Hides the mouse stroke in progress when a gesture turns out to have
     // begun with it.
     void removeUnnecessaryPoint();
@@ -79,7 +83,9 @@ private:
     bool m_touchToScene = false;
     TouchSlotMap m_slots;
     TouchSlotMap m_writeSlots;
+    TouchSlotMap m_eraseSlots;
     SelectTool m_select;
     WritingTool m_writing;
+    EraserTool m_eraser;
     RoamTool m_roam;
 };

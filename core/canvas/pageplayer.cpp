@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QResizeEvent>
+#include <QSet>
 #include <QTime>
 #include <QTimer>
 #include <QTouchEvent>
@@ -77,16 +78,18 @@ bool readId(QDataStream &stream, QUuid &id)
     return RecordReader::readQtValue(stream, id);
 }
 
-// A point read whole; finite tells whether it may be used. A bad point is
-// a skipped change, not a lost stream.
-bool readPointField(QDataStream &stream, QPointF &point, bool &finite)
+// A point read whole; usable tells whether it may be used: finite and
+// within RecordReader::MaxCoordinate, far beyond any page, since the page
+// turns positions and roam offsets into whole numbers. A bad point is a
+// skipped change, not a lost stream.
+bool readPointField(QDataStream &stream, QPointF &point, bool &usable)
 {
     QPointF p;
     stream >> p;
     if (!RecordReader::check(stream))
         return false;
     point = p;
-    finite = RecordReader::isFinite(p);
+    usable = RecordReader::isStrokePoint(p);
     return true;
 }
 
@@ -398,6 +401,24 @@ void PagePlayer::enterItem(CustomAbstractItem *item)
     }
 }
 
+void PagePlayer::discard(CustomAbstractItem *item)
+{
+    QSet<QGraphicsItem *> gone;
+    QList<QGraphicsItem *> walk{item};
+    while (!walk.isEmpty()) {
+        QGraphicsItem *next = walk.takeLast();
+        gone.insert(next);
+        walk += next->childItems();
+    }
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (gone.contains(it.value()))
+            it = m_items.erase(it);
+        else
+            ++it;
+    }
+    delete item;
+}
+
 bool PagePlayer::createWorkSpace()
 {
     pendingOp = 0;
@@ -497,16 +518,18 @@ bool PagePlayer::createItem()
     if (!row->noZ && !readDoubleField(stream, z))
         return false;
 
+    // Before the page creation a record is read and dropped, so whatever
+    // the builder enters goes to a map of its own.
+    QMap<QUuid, CustomAbstractItem *> dropped;
+    if (!m_playerPage)
+        context.items = &dropped;
     CustomAbstractItem *item = row->build(stream, context);
-    // Records before the page creation are read and dropped.
-    if (item && !m_playerPage) {
-        delete item;
+    if (item && (!m_playerPage || !RecordReader::ok(stream))) {
+        discard(item);
         item = nullptr;
     }
-    if (item && !RecordReader::ok(stream)) {
-        delete item;
+    if (!RecordReader::ok(stream))
         return false;
-    }
     if (item) {
         item->setId(context.id);
         if (posFinite)
@@ -786,7 +809,12 @@ bool PagePlayer::addToGroup()
         CustomAbstractItem *member = knownItem(id);
         if (!member)
             continue;
-        // A group cannot hold itself or one of its own ancestors.
+        // Only page items and group members are grouped: a part of another
+        // item (a chart's sector) belongs to that item. A group cannot hold
+        // itself or one of its own ancestors.
+        QGraphicsItem *parent = member->parentItem();
+        if (parent != m_playerPage->parentItem() && !qobject_cast<CustomGroupItem *>(member->parentObject()))
+            continue;
         bool cycle = false;
         for (QGraphicsItem *p = group; p; p = p->parentItem())
             cycle = cycle || p == member;

@@ -141,6 +141,9 @@ private:
     bool eraseRecord(bool restore);
     // Enters item and its page-item descendants under their ids.
     void enterItem(CustomAbstractItem *item);
+    // Deletes an item the replay does not keep, and what the map holds of it
+    // and its parts.
+    void discard(CustomAbstractItem *item);
     // Closes the file and deletes the page, as stop() does, without signals.
     void release();
     void endReplay(const char *why);

@@ -4,6 +4,7 @@
 #include "canvas/workspace.h"
 #include "items/customabstractitem.h"
 #include "items/customtoolitem.h"
+#include "state/useraction.h"
 
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
@@ -72,9 +73,10 @@ void SelectTool::handleSelect(QGraphicsSceneMouseEvent *e)
             drawSelectArea(e);
         break;
     case QEvent::GraphicsSceneMouseRelease:
-        if (m_mouseOnItem)
+        if (m_mouseOnItem) {
             m_page->QGraphicsScene::mouseReleaseEvent(e);
-        else
+            m_page->showItemTool();
+        } else
             drawSelectArea(e);
         m_mouseOnItem = false;
         break;
@@ -103,7 +105,10 @@ void SelectTool::handleSelect(QTouchEvent *e)
                 drawSelectArea(point);
             break;
         case Qt::TouchPointMoved:
+            drawSelectArea(point);
+            break;
         case Qt::TouchPointReleased:
+            m_page->showItemTool();
             drawSelectArea(point);
             break;
         default:
@@ -161,7 +166,10 @@ void SelectTool::drawSelectArea(QGraphicsSceneMouseEvent *e)
         extendOutline(0, e->scenePos());
         break;
     case QEvent::GraphicsSceneMouseRelease:
-        finishOutline(0);
+        if (finishOutline(0) && UserAction::currentAction() == ActionSelect) {
+            m_page->moveSlider2GroupItem();
+            m_page->showItemTool();
+        }
         break;
     default:
         break;
@@ -184,7 +192,10 @@ void SelectTool::drawSelectArea(const QTouchEvent::TouchPoint &point)
         break;
     }
     case Qt::TouchPointReleased:
-        finishOutline(slot);
+        if (finishOutline(slot)) {
+            m_page->moveSlider2GroupItem();
+            m_page->showItemTool();
+        }
         break;
     default:
         break;

@@ -1,6 +1,8 @@
 #include "canvas/workspace.h"
 
 #include "canvas/inputdispatch.h"
+#include "canvas/backgroundimageitem.h"
+#include "canvas/backgroundtextureitem.h"
 #include "canvas/itemmenu.h"
 #include "canvas/itemtool.h"
 #include "canvas/pagerecorder.h"
@@ -15,18 +17,34 @@
 #include "commands/changeitemtransparencycommand.h"
 #include "commands/lockitemcommand.h"
 #include "commands/removeitemcommand.h"
+#include "commands/setbackgroundundocommand.h"
 #include "commands/tranformitemcommand.h"
+#include "instruments/customcaliperitem.h"
+#include "instruments/customcompassesitem.h"
+#include "instruments/customprotractoritem.h"
+#include "instruments/customruleritem.h"
+#include "instruments/customsetsquareitem.h"
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
 #include "items/linkopener.h"
+#include "content/extensions.h"
+#include "platform/coreplatform.h"
 #include "platform/corerandom.h"
+#include "platform/coresettings.h"
+#include "platform/platformdialogs.h"
+#include "records/recordreader.h"
 #include "platform/screeninfo.h"
 #include "records/itemrecord.h"
 #include "records/customitemregistry.h"
+#include "shapes/custompolygonitem.h"
 
 #include <QClipboard>
 #include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -85,6 +103,12 @@ WorkSpace::WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *paren
 WorkSpace::~WorkSpace()
 {
     qDebug() << "Destroy WorkSpace";
+    // The instruments outlive every page: take them off before the scene
+    // deletes its items.
+    for (CustomMeasureToolItem *instrument : measureTools()) {
+        if (instrument->scene() == this)
+            removeItem(instrument);
+    }
     m_cacheTimer->stop();
     m_cacheItems.clear();
     // Page items go first, while the scene and its recorder still exist.
@@ -120,6 +144,14 @@ void WorkSpace::releaseEraseSegments()
 void WorkSpace::initialize()
 {
     m_id = QUuid::createUuid();
+    m_backgroundImage = new BackgroundImageItem();
+    m_backgroundImage->setZValue(1.0);
+    m_backgroundImage->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+    addItem(m_backgroundImage);
+    m_backgroundTexture = new BackgroundTextureItem();
+    m_backgroundTexture->setZValue(0.0);
+    m_backgroundTexture->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+    addItem(m_backgroundTexture);
     m_parentItem = new QGraphicsRectItem();
     m_parentItem->setZValue(2.0);
     m_parentItem->setCacheMode(QGraphicsItem::ItemCoordinateCache);
@@ -228,10 +260,22 @@ PageRecorder *WorkSpace::recorder() const
 
 void WorkSpace::renderItem(QPainter *painter, QGraphicsItem *item)
 {
-    if (!painter || !item || !painter->device() || !painter->isActive())
+    if (!painter || !painter->device())
+        return;
+    renderItemTo(painter, item, QRectF(0, 0, painter->device()->width(), painter->device()->height()));
+}
+
+void WorkSpace::renderPageItem(QPainter *painter, QGraphicsItem *item)
+{
+    if (item)
+        renderItemTo(painter, item, item->sceneBoundingRect());
+}
+
+void WorkSpace::renderItemTo(QPainter *painter, QGraphicsItem *item, const QRectF &target)
+{
+    if (!painter || !item || !painter->isActive())
         return;
     const QRectF source = item->sceneBoundingRect();
-    const QRectF target(0, 0, painter->device()->width(), painter->device()->height());
     if (!(source.width() > 0) || !(source.height() > 0) || !qIsFinite(source.width())
         || !qIsFinite(source.height()))
         return;
@@ -454,6 +498,8 @@ void WorkSpace::roam(const QPointF &delta)
     if (!qIsFinite(delta.x()) || !qIsFinite(delta.y()))
         return;
     m_parentItem->moveBy(delta.x(), delta.y());
+    m_backgroundTexture->moveBy(delta.x(), delta.y());
+    refreshTextureRect();
     // The item toolbar stays beside the item it serves.
     if (m_itemTool && m_itemTool->isVisible())
         m_itemTool->move(m_itemTool->pos() + delta.toPoint());
@@ -489,7 +535,8 @@ void WorkSpace::setSceneRect(const QRectF &rect, int backgroundType)
 {
     qDebug() << "***************************";
     QGraphicsScene::setSceneRect(rect);
-    Q_UNUSED(backgroundType);
+    m_backgroundImage->setBoundingRect(rect, backgroundType);
+    refreshTextureRect();
     if (rect.width() > m_areaRight)
         m_areaRight = rect.width();
     if (rect.height() > m_areaBottom)
@@ -504,6 +551,8 @@ void WorkSpace::scrollH(int value)
 {
     const double left = -double(value);
     m_parentItem->moveBy(left - m_areaLeft, 0);
+    m_backgroundTexture->moveBy(left - m_areaLeft, 0);
+    refreshTextureRect();
     m_areaLeft = left;
     m_areaRight = left + m_areaWidthMax;
 }
@@ -512,6 +561,8 @@ void WorkSpace::scrollV(int value)
 {
     const double top = -double(value);
     m_parentItem->moveBy(0, top - m_areaTop);
+    m_backgroundTexture->moveBy(0, top - m_areaTop);
+    refreshTextureRect();
     m_areaTop = top;
     m_areaBottom = top + m_areaHeightMax;
 }
@@ -622,6 +673,12 @@ void WorkSpace::resetAllTempVar()
 
 void WorkSpace::sceneChanged()
 {
+    // A free polygon still being drawn ends with the vertices placed so far
+    // and the pointer's last spot, before its slot forgets it.
+    for (CustomAbstractItem *item : qAsConst(m_touchItems)) {
+        if (item && item->type() == CustomItemTypePolygon)
+            static_cast<CustomPolygonItem *>(item)->endDraw();
+    }
     // Outlines and temporary strokes still pending would stay on the page as
     // debris nobody can select, erase or save.
     m_input->toolChanged();
@@ -678,6 +735,11 @@ void WorkSpace::multiGesture(QTouchEvent *e)
 void WorkSpace::multiWrite(QTouchEvent *e)
 {
     m_input->multiWrite(e);
+}
+
+void WorkSpace::erasePixel(QTouchEvent *e)
+{
+    m_input->erasePixel(e);
 }
 
 void WorkSpace::removeUnnecessaryPoint()
@@ -1276,6 +1338,9 @@ void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
     connect(menu, &ItemMenu::show3D, this, &WorkSpace::show3DModel);
     connect(menu, &ItemMenu::show3DExpand, this, &WorkSpace::show3DModelExpand);
     connect(menu, &ItemMenu::sort, this, &WorkSpace::sortSelectedItem);
+    connect(menu, &ItemMenu::backgroundCenter, this, &WorkSpace::setBackground);
+    connect(menu, &ItemMenu::backgroundTile, this, &WorkSpace::setBackground);
+    connect(menu, &ItemMenu::backgroundStrech, this, &WorkSpace::setBackground);
     // The menu takes the mouse: the press that opened it never gets its
     // release here, and an item left grabbing would take the next click.
     if (QGraphicsItem *grabber = mouseGrabberItem())
@@ -1301,6 +1366,11 @@ void WorkSpace::popupWorkspaceMenu(const QPoint &screenPos)
     connect(menu, &WorkSpaceMenu::paste, this, &WorkSpace::paste);
     connect(menu, &WorkSpaceMenu::selectAll, this, &WorkSpace::selectAllItems);
     connect(menu, &WorkSpaceMenu::clear, this, &WorkSpace::clearAllItems);
+    connect(menu, &WorkSpaceMenu::setBackgroundColor, this, qOverload<>(&WorkSpace::setBackgroundColor));
+    connect(menu, &WorkSpaceMenu::chooseBackgroundImage, this, &WorkSpace::chooseBackgroundImage);
+    connect(menu, &WorkSpaceMenu::clearBackgroundImage, this, &WorkSpace::clearBackgroundImage);
+    connect(menu, &WorkSpaceMenu::chooseTextureImage, this, &WorkSpace::chooseTextureImage);
+    connect(menu, &WorkSpaceMenu::clearTextureImage, this, &WorkSpace::clearTextureImage);
     menu->popup(screenPos);
 }
 
@@ -1484,6 +1554,20 @@ void WorkSpace::retranslateUi()
         m_itemTool->retranslateUi();
     if (m_textTool)
         m_textTool->retranslateUi();
+    for (CustomMeasureToolItem *instrument : measureTools())
+        instrument->retranslateUi();
+}
+
+QList<CustomMeasureToolItem *> WorkSpace::measureTools()
+{
+    QList<CustomMeasureToolItem *> made;
+    const QList<CustomMeasureToolItem *> all{m_ruler, m_caliper, m_setsquare30, m_setsquare45, m_protractor,
+                                            m_compasses};
+    for (CustomMeasureToolItem *instrument : all) {
+        if (instrument)
+            made.append(instrument);
+    }
+    return made;
 }
 
 WorkSpaceMenu *WorkSpace::workspaceMenu()
@@ -1526,38 +1610,90 @@ Slider *WorkSpace::slider()
     return m_slider;
 }
 
+void WorkSpace::refreshTextureRect()
+{
+    m_backgroundTexture->setBoundingRect(m_backgroundTexture->mapFromScene(sceneRect()).boundingRect());
+}
+
 void WorkSpace::setBackgroundImage(const QImage &image, int mode)
 {
     if (m_recorder)
         m_recorder->setBackgroundImage(image);
-    m_backgroundImage = image;
-    m_backgroundImageType = mode;
-    update();
+    qDebug() << "22 type:" << mode;
+    m_backgroundImage->setImage(image, mode);
+    m_backgroundImage->setBoundingRect(sceneRect(), mode);
+}
+
+void WorkSpace::setBackgroundImage(const QString &file, int mode)
+{
+    m_backgroundImageFile = file;
+    setBackgroundImage(RecordReader::loadImageFile(file), mode);
 }
 
 void WorkSpace::setBackgroundTexture(const QImage &texture)
 {
     if (m_recorder)
         m_recorder->setBackgroundTexture(texture);
-    m_backgroundTexture = texture;
-    update();
+    m_backgroundTexture->setImage(texture);
+    refreshTextureRect();
+}
+
+void WorkSpace::setBackgroundTexture(const QString &file)
+{
+    m_textureFile = file;
+    setBackgroundTexture(RecordReader::loadImageFile(file));
 }
 
 void WorkSpace::setBackgroundColor(const QColor &color)
 {
     if (m_recorder)
         m_recorder->setBackgroundColor(color);
-    setBackgroundBrush(QBrush(color));
+    // An invalid colour stands for a page that never had one, which an undo
+    // gives back; a solid brush of it would paint the page black.
+    if (color.isValid())
+        setBackgroundBrush(QBrush(color));
+    else
+        setBackgroundBrush(Qt::NoBrush);
 }
 
 QImage WorkSpace::backgroundImage() const
 {
-    return m_backgroundImage;
+    return m_backgroundImage->image();
 }
 
 QImage WorkSpace::backgroundTexture() const
 {
+    return m_backgroundTexture->image();
+}
+
+BackgroundImageItem *WorkSpace::backgroundImageItem() const
+{
+    return m_backgroundImage;
+}
+
+BackgroundTextureItem *WorkSpace::backgroundTextureItem() const
+{
     return m_backgroundTexture;
+}
+
+QString WorkSpace::backgroundImageFile() const
+{
+    return m_backgroundImageFile;
+}
+
+QString WorkSpace::textureFile() const
+{
+    return m_textureFile;
+}
+
+QString WorkSpace::backgroundDir() const
+{
+    return m_backgroundDir;
+}
+
+QString WorkSpace::tempImageFile() const
+{
+    return m_tempImageFile;
 }
 
 int WorkSpace::backgroundImageType() const
@@ -1573,6 +1709,179 @@ int WorkSpace::backgroundType() const
 void WorkSpace::setbackgroundImageType(int type)
 {
     m_backgroundImageType = type;
+}
+
+void WorkSpace::setBackgroundColor()
+{
+    const QColor chosen = PlatformDialogs::getColor(Qt::white);
+    if (!chosen.isValid())
+        return;
+    const QColor old = backgroundBrush().style() == Qt::NoBrush ? QColor() : backgroundBrush().color();
+    setBackgroundColor(chosen);
+    if (m_undoStack)
+        m_undoStack->push(new SetBackgroundUndoCommand(this, old, chosen));
+}
+
+void WorkSpace::rememberBackgroundDir(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    // The dialog's folder is also the process's current folder from now on.
+    QDir::setCurrent(folder);
+    m_backgroundDir = folder;
+    CoreSettings::setBackgroundPath(folder);
+}
+
+void WorkSpace::chooseBackgroundImage()
+{
+    m_backgroundDir = CoreSettings::backgroundPath();
+    const QString file = PlatformDialogs::getOpenFileName(tr("Select File"), m_backgroundDir,
+                                                          tr("Images") + Extensions().image().forFilter());
+    if (file.isEmpty())
+        return;
+    rememberBackgroundDir(file);
+    const QImage old = m_backgroundImage->image();
+    setBackgroundImage(file, 0);
+    if (m_undoStack)
+        m_undoStack->push(new SetBackgroundUndoCommand(this, old, m_backgroundImage->image(), 0));
+}
+
+void WorkSpace::clearBackgroundImage()
+{
+    const QImage old = m_backgroundImage->image();
+    if (old.isNull())
+        return;
+    QImage clear(10, 10, QImage::Format_ARGB32);
+    clear.fill(QColor(255, 255, 255, 0));
+    m_backgroundImageFile.clear();
+    setBackgroundImage(clear, 0);
+    if (m_undoStack)
+        m_undoStack->push(new SetBackgroundUndoCommand(this, old, m_backgroundImage->image(), 0));
+}
+
+void WorkSpace::chooseTextureImage()
+{
+    const QString file = PlatformDialogs::getOpenFileName(
+        QString(), QDir::currentPath(), tr("Images (*.png *jpg *bmp *gif *pbm  *pgm *ppm *xbm *xpm *tiff *tif)"));
+    if (file.isEmpty())
+        return;
+    const QImage old = m_backgroundTexture->image();
+    setBackgroundTexture(file);
+    if (m_undoStack)
+        m_undoStack->push(new SetBackgroundUndoCommand(this, old, m_backgroundTexture->image(), 1));
+}
+
+void WorkSpace::clearTextureImage()
+{
+    const QImage old = m_backgroundTexture->image();
+    if (old.isNull())
+        return;
+    setBackgroundTexture(QImage());
+    m_textureFile.clear();
+    if (m_undoStack)
+        m_undoStack->push(new SetBackgroundUndoCommand(this, old, QImage(), 1));
+}
+
+void WorkSpace::saveImage()
+{
+    const QList<CustomAbstractItem *> selected = selectedItems();
+    if (selected.isEmpty())
+        return;
+    CustomAbstractItem *item = selected.first();
+    QImage picture(item->sceneBoundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return;
+    picture.fill(QColor(255, 255, 255, 0));
+    QPainter painter(&picture);
+    renderItem(&painter, item);
+    painter.end();
+    m_tempImageFile = CoreTempDir::filePath(QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd-hh-mm-ss"))
+                                            + QStringLiteral(".png"));
+    picture.save(m_tempImageFile, "PNG");
+}
+
+void WorkSpace::setBackground(int mode)
+{
+    saveImage();
+    m_backgroundImageType = mode;
+    m_backgroundDir = CoreSettings::backgroundPath();
+    if (m_tempImageFile.isEmpty())
+        return;
+    rememberBackgroundDir(m_tempImageFile);
+    if (!m_locked)
+        setBackgroundImage(m_tempImageFile, mode);
+}
+
+QPixmap WorkSpace::renderWorkSpaceItem()
+{
+    const QPointF start = m_parentItem->scenePos();
+    roam(-start);
+    // A group takes every page item, so one render paints them all in their
+    // stacking order. It refuses locked items, which are unlocked meanwhile.
+    auto *group = new CustomGroupItem(m_parentItem);
+    const QList<QGraphicsItem *> children = m_parentItem->childItems();
+    QList<CustomAbstractItem *> relock;
+    for (CustomAbstractItem *item : childItems()) {
+        if (item->locked()) {
+            relock << item;
+            item->lock(false);
+        }
+    }
+    for (QGraphicsItem *child : children) {
+        auto *item = dynamic_cast<CustomAbstractItem *>(child);
+        if (item && item != group)
+            group->addToGroup(item);
+    }
+
+    QPixmap picture(int(m_areaRight - m_areaLeft), int(m_areaBottom - m_areaTop));
+    if (!picture.isNull()) {
+        picture.fill(QColor(255, 255, 255, 0));
+        QPainter painter(&picture);
+        painter.translate(m_parentItem->x() - m_areaLeft, m_parentItem->y() - m_areaTop);
+        renderPageItem(&painter, group);
+    }
+
+    group->removeAllFromGroup();
+    delete group;
+    for (CustomAbstractItem *item : qAsConst(relock))
+        item->lock(true);
+    roam(start);
+    update();
+    return picture;
+}
+
+void WorkSpace::cloneWorkspace(WorkSpace *source)
+{
+    if (!source || source == this)
+        return;
+    setSceneRect(source->sceneRect(), 0);
+    setBackgroundBrush(source->backgroundBrush());
+    const QImage picture = source->backgroundImage();
+    if (!picture.isNull())
+        setBackgroundImage(picture, 0);
+    const QImage texture = source->backgroundTexture();
+    if (!texture.isNull())
+        setBackgroundTexture(texture);
+    QList<CustomAbstractItem *> copies;
+    for (CustomAbstractItem *item : source->childItems()) {
+        CustomAbstractItem *copy = copyCustomItem(item);
+        if (!copy)
+            continue;
+        copy->setParentItem(m_parentItem);
+        copy->setPos(item->pos());
+        copy->installToolItem();
+        copies << copy;
+    }
+    if (!copies.isEmpty() && m_recorder)
+        m_recorder->copyItems(copies, true);
+}
+
+void WorkSpace::moveToThread(QThread *thread)
+{
+    QObject::moveToThread(thread);
+    for (QGraphicsItem *item : items()) {
+        if (QGraphicsObject *object = item->toGraphicsObject())
+            object->moveToThread(thread);
+    }
 }
 
 void WorkSpace::tempSave(QDataStream &stream)

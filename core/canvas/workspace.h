@@ -11,10 +11,13 @@
 #include <QVector>
 #include <memory>
 
+class BackgroundImageItem;
+class BackgroundTextureItem;
 class CustomAbstractItem;
 class CustomCaliperItem;
 class CustomCompassesItem;
 class CustomGroupItem;
+class CustomMeasureToolItem;
 class CustomProtractorItem;
 class CustomRulerItem;
 class CustomSetsquareItem;
@@ -30,6 +33,8 @@ class QGraphicsPathItem;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QPainter;
+class QPixmap;
+class QThread;
 class QTimer;
 class QTouchEvent;
 class QUndoStack;
@@ -99,6 +104,18 @@ public:
     void renderItem(QPainter *painter, QGraphicsItem *item);
     bool isRenderItem() const;
     QGraphicsItem *currentRenderItem() const;
+    // Paints item (as renderItem does) at its scene place at scale 1,
+    // clipped to its scene bounding rect.
+    void renderPageItem(QPainter *painter, QGraphicsItem *item);
+    // A picture of every page item, locked ones included, over the visited
+    // area (its top-left at the picture's origin); transparent elsewhere.
+    // The page roams to its start and back meanwhile (both recorded); locks
+    // and the roam are as before afterwards.
+    QPixmap renderWorkSpaceItem();
+    // Moves the page and every QObject item of its scene to thread. A page
+    // may move only while no View shows it and nothing paints it: Qt paints
+    // pictures on the GUI thread only.
+    void moveToThread(QThread *thread);
 
     // Queues a brush or calligraphy stroke for a cache rebuild (at most once)
     // and starts the 2000 ms single shot unless it runs already.
@@ -162,6 +179,9 @@ public:
     // Forwarded touches that write with the hard pen, each finger its own
     // stroke; nothing on a locked page.
     void multiWrite(QTouchEvent *e);
+    // Forwarded touches for the pixel eraser: the first finger erases,
+    // others are ignored; nothing on a locked page.
+    void erasePixel(QTouchEvent *e);
     // Hides the mouse stroke still being drawn when a gesture began with it
     // (recorded, undoable); a finished stroke is never touched.
     void removeUnnecessaryPoint();
@@ -171,12 +191,27 @@ public:
     // The tool the current mouse drag belongs to, latched at its press.
     int pressAction() const;
 
-    // The page background: a picture (with its placement mode), a texture
-    // and a colour; each setter is recorded.
+    // The page background, bottom up: the scene's brush (a colour; an
+    // invalid colour is no colour at all), a texture tiled from the content's
+    // origin and a picture fitted to the view by a fit mode. Each setter is
+    // recorded; only the dialog slots push commands.
     void setBackgroundImage(const QImage &image, int mode);
+    // The picture of a file, remembered as backgroundImageFile(); an
+    // unreadable or oversized file gives no picture.
+    void setBackgroundImage(const QString &file, int mode);
     void setBackgroundTexture(const QImage &texture);
+    void setBackgroundTexture(const QString &file);
     void setBackgroundColor(const QColor &color);
+    // The full picture, read back from its temporary file; null when none.
     QImage backgroundImage() const;
+    BackgroundImageItem *backgroundImageItem() const;
+    BackgroundTextureItem *backgroundTextureItem() const;
+    QString backgroundImageFile() const;
+    QString textureFile() const;
+    // Folder offered by the picture dialog, as last read from the settings.
+    QString backgroundDir() const;
+    // The picture file of the item last made the background.
+    QString tempImageFile() const;
     // The page stream's header (PageStream::tempSave) and loading a page
     // from a stream (PageStream::loadTemp); false leaves the page as it was.
     void tempSave(QDataStream &stream);
@@ -238,6 +273,8 @@ public:
     static FormulatorEditor *formulatorEditor();
     static RecycleBin *recycleBin();
     static Slider *slider();
+    // The measuring instruments made so far.
+    static QList<CustomMeasureToolItem *> measureTools();
 
 public slots:
     // Scroll-bar values: the left (top) edge of the visited area moves to
@@ -261,6 +298,27 @@ public slots:
     void partScale(qreal ratio);
     // Rebuilds the cache pictures of the queued strokes and empties the queue.
     void updateItemCache();
+
+    // Background dialogs and commands; each dialog answer pushes one
+    // command. The colour dialog starts at white.
+    void setBackgroundColor();
+    // The picture dialog opens in the folder of the setting BackgroundPath
+    // and stores the chosen file's folder there (and makes it the current
+    // folder).
+    void chooseBackgroundImage();
+    // Replaces a picture by a transparent one; nothing without a picture.
+    void clearBackgroundImage();
+    void chooseTextureImage();
+    void clearTextureImage();
+    // Keeps a picture of the first selected item in a file named by the
+    // time to the second.
+    void saveImage();
+    // The first selected item becomes the background picture in fit mode
+    // mode (not on a locked page); no command.
+    void setBackground(int mode);
+    // Makes this page a copy of source: its size, background and items
+    // (copies, recorded as one copy when the page records).
+    void cloneWorkspace(WorkSpace *source);
     // Shows the shared item menu for the item at a global screen point,
     // wired to this page and enabled for the selection; nothing while the
     // shared menu does not exist.
@@ -388,6 +446,12 @@ private:
     void paintSubtree(QPainter *painter, QGraphicsItem *root, QGraphicsItem *item,
                       const QTransform &sceneToDevice, qreal opacity);
     void centreLockItem();
+    // The texture covers the visible rectangle, in its own coordinates.
+    void refreshTextureRect();
+    // A chosen background file's folder becomes the current folder, the
+    // offered folder and the setting.
+    void rememberBackgroundDir(const QString &file);
+    void renderItemTo(QPainter *painter, QGraphicsItem *item, const QRectF &target);
     // The stacking moves: each selected item among its equal-Z siblings.
     enum class StackMove { Top, Up, Down, Bottom };
     void stackSelectedItems(StackMove move);
@@ -431,7 +495,11 @@ private:
     QList<QPointer<CustomAbstractItem>> m_cacheItems;
     std::unique_ptr<InputDispatch> m_input;
     QTimer *m_cacheTimer = nullptr;
-    QImage m_backgroundImage;
+    BackgroundImageItem *m_backgroundImage = nullptr;
+    BackgroundTextureItem *m_backgroundTexture = nullptr;
+    QString m_backgroundImageFile;
+    QString m_textureFile;
+    QString m_backgroundDir;
+    QString m_tempImageFile;
     int m_backgroundImageType = 0;
-    QImage m_backgroundTexture;
 };

@@ -12,6 +12,8 @@
 #include "ink/recognizeshape.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
+#include "shapes/customellipseitem.h"
+#include "shapes/custompolygonitem.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"
 
@@ -357,12 +359,35 @@ void WritingTool::finishSmartStroke(int slot, bool mouse)
     m_smartSlots[slot] = false;
     delete stroke;
 
-    // Every result is a path for now; polygon and ellipse results come with
-    // those item classes.
-    auto *result = new CustomPathItem(CustomPathItem::PathStylePen);
-    place(m_page, result);
-    result->setPen(GlobalPen::hardPen(0));
-    result->setPath(path);
+    // A finger's shape is always a path; the mouse's may be a polygon or an
+    // ellipse. Results take slot 0's pen, fingers too.
+    CustomAbstractItem *result = nullptr;
+    if (mouse && kind == 1) {
+        auto *polygon = new CustomPolygonItem(PolygonTypeFree);
+        place(m_page, polygon);
+        polygon->setPen(GlobalPen::hardPen(0));
+        // The closed outline backwards, without its first point, so the
+        // closing point is there once.
+        const QPolygonF outline = path.toFillPolygon(QTransform());
+        QPolygonF vertices;
+        vertices.reserve(outline.size());
+        for (int i = outline.size() - 1; i >= 1; --i)
+            vertices << outline.at(i);
+        polygon->setPolygon(vertices);
+        result = polygon;
+    } else if (mouse && kind == 2) {
+        auto *ellipse = new CustomEllipseItem;
+        place(m_page, ellipse);
+        ellipse->setPen(GlobalPen::hardPen(0));
+        ellipse->setRect(path.boundingRect());
+        result = ellipse;
+    } else {
+        auto *line = new CustomPathItem(CustomPathItem::PathStylePen);
+        place(m_page, line);
+        line->setPen(GlobalPen::hardPen(0));
+        line->setPath(path);
+        result = line;
+    }
     if (mouse)
         m_lastItem = result;
     if (PageRecorder *recorder = m_page->recorder())

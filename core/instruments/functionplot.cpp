@@ -1,5 +1,9 @@
 #include "instruments/functionplot.h"
 
+#include "instruments/instrumentgeometry.h"
+
+#include <QPainter>
+
 #include <cmath>
 
 namespace {
@@ -413,4 +417,139 @@ float FunctionPlot::valueAt(const QString &expression, float x)
 float FunctionPlot::evaluateExpression(const QString &text, float x) const
 {
     return Rewriter(text, x).run();
+}
+
+namespace {
+
+// The point of one sample, or false when it is not finite or lies so far out
+// that it could not be plotted anyway.
+bool plotPoint(int cell, float value, double &offset)
+{
+    const double v = double(cell) * double(value);
+    if (!std::isfinite(v) || std::abs(v) > 1e6)
+        return false;
+    offset = std::trunc(v);
+    return true;
+}
+
+} // namespace
+
+void FunctionPlot::buildPlotPath()
+{
+    path = QPainterPath();
+    const double cx = m_center.x();
+    const double cy = m_center.y();
+    const double hw = plotWidth / 2;
+    const double hh = plotHeight / 2;
+    bool drawing = false;
+    auto add = [&](bool inside, const QPointF &point) {
+        if (!inside) {
+            drawing = false;
+            return;
+        }
+        if (drawing)
+            path.lineTo(point);
+        else
+            path.moveTo(point);
+        drawing = true;
+    };
+    if (plotType == 1) {
+        for (int t = 0; t <= 717; t += 3) {
+            const float vy = plotValue(t, true, false);
+            const float vx = plotValue(t, true, true);
+            double dy = 0;
+            double dx = 0;
+            const bool finite = plotPoint(ycell, vy, dy) && plotPoint(xcell, vx, dx);
+            const double py = std::trunc(cy - dy);
+            const double px = std::trunc(dx + cx);
+            add(finite && px >= cx - hw && px <= cx + hw && py >= cy - hh && py <= cy + hh, QPointF(px, py));
+        }
+    } else if (plotType == 0) {
+        for (double x = std::trunc(cx - hw); x < cx + hw; x += 1) {
+            const float v = plotValue(int(std::trunc(x - cx)), false, false);
+            double dy = 0;
+            const bool finite = plotPoint(ycell, v, dy);
+            const double py = std::trunc(cy - dy);
+            add(finite && py >= cy - hh && py <= cy + hh, QPointF(x, py));
+        }
+    }
+}
+
+void FunctionPlot::drawPlotAxes(QPainter *painter) const
+{
+    QPen pen = painter->pen();
+    pen.setWidth(2);
+    painter->setPen(pen);
+    const double cx = m_center.x();
+    const double cy = m_center.y();
+    const int hw = plotWidth / 2;
+    const int hh = plotHeight / 2;
+    painter->drawLine(QPointF(cx - hw, cy), QPointF(cx + hw, cy));
+    painter->drawLine(QPointF(cx, cy - hh), QPointF(cx, cy + hh));
+    painter->drawLine(QPointF(cx + hw - 5, cy + 5), QPointF(cx + hw, cy));
+    painter->drawLine(QPointF(cx + hw - 5, cy - 5), QPointF(cx + hw, cy));
+    painter->drawLine(QPointF(cx + 5, cy - hh + 5), QPointF(cx, cy - hh));
+    painter->drawLine(QPointF(cx - 5, cy - hh + 5), QPointF(cx, cy - hh));
+    // Index 0 marks the origin; the last tick stays one unit short of the
+    // arrow.
+    if (xcell > 0) {
+        for (int i = 0; i < hw / xcell; ++i) {
+            painter->drawLine(QPointF(cx + i * xcell, cy), QPointF(cx + i * xcell, cy + 4));
+            painter->drawLine(QPointF(cx - i * xcell, cy), QPointF(cx - i * xcell, cy + 4));
+        }
+    }
+    if (ycell > 0) {
+        for (int i = 0; i < hh / ycell; ++i) {
+            painter->drawLine(QPointF(cx, cy + i * ycell), QPointF(cx + 4, cy + i * ycell));
+            painter->drawLine(QPointF(cx, cy - i * ycell), QPointF(cx + 4, cy - i * ycell));
+        }
+    }
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::green);
+    const QPointF corners[] = {QPointF(cx + hw - 6, cy - 4), QPointF(cx + xcell - 4, cy - 4),
+                               QPointF(cx - 4, cy - hh - 2), QPointF(cx - 4, cy - ycell - 4)};
+    for (const QPointF &corner : corners) {
+        const QPoint a(InstrumentGeometry::truncatedInt(corner.x()), InstrumentGeometry::truncatedInt(corner.y()));
+        painter->drawRect(QRect(a, a + QPoint(7, 7)));
+    }
+    painter->restore();
+}
+
+void FunctionPlot::drawPlotGraph(QPainter *painter) const
+{
+    QPen pen = painter->pen();
+    pen.setWidth(2);
+    pen.setColor(Qt::red);
+    painter->setPen(pen);
+    painter->drawPath(path);
+}
+
+int FunctionPlot::plotHitTest(const QPointF &p) const
+{
+    const double cx = m_center.x();
+    const double cy = m_center.y();
+    const int hw = plotWidth / 2;
+    const int hh = plotHeight / 2;
+    auto within = [](double value, double low, double high) {
+        const double t = std::trunc(value);
+        return t >= low && t <= high;
+    };
+    const bool onXAxis = within(p.y() - cy, -10, 10);
+    const bool onYAxis = within(p.x() - cx, -10, 10);
+    if (within(p.x() - cx - hw, -10, 10) && onXAxis)
+        return 1;
+    if (within(p.x() - cx - xcell, -10, 10) && onXAxis)
+        return 3;
+    if (onYAxis && within(cy - p.y() - hh, -10, 10))
+        return 2;
+    if (onYAxis && within(cy - p.y() - ycell, -10, 10))
+        return 4;
+    if (within(p.x() - cx, -159, 99)) {
+        if (within(p.y() - cy, 146, 164))
+            return 6;
+        if (within(p.y() - cy, 169, 187))
+            return 5;
+    }
+    return 7;
 }

@@ -24,6 +24,8 @@
 //
 // Geometry fields are in item coordinates (center) and pixels (cells, plot
 // size); the accessors store what they are given.
+class QPainter;
+
 class CORE_EXPORT FunctionPlot
 {
 public:
@@ -58,6 +60,24 @@ public:
 
     // The value of one bracket-free text for the argument x. Always finite.
     float evaluateExpression(const QString &text, float x) const;
+
+    // Plot geometry, item coordinates: the axes cross at center(); the plot
+    // area is plotWidth x plotHeight around it; a unit is xcell (ycell)
+    // pixels.
+
+    // Rebuilds path: y = f(x) column by column (plot type 0) or the
+    // parametric curve for t = 0, 3, ... 717 degrees (type 1). Points outside
+    // the plot area break the line; so do values that are not finite or
+    // would lie more than 1e6 px away, which are never converted to ints.
+    void buildPlotPath();
+    // The axes with arrowheads and unit ticks in the painter's pen at width
+    // 2, and the four green squares of the drag handles.
+    void drawPlotAxes(QPainter *painter) const;
+    // path in the painter's pen at width 2, red.
+    void drawPlotGraph(QPainter *painter) const;
+    // Which part of the plot lies under the item point p (an emMouseMode):
+    // axis ends, first unit ticks, the editor rows, else 7.
+    int plotHitTest(const QPointF &p) const;
 
     // Working storage of plotValue; the plotter reads the cells directly.
     QList<QString> groups;

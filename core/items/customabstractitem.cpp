@@ -332,6 +332,10 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
     };
     auto large = [&](const QPolygonF &piece) {
         const QRectF r = piece.boundingRect();
+        // A long trail crosses the item in a few places: pieces away from
+        // it would only cost a scan conversion and a union each.
+        if (clipUsable && !r.intersects(clip))
+            return QRegion();
         if (clipUsable && (r.width() > 512 || r.height() > 512))
             return clipped(piece);
         return QRegion(piece.toPolygon(), Qt::WindingFill);

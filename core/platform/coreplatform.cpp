@@ -23,7 +23,8 @@ qint64 monotonicMs()
 
 QRect qt4ToRect(const QRectF &r)
 {
-    return QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
+    const auto held = [](double v) { return qIsNaN(v) ? 0 : qRound(qBound(-1e9, v, 1e9)); };
+    return QRect(held(r.x()), held(r.y()), held(r.width()), held(r.height()));
 }
 
 std::unique_ptr<QDataStream> makeCoreStream(QIODevice *device)

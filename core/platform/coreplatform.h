@@ -19,7 +19,9 @@ CORE_EXPORT qint64 systemTickCountMs();
 CORE_EXPORT qint64 monotonicMs();
 
 // Qt 4 rounded x, y, width and height separately; Qt 5 rounds the corners.
-// Cache pixmaps and paint clips keep the Qt 4 sizes.
+// Cache pixmaps and paint clips keep the Qt 4 sizes. Each value is first
+// held within +-1e9, so a far-off rectangle (a record may place an item
+// anywhere) gives a valid QRect instead of an int overflow; NaN gives 0.
 CORE_EXPORT QRect qt4ToRect(const QRectF &r);
 
 // Every stream core creates speaks version 12, the layout stored files use.

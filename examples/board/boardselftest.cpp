@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QScrollBar>
 #include <QWindow>
@@ -62,6 +64,7 @@ int BoardSelfTest::run()
 {
     checkEmptyPage();
     checkReplay();
+    checkSaveAndOpen();
     QCoreApplication::processEvents();
     for (const QString &w : qAsConst(warnings))
         m_failures << QStringLiteral("Qt warned: ") + w;
@@ -152,4 +155,37 @@ void BoardSelfTest::checkReplay()
     check(dialog.totalText() == QStringLiteral("00:00:00.064") && dialog.currentText() == dialog.totalText(),
           QStringLiteral("the replay ran %1 of %2 instead of 00:00:00.064").arg(dialog.currentText(), dialog.totalText()));
     dialog.close();
+}
+
+void BoardSelfTest::checkSaveAndOpen()
+{
+    WorkSpace *page = m_window->currentPage();
+    if (!page)
+        return;
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(30, 140, 60));
+    page->setBackgroundColor(QColor(250, 240, 200));
+    page->setBackgroundImage(picture, 0);
+    const auto render = [](WorkSpace *p) {
+        QImage image(p->sceneRect().size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        p->render(&painter, QRectF(QPointF(), image.size()), p->sceneRect());
+        return image;
+    };
+    const QImage before = render(page);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("board.page"));
+    QString error;
+    check(m_window->savePage(m_window->currentIndex(), file, &error),
+          QStringLiteral("the page was not saved: ") + error);
+    const int pages = m_window->pageCount();
+    check(m_window->openPage(file, &error), QStringLiteral("the saved page did not open: ") + error);
+    check(m_window->pageCount() == pages + 1, QStringLiteral("opening a page added no page"));
+    WorkSpace *opened = m_window->currentPage();
+    check(opened && opened != page && opened->id() == page->id(),
+          QStringLiteral("the opened page is not the saved one"));
+    if (opened && opened != page)
+        check(render(opened) == before, QStringLiteral("the opened page looks different"));
 }

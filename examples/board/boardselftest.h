@@ -6,8 +6,8 @@
 class BoardWindow;
 
 // The host's headless check: the window opens with an empty white page of
-// 1920 x 1080 pixels, the page's recording replays to its end, and Qt
-// reports no warning while it does. Runs from the
+// 1920 x 1080 pixels, the page's recording replays to its end, a page saved
+// to a file opens again as it was, and Qt reports no warning while it does. Runs from the
 // event loop; the process exit code is the result.
 class BoardSelfTest : public QObject
 {
@@ -26,6 +26,9 @@ public:
 private:
     void check(bool ok, const QString &what);
     void checkEmptyPage();
+    // Saves the page with a picture background and a colour, opens it as a
+    // new page and compares the two pages' pictures.
+    void checkSaveAndOpen();
     // Records one more change, replays the page in the Replay window and
     // waits for the end.
     void checkReplay();

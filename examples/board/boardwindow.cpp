@@ -1,5 +1,6 @@
 #include "boardwindow.h"
 
+#include "canvas/pagestream.h"
 #include "canvas/view.h"
 #include "replaydialog.h"
 #include "canvas/workspace.h"
@@ -7,7 +8,10 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDataStream>
 #include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
@@ -58,6 +62,12 @@ BoardWindow::~BoardWindow()
 
 void BoardWindow::createActions()
 {
+    QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
+    QAction *open = fileMenu->addAction(tr("&Open page..."), this, &BoardWindow::openPageFile);
+    open->setShortcut(QKeySequence::Open);
+    QAction *save = fileMenu->addAction(tr("&Save page as..."), this, &BoardWindow::savePageAs);
+    save->setShortcut(QKeySequence::SaveAs);
+
     QMenu *pageMenu = menuBar()->addMenu(tr("&Page"));
     QAction *add = pageMenu->addAction(tr("&New page"), this, &BoardWindow::addPage);
     add->setShortcut(QKeySequence::AddTab);
@@ -101,6 +111,8 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Smart pen"), ActionSmartPen);
     addToolAction(group, tr("Marker"), ActionMarkingPen);
     addToolAction(group, tr("Fading pen"), ActionFadingPen);
+    addToolAction(group, tr("Texture pen"), ActionTexturePen);
+    addToolAction(group, tr("Multi-finger pen"), ActionMultiWrite);
     addToolAction(group, tr("Eraser"), ActionPixelEraser);
     addToolAction(group, tr("Object eraser"), ActionObjectEraser);
     tools->addActions(group->actions());
@@ -141,18 +153,101 @@ void BoardWindow::addToolAction(QActionGroup *group, const QString &text, int ac
     connect(a, &QAction::triggered, this, [action] { UserAction::setAction(Action(action)); });
 }
 
+WorkSpace *BoardWindow::newPage(QUndoStack **stack)
+{
+    auto *page = new WorkSpace();
+    *stack = new QUndoStack();
+    page->setUndoStack(*stack);
+    page->setIndex(m_pages.size());
+    return page;
+}
+
 void BoardWindow::addPage()
 {
-    Page p;
-    p.page = new WorkSpace();
-    p.stack = new QUndoStack();
-    p.page->setUndoStack(p.stack);
-    p.page->setIndex(m_pages.size());
+    QUndoStack *stack = nullptr;
+    WorkSpace *page = newPage(&stack);
     // A board page is white; set before recording, so the recording starts
     // from the page as it is shown.
-    p.page->setBackgroundBrush(Qt::white);
-    if (!p.page->enableRecord(true))
+    page->setBackgroundBrush(Qt::white);
+    if (!page->enableRecord(true))
         statusBar()->showMessage(tr("Page %1 is not recorded: no record file.").arg(m_pages.size() + 1));
+    appendPage(page, stack);
+}
+
+bool BoardWindow::savePage(int index, const QString &file, QString *error)
+{
+    WorkSpace *p = page(index);
+    QFile out(file);
+    if (!p || !out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = p ? out.errorString() : tr("No such page");
+        return false;
+    }
+    QDataStream stream(&out);
+    // Page files keep the layout of the stored pages they share the format with.
+    stream.setVersion(QDataStream::Qt_4_8);
+    PageStream::savePage(*p, stream);
+    if (stream.status() != QDataStream::Ok || !out.flush()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool BoardWindow::openPage(const QString &file, QString *error)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    QDataStream stream(&in);
+    stream.setVersion(QDataStream::Qt_4_8);
+    QUndoStack *stack = nullptr;
+    WorkSpace *page = newPage(&stack);
+    // Recording first, so that the recording starts with the loaded page.
+    const bool recorded = page->enableRecord(true);
+    if (!page->loadTemp(stream)) {
+        delete page;
+        delete stack;
+        if (error)
+            *error = tr("The file is not a whole page");
+        return false;
+    }
+    page->setIndex(m_pages.size());
+    if (!recorded)
+        statusBar()->showMessage(tr("Page %1 is not recorded: no record file.").arg(m_pages.size() + 1));
+    appendPage(page, stack);
+    return true;
+}
+
+void BoardWindow::savePageAs()
+{
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save page"), QString(), tr("Pages (*.page)"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!savePage(m_current, file, &error))
+        statusBar()->showMessage(tr("The page was not saved: %1").arg(error));
+}
+
+void BoardWindow::openPageFile()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open page"), QString(), tr("Pages (*.page)"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!openPage(file, &error))
+        statusBar()->showMessage(tr("The page was not opened: %1").arg(error));
+}
+
+void BoardWindow::appendPage(WorkSpace *page, QUndoStack *stack)
+{
+    Page p;
+    p.page = page;
+    p.stack = stack;
     m_undoGroup->addStack(p.stack);
     connectPage(p.page);
     m_pages.append(p);

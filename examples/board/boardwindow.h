@@ -33,6 +33,14 @@ public:
 public slots:
     // Appends a page and shows it.
     void addPage();
+    // The page stream of a page: its header, then its shown items bottom
+    // first. false (with the reason in error) when the file cannot be written.
+    bool savePage(int index, const QString &file, QString *error = nullptr);
+    // Appends the page saved in file and shows it; a file that does not
+    // read whole leaves no page behind and returns false.
+    bool openPage(const QString &file, QString *error = nullptr);
+    void savePageAs();
+    void openPageFile();
     void showPage(int index);
     void nextPage();
     void previousPage();
@@ -47,6 +55,10 @@ private:
     };
 
     void createActions();
+    // Gives a new page its stack and recorder, lists it and shows it.
+    void appendPage(WorkSpace *page, QUndoStack *stack);
+    // A fresh page with its stack, recording.
+    WorkSpace *newPage(QUndoStack **stack);
     void addToolAction(QActionGroup *group, const QString &text, int action);
     // An entry that runs an operation of the current page.
     void addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,

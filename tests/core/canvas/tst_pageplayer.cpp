@@ -450,7 +450,11 @@ void TestPagePlayer::nonFiniteChangesAreSkipped_data()
     QTest::newRow("move") << ItemScript([](PageRecorder &r, const QUuid &id) {
         r.beginMoveItem();
         r.moveItem(id, QPointF(NaN, 1));
+        r.moveItem(id, QPointF(1, 1e300));
         r.endMoveItem();
+    });
+    QTest::newRow("roam beyond any page") << ItemScript([](PageRecorder &r, const QUuid &) {
+        r.roam(QPointF(1e69, 0));
     });
     QTest::newRow("transform") << ItemScript([](PageRecorder &r, const QUuid &id) {
         r.transformChanged(id, QTransform(NaN, 0, 0, 1, 0, 0));
@@ -486,6 +490,7 @@ void TestPagePlayer::nonFiniteChangesAreSkipped()
     QVERIFY(r->eraseRegion().isEmpty() || r->eraseRegion().top().isEmpty());
     QCOMPARE(qobject_cast<CustomWritingItem *>(r)->points().size(), 3);
     QCOMPARE(rig.player.playerPage()->backgroundBrush().color(), QColor(10, 20, 30));
+    QCOMPARE(rig.player.playerPage()->parentItem()->pos(), QPointF());
 }
 
 void TestPagePlayer::unknownIdsAreConsumed_data()
@@ -637,8 +642,13 @@ void TestPagePlayer::groupsAndCopies()
     rig.recorder()->addToGroup({a->id(), b->id(), Unknown}, groupId);
     // A group id that names a stroke ends the record without grouping.
     rig.recorder()->addToGroup({b->id()}, a->id());
-    // A group cannot take itself.
+    // A group cannot take itself, nor a part of another item.
     rig.recorder()->addToGroup({groupId}, groupId);
+    CustomPieChartItem pie(rig.page->parentItem());
+    pie.setRect(QRectF(0, 0, 100, 100));
+    pie.setChartData({{QStringLiteral("a"), 50, 0xff00ff00}, {QStringLiteral("b"), 50, 0xff0000ff}});
+    rig.recorder()->createItem(&pie);
+    rig.recorder()->addToGroup({pie.elementList().at(0)->id()}, groupId);
     rig.recorder()->beginMoveItem();
     rig.recorder()->moveItem(groupId, QPointF(30, 40));
     rig.recorder()->endMoveItem();
@@ -652,6 +662,7 @@ void TestPagePlayer::groupsAndCopies()
     QCOMPARE(group->childItems().size(), 2);
     QCOMPARE(group->pos(), QPointF(30, 40));
     QCOMPARE(rig.replayed(a->id())->parentItem(), group);
+    QCOMPARE(rig.replayed(pie.elementList().at(0)->id())->parentItem(), rig.replayed(pie.id()));
     CustomAbstractItem *rCopy = rig.replayed(copy->id());
     QVERIFY(rCopy);
     QVERIFY(!rCopy->isVisible());
@@ -677,6 +688,10 @@ void TestPagePlayer::recordsBeforePageCreationAreIgnored()
     QVERIFY(f.resize(0));
     rig.page->setBackgroundColor(Qt::red);
     CustomWritingItem *early = rig.writePen(line({0, 0}, {9, 9}, 2), ink(Qt::black));
+    CustomPieChartItem earlyPie(rig.page->parentItem());
+    earlyPie.setRect(QRectF(0, 0, 100, 100));
+    earlyPie.setChartData({{QStringLiteral("a"), 50, 0xff00ff00}, {QStringLiteral("b"), 50, 0xff0000ff}});
+    rig.recorder()->createItem(&earlyPie);
     rig.recorder()->flushBuffer();
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
     f.write(creation);
@@ -684,6 +699,8 @@ void TestPagePlayer::recordsBeforePageCreationAreIgnored()
     CustomWritingItem *late = rig.writePen(line({0, 0}, {9, 9}, 2), ink(Qt::black));
     QVERIFY(rig.replay());
     QVERIFY(!rig.replayed(early->id()));
+    // Nothing of a dropped chart stays in the map, its sectors included.
+    QCOMPARE(rig.player.items().size(), 1);
     QVERIFY(rig.replayed(late->id()));
     QVERIFY(rig.player.playerPage()->backgroundBrush().color() != QColor(Qt::red));
 }
@@ -834,9 +851,10 @@ void TestPagePlayer::corpusFilesReplay()
     // The fuzz seeds are real recordings, and each replays to its end with
     // items made.
     const QDir dir(QStringLiteral(QB_FIXTURES_DIR "/../fuzz/corpus/core_recordfile"));
-    const QStringList files = dir.entryList(QDir::Files);
-    QVERIFY(files.size() >= 4);
-    for (const QString &name : files) {
+    // The others are inputs the fuzzer found; they only have to end.
+    const QStringList recorded{QStringLiteral("pens"), QStringLiteral("moves"), QStringLiteral("group"),
+                               QStringLiteral("erase-undo"), QStringLiteral("mixed")};
+    for (const QString &name : recorded) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();

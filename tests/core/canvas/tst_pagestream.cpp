@@ -38,14 +38,6 @@ bool load(WorkSpace &page, const QByteArray &bytes)
     return page.loadTemp(*s);
 }
 
-QImage render(WorkSpace &page)
-{
-    QImage image(page.sceneRect().size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    page.render(&painter, QRectF(QPointF(), image.size()), page.sceneRect());
-    return image;
-}
 
 QImage pattern(int w, int h)
 {
@@ -155,10 +147,10 @@ void TestPageStream::roundTrip()
     }
     // The two pages look the same, pixel for pixel (brush colours are not in
     // the test record, so both are drawn in the class's default).
-    QVERIFY(render(copy) != render(*source));
+    QVERIFY(renderPage(copy) != renderPage(*source));
     for (TestItem *item : was)
         item->setBrush(QColor(Qt::red));
-    QCOMPARE(render(copy), render(*source));
+    QCOMPARE(renderPage(copy), renderPage(*source));
 
     // Saving the loaded page gives the same bytes.
     QCOMPARE(save(copy).toHex(), bytes.toHex());

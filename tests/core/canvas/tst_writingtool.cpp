@@ -12,6 +12,7 @@
 #include "ink/customwritingitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
+#include "boardinput.h"
 #include "pagefixture.h"
 #include "replayrig.h"
 #include "state/globalpen.h"
@@ -134,30 +135,24 @@ void TestWritingTool::init()
     m_log = new StrokeLog(m_fixture->page->id());
     m_fixture->page->setRecorder(m_log);
     m_view = std::make_unique<View>();
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->resize(800, 600);
-    m_view->show();
-    m_view->setWorkspace(m_fixture->page);
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QVERIFY(BoardInput::show(*m_view, m_fixture->page));
 }
 
 void TestWritingTool::cleanup()
 {
     m_view.reset();
     m_fixture.reset();
-    UserAction::setAction(ActionNone);
-    QCoreApplication::processEvents();
+    BoardInput::choose(ActionNone);
 }
 
 void TestWritingTool::choose(Action action)
 {
-    UserAction::setAction(action);
-    QCoreApplication::processEvents();
+    BoardInput::choose(action);
 }
 
 QPoint TestWritingTool::at(const QPointF &scenePos) const
 {
-    return m_view->viewport()->mapTo(m_view.get(), m_view->mapFromScene(scenePos));
+    return BoardInput::windowPoint(*m_view, scenePos);
 }
 
 void TestWritingTool::mouseStroke(const QList<QPointF> &points)
@@ -356,28 +351,50 @@ void TestWritingTool::smartPenReplacesItsStroke_data()
 {
     QTest::addColumn<bool>("touch");
     QTest::addColumn<QList<QPointF>>("track");
+    QTest::addColumn<int>("type");
     QList<QPointF> line;
     for (int i = 0; i <= 20; ++i)
         line << QPointF(100 + 15 * i, 200);
-    QTest::newRow("line, mouse") << false << line;
-    QTest::newRow("line, touch") << true << line;
-    QTest::newRow("click, mouse") << false << QList<QPointF>{{300, 300}};
+    QList<QPointF> circle;
+    for (int i = 0; i <= 72; ++i)
+        circle << QPointF(300 + 120 * qCos(qDegreesToRadians(i * 5.0)), 300 + 120 * qSin(qDegreesToRadians(i * 5.0)));
+    QList<QPointF> triangle;
+    const QPointF corners[] = {{200, 450}, {400, 100}, {600, 450}, {200, 450}};
+    for (int side = 0; side < 3; ++side) {
+        for (int i = 0; i < 20; ++i)
+            triangle << corners[side] + (corners[side + 1] - corners[side]) * (i / 20.0);
+    }
+    triangle << corners[3];
+    const int path = CustomItemTypePath;
+    QTest::newRow("line, mouse") << false << line << path;
+    QTest::newRow("line, touch") << true << line << path;
+    QTest::newRow("click, mouse") << false << QList<QPointF>{{300, 300}} << path;
+    QTest::newRow("circle, mouse") << false << circle << int(CustomItemTypeEllipse);
+    QTest::newRow("circle, touch") << true << circle << path;
+    QTest::newRow("triangle, mouse") << false << triangle << int(CustomItemTypePolygon);
+    QTest::newRow("triangle, touch") << true << triangle << path;
 }
 
 void TestWritingTool::smartPenReplacesItsStroke()
 {
     QFETCH(bool, touch);
     QFETCH(QList<QPointF>, track);
+    QFETCH(int, type);
     choose(ActionSmartPen);
     touch ? touchStroke(track) : mouseStroke(track);
-    // The temporary stroke is gone; one path remains under the root.
+    // The temporary stroke is gone; one shape remains under the root.
     for (QGraphicsItem *item : m_fixture->page->items())
         QVERIFY(item->type() != CustomItemTypeWriting);
     const QList<CustomAbstractItem *> items = boardItems();
     QCOMPARE(items.size(), 1);
-    auto *result = dynamic_cast<CustomPathItem *>(items.first());
-    QVERIFY(result);
-    QVERIFY(result->sceneBoundingRect().contains(track.first()));
+    CustomAbstractItem *result = items.first();
+    QCOMPARE(result->type(), type);
+    QCOMPARE(result->pos(), QPointF(0, 0));
+    QVERIFY(result->toolItemInstalled());
+    const QRectF around = result->sceneBoundingRect().adjusted(-20, -20, 20, 20);
+    QVERIFY(around.contains(track.first()) && around.contains(track.at(track.size() / 2)));
+    if (type == CustomItemTypeEllipse)
+        QVERIFY(qAbs(result->sceneBoundingRect().width() - 240) < 30);
     QCOMPARE(m_fixture->page->lastItem() == result, !touch);
     QCOMPARE(m_log->log.filter(QStringLiteral("removeItem")).size(), 1);
     QCOMPARE(m_fixture->stack.count(), 1);

@@ -636,7 +636,8 @@ void TestToolItems::ownerDeletionDeletesSet()
     item->installToolItem();
     QVERIFY(item->toolItemPrivate()->handle(H::Rotate));
     const int before = host.page->items().size();
-    QCOMPARE(before, 2 + 13);
+    // The root, the two background layers, the item and its frame and handles.
+    QCOMPARE(before, 4 + 13);
 
     QLoggingCategory::setFilterRules(QString());
     QTest::ignoreMessage(QtDebugMsg, "Destroy CustomAbstractItem");
@@ -648,7 +649,7 @@ void TestToolItems::ownerDeletionDeletesSet()
     QTest::ignoreMessage(QtDebugMsg, "Destroy QGraphicsObjectEx");
     delete item;
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    QCOMPARE(host.page->items().size(), 1);
+    QCOMPARE(host.page->items().size(), 3);
 }
 
 void TestToolItems::sceneDeletedFirst()

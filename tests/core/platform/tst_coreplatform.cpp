@@ -22,6 +22,9 @@ void TestCorePlatform::qt4ToRectRoundsEachField_data()
     QTest::newRow("corner rounding differs") << QRectF(0.4, 0, 10.4, 5) << QRect(0, 0, 10, 5);
     QTest::newRow("halves round away from zero") << QRectF(0.5, 1.5, 2.5, 3.5) << QRect(1, 2, 3, 4);
     QTest::newRow("negative") << QRectF(-1.4, -2.6, 3, 3) << QRect(-1, -3, 3, 3);
+    // Far beyond int: held within +-1e9, so the corners still fit.
+    QTest::newRow("far off") << QRectF(-2.1e10, 3e12, 4e10, 10) << QRect(-1000000000, 1000000000, 1000000000, 10);
+    QTest::newRow("not a number") << QRectF(qQNaN(), 1, 2, qQNaN()) << QRect(0, 1, 2, 0);
 }
 
 void TestCorePlatform::qt4ToRectRoundsEachField()

@@ -1,5 +1,16 @@
 #include "pagefixture.h"
 
+#include <QPainter>
+
+QImage renderPage(WorkSpace &page)
+{
+    QImage image(page.sceneRect().size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    page.render(&painter, QRectF(QPointF(), image.size()), page.sceneRect());
+    return image;
+}
+
 PageFixture::PageFixture(bool record)
 {
     page = new WorkSpace(0, 0, 800, 600);

@@ -3,11 +3,16 @@
 #include "canvas/workspace.h"
 #include "recordingpagerecorder.h"
 
+#include <QImage>
 #include <QUndoStack>
 #include <memory>
 
 // A tiny host: one page of 800 x 600 with the application's undo stack and,
 // when asked, a recorder that logs its reports.
+// The visible part of a page (its scene rect) as the View would show it,
+// on a transparent picture of that size.
+QImage renderPage(WorkSpace &page);
+
 class PageFixture
 {
 public:
