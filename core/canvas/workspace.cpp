@@ -36,6 +36,7 @@
 #include "platform/screeninfo.h"
 #include "records/itemrecord.h"
 #include "records/customitemregistry.h"
+#include "shapes/custompolygonitem.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -671,6 +672,12 @@ void WorkSpace::resetAllTempVar()
 
 void WorkSpace::sceneChanged()
 {
+    // A free polygon still being drawn ends with the vertices placed so far
+    // and the pointer's last spot, before its slot forgets it.
+    for (CustomAbstractItem *item : qAsConst(m_touchItems)) {
+        if (item && item->type() == CustomItemTypePolygon)
+            static_cast<CustomPolygonItem *>(item)->endDraw();
+    }
     // Outlines and temporary strokes still pending would stay on the page as
     // debris nobody can select, erase or save.
     m_input->toolChanged();

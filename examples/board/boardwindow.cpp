@@ -111,6 +111,8 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Smart pen"), ActionSmartPen);
     addToolAction(group, tr("Marker"), ActionMarkingPen);
     addToolAction(group, tr("Fading pen"), ActionFadingPen);
+    addToolAction(group, tr("Texture pen"), ActionTexturePen);
+    addToolAction(group, tr("Multi-finger pen"), ActionMultiWrite);
     addToolAction(group, tr("Eraser"), ActionPixelEraser);
     addToolAction(group, tr("Object eraser"), ActionObjectEraser);
     tools->addActions(group->actions());

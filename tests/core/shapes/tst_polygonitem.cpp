@@ -68,6 +68,7 @@ private slots:
     void freeDrawingChildren();
     void endDrawKeepsThePointersLastSpot();
     void hidingCompletesTheDrawing();
+    void toolChangeCompletesTheDrawing();
     void endDrawOutsideADrawingDoesNothing();
     void vertexGrab_data();
     void vertexGrab();
@@ -254,6 +255,27 @@ void TestPolygonItem::hidingCompletesTheDrawing()
     item->setVisible(false);
     QCOMPARE(item->polygon(), QPolygonF({QPointF(0, 0), QPointF(0, 100), QPointF(50, 50)}));
     QVERIFY(!item->isDrawing());
+}
+
+void TestPolygonItem::toolChangeCompletesTheDrawing()
+{
+    PageFixture fixture(true);
+    auto *item = new CustomPolygonItem(PolygonTypeFree, fixture.page->parentItem());
+    clickFree(item, {{0, 0}, {0, 100}});
+    item->drawPolygon(QPointF(50, 50));
+    // The polygon tool keeps the drawing in the pointer's slot.
+    fixture.page->setTouchItem(3, item);
+    const int before = fixture.recorder->recordCount();
+    fixture.page->sceneChanged();
+    QCOMPARE(item->polygon(), QPolygonF({QPointF(0, 0), QPointF(0, 100), QPointF(50, 50)}));
+    QVERIFY(item->childItems().isEmpty());
+    QCOMPARE(fixture.recorder->recordCount(), before + 1);
+    QVERIFY(!fixture.page->touchItem(3));
+    // A finished polygon in a slot is left as it is.
+    fixture.page->setTouchItem(0, item);
+    fixture.page->sceneChanged();
+    QCOMPARE(item->polygon().size(), 3);
+    QCOMPARE(fixture.recorder->recordCount(), before + 1);
 }
 
 void TestPolygonItem::endDrawOutsideADrawingDoesNothing()
