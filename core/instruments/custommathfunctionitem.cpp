@@ -380,7 +380,8 @@ void CustomMathFunctionItem::openKeyboard()
 {
 #ifdef QB_HAS_TEXT_TOOL
     // The shared text tool passes the request on to the host.
-    if (QObject *tool = WorkSpace::textTool())
+    QObject *tool = WorkSpace::textTool();
+    if (tool && tool->metaObject()->indexOfMethod("openKeyboardSlot()") >= 0)
         QMetaObject::invokeMethod(tool, "openKeyboardSlot");
 #endif
 }
