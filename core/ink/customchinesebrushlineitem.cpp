@@ -371,7 +371,7 @@ bool CustomChineseBrushLineItem::paintExposed(QPainter *painter, const QRectF &e
     const qreal firstScale = m_lastScale;
     const auto scaleOf = [this](int i) {
         const BrushSegment &s = m_segments.at(i);
-        return stampWidth(QLineF(s.from, s.to).length(), m_tipWidth) / m_tipWidth;
+        return calcLineWidth(s.from, s.to) / m_tipWidth;
     };
     for (int i : qAsConst(hits)) {
         const BrushSegment &segment = m_segments.at(i);
@@ -398,7 +398,7 @@ void CustomChineseBrushLineItem::paint(QPainter *painter, const QStyleOptionGrap
         return;
     for (const BrushSegment &segment : qAsConst(m_segments)) {
         if (!exposed.isEmpty() && !exposed.intersects(stampArea(segment.from, segment.to))) {
-            m_lastScale = stampWidth(QLineF(segment.from, segment.to).length(), m_tipWidth) / m_tipWidth;
+            m_lastScale = calcLineWidth(segment.from, segment.to) / m_tipWidth;
             continue;
         }
         painter->setPen(m_pen);

@@ -61,7 +61,7 @@ void writeStrokeFields(QDataStream &stream, CustomAbstractItem *item, int string
     writeGraphicsEffectField(stream, item->graphicsEffect());
 }
 
-bool readStrokeFields(QDataStream &stream, StrokeFields &f, int strings)
+bool readStrokeHead(QDataStream &stream, StrokeFields &f, int strings)
 {
     if (!readQtValue(stream, f.id) || !readPen(stream, f.pen) || !readBrush(stream, f.brush))
         return false;
@@ -70,8 +70,17 @@ bool readStrokeFields(QDataStream &stream, StrokeFields &f, int strings)
     if ((strings & StrokeFields::TextureFile) && !readQtValue(stream, f.textureFile))
         return false;
     return readReal(stream, f.z) && readReal(stream, f.opacity) && readPoint(stream, f.pos)
-        && readTransform(stream, f.transform) && readEraseStack(stream, f.erased)
-        && check(readGraphicsEffectField(stream, f.effect));
+        && readTransform(stream, f.transform);
+}
+
+bool readStrokeTail(QDataStream &stream, StrokeFields &f)
+{
+    return readEraseStack(stream, f.erased) && check(readGraphicsEffectField(stream, f.effect));
+}
+
+bool readStrokeFields(QDataStream &stream, StrokeFields &f, int strings)
+{
+    return readStrokeHead(stream, f, strings) && readStrokeTail(stream, f);
 }
 
 void writePoints(QDataStream &stream, const QList<QPointF> &points)

@@ -61,6 +61,10 @@ struct CORE_EXPORT StrokeFields
 CORE_EXPORT void writeStrokeFields(QDataStream &stream, CustomAbstractItem *item, int strings,
                                    const QString &textureFile = QString());
 CORE_EXPORT bool readStrokeFields(QDataStream &stream, StrokeFields &fields, int strings);
+// The same fields in two halves, for bodies that keep fields of their own
+// between them: id to transform, then the erase stack and the effect field.
+CORE_EXPORT bool readStrokeHead(QDataStream &stream, StrokeFields &fields, int strings);
+CORE_EXPORT bool readStrokeTail(QDataStream &stream, StrokeFields &fields);
 
 // qint32 m, then the points.
 CORE_EXPORT void writePoints(QDataStream &stream, const QList<QPointF> &points);

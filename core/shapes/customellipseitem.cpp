@@ -257,41 +257,30 @@ QDataStream &writeEllipseItem(QDataStream &stream, CustomEllipseItem *item)
 QDataStream &readEllipseItem(QDataStream &stream, CustomEllipseItem *item)
 {
     using namespace InkRecord;
-    QUuid id;
-    QPen pen;
-    QBrush brush;
-    QString brushFile;
-    double z = 0;
-    double opacity = 1;
-    QPointF pos;
-    QTransform transform;
+    StrokeFields f;
     QRectF rect;
     qint32 start = 0;
     qint32 span = 0;
-    QStack<QRegion> erased;
-    QGraphicsEffect *effect = nullptr;
-    if (!readQtValue(stream, id) || !readPen(stream, pen) || !readBrush(stream, brush)
-        || !readQtValue(stream, brushFile) || !readReal(stream, z) || !readReal(stream, opacity)
-        || !readPoint(stream, pos) || !readTransform(stream, transform) || !readRecordRect(stream, rect))
+    if (!readStrokeHead(stream, f, StrokeFields::BrushFile) || !readRecordRect(stream, rect))
         return stream;
     stream >> start >> span;
-    if (!ok(stream) || !readEraseStack(stream, erased) || !check(readGraphicsEffectField(stream, effect)))
+    if (!ok(stream) || !readStrokeTail(stream, f))
         return stream;
 
-    item->setId(id);
-    item->setPen(pen);
-    item->setBrush(brush);
-    if (!brushFile.isEmpty())
-        applyBrushFile(item, brushFile);
-    item->setZValue(z);
-    item->setOpacity(opacity);
+    item->setId(f.id);
+    item->setPen(f.pen);
+    item->setBrush(f.brush);
+    if (!f.brushFile.isEmpty())
+        applyBrushFile(item, f.brushFile);
+    item->setZValue(f.z);
+    item->setOpacity(f.opacity);
     item->setRect(rect);
     item->setStartAngle(start);
     item->setSpanAngle(span);
-    item->setPos(pos);
-    item->setTransform(transform);
-    item->m_eraseRegion = erased;
-    if (effect)
+    item->setPos(f.pos);
+    item->setTransform(f.transform);
+    item->m_eraseRegion = f.erased;
+    if (QGraphicsEffect *effect = f.takeEffect())
         item->setGraphicsEffect(effect);
     return stream;
 }

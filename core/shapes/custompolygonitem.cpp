@@ -597,48 +597,37 @@ QDataStream &writePolygonItem(QDataStream &stream, CustomPolygonItem *item)
 QDataStream &readPolygonItem(QDataStream &stream, CustomPolygonItem *item)
 {
     using namespace InkRecord;
-    QUuid id;
-    QPen pen;
-    QBrush brush;
-    QString brushFile;
-    double z = 0;
-    double opacity = 1;
-    QPointF pos;
-    QTransform transform;
+    StrokeFields f;
     QPolygonF vertices;
     QPointF centre;
     double radius = 0;
     bool showPlanedSignal = false;
     bool showIncircle = false;
     bool showExcircle = false;
-    QStack<QRegion> erased;
-    QGraphicsEffect *effect = nullptr;
-    if (!readQtValue(stream, id) || !readPen(stream, pen) || !readBrush(stream, brush)
-        || !readQtValue(stream, brushFile) || !readReal(stream, z) || !readReal(stream, opacity)
-        || !readPoint(stream, pos) || !readTransform(stream, transform) || !readPolygon(stream, vertices)
+    if (!readStrokeHead(stream, f, StrokeFields::BrushFile) || !readPolygon(stream, vertices)
         || !readPoint(stream, centre) || !readReal(stream, radius))
         return stream;
     stream >> showPlanedSignal >> showIncircle >> showExcircle;
-    if (!ok(stream) || !readEraseStack(stream, erased) || !check(readGraphicsEffectField(stream, effect)))
+    if (!ok(stream) || !readStrokeTail(stream, f))
         return stream;
 
-    item->setId(id);
-    item->setPen(pen);
-    item->setBrush(brush);
-    if (!brushFile.isEmpty())
-        applyBrushFile(item, brushFile);
-    item->setZValue(z);
-    item->setOpacity(opacity);
+    item->setId(f.id);
+    item->setPen(f.pen);
+    item->setBrush(f.brush);
+    if (!f.brushFile.isEmpty())
+        applyBrushFile(item, f.brushFile);
+    item->setZValue(f.z);
+    item->setOpacity(f.opacity);
     item->setPolygon(vertices);
     item->m_center = centre;
     item->m_r = radius;
     item->setShowPlanedSignal(showPlanedSignal);
     item->setShowExcircle(showExcircle);
     item->setShowIncircle(showIncircle);
-    item->setPos(pos);
-    item->m_eraseRegion = erased;
-    item->setTransform(transform);
-    if (effect)
+    item->setPos(f.pos);
+    item->m_eraseRegion = f.erased;
+    item->setTransform(f.transform);
+    if (QGraphicsEffect *effect = f.takeEffect())
         item->setGraphicsEffect(effect);
     return stream;
 }
