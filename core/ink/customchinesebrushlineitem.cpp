@@ -5,6 +5,7 @@
 #include "items/customitemtype.h"
 #include "records/inkrecord.h"
 #include "ink/custompathitem.h"
+#include "ink/inkindexanchor.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/itemgeometry.h"
 #include "records/recordreader.h"
@@ -129,20 +130,22 @@ void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPoint
     segment.to = cur;
     m_segments.append(segment);
     m_track.lineTo(cur);
-    // The stroke paints itself while it grows, so the scene index must
-    // follow its bounds. They grow by the new segment alone, in coarse
-    // steps: the scene repaints a whole item whose geometry changes, so
-    // that happens only now and then, and otherwise only the new segment's
-    // stamps are repainted. A finished stroke gets its exact bounds again.
-    const QRectF added = segmentBounds(segment);
+    // The stroke paints itself while it grows. Its bounds take the new
+    // segment's stamps and pen reach; on a page they grow quietly and an
+    // index anchor tells the scene where the stroke is, since a geometry
+    // change would repaint all of the stroke. A finished stroke gets its
+    // exact bounds again.
+    const double reach = m_pen.widthF() / 2 + 1;
+    const QRectF added = stampArea(prev, cur).united(QRectF(prev, cur).normalized().adjusted(-reach, -reach, reach, reach));
     if (!before.contains(added)) {
-        // A stroke is one item, so each growth repaints all of it: on a
-        // page it takes the page's whole area at once.
-        prepareGeometryChange();
-        const double g = CustomPathItem::GrowthStep;
-        QRectF grown = before.united(added.adjusted(-g, -g, g, g));
-        if (scene())
-            grown = grown.united(mapRectFromScene(scene()->sceneRect()));
+        const QRectF grown = before.isNull() ? added : before.united(added);
+        if (scene()) {
+            if (!m_anchor)
+                m_anchor = new InkIndexAnchor(this);
+            m_anchor->cover(grown);
+        } else {
+            prepareGeometryChange();
+        }
         *m_boundingRect = grown;
     }
     update(stampArea(prev, cur));
@@ -165,6 +168,8 @@ QPainterPath CustomChineseBrushLineItem::track() const
 
 void CustomChineseBrushLineItem::redraw()
 {
+    delete m_anchor;
+    m_anchor = nullptr;
     beginRedraw();
     updateCacheItem();
     update();
@@ -186,9 +191,8 @@ qreal CustomChineseBrushLineItem::calcLineWidth(const QPointF &a, const QPointF 
 void CustomChineseBrushLineItem::drawPix(const QPointF &from, const QPointF &to, QPainter *painter,
                                          const QRectF &exposed)
 {
-    // A stamp is at most the tip's size around its point.
-    const QRectF reach = exposed.isNull() ? QRectF()
-                                          : exposed.adjusted(-m_tipWidth, -m_tipHeight, m_tipWidth, m_tipHeight);
+    // A stamp reaches at most half the tip's size from its point.
+    const QRectF reach = exposed.isNull() ? QRectF() : exposed.marginsAdded(stampReach());
     const QPixmap &tip = tipPicture();
     const qreal length = QLineF(from, to).length();
     const qreal s = stampWidth(length, m_tipWidth) / m_tipWidth;
@@ -206,9 +210,11 @@ void CustomChineseBrushLineItem::drawPix(const QPointF &from, const QPointF &to,
             painter->drawPixmap(topLeft, scaledTip(tip, m_tipWidth, m_tipHeight, si));
         }
     }
-    const QRect r = big.rect();
-    const QPoint centre((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
-    painter->drawPixmap(from - QPointF(centre), big);
+    if (reach.isNull() || reach.contains(from)) {
+        const QRect r = big.rect();
+        const QPoint centre((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+        painter->drawPixmap(from - QPointF(centre), big);
+    }
     m_lastScale = s;
 }
 
@@ -297,10 +303,18 @@ QPainterPath CustomChineseBrushLineItem::shape() const
     return shapeFromPath(m_track, tipPen);
 }
 
+QMarginsF CustomChineseBrushLineItem::stampReach() const
+{
+    // Stamps are at most the tip's size (truncated to whole pixels) around
+    // points of the segment, placed by their whole-pixel centre.
+    const double w = std::ceil(m_tipWidth / 2) + 2;
+    const double h = std::ceil(m_tipHeight / 2) + 2;
+    return QMarginsF(w, h, w, h);
+}
+
 QRectF CustomChineseBrushLineItem::stampArea(const QPointF &from, const QPointF &to) const
 {
-    // Stamps are at most the tip's size, centred on points of the segment.
-    return QRectF(from, to).normalized().adjusted(-m_tipWidth, -m_tipHeight, m_tipWidth, m_tipHeight);
+    return QRectF(from, to).normalized().marginsAdded(stampReach());
 }
 
 void CustomChineseBrushLineItem::beginWriting()
@@ -391,7 +405,8 @@ void CustomChineseBrushLineItem::paint(QPainter *painter, const QStyleOptionGrap
     // What the scene asks to be repainted; segments outside it only carry
     // their stamp scale on to the next one.
     const QRectF exposed = InkPaint::exposedArea(painter);
-    if (!beginPaint(painter))
+    // While written on a page the bounds take each stamp's whole reach.
+    if (!beginPaint(painter, m_anchor != nullptr))
         return;
     queueOnPage();
     if (!exposed.isEmpty() && paintExposed(painter, exposed))

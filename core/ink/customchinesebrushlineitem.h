@@ -5,9 +5,11 @@
 #include "items/pointinfo.h"
 
 #include <QHash>
+#include <QMarginsF>
 #include <QPainterPath>
 #include <QVector>
 
+class InkIndexAnchor;
 
 // One piece of a calligraphy track: the line between two successive points
 // (item coordinates) and the width of its plain line in a fast picture. The
@@ -86,7 +88,9 @@ private:
     void appendSegment(const QPointF &prev, const QPointF &cur);
     void readTipSize();
     QRectF segmentBounds(const BrushSegment &segment) const;
-    // Where the stamps of a segment from -> to can fall (item coordinates).
+    // How far a stamp can reach from its point, and so where the stamps of
+    // a segment from -> to can fall (item coordinates).
+    QMarginsF stampReach() const;
     QRectF stampArea(const QPointF &from, const QPointF &to) const;
     // Writing paints straight to the view, with only the new segment's area
     // repainted at each point.
@@ -109,6 +113,8 @@ private:
     mutable QHash<quint64, QVector<int>> m_segmentCells;
     mutable QVector<int> m_largeSegments;
     mutable int m_indexedSegments = 0;
+    // Covers the stroke in the scene's index while it is written.
+    InkIndexAnchor *m_anchor = nullptr;
 };
 
 CORE_EXPORT QDataStream &writeChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item);

@@ -174,13 +174,14 @@ void CustomInkItem::queueOnPage()
         page->appendItemForUpdateCache(this);
 }
 
-bool CustomInkItem::beginPaint(QPainter *painter)
+bool CustomInkItem::beginPaint(QPainter *painter, bool boundsHaveRoom)
 {
     if (!painter->isActive() || !should_paint_item(workSpace(), this))
         return false;
     if (pictureShown())
         return false;
-    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion), Qt::IntersectClip);
+    if (!boundsHaveRoom || !m_eraseRegion.isEmpty())
+        painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion), Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing, true);
     return true;
 }

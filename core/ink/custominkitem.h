@@ -66,8 +66,9 @@ protected:
     // The start every stroke's paint shares: false when there is nothing to
     // paint (inactive painter, the page holds painting back, or the picture
     // shows the stroke); otherwise the painter is clipped to what is not
-    // erased and antialiased.
-    bool beginPaint(QPainter *painter);
+    // erased and antialiased. A stroke whose bounds hold its ink with room
+    // to spare may leave out the clip to its bounds when nothing is erased.
+    bool beginPaint(QPainter *painter, bool boundsHaveRoom = false);
 
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 

@@ -22,6 +22,32 @@
 #include <QtMath>
 
 namespace {
+// Whether the segment a-b passes through r (Liang-Barsky clipping).
+bool segmentMeetsRect(const QPointF &a, const QPointF &b, const QRectF &r)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    double t0 = 0;
+    double t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = qMax(t0, t);
+        else
+            t1 = qMin(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
 constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable
     | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges
     | QGraphicsItem::ItemSendsScenePositionChanges;
@@ -125,7 +151,7 @@ double CustomPathItem::outlineMargin() const
     return half * reach + nib + 1;
 }
 
-void CustomPathItem::extendPath(const QPointF *control, const QPointF &end)
+bool CustomPathItem::extendPath(const QPointF *control, const QPointF &end, bool anchored)
 {
     const QPointF start = m_path.currentPosition();
     const int elementsBefore = m_path.elementCount();
@@ -140,18 +166,32 @@ void CustomPathItem::extendPath(const QPointF *control, const QPointF &end)
         m_path.lineTo(end);
     m_shapeValid = false;
     const QRectF bounds = boundingRect();
-    if (m_pieces.isEmpty()) {
-        // What the path held before is one piece, with its exact bounds.
-        m_pieces.append({bounds, 1, elementsBefore});
-    }
+    if (m_pieces.isEmpty())
+        startPieces();
     m_pieces.append({piece, elementsBefore, m_path.elementCount()});
     m_inkBounds = (m_inkBounds.isNull() ? bounds : m_inkBounds).united(piece);
-    if (!bounds.contains(piece)) {
+    const bool grows = !bounds.contains(piece);
+    if (grows && anchored && scene()) {
+        // With room to spare, so that the clip to the bounds never cuts the
+        // antialiased edge of ink a later piece's bounds would take in.
+        const double g = QuietRoom;
+        *m_boundingRect = m_inkBounds.adjusted(-g, -g, g, g);
+    } else if (grows) {
         prepareGeometryChange();
         const double g = GrowthStep;
         *m_boundingRect = bounds.united(piece.adjusted(-g, -g, g, g));
     }
     update(piece);
+    return grows;
+}
+
+void CustomPathItem::startPieces()
+{
+    if (!m_pieces.isEmpty())
+        return;
+    // What the path holds so far is one piece, with its exact bounds.
+    m_inkBounds = boundingRect();
+    m_pieces.append({m_inkBounds, 1, m_path.elementCount()});
 }
 
 QRectF CustomPathItem::boundingRect() const
@@ -194,7 +234,11 @@ void CustomPathItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
             drawn = &part;
         }
     }
-    painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
+    // A chunk grown by pieces holds its ink within its bounds, which grow
+    // without repainting what was painted: it is clipped only to leave out
+    // what was erased, so that no edge it painted early is cut.
+    if (m_pieces.isEmpty() || !m_eraseRegion.isEmpty())
+        painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion));
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QBrush brush = fitBrush();
     if (m_style == PathStyleBrush) {
@@ -208,9 +252,18 @@ void CustomPathItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
 
 void CustomPathItem::exposedPieces(const QRectF &exposed, QPainterPath *part) const
 {
+    const double m = outlineMargin();
+    const QRectF reach = exposed.adjusted(-m, -m, m, m);
     int end = -1;
     for (const Piece &piece : m_pieces) {
         if (!exposed.intersects(piece.bounds))
+            continue;
+        // A long straight piece (a jump back across the page) has wide
+        // bounds but thin ink: it is left out unless the line itself
+        // comes near.
+        const QPainterPath::Element &last = m_path.elementAt(piece.end - 1);
+        if (piece.end - piece.first == 1 && last.isLineTo()
+            && !segmentMeetsRect(m_path.elementAt(piece.first - 1), last, reach))
             continue;
         if (piece.first != end)
             part->moveTo(m_path.elementAt(piece.first - 1));

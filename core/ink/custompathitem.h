@@ -28,13 +28,22 @@ public:
     PathStyle style() const;
     void setPath(const QPainterPath &path);
     // Adds one piece to the path where it ends, a line or (with control) a
-    // quadratic curve, without copying the path. The bounds grow in coarse
-    // steps, so the scene hears of a geometry change only now and then, and
-    // only the piece's area is repainted.
-    void extendPath(const QPointF *control, const QPointF &end);
+    // quadratic curve, without copying the path, and repaints only the
+    // piece's area. Unanchored, the bounds grow in coarse steps, so the
+    // scene hears of a geometry change (which repaints the whole chunk) only
+    // now and then. Anchored, they follow the ink exactly and quietly: the
+    // caller keeps an InkIndexAnchor over the chunk, which the scene's index
+    // follows instead. True when the bounds grew.
+    bool extendPath(const QPointF *control, const QPointF &end, bool anchored = false);
+    // Makes the path held so far the first piece: from here on the item is
+    // grown by extendPath, repaints by pieces and, its ink never reaching
+    // past its bounds, clips only to leave out what was erased.
+    void startPieces();
 
     // Extra room the bounds take when a piece grows them, in item units.
     static constexpr double GrowthStep = 64.0;
+    // Room anchored bounds keep around the ink, in item units.
+    static constexpr double QuietRoom = 4.0;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;

@@ -3,6 +3,7 @@
 #include "platform/coreplatform.h"
 #include "items/customabstractitem.h"
 #include "ink/customcacheitem.h"
+#include "ink/inkindexanchor.h"
 #include "items/itemgeometry.h"
 
 #include <QLineF>
@@ -46,7 +47,8 @@ void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathS
         openChunk(seg, length, owner, style);
         return;
     }
-    currentChunk->extendPath(control, end);
+    if (currentChunk->extendPath(control, end, anchor != nullptr))
+        anchor->cover(currentChunk->boundingRect());
     m_chunkLength += length;
 }
 
@@ -61,7 +63,11 @@ void InkStrokeBuilder::openChunk(const QPainterPath &seg, double length, CustomA
     // A chunk changes at every point; a device cache of its own would be
     // redrawn each time and crowd the shared pixmap cache.
     currentChunk->setCacheMode(QGraphicsItem::NoCache);
-    currentChunk->boundingRect();
+    currentChunk->startPieces();
+    const QRectF bounds = currentChunk->boundingRect();
+    if (!anchor)
+        anchor = new InkIndexAnchor(owner);
+    anchor->cover(bounds);
     currentChunk->setParentItem(owner);
     chunks.append(currentChunk);
     m_chunkLength = length;
@@ -141,6 +147,8 @@ void InkStrokeBuilder::deleteChunks()
     qDeleteAll(chunks);
     chunks.clear();
     currentChunk = nullptr;
+    delete anchor;
+    anchor = nullptr;
     m_chunkLength = 0;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CustomAbstractItem;
+class InkIndexAnchor;
 class QPainter;
 class QRegion;
 
@@ -55,6 +56,9 @@ public:
     QPainterPath path;
     QList<CustomPathItem *> chunks;
     CustomPathItem *currentChunk = nullptr;
+    // Covers the chunks in the scene's index while there are any; a child
+    // of the owner.
+    InkIndexAnchor *anchor = nullptr;
     QPointF strokeEnd;
     QPointF lastMidpoint;
 

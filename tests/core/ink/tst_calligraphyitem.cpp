@@ -3,6 +3,7 @@
 #include "ink/customcacheitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/custompathitem.h"
+#include "ink/inkindexanchor.h"
 #include "records/customitemregistry.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
@@ -11,6 +12,7 @@
 #include "recordingpaintengine.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
@@ -204,25 +206,39 @@ void TestCalligraphyItem::scaleCarriesAcrossPaints()
 void TestCalligraphyItem::addPointAnnouncesGeometry()
 {
     WorkSpace page(0, 0, 800, 600);
+    QGraphicsView view(&page);
     auto *item = calligraphy(page.parentItem(), {{10, 10}, {20, 10}});
     QVERIFY(page.items(QPointF(15, 10)).contains(item));
     item->addPoint(QPointF(400, 300), 9000);
-    QVERIFY(page.items(QPointF(400, 300)).contains(item));
-    QVERIFY(page.items(QRectF(300, 200, 50, 50)).contains(item));
-    // While it is written on a page, the grown bounds hold the whole track
-    // stroked with the pen and take the page's area at once, so that the
-    // stroke does not grow (and repaint whole) at every few points.
+    // While it is written on a page, the bounds hold the whole track
+    // stroked with the pen and every stamp, and grow with the stroke alone,
+    // not with the page.
     const QRectF stroked = shapeFromPath(item->track(), item->pen()).boundingRect();
     QVERIFY(item->boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(stroked));
-    QVERIFY(item->boundingRect().contains(page.sceneRect()));
+    QVERIFY(item->boundingRect().contains(QPointF(400 + item->tipWidth() / 2, 300 + item->tipHeight() / 2)));
+    QVERIFY(!item->boundingRect().contains(page.sceneRect()));
     item->addPoint(QPointF(900, 300), 9100);
     QVERIFY(item->boundingRect().right() >= 900);
-    QVERIFY(item->boundingRect().right() < 900 + 2 * CustomPathItem::GrowthStep + 2 * item->tipWidth());
-    // Finished, the bounds are exact again.
+    QVERIFY(item->boundingRect().right() < 900 + 2 * item->tipWidth());
+    // Its bounds grew quietly; an anchor without contents or shape stands
+    // in for it in the scene's index, so views still find where to repaint
+    // it, and hit tests never find the anchor.
+    InkIndexAnchor *anchor = nullptr;
+    for (QGraphicsItem *child : item->childItems()) {
+        if (auto *a = dynamic_cast<InkIndexAnchor *>(child))
+            anchor = a;
+    }
+    QVERIFY(anchor);
+    QVERIFY(anchor->boundingRect().contains(item->boundingRect()));
+    QVERIFY(page.items(QRectF(850, 250, 100, 100), Qt::IntersectsItemBoundingRect).contains(anchor));
+    QVERIFY(!page.items(QPointF(900, 300)).contains(anchor));
+    // Finished, the bounds are exact again and the scene knows them.
     item->redraw();
     const QRectF finished = shapeFromPath(item->track(), item->pen()).boundingRect();
     QVERIFY(item->boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(finished));
     QVERIFY(item->boundingRect().width() < finished.width() + 2);
+    QVERIFY(page.items(QPointF(400, 300)).contains(item));
+    QVERIFY(page.items(QRectF(300, 200, 50, 50)).contains(item));
 }
 
 void TestCalligraphyItem::tickSource()
