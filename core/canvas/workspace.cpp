@@ -11,6 +11,7 @@
 #include "canvas/slider.h"
 #include "canvas/tablemenu.h"
 #include "canvas/workspacemenu.h"
+#include "content/customswfitem.h"
 #include "content/texttool.h"
 #include "commands/additemcommand.h"
 #include "commands/addtogroupcommand.h"
@@ -1892,4 +1893,22 @@ void WorkSpace::tempSave(QDataStream &stream)
 bool WorkSpace::loadTemp(QDataStream &stream)
 {
     return PageStream::loadTemp(*this, stream);
+}
+
+namespace {
+// Stops the Flash items among items and inside their groups.
+void stopMediaIn(const QList<QGraphicsItem *> &items)
+{
+    for (QGraphicsItem *item : items) {
+        if (item->type() == CustomItemTypeSwf)
+            static_cast<CustomSwfItem *>(item)->closeSwfPlayer();
+        else if (item->type() == CustomItemTypeGroup)
+            stopMediaIn(item->childItems());
+    }
+}
+} // namespace
+
+void WorkSpace::stopMediaItem()
+{
+    stopMediaIn(m_parentItem->childItems());
 }

@@ -242,6 +242,10 @@ public:
     // table or a text item.
     bool isGroupItemDrop2TableEnable(CustomGroupItem *group) const;
 
+    // Media on the page: every Flash item, inside groups too, stops and
+    // takes its player back into the page. Called when the page is left.
+    void stopMediaItem();
+
     // The own clipboard: detached copies shared by every page, owned here.
     static QList<CustomAbstractItem *> clipboardItems();
     static void clearOwnClipboard();

@@ -34,14 +34,20 @@ struct Span
 
 // A change of a table item's grid: columns, rows, merged blocks, cell
 // pictures and cell colours. The creator fills in what the kind needs
-// through the setters. Undoing and redoing the grid changes is the table
-// item's work; until the table class exists the command carries its data
-// and changes nothing.
+// through the setters; undo and redo act on the grid of the table (a
+// TableGridOwner), finding cells by row and column. Kinds outside 2..10 do
+// nothing. The command owns the cell copies it is given and deletes them.
 class CORE_EXPORT ChangeTableShapeCommand : public AbstractUndoCommand
 {
 public:
     ChangeTableShapeCommand(WorkSpace *page, CustomAbstractItem *table, ChangeTableShapeType kind,
                             QUndoCommand *parent = nullptr);
+    ~ChangeTableShapeCommand() override;
+
+    // A copy the page made only to carry a picture into a cell: undoing
+    // the drop leaves it hidden instead of showing it beside its original.
+    static void markDropCarrier(CustomAbstractItem *item);
+    static bool isDropCarrier(const CustomAbstractItem *item);
 
     void setRow(int row);
     void setColumn(int column);
@@ -57,6 +63,8 @@ public:
     // Copies of the cells of a deleted row or column; the command holds them
     // for its whole life.
     void setDeleteItems(QList<SpreadSheetItem *> cells);
+    QList<SpreadSheetItem *> deleteItems() const { return m_deleteItems; }
+    ChangeTableShapeType kind() const { return m_kind; }
     void setSpanList(QList<Span> spans);
 
     void undo() override;
@@ -80,4 +88,10 @@ protected:
     QColor m_fillColor;
     QColor m_oriColor;
     QList<Span> m_spanList;
+
+private:
+    ChangeTableShapeCommand(const ChangeTableShapeCommand &) = delete;
+    ChangeTableShapeCommand &operator=(const ChangeTableShapeCommand &) = delete;
+    void apply(bool undo);
+    void putCellPicture(SpreadSheetItem *cell, bool withPicture);
 };

@@ -48,6 +48,16 @@ void TableSpans::insertRow(QList<Span> &spans, int row)
     }
 }
 
+Span TableSpans::block(int top, int left, int bottom, int right)
+{
+    Span s;
+    s.top = top;
+    s.left = left;
+    s.bottom = bottom;
+    s.right = right;
+    return s;
+}
+
 bool TableSpans::same(const Span &a, const Span &b)
 {
     return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;

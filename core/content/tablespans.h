@@ -20,6 +20,8 @@ public:
     static void insertColumn(QList<Span> &spans, int column);
     static void insertRow(QList<Span> &spans, int row);
 
+    // The block with those corners (inclusive).
+    static Span block(int top, int left, int bottom, int right);
     static bool same(const Span &a, const Span &b);
     // Index of the equal block, searching from the last entry; -1 for none.
     static int indexOf(const QList<Span> &spans, const Span &block);

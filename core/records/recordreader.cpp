@@ -130,6 +130,16 @@ bool readCount(QDataStream &stream, int minElementBytes, qint32 &count)
     return true;
 }
 
+bool fitsBytesLeft(QDataStream &stream, qint64 count, int minElementBytes)
+{
+    if (!ok(stream))
+        return false;
+    const qint64 left = stream.device() ? stream.device()->bytesAvailable() : 0;
+    if (count < 0 || count > left / qMax(1, minElementBytes))
+        return fail(stream);
+    return true;
+}
+
 bool readReal(QDataStream &stream, double &value)
 {
     return readChecked(stream, value, [](double d) { return qIsFinite(d); });

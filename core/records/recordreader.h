@@ -66,6 +66,10 @@ CORE_EXPORT bool check(QDataStream &stream, bool valueOk = true);
 // A qint32 count of elements that take at least minElementBytes each:
 // negative, or more than the bytes left can hold, is corrupt.
 CORE_EXPORT bool readCount(QDataStream &stream, int minElementBytes, qint32 &count);
+// The same bound for a count the record gave indirectly (rows times
+// columns): false, with the stream marked corrupt, when count elements of
+// minElementBytes each cannot fit in the bytes left.
+CORE_EXPORT bool fitsBytesLeft(QDataStream &stream, qint64 count, int minElementBytes);
 
 // A finite double.
 CORE_EXPORT bool readReal(QDataStream &stream, double &value);

@@ -5,8 +5,15 @@
 #include "canvas/pageplayer.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
+#include "items/customitemtype.h"
+#include "state/useraction.h"
+#include "touchforwarder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStatusBar>
+#include <QTouchDevice>
+#include <QTouchEvent>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -65,6 +72,8 @@ int BoardSelfTest::run()
     checkEmptyPage();
     checkReplay();
     checkSaveAndOpen();
+    checkBusyWhileOpening();
+    checkForwardedTouch();
     QCoreApplication::processEvents();
     for (const QString &w : qAsConst(warnings))
         m_failures << QStringLiteral("Qt warned: ") + w;
@@ -154,6 +163,7 @@ void BoardSelfTest::checkReplay()
     check(rebuilt, QStringLiteral("the replay never rebuilt the page"));
     check(dialog.totalText() == QStringLiteral("00:00:00.064") && dialog.currentText() == dialog.totalText(),
           QStringLiteral("the replay ran %1 of %2 instead of 00:00:00.064").arg(dialog.currentText(), dialog.totalText()));
+    check(dialog.progress() == 100, QStringLiteral("the Replay window shows %1 % at the end").arg(dialog.progress()));
     dialog.close();
 }
 
@@ -188,4 +198,74 @@ void BoardSelfTest::checkSaveAndOpen()
           QStringLiteral("the opened page is not the saved one"));
     if (opened && opened != page)
         check(render(opened) == before, QStringLiteral("the opened page looks different"));
+}
+
+void BoardSelfTest::checkBusyWhileOpening()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("busy.page"));
+    QString error;
+    check(m_window->savePage(m_window->currentIndex(), file, &error),
+          QStringLiteral("the page was not saved: ") + error);
+    QStringList seen;
+    const QMetaObject::Connection watch = QObject::connect(
+        m_window, &BoardWindow::busyChanged, m_window, [&](bool busy, const QString &message) {
+            const QCursor *cursor = QApplication::overrideCursor();
+            const bool waiting = cursor && cursor->shape() == Qt::WaitCursor;
+            seen << QStringLiteral("%1 %2 \"%3\" \"%4\"")
+                        .arg(busy ? QStringLiteral("busy") : QStringLiteral("idle"))
+                        .arg(waiting ? QStringLiteral("wait") : QStringLiteral("arrow"))
+                        .arg(message, m_window->statusBar()->currentMessage());
+        });
+    check(m_window->openPage(file, &error), QStringLiteral("the saved page did not open: ") + error);
+    QObject::disconnect(watch);
+    const QStringList expected = {QStringLiteral("busy wait \"Opening busy.page...\" \"Opening busy.page...\""),
+                                  QStringLiteral("idle arrow \"\" \"\"")};
+    check(seen == expected, QStringLiteral("opening a page showed [%1]").arg(seen.join(QStringLiteral("; "))));
+    check(!m_window->isBusy() && !QApplication::overrideCursor(), QStringLiteral("the board stayed busy"));
+}
+
+void BoardSelfTest::checkForwardedTouch()
+{
+    WorkSpace *page = m_window->currentPage();
+    View *view = m_window->view();
+    TouchForwarder *forwarder = m_window->touchForwarder();
+    if (!page || !forwarder)
+        return;
+    const auto strokes = [page] {
+        int count = 0;
+        for (QGraphicsItem *item : page->parentItem()->childItems())
+            count += item->isVisible() && item->type() == CustomItemTypeWriting;
+        return count;
+    };
+    const int before = strokes();
+    const Action tool = UserAction::currentAction();
+    UserAction::setAction(ActionMultiWrite);
+    forwarder->setEnabled(true);
+
+    QTouchDevice device;
+    device.setType(QTouchDevice::TouchScreen);
+    const QList<QPointF> track = {QPointF(300, 300), QPointF(340, 320), QPointF(380, 340), QPointF(420, 330)};
+    for (int i = 0; i < track.size(); ++i) {
+        const bool first = i == 0;
+        const bool last = i == track.size() - 1;
+        QTouchEvent::TouchPoint point(1);
+        point.setState(first ? Qt::TouchPointPressed : last ? Qt::TouchPointReleased : Qt::TouchPointMoved);
+        point.setPos(track.at(i));
+        point.setLastPos(track.at(first ? i : i - 1));
+        point.setStartPos(track.first());
+        point.setScreenPos(view->viewport()->mapToGlobal(track.at(i).toPoint()));
+        point.setPressure(1);
+        const QEvent::Type type = first ? QEvent::TouchBegin : last ? QEvent::TouchEnd : QEvent::TouchUpdate;
+        QTouchEvent event(type, &device, Qt::NoModifier, point.state(), {point});
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    }
+    QCoreApplication::processEvents();
+    check(forwarder->forwarded() == track.size(),
+          QStringLiteral("%1 of %2 touch events were forwarded").arg(forwarder->forwarded()).arg(track.size()));
+    check(strokes() == before + 1,
+          QStringLiteral("forwarded touch wrote %1 strokes instead of one").arg(strokes() - before));
+
+    forwarder->setEnabled(false);
+    UserAction::setAction(tool);
 }

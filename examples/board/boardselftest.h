@@ -32,6 +32,11 @@ private:
     // Records one more change, replays the page in the Replay window and
     // waits for the end.
     void checkReplay();
+    // Forwarded touch writes one stroke per finger, once; the board is
+    // busy while it opens a page; the Replay window shows its progress.
+    void checkForwardedTouch();
+    void checkBusyWhileOpening();
+
     // Resizes the window until its View is size, without fixing any size
     // (which some platforms would warn about).
     bool fitViewTo(const QSize &size);

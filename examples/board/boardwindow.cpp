@@ -3,15 +3,18 @@
 #include "canvas/pagestream.h"
 #include "canvas/view.h"
 #include "replaydialog.h"
+#include "touchforwarder.h"
 #include "canvas/workspace.h"
 #include "state/useraction.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDataStream>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
@@ -40,6 +43,10 @@ BoardWindow::BoardWindow(QWidget *parent)
     connect(m_pageList, &QListWidget::currentRowChanged, this, &BoardWindow::showPage);
 
     createActions();
+    createTouchActions();
+    // The status bar is there from the start: made by the first message, it
+    // would shrink the View and with it the page shown.
+    statusBar();
     // The page fits whatever size the window gets, so the window asks the
     // window system for no minimum size; headless platforms warn about size
     // hints they cannot pass on.
@@ -51,13 +58,17 @@ BoardWindow::~BoardWindow()
 {
     // Pages (with their recorders) go first, each with its stack, then the
     // View with the window's other children.
+    m_touchForwarder->setEnabled(false);
     m_view->setWorkspace(nullptr);
     for (const Page &p : qAsConst(m_pages)) {
         m_undoGroup->removeStack(p.stack);
+        p.page->stopMediaItem();
         delete p.page;
         delete p.stack;
     }
     m_pages.clear();
+    // The copies on the library's own clipboard came from these pages.
+    WorkSpace::clearOwnClipboard();
 }
 
 void BoardWindow::createActions()
@@ -209,7 +220,11 @@ bool BoardWindow::openPage(const QString &file, QString *error)
     WorkSpace *page = newPage(&stack);
     // Recording first, so that the recording starts with the loaded page.
     const bool recorded = page->enableRecord(true);
-    if (!page->loadTemp(stream)) {
+    // A page of many strokes or pictures takes a while to read.
+    beginBusy(tr("Opening %1...").arg(QFileInfo(file).fileName()));
+    const bool loaded = page->loadTemp(stream);
+    endBusy();
+    if (!loaded) {
         delete page;
         delete stack;
         if (error)
@@ -290,6 +305,9 @@ void BoardWindow::showPage(int index)
 {
     if (index < 0 || index >= m_pages.size() || index == m_current)
         return;
+    // Nothing goes on playing on the page the board leaves.
+    if (WorkSpace *left = currentPage())
+        left->stopMediaItem();
     m_current = index;
     const Page &p = m_pages.at(index);
     m_undoGroup->setActiveStack(p.stack);
@@ -331,4 +349,47 @@ WorkSpace *BoardWindow::currentPage() const
 WorkSpace *BoardWindow::page(int index) const
 {
     return index >= 0 && index < m_pages.size() ? m_pages.at(index).page : nullptr;
+}
+
+// Forwarded-touch mode and the busy indication of long work.
+
+void BoardWindow::createTouchActions()
+{
+    m_touchForwarder = new TouchForwarder(m_view, this);
+    QMenu *touchMenu = menuBar()->addMenu(tr("T&ouch"));
+    QAction *forward = touchMenu->addAction(tr("&Forwarded touch"));
+    forward->setCheckable(true);
+    forward->setToolTip(tr("The board hands touches to the page itself: write with the multi-finger pen, "
+                           "erase with the eraser, gestures with other tools"));
+    connect(forward, &QAction::toggled, m_touchForwarder, &TouchForwarder::setEnabled);
+}
+
+TouchForwarder *BoardWindow::touchForwarder() const
+{
+    return m_touchForwarder;
+}
+
+bool BoardWindow::isBusy() const
+{
+    return m_busy > 0;
+}
+
+void BoardWindow::beginBusy(const QString &message)
+{
+    if (m_busy++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    statusBar()->showMessage(message);
+    emit busyChanged(true, message);
+    // The cursor and the message show before the work blocks the loop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BoardWindow::endBusy()
+{
+    if (m_busy == 0)
+        return;
+    if (--m_busy == 0)
+        QApplication::restoreOverrideCursor();
+    statusBar()->clearMessage();
+    emit busyChanged(false, QString());
 }

@@ -9,6 +9,7 @@ class QListWidget;
 class QMenu;
 class QUndoGroup;
 class QUndoStack;
+class TouchForwarder;
 class View;
 class WorkSpace;
 
@@ -29,6 +30,15 @@ public:
     int currentIndex() const;
     WorkSpace *currentPage() const;
     WorkSpace *page(int index) const;
+
+    // Forwarded-touch mode and the busy indication of long work.
+    TouchForwarder *touchForwarder() const;
+    // Whether the board shows that it is busy (cursor and status bar).
+    bool isBusy() const;
+
+signals:
+    // Long work starts (busy true, with the status-bar message) or ends.
+    void busyChanged(bool busy, const QString &message);
 
 public slots:
     // Appends a page and shows it.
@@ -65,6 +75,13 @@ private:
                        void (WorkSpace::*slot)());
     void connectPage(WorkSpace *page);
     void renumberPages();
+
+    // Forwarded-touch mode and the busy indication of long work.
+    void createTouchActions();
+    void beginBusy(const QString &message);
+    void endBusy();
+    TouchForwarder *m_touchForwarder = nullptr;
+    int m_busy = 0;
 
     View *m_view = nullptr;
     QUndoGroup *m_undoGroup = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTime>
 
@@ -11,6 +12,11 @@ namespace {
 QString timeText(const QTime &time)
 {
     return time.toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+int milliseconds(const QTime &time)
+{
+    return time.isValid() ? QTime(0, 0).msecsTo(time) : 0;
 }
 } // namespace
 
@@ -29,6 +35,10 @@ ReplayDialog::ReplayDialog(QWidget *parent)
     m_current = new QLabel(timeText(QTime(0, 0)), this);
     m_speed = new QLabel(this);
     showSpeed(1.0);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setFormat(tr("%p %"));
 
     auto *controls = new QHBoxLayout;
     controls->addWidget(m_pause);
@@ -43,6 +53,7 @@ ReplayDialog::ReplayDialog(QWidget *parent)
     controls->addWidget(m_speed);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_player, 1);
+    layout->addWidget(m_progress);
     layout->addLayout(controls);
     // The player fits whatever size the window gets; headless platforms
     // warn about size hints they cannot pass on.
@@ -53,9 +64,8 @@ ReplayDialog::ReplayDialog(QWidget *parent)
     connect(slower, &QPushButton::clicked, m_player, &PagePlayer::speedDown);
     connect(faster, &QPushButton::clicked, m_player, &PagePlayer::speedUp);
     connect(reset, &QPushButton::clicked, m_player, &PagePlayer::reset);
-    connect(m_player, &PagePlayer::totalTime, m_total, [this](const QTime &t) { m_total->setText(timeText(t)); });
-    connect(m_player, &PagePlayer::currentTime, m_current,
-            [this](const QTime &t) { m_current->setText(timeText(t)); });
+    connect(m_player, &PagePlayer::totalTime, this, &ReplayDialog::showTotal);
+    connect(m_player, &PagePlayer::currentTime, this, &ReplayDialog::showCurrent);
     connect(m_player, &PagePlayer::speedRate, this, &ReplayDialog::showSpeed);
     connect(m_player, QOverload<int>::of(&PagePlayer::state), this, &ReplayDialog::showState);
 }
@@ -73,6 +83,7 @@ PagePlayer *ReplayDialog::player() const
 void ReplayDialog::play(WorkSpace *page)
 {
     m_current->setText(timeText(QTime(0, 0)));
+    m_progress->setValue(0);
     m_player->play(page);
 }
 
@@ -84,6 +95,28 @@ QString ReplayDialog::totalText() const
 QString ReplayDialog::currentText() const
 {
     return m_current->text();
+}
+
+int ReplayDialog::progress() const
+{
+    const int total = m_progress->maximum();
+    return total > 0 ? int(qint64(m_progress->value()) * 100 / total) : 0;
+}
+
+void ReplayDialog::showTotal(const QTime &time)
+{
+    m_total->setText(timeText(time));
+    // An empty recording has no range to show; the bar then stays empty
+    // rather than busy.
+    const int total = milliseconds(time);
+    m_progress->setRange(0, qMax(total, 1));
+    m_progress->setValue(qMin(m_progress->value(), m_progress->maximum()));
+}
+
+void ReplayDialog::showCurrent(const QTime &time)
+{
+    m_current->setText(timeText(time));
+    m_progress->setValue(qBound(0, milliseconds(time), m_progress->maximum()));
 }
 
 void ReplayDialog::done(int result)

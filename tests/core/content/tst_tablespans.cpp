@@ -22,12 +22,7 @@ enum Change { RemoveColumn, RemoveRow, InsertColumn, InsertRow };
 
 Span block(int top, int left, int bottom, int right)
 {
-    Span s;
-    s.top = top;
-    s.left = left;
-    s.bottom = bottom;
-    s.right = right;
-    return s;
+    return TableSpans::block(top, left, bottom, right);
 }
 
 QString text(const QList<Span> &spans)

@@ -1,0 +1,45 @@
+#include "content/customproxywidget.h"
+
+#include "canvas/workspace.h"
+#include "items/paintguard.h"
+
+#include <QDebug>
+#include <QGraphicsSceneMouseEvent>
+
+CustomProxyWidget::CustomProxyWidget(QGraphicsItem *parent, Qt::WindowFlags flags)
+    : QGraphicsProxyWidget(parent, flags)
+{
+}
+
+CustomProxyWidget::~CustomProxyWidget()
+{
+    // QGraphicsProxyWidget deletes the embedded widget with itself.
+    qDebug() << "Destroy CustomProxyWidget";
+}
+
+void CustomProxyWidget::forwardMouseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!event)
+        return;
+    event->setPos(mapFromScene(event->scenePos()));
+    switch (event->type()) {
+    case QEvent::GraphicsSceneMouseMove:
+        mouseMoveEvent(event);
+        break;
+    case QEvent::GraphicsSceneMousePress:
+        mousePressEvent(event);
+        break;
+    case QEvent::GraphicsSceneMouseRelease:
+        mouseReleaseEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void CustomProxyWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    if (!should_paint_item(qobject_cast<WorkSpace *>(scene()), this))
+        return;
+    QGraphicsProxyWidget::paint(painter, option, widget);
+}

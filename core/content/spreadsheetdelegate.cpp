@@ -1,0 +1,79 @@
+#include "content/spreadsheetdelegate.h"
+
+#include "content/spreadsheetitem.h"
+#include "content/tablelineedit.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTextEdit>
+
+SpreadSheetDelegate::SpreadSheetDelegate(QObject *parent) : QItemDelegate(parent)
+{
+}
+
+SpreadSheetDelegate::~SpreadSheetDelegate() = default;
+
+QColor SpreadSheetDelegate::highlightColor(const QColor &background)
+{
+    if (!background.isValid())
+        return QColor(32, 141, 232, 50);
+    return QColor(qMin(background.red() + 20, 255), qMin(background.green() + 20, 255),
+                  qMin(background.blue() + 20, 255), background.alpha());
+}
+
+bool SpreadSheetDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Losing the focus to the page (the board keeps the keyboard elsewhere)
+    // neither commits nor closes the editor.
+    const auto *widget = qobject_cast<QWidget *>(object);
+    if (event->type() == QEvent::FocusOut || (event->type() == QEvent::Hide && widget && widget->isWindow())) {
+        qDebug() << "Event filter";
+        return false;
+    }
+    return QItemDelegate::eventFilter(object, event);
+}
+
+void SpreadSheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    auto *grid = qobject_cast<QTableWidget *>(parent());
+    auto *cell = grid ? dynamic_cast<SpreadSheetItem *>(grid->item(index.row(), index.column())) : nullptr;
+    if (!cell)
+        return;
+    QStyleOptionViewItem look(option);
+    look.palette.setBrush(QPalette::All, QPalette::Highlight, QBrush(highlightColor(cell->backgroundColor())));
+    QItemDelegate::paint(painter, look, index);
+    const QImage image = cell->image();
+    if (!image.isNull()) {
+        const QRect r = option.rect;
+        painter->drawImage(r.topLeft(),
+                           image.scaled(r.width(), r.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+QWidget *SpreadSheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    Q_UNUSED(option);
+    Q_UNUSED(index);
+    auto *editor = new TableLineEdit(parent);
+    editor->setObjectName(QStringLiteral("editor"));
+    if (auto *grid = qobject_cast<QWidget *>(this->parent()))
+        editor->setFont(grid->font());
+    qDebug() << "--" << parent << editor << "--";
+    return editor;
+}
+
+void SpreadSheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<QTextEdit *>(editor))
+        edit->setPlainText(index.model()->data(index, Qt::EditRole).toString());
+}
+
+void SpreadSheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<QTextEdit *>(editor))
+        model->setData(index, edit->toPlainText(), Qt::EditRole);
+}
