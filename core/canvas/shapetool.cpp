@@ -89,10 +89,13 @@ void ShapeTool::record(CustomAbstractItem *item)
         recorder->createItem(item);
 }
 
-void ShapeTool::finish(int slot, CustomAbstractItem *item)
+bool ShapeTool::finish(int slot, CustomAbstractItem *item)
 {
+    if (!item)
+        return false;
     m_page->setTouchItem(slot, nullptr);
     record(item);
+    return true;
 }
 
 bool ShapeTool::polygon(Phase phase, const Pointer &p)
@@ -149,10 +152,7 @@ bool ShapeTool::solidFigure(Phase phase, const Pointer &p)
             item->setLastPos(item->mapFromScene(p.scenePos));
         return false;
     case Release:
-        if (!item)
-            return false;
-        finish(p.slot, item);
-        return true;
+        return finish(p.slot, item);
     }
     return false;
 }
@@ -177,10 +177,7 @@ bool ShapeTool::line(Phase phase, const Pointer &p)
             item->setEndPos(item->mapFromScene(p.scenePos));
         return false;
     case Release:
-        if (!item)
-            return false;
-        finish(p.slot, item);
-        return true;
+        return finish(p.slot, item);
     }
     return false;
 }
@@ -217,10 +214,7 @@ bool ShapeTool::ellipse(Phase phase, const Pointer &p, bool circle)
         return false;
     }
     case Release:
-        if (!item)
-            return false;
-        finish(p.slot, item);
-        return true;
+        return finish(p.slot, item);
     }
     return false;
 }
@@ -360,10 +354,8 @@ void ShapeTool::drawLine(const QPointF &start, const QPointF &end, bool isEnd, b
     }
     // An end without a begun line (the protractor sends one when the
     // pointer never reached its rim) finds nothing here.
-    if (isEnd) {
-        if (CustomAbstractItem *item = heldItem(0, CustomItemTypeLine))
-            finish(0, item);
-    }
+    if (isEnd)
+        finish(0, heldItem(0, CustomItemTypeLine));
 }
 
 void ShapeTool::drawArc(const QPointF &rectTopLeft, qreal width, qreal height, qreal startAngle,
@@ -384,10 +376,8 @@ void ShapeTool::drawArc(const QPointF &rectTopLeft, qreal width, qreal height, q
         if (usable)
             item->setArc(item->mapFromScene(rectTopLeft), QPointF(width, height), startAngle, sweepLength, type);
     }
-    if (isEnd) {
-        if (CustomAbstractItem *item = heldItem(0, CustomItemTypeArc))
-            finish(0, item);
-    }
+    if (isEnd)
+        finish(0, heldItem(0, CustomItemTypeArc));
     // The instruments paint their own guides over the page: all of it
     // repaints.
     m_page->update();

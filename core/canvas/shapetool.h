@@ -99,7 +99,8 @@ private:
     void record(CustomAbstractItem *item);
     // Ends a free polygon still being drawn in slot 0, as a tool change does.
     void completeHeldPolygon();
-    void finish(int slot, CustomAbstractItem *item);
+    // Frees the slot and records item; false without an item.
+    bool finish(int slot, CustomAbstractItem *item);
 
     WorkSpace *m_page;
 };

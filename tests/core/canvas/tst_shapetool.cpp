@@ -65,6 +65,8 @@ private slots:
     void placement();
     void freePolygonByMouse();
     void freePolygonOnePointPerTouchEvent();
+    void twoFingersTwoShapes_data();
+    void twoFingersTwoShapes();
     void circleRule_data();
     void circleRule();
     void linePens_data();
@@ -359,6 +361,46 @@ void TestShapeTool::freePolygonOnePointPerTouchEvent()
     QCOMPARE(page->touchItem(0), nullptr);
     QCOMPARE(UserAction::currentAction(), ActionSelect);
     QCOMPARE(boardItems().size(), 1);
+}
+
+void TestShapeTool::twoFingersTwoShapes_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<Action>("toolAfter");
+    QTest::newRow("lines") << ActionLine << int(CustomItemTypeLine) << ActionLine;
+    QTest::newRow("ellipses") << ActionEllipse << int(CustomItemTypeEllipse) << ActionSelect;
+    QTest::newRow("cuboids") << ActionSolidFigure << int(CustomItemTypeSolidFigure) << ActionSelect;
+    QTest::newRow("hexagons") << ActionPolygon << int(CustomItemTypePolygon) << ActionSelect;
+}
+
+void TestShapeTool::twoFingersTwoShapes()
+{
+    QFETCH(Action, action);
+    QFETCH(int, type);
+    QFETCH(Action, toolAfter);
+    choose(action, action == ActionPolygon ? int(PolygonTypeHexagon) : int(SolidFigureTypeCuboid));
+    WorkSpace *page = m_fixture->page;
+    QWidget *viewport = m_view->viewport();
+    QTest::touchEvent(viewport, m_device).press(0, at({100, 100}), viewport).press(1, at({500, 100}), viewport);
+    QTest::touchEvent(viewport, m_device).move(0, at({200, 250}), viewport).move(1, at({650, 300}), viewport);
+    QCOMPARE(boardItems().size(), 2);
+    QVERIFY(page->touchItem(0) && page->touchItem(1));
+    QCOMPARE(m_fixture->stack.count(), 2);
+    // The first finger lifts: its shape is done, the other goes on.
+    QTest::touchEvent(viewport, m_device).release(0, at({200, 250}), viewport).move(1, at({660, 320}), viewport);
+    QCOMPARE(page->touchItem(0), nullptr);
+    QVERIFY(page->touchItem(1));
+    QCOMPARE(m_log->creations(), QStringList{created(type)});
+    QCOMPARE(UserAction::currentAction(), action);
+    QTest::touchEvent(viewport, m_device).release(1, at({660, 320}), viewport);
+    QCOMPARE(page->touchItem(1), nullptr);
+    QCOMPARE(m_log->creations(), QStringList({created(type), created(type)}));
+    QCOMPARE(UserAction::currentAction(), toolAfter);
+    QCOMPARE(m_fixture->stack.count(), 2);
+    const QList<CustomAbstractItem *> items = boardItems();
+    QVERIFY(items.at(0)->sceneBoundingRect().contains(QPointF(150, 175)));
+    QVERIFY(items.at(1)->sceneBoundingRect().contains(QPointF(580, 210)));
 }
 
 void TestShapeTool::circleRule_data()
