@@ -228,8 +228,10 @@ void CustomTableItem::setRectAndDefaultCellSize()
     // they are now.
     m_grid->refreshHeaders();
     const QSize size = m_cellRect.size().toSize();
-    const int usableWidth = size.width() - m_grid->verticalHeader()->width();
-    const int usableHeight = size.height() - m_grid->horizontalHeader()->height();
+    // A table smaller than its headers (the first steps of a drag) has no
+    // room for its cells; sections never get a negative size.
+    const int usableWidth = qMax(0, size.width() - m_grid->verticalHeader()->width());
+    const int usableHeight = qMax(0, size.height() - m_grid->horizontalHeader()->height());
     m_sharing = true;
     const int rows = m_grid->rowCount();
     if (rows > 0) {

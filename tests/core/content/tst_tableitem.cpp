@@ -114,6 +114,7 @@ private slots:
     void cellPressSelectsACellAndNeverMoves();
     void deselectingClearsTheCellSelection();
     void bandIsDrawnOnlyWhenSelected();
+    void pictureOfTheTableShowsItsCells();
     void lockedTableIgnoresThePointer_data();
     void lockedTableIgnoresThePointer();
     void dropPixmapHitRules_data();
@@ -193,6 +194,7 @@ void TestTableItem::cellsShareTheUsableSizeEvenly_data()
     QTest::newRow("7 x 5") << 7 << 5 << 523 << 411;
     QTest::newRow("no rows") << 0 << 2 << 300 << 150;
     QTest::newRow("no columns") << 2 << 0 << 300 << 150;
+    QTest::newRow("smaller than its headers") << 3 << 2 << 6 << 4;
 }
 
 void TestTableItem::cellsShareTheUsableSizeEvenly()
@@ -204,8 +206,8 @@ void TestTableItem::cellsShareTheUsableSizeEvenly()
     std::unique_ptr<CustomTableItem> table(
         CustomTableItem::createTable(rows, columns, QRectF(10, 20, width, height)));
     CustomTableWidgetItem *grid = table->tableWidget();
-    const int usableWidth = width - grid->verticalHeader()->width();
-    const int usableHeight = height - grid->horizontalHeader()->height();
+    const int usableWidth = qMax(0, width - grid->verticalHeader()->width());
+    const int usableHeight = qMax(0, height - grid->horizontalHeader()->height());
     QVERIFY(grid->verticalHeader()->width() > 0 || rows == 0);
     QVERIFY(grid->horizontalHeader()->height() > 0 || columns == 0);
     int sum = 0;
@@ -353,6 +355,26 @@ void TestTableItem::bandIsDrawnOnlyWhenSelected()
     // The grid is drawn either way.
     table->setSelected(false);
     QVERIFY(paintedPixels(renderPage(*fixture.page), QRect(110, 110, 280, 130)) > 0);
+}
+
+void TestTableItem::pictureOfTheTableShowsItsCells()
+{
+    PageFixture fixture;
+    CustomTableItem *table = drawnTable(2, 2, fixture.page->parentItem());
+    table->setPos(50, 40);
+    table->tableWidget()->cell(1, 0)->setBackground(QColor(255, 0, 0));
+    const QRectF bounds = table->sceneBoundingRect();
+    QImage picture(bounds.size().toSize(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    fixture.page->renderItem(&painter, table);
+    painter.end();
+    // The grid inside the proxy is part of the table's own picture.
+    const QPoint red = (cellScenePos(table, 1, 0) - bounds.topLeft()).toPoint();
+    const QColor inCell = picture.pixelColor(red);
+    QVERIFY2(inCell.red() > 200 && inCell.green() < 60 && inCell.blue() < 60, qPrintable(inCell.name(QColor::HexArgb)));
+    const QColor otherCell = picture.pixelColor((cellScenePos(table, 0, 1) - bounds.topLeft()).toPoint());
+    QVERIFY2(otherCell.red() < 200 || otherCell.green() > 60, qPrintable(otherCell.name(QColor::HexArgb)));
 }
 
 void TestTableItem::lockedTableIgnoresThePointer_data()
