@@ -423,11 +423,7 @@ void CustomMediaItem::addSnapshot2Scene()
     const QImage picture = framePicture();
     const int dx = CoreRandom::next() % 200;
     const int dy = CoreRandom::next() % 200;
-    // The page's picture insertion is not there yet: the frame is rendered
-    // and the place drawn, nothing is inserted.
-    Q_UNUSED(picture);
-    Q_UNUSED(dx);
-    Q_UNUSED(dy);
+    page->insertPicture(picture, scenePos() + QPointF(dx, dy), false);
 }
 
 void CustomMediaItem::stop()

@@ -7,6 +7,8 @@
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "content/custommediaitem.h"
+#include "content/custompixmapitem.h"
+#include "content/ui_mediatool.h"
 #include "content/customproxywidget.h"
 #include "content/mediatool.h"
 #include "content/videoplayer.h"
@@ -24,6 +26,8 @@
 
 #include <QGraphicsBlurEffect>
 #include <QSignalSpy>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -108,6 +112,7 @@ private slots:
     void undecodableMediaKeepThePlaceholder();
     void videoWindowFollowsRotationAndScale();
     void videoWindowFollowsItsGroup();
+    void cameraButtonInsertsTheShownFrame();
     void hidingStops();
     void pageStopsVideosAndAnnotationHidesControllers();
     void playVideoSignalReachesThePage();
@@ -529,6 +534,36 @@ void TestMediaItem::videoWindowFollowsItsGroup()
     const QSize before = item.videoPlayer()->size();
     group->setTransform(QTransform::fromScale(3, 3));
     QCOMPARE(item.videoPlayer()->size(), before);
+    item.stop();
+}
+
+void TestMediaItem::cameraButtonInsertsTheShownFrame()
+{
+    ShownItem shown(m_clip.isEmpty() ? QStringLiteral("/m/film.avi") : m_clip);
+    CustomMediaItem &item = *shown.item;
+    // Off a page, or before any play, there is nothing to take.
+    CustomMediaItem loose;
+    QVERIFY(loose.framePicture().isNull());
+    shown.click(shown.icon());
+    QVERIFY(item.proxy() && item.proxy()->isVisible());
+    QCOMPARE(item.framePicture().size(), QSize(320, 240));
+
+    CoreRandom::seed(42);
+    const int dx = CoreRandom::next() % 200;
+    const int dy = CoreRandom::next() % 200;
+    CoreRandom::seed(42);
+    const int undoBefore = shown.fixture.stack.count();
+    const QList<QGraphicsItem *> before = shown.fixture.page->parentItem()->childItems();
+    item.videoPlayer()->mediaTool()->form()->cameraBtn->click();
+    CustomPixmapItem *picture = nullptr;
+    for (QGraphicsItem *child : shown.fixture.page->parentItem()->childItems())
+        if (!before.contains(child) && child->type() == CustomItemTypePixmap)
+            picture = static_cast<CustomPixmapItem *>(child);
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().size(), QSize(320, 240));
+    // Centred on the item's corner moved by the two draws.
+    QCOMPARE(picture->scenePos(), item.scenePos() + QPointF(dx, dy) - QPointF(160, 120));
+    QCOMPARE(shown.fixture.stack.count(), undoBefore + 1);
     item.stop();
 }
 
