@@ -5,6 +5,7 @@
 #include "commands/additemcommand.h"
 #include "content/chartdata.h"
 #include "content/customhistogramitem.h"
+#include "content/custommediaitem.h"
 #include "content/custommaskitem.h"
 #include "content/custompiechartitem.h"
 #include "content/custompixmapitem.h"
@@ -144,11 +145,15 @@ void ItemInserter::insertFile(const QString &file, const QPointF &pos)
     if (m_page->locked())
         return;
     switch (fileKind(file)) {
-    case FileKind::Media:
-        // Media items come with the media layer; until then the application
-        // decides, as for any other file.
-        emit m_page->fileDropped(file);
+    case FileKind::Media: {
+        // A video asks the snapshot runner for its first frame; audio shows
+        // its loudspeaker picture.
+        auto *item = new CustomMediaItem(m_page->parentItem());
+        item->setMediaFile(file, true);
+        placeInScene(item, sizeCentred(m_page->sceneRect(), item->boundingRect().size(), pos));
+        finish(item);
         break;
+    }
     case FileKind::Picture:
         insertPicture(file, pos);
         break;

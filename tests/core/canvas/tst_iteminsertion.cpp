@@ -271,6 +271,8 @@ void TestItemInsertion::suffixDispatch_data()
     QTest::newRow("PNG in capitals") << "b.PNG" << "picture";
     QTest::newRow("Jpg mixed") << "c.Jpg" << "picture";
     QTest::newRow("bmp") << "d.bmp" << "picture";
+    QTest::newRow("Mp3 mixed") << "song.Mp3" << "media";
+    QTest::newRow("wav") << "sound.wav" << "media";
     QTest::newRow("swf") << "movie.swf" << "flash";
     QTest::newRow("SWF in capitals") << "movie2.SWF" << "flash";
     QTest::newRow("text") << "notes.txt" << "dropped";
@@ -301,7 +303,9 @@ void TestItemInsertion::suffixDispatch()
     }
     QCOMPARE(dropped.count(), 0);
     QCOMPARE(host.items().size(), 1);
-    const int expected = kind == QLatin1String("picture") ? int(CustomItemTypePixmap) : int(CustomItemTypeSwf);
+    const int expected = kind == QLatin1String("picture") ? int(CustomItemTypePixmap)
+                         : kind == QLatin1String("media") ? int(CustomItemTypeMedia)
+                                                          : int(CustomItemTypeSwf);
     QCOMPARE(host.items().first()->type(), expected);
     QCOMPARE(sceneCentre(host.items().first()), QPointF(100, 100));
     QCOMPARE(host.fixture.stack.count(), 1);
