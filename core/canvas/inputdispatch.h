@@ -1,9 +1,15 @@
 #pragma once
 
 #include "canvas/erasertool.h"
+#include "canvas/fillcolortool.h"
 #include "canvas/gestureclassifier.h"
+#include "canvas/masktool.h"
+#include "canvas/partzoomtool.h"
+#include "canvas/pixmaptool.h"
+#include "canvas/printtool.h"
 #include "canvas/roamtool.h"
 #include "canvas/selecttool.h"
+#include "canvas/textboxtool.h"
 #include "canvas/touchslotmap.h"
 #include "canvas/writingtool.h"
 #include "state/useraction.h"
@@ -57,6 +63,9 @@ public:
     bool hasTouchHandler(Action action) const;
     SelectTool &selectTool() { return m_select; }
     WritingTool &writingTool() { return m_writing; }
+    PartZoomTool &partZoomTool() { return m_partZoom; }
+    PrintTool &printTool() { return m_print; }
+    TextBoxTool &textBoxTool() { return m_textBox; }
 
     // The two-finger state shared by every page (one touch sequence at a
     // time is expected).
@@ -66,6 +75,8 @@ private:
     void dispatchMouse(QGraphicsSceneMouseEvent *e);
     void dispatchTouch(Action action, QTouchEvent *e);
     void zoomOut();
+    // The scene's own handling of a mouse event, by its type.
+    void passToScene(QGraphicsSceneMouseEvent *e);
     void startCacheTimerIfQueued();
     // A scene point in global screen coordinates through the page's first
     // view; false when no view shows the page.
@@ -88,4 +99,11 @@ private:
     WritingTool m_writing;
     EraserTool m_eraser;
     RoamTool m_roam;
+    // Mouse-only tools that place content or act on the page.
+    PixmapTool m_pixmap;
+    MaskTool m_mask;
+    TextBoxTool m_textBox;
+    FillColorTool m_fill;
+    PrintTool m_print;
+    PartZoomTool m_partZoom;
 };

@@ -10,6 +10,7 @@
 #include "canvas/recyclebin.h"
 #include "canvas/slider.h"
 #include "canvas/tablemenu.h"
+#include "canvas/textinsertion.h"
 #include "canvas/workspacemenu.h"
 #include "content/customswfitem.h"
 #include "content/texttool.h"
@@ -954,9 +955,13 @@ void WorkSpace::paste()
     }
     // With an empty own clipboard a picture or text of the system clipboard
     // is inserted by the insertion tools, which do their own undo and
-    // recording; until they exist such a paste changes nothing.
-    if (m_clipboardItems.isEmpty())
+    // recording.
+    if (m_clipboardItems.isEmpty()) {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard && clipboard->pixmap().isNull() && !clipboard->text().isEmpty())
+            insertText(clipboard->text());
         return;
+    }
 
     QList<CustomAbstractItem *> pasted;
     QRectF united;
@@ -1907,6 +1912,26 @@ void stopMediaIn(const QList<QGraphicsItem *> &items)
     }
 }
 } // namespace
+
+void WorkSpace::insertHTML(QString path, const QString &name, int, int width1, int width2, int)
+{
+    TextInsertion::insertHTML(this, path, name, width1, width2);
+}
+
+void WorkSpace::insertText(QTextDocument *document, QPointF pos, double width)
+{
+    TextInsertion::insertText(this, document, pos, width);
+}
+
+void WorkSpace::insertText(const QString &text)
+{
+    TextInsertion::insertText(this, text);
+}
+
+void WorkSpace::removeInsertText()
+{
+    TextInsertion::removeInsertText();
+}
 
 void WorkSpace::stopMediaItem()
 {
