@@ -1,6 +1,7 @@
 #include "canvas/textinsertion.h"
 
 #include "canvas/backgroundimageitem.h"
+#include "canvas/iteminserter.h"
 #include "canvas/pagerecorder.h"
 #include "canvas/textboxtool.h"
 #include "canvas/workspace.h"
@@ -27,6 +28,16 @@ void addText(WorkSpace *page, CustomTextItem *text)
         stack->push(new AddItemCommand(page, {text}));
     if (PageRecorder *recorder = page->recorder())
         recorder->createItem(text);
+}
+
+// The background picture's size as its file says, without decoding it;
+// empty without a picture.
+QSize backgroundSize(WorkSpace *page)
+{
+    BackgroundImageItem *background = page->backgroundImageItem();
+    if (!background || background->fileName().isEmpty())
+        return QSize();
+    return QImageReader(background->fileName()).size();
 }
 
 CustomTextItem *newTextBox(WorkSpace *page, const QPointF &scenePos)
@@ -88,7 +99,7 @@ void TextInsertion::insertText(WorkSpace *page, const QTextDocument *document, c
     }
     text->setTextWidth(width);
     text->installToolItem();
-    const QPointF shift = letterboxShift(page);
+    const QPointF shift = ItemInserter::letterboxShift(page->sceneRect(), backgroundSize(page));
     text->moveBy(shift.x(), shift.y());
     addText(page, text);
     WorkSpace::m_textItem = text;
@@ -120,18 +131,4 @@ void TextInsertion::removeInsertText()
     }
     if (TextTool *tool = WorkSpace::textTool())
         tool->setVisible(false);
-}
-
-QPointF TextInsertion::letterboxShift(WorkSpace *page)
-{
-    const QSizeF area = page->sceneRect().size();
-    QSize picture;
-    if (BackgroundImageItem *background = page->backgroundImageItem()) {
-        if (!background->fileName().isEmpty())
-            picture = QImageReader(background->fileName()).size();
-    }
-    QSize fitted(0, 0);
-    if (picture.isValid() && !picture.isEmpty())
-        fitted = picture.scaled(area.toSize(), Qt::KeepAspectRatio);
-    return QPointF((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2);
 }

@@ -39,9 +39,4 @@ public:
     // Takes back the last text when it is empty (hidden and recorded on its
     // own page, no undo step) and hides the shared text tool.
     static void removeInsertText();
-
-    // Where content given in the background document's coordinates lands:
-    // the margins the background picture leaves when fitted inside the page
-    // keeping its aspect ratio; half the page without a picture.
-    static QPointF letterboxShift(WorkSpace *page);
 };

@@ -5,6 +5,7 @@
 #include "replaydialog.h"
 #include "touchforwarder.h"
 #include "canvas/workspace.h"
+#include "instruments/mathfunctiontype.h"
 #include "state/useraction.h"
 
 #include <QAction>
@@ -101,6 +102,24 @@ void BoardWindow::createActions()
     addPageAction(editMenu, tr("&Paste"), QKeySequence::Paste, &WorkSpace::paste);
     addPageAction(editMenu, tr("&Delete"), QKeySequence::Delete, &WorkSpace::deleteSelectedItem);
     addPageAction(editMenu, tr("Select &all"), QKeySequence::SelectAll, &WorkSpace::selectAllItems);
+
+    // Insert: files by type (pictures, Flash) and a few page items; drops
+    // onto the View reach the page the same way.
+    QMenu *insertMenu = menuBar()->addMenu(tr("&Insert"));
+    insertMenu->addAction(tr("&File..."), this, [this]() {
+        WorkSpace *page = currentPage();
+        const QString file = page ? QFileDialog::getOpenFileName(this, tr("Insert file")) : QString();
+        if (!file.isEmpty())
+            page->insertFile(file, QPointF());
+    });
+    insertMenu->addAction(tr("&Mask"), this, [this]() {
+        if (WorkSpace *page = currentPage())
+            page->insertMaskItem();
+    });
+    insertMenu->addAction(tr("Function &plotter"), this, [this]() {
+        if (WorkSpace *page = currentPage())
+            page->createMathFunction(MathFunctionTypeSine);
+    });
 
     QToolBar *pages = addToolBar(tr("Pages"));
     pages->setObjectName(QStringLiteral("pagebar"));
