@@ -39,6 +39,7 @@ InputDispatch::InputDispatch(WorkSpace *page)
     , m_writing(page)
     , m_eraser(page, m_select)
     , m_roam(page)
+    , m_shapes(page)
     , m_pixmap(page)
     , m_mask(page)
     , m_textBox(page)
@@ -56,6 +57,8 @@ GestureClassifier &InputDispatch::gestureClassifier()
 
 bool InputDispatch::hasTouchHandler(Action action) const
 {
+    if (ShapeTool::handles(action))
+        return true;
     switch (action) {
     case ActionSelect:
     case ActionRoam:
@@ -144,6 +147,11 @@ void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
 {
     const bool press = e->type() == QEvent::GraphicsSceneMousePress
         || e->type() == QEvent::GraphicsSceneMouseDoubleClick;
+    if (ShapeTool::handles(m_pressAction)) {
+        m_shapes.handleMouse(m_pressAction, e);
+        e->accept();
+        return;
+    }
     switch (m_pressAction) {
     case ActionSelect:
         m_select.handleSelect(e);
@@ -309,6 +317,10 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
 
 void InputDispatch::dispatchTouch(Action action, QTouchEvent *e)
 {
+    if (ShapeTool::handles(action)) {
+        m_shapes.handleTouch(action, e);
+        return;
+    }
     switch (action) {
     case ActionSelect:
         m_select.handleSelect(e);

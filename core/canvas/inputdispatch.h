@@ -9,6 +9,7 @@
 #include "canvas/printtool.h"
 #include "canvas/roamtool.h"
 #include "canvas/selecttool.h"
+#include "canvas/shapetool.h"
 #include "canvas/textboxtool.h"
 #include "canvas/touchslotmap.h"
 #include "canvas/writingtool.h"
@@ -63,6 +64,7 @@ public:
     bool hasTouchHandler(Action action) const;
     SelectTool &selectTool() { return m_select; }
     WritingTool &writingTool() { return m_writing; }
+    ShapeTool &shapeTool() { return m_shapes; }
     PartZoomTool &partZoomTool() { return m_partZoom; }
     PrintTool &printTool() { return m_print; }
     TextBoxTool &textBoxTool() { return m_textBox; }
@@ -99,6 +101,7 @@ private:
     WritingTool m_writing;
     EraserTool m_eraser;
     RoamTool m_roam;
+    ShapeTool m_shapes;
     // Mouse-only tools that place content or act on the page.
     PixmapTool m_pixmap;
     MaskTool m_mask;

@@ -13,6 +13,7 @@
 #include "canvas/tablemenu.h"
 #include "canvas/textinsertion.h"
 #include "canvas/workspacemenu.h"
+#include "content/custommediaitem.h"
 #include "content/customswfitem.h"
 #include "content/texttool.h"
 #include "commands/additemcommand.h"
@@ -686,6 +687,17 @@ void WorkSpace::sceneChanged()
     // debris nobody can select, erase or save.
     m_input->toolChanged();
     resetAllTempVar();
+}
+
+void WorkSpace::drawLine(QPointF start, QPointF end, bool isEnd, bool isStart)
+{
+    m_input->shapeTool().drawLine(start, end, isEnd, isStart);
+}
+
+void WorkSpace::drawArc(QPointF rectTopLeft, qreal width, qreal height, qreal startAngle, qreal sweepLength,
+                        int type, bool isEnd, bool isStart)
+{
+    m_input->shapeTool().drawArc(rectTopLeft, width, height, startAngle, sweepLength, type, isEnd, isStart);
 }
 
 void WorkSpace::cancelTouch()
@@ -1906,14 +1918,20 @@ bool WorkSpace::loadTemp(QDataStream &stream)
 }
 
 namespace {
-// Stops the Flash items among items and inside their groups.
+// Stops the Flash items and the videos among items and inside their
+// groups; audio goes on playing.
 void stopMediaIn(const QList<QGraphicsItem *> &items)
 {
     for (QGraphicsItem *item : items) {
-        if (item->type() == CustomItemTypeSwf)
+        if (item->type() == CustomItemTypeSwf) {
             static_cast<CustomSwfItem *>(item)->closeSwfPlayer();
-        else if (item->type() == CustomItemTypeGroup)
+        } else if (item->type() == CustomItemTypeMedia) {
+            auto *media = static_cast<CustomMediaItem *>(item);
+            if (!media->isAudio())
+                media->stop();
+        } else if (item->type() == CustomItemTypeGroup) {
             stopMediaIn(item->childItems());
+        }
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "boardwindow.h"
 
 #include "canvas/pagestream.h"
+#include "canvas/shapetool.h"
 #include "canvas/view.h"
 #include "replaydialog.h"
 #include "touchforwarder.h"
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -146,6 +148,18 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Eraser"), ActionPixelEraser);
     addToolAction(group, tr("Object eraser"), ActionObjectEraser);
     tools->addActions(group->actions());
+    // Every shape the page draws, each with its kind, behind one button.
+    auto *shapes = new QMenu(tr("Shapes"), this);
+    for (const ShapeTool::Kind &kind : ShapeTool::kinds()) {
+        QAction *a = group->addAction(ShapeTool::displayName(kind));
+        a->setCheckable(true);
+        a->setData(int(kind.action));
+        connect(a, &QAction::triggered, this, [kind] { ShapeTool::choose(kind); });
+        shapes->addAction(a);
+    }
+    tools->addAction(shapes->menuAction());
+    if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(shapes->menuAction())))
+        button->setPopupMode(QToolButton::InstantPopup);
     // The current tool of the process decides which action starts checked.
     for (QAction *a : group->actions())
         a->setChecked(a->data().toInt() == int(UserAction::currentAction()));
