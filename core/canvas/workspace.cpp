@@ -12,6 +12,7 @@
 #include "canvas/tablemenu.h"
 #include "canvas/workspacemenu.h"
 #include "content/customswfitem.h"
+#include "content/formulatoreditor.h"
 #include "content/texttool.h"
 #include "commands/additemcommand.h"
 #include "commands/addtogroupcommand.h"
@@ -1540,6 +1541,9 @@ void WorkSpace::initializeStaticTool()
         m_tableMenu = new TableMenu();
     if (!m_textTool)
         m_textTool = new TextTool(nullptr, floating);
+    // The formula tool runs it modally over the board.
+    if (!m_formulatorEditor)
+        m_formulatorEditor = new FormulatorEditor(nullptr);
 }
 
 void WorkSpace::retranslateUi()
@@ -1557,6 +1561,8 @@ void WorkSpace::retranslateUi()
         m_textTool->retranslateUi();
     for (CustomMeasureToolItem *instrument : measureTools())
         instrument->retranslateUi();
+    if (m_formulatorEditor)
+        m_formulatorEditor->retranslateUi();
 }
 
 QList<CustomMeasureToolItem *> WorkSpace::measureTools()
