@@ -5,6 +5,7 @@
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
 #include "records/graphicseffect.h"
+#include "records/inkrecord.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
 
@@ -62,11 +63,7 @@ CustomMathFormulaItem::CustomMathFormulaItem(const CustomMathFormulaItem &other)
     setFlags(other.flags());
     setCacheMode(other.cacheMode());
     setPixmap(other.pixmap());
-    setOpacity(other.opacity());
-    setPos(other.pos());
-    setZValue(other.zValue());
-    setGraphicsEffect(cloneGraphicsEffect(other.graphicsEffect()));
-    setTransform(other.transform());
+    InkRecord::copyPlacement(this, other);
 }
 
 CustomMathFormulaItem::~CustomMathFormulaItem() = default;
