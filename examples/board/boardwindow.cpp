@@ -1,10 +1,12 @@
 #include "boardwindow.h"
 
 #include "canvas/pagestream.h"
+#include "canvas/shapetool.h"
 #include "canvas/view.h"
 #include "replaydialog.h"
 #include "touchforwarder.h"
 #include "canvas/workspace.h"
+#include "instruments/mathfunctiontype.h"
 #include "state/useraction.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -102,6 +105,24 @@ void BoardWindow::createActions()
     addPageAction(editMenu, tr("&Delete"), QKeySequence::Delete, &WorkSpace::deleteSelectedItem);
     addPageAction(editMenu, tr("Select &all"), QKeySequence::SelectAll, &WorkSpace::selectAllItems);
 
+    // Insert: files by type (pictures, Flash) and a few page items; drops
+    // onto the View reach the page the same way.
+    QMenu *insertMenu = menuBar()->addMenu(tr("&Insert"));
+    insertMenu->addAction(tr("&File..."), this, [this]() {
+        WorkSpace *page = currentPage();
+        const QString file = page ? QFileDialog::getOpenFileName(this, tr("Insert file")) : QString();
+        if (!file.isEmpty())
+            page->insertFile(file, QPointF());
+    });
+    insertMenu->addAction(tr("&Mask"), this, [this]() {
+        if (WorkSpace *page = currentPage())
+            page->insertMaskItem();
+    });
+    insertMenu->addAction(tr("Function &plotter"), this, [this]() {
+        if (WorkSpace *page = currentPage())
+            page->createMathFunction(MathFunctionTypeSine);
+    });
+
     QToolBar *pages = addToolBar(tr("Pages"));
     pages->setObjectName(QStringLiteral("pagebar"));
     pages->addAction(previous);
@@ -127,6 +148,18 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Eraser"), ActionPixelEraser);
     addToolAction(group, tr("Object eraser"), ActionObjectEraser);
     tools->addActions(group->actions());
+    // Every shape the page draws, each with its kind, behind one button.
+    auto *shapes = new QMenu(tr("Shapes"), this);
+    for (const ShapeTool::Kind &kind : ShapeTool::kinds()) {
+        QAction *a = group->addAction(ShapeTool::displayName(kind));
+        a->setCheckable(true);
+        a->setData(int(kind.action));
+        connect(a, &QAction::triggered, this, [kind] { ShapeTool::choose(kind); });
+        shapes->addAction(a);
+    }
+    tools->addAction(shapes->menuAction());
+    if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(shapes->menuAction())))
+        button->setPopupMode(QToolButton::InstantPopup);
     // The current tool of the process decides which action starts checked.
     for (QAction *a : group->actions())
         a->setChecked(a->data().toInt() == int(UserAction::currentAction()));
