@@ -10,6 +10,7 @@
 #include "content/customswfitem.h"
 #include "content/customtextitem.h"
 #include "instruments/custommathfunctionitem.h"
+#include "instruments/mathfunctiontype.h"
 #include "lessonpage.h"
 #include "shapes/customchemistrycontaineritem.h"
 #include "shapes/customchemistryequipmentitem.h"
@@ -62,7 +63,7 @@ InsertMenu::InsertMenu(BoardWindow *window)
         return chart;
     });
     addItemAction(this, tr("Function p&lotter"), QStringLiteral("insert.plotter"),
-                  [] { return new CustomMathFunctionItem(0); });
+                  [] { return new CustomMathFunctionItem(MathFunctionTypeSine); });
     addItemAction(this, tr("&Mask"), QStringLiteral("insert.mask"), [] {
         auto *mask = new CustomMaskItem;
         mask->setRect(QRectF(0, 0, 200, 100));

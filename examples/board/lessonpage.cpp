@@ -12,6 +12,7 @@
 #include "content/customtextitem.h"
 #include "instruments/customarcitem.h"
 #include "instruments/custommathfunctionitem.h"
+#include "instruments/mathfunctiontype.h"
 #include "items/customitemtype.h"
 #include "shapes/customchemistrycontaineritem.h"
 #include "shapes/customchemistryequipmentitem.h"
@@ -167,7 +168,7 @@ QList<CustomAbstractItem *> LessonPage::build(WorkSpace *page)
     caption->setDefaultTextColor(QColor(20, 20, 120));
     caption->setPos(40, 10);
     add(caption);
-    auto *plotter = new CustomMathFunctionItem(0);
+    auto *plotter = new CustomMathFunctionItem(MathFunctionTypeSine);
     plotter->setPos(40, 560);
     add(plotter);
     auto *movie = new CustomSwfItem;
