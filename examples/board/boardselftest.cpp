@@ -634,7 +634,9 @@ void BoardSelfTest::checkSaveAndOpenLesson()
     static QTemporaryDir dir;
     m_lessonFile = dir.filePath(QStringLiteral("lesson.page"));
     QString error;
-    check(m_window->savePage(m_lesson, m_lessonFile, &error), QStringLiteral("the lesson was not saved: ") + error);
+    check(m_window->currentIndex() == m_lesson && m_window->saveAndReport(m_lessonFile)
+              && m_window->statusBar()->currentMessage() == QStringLiteral("Saved lesson.page"),
+          QStringLiteral("the lesson was not saved: ") + m_window->statusBar()->currentMessage());
     check(m_window->pageFile(m_lesson) == m_lessonFile, QStringLiteral("the board forgot where the lesson went"));
     const int pages = m_window->pageCount();
     check(m_window->openPage(m_lessonFile, &error), QStringLiteral("the lesson did not open: ") + error);

@@ -363,27 +363,28 @@ bool BoardWindow::openPage(const QString &file, QString *error)
 void BoardWindow::savePageAs()
 {
     const QString file = QFileDialog::getSaveFileName(this, tr("Save page"), pageFile(m_current), tr("Pages (*.page)"));
-    if (file.isEmpty())
-        return;
-    QString error;
-    if (!savePage(m_current, file, &error))
-        statusBar()->showMessage(tr("The page was not saved: %1").arg(error));
-    else
-        statusBar()->showMessage(tr("Saved %1").arg(QFileInfo(file).fileName()), 3000);
+    if (!file.isEmpty())
+        saveAndReport(file);
 }
 
 void BoardWindow::saveCurrentPage()
 {
     const QString file = pageFile(m_current);
-    if (file.isEmpty()) {
+    if (file.isEmpty())
         savePageAs();
-        return;
-    }
-    QString error;
-    if (!savePage(m_current, file, &error))
-        statusBar()->showMessage(tr("The page was not saved: %1").arg(error));
     else
-        statusBar()->showMessage(tr("Saved %1").arg(QFileInfo(file).fileName()), 3000);
+        saveAndReport(file);
+}
+
+bool BoardWindow::saveAndReport(const QString &file)
+{
+    QString error;
+    if (!savePage(m_current, file, &error)) {
+        statusBar()->showMessage(tr("The page was not saved: %1").arg(error));
+        return false;
+    }
+    statusBar()->showMessage(tr("Saved %1").arg(QFileInfo(file).fileName()), 3000);
+    return true;
 }
 
 void BoardWindow::openPageFile()

@@ -60,6 +60,8 @@ public slots:
     bool printPage(int index, QString *error = nullptr);
     // Opens file as openPage() does and reports a failure in the status bar.
     bool openAndReport(const QString &file);
+    // Saves the current page to file and says in the status bar how it went.
+    bool saveAndReport(const QString &file);
     void savePageAs();
     // Saves to the page's file, asking for one when it has none.
     void saveCurrentPage();
