@@ -1,6 +1,7 @@
 #include "canvas/selecttool.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/tabledrop.h"
 #include "canvas/workspace.h"
 #include "items/customabstractitem.h"
 #include "items/customtoolitem.h"
@@ -74,8 +75,17 @@ void SelectTool::handleSelect(QGraphicsSceneMouseEvent *e)
         break;
     case QEvent::GraphicsSceneMouseRelease:
         if (m_mouseOnItem) {
-            m_page->QGraphicsScene::mouseReleaseEvent(e);
-            m_page->showItemTool();
+            // A drag that ends over a table may put the item into a cell
+            // first; the grabber is still the dragged item then.
+            if (TableDrop::mouseRelease(m_page, e->scenePos()) == TableDrop::Next::Stop) {
+                // The release is not delivered, but the grab must end, or
+                // the item would keep the mouse.
+                if (QGraphicsItem *grabber = m_page->mouseGrabberItem())
+                    grabber->ungrabMouse();
+            } else {
+                m_page->QGraphicsScene::mouseReleaseEvent(e);
+                m_page->showItemTool();
+            }
         } else
             drawSelectArea(e);
         m_mouseOnItem = false;
@@ -108,6 +118,11 @@ void SelectTool::handleSelect(QTouchEvent *e)
             drawSelectArea(point);
             break;
         case Qt::TouchPointReleased:
+            // An item that went into a table cell has left the page: its
+            // gesture ends without the release, which would otherwise
+            // make a move step (or a glide) of a hidden item.
+            if (TableDrop::touchRelease(m_page, point.scenePos(), m_page->m_gestureItems.value(point.id())))
+                m_page->m_gestureItems.remove(point.id());
             m_page->showItemTool();
             drawSelectArea(point);
             break;

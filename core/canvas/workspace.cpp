@@ -1,6 +1,7 @@
 #include "canvas/workspace.h"
 
 #include "canvas/inputdispatch.h"
+#include "canvas/iteminserter.h"
 #include "canvas/backgroundimageitem.h"
 #include "canvas/backgroundtextureitem.h"
 #include "canvas/itemmenu.h"
@@ -952,11 +953,15 @@ void WorkSpace::paste()
         const qreal y = CoreRandom::next() % 200 + sceneRect().height() / 3.0;
         target = QPointF(x, y);
     }
-    // With an empty own clipboard a picture or text of the system clipboard
-    // is inserted by the insertion tools, which do their own undo and
-    // recording; until they exist such a paste changes nothing.
-    if (m_clipboardItems.isEmpty())
+    // With an empty own clipboard a picture of the system clipboard is
+    // inserted near the page centre (the target is not used); the insertion
+    // does its own undo and recording.
+    if (m_clipboardItems.isEmpty()) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard && !clipboard->pixmap().isNull())
+            insertPicture(clipboard->pixmap().toImage(), QPointF(0, 0), false);
         return;
+    }
 
     QList<CustomAbstractItem *> pasted;
     QRectF united;
@@ -1911,4 +1916,96 @@ void stopMediaIn(const QList<QGraphicsItem *> &items)
 void WorkSpace::stopMediaItem()
 {
     stopMediaIn(m_parentItem->childItems());
+}
+
+void WorkSpace::insertFile(const QString &file, QPointF pos)
+{
+    ItemInserter(this).insertFile(file, pos);
+}
+
+QGraphicsItem *WorkSpace::insertPicture(const QString &file, QPointF pos)
+{
+    return ItemInserter(this).insertPicture(file, pos);
+}
+
+QGraphicsItem *WorkSpace::insertPicture(const QImage &image, QPointF pos, bool alignToDocument)
+{
+    return ItemInserter(this).insertPicture(image, pos, alignToDocument);
+}
+
+void WorkSpace::insertDocumentSanpshot(const QImage &image, bool fitPage)
+{
+    ItemInserter(this).insertDocumentSnapshot(image, fitPage);
+}
+
+void WorkSpace::insertDocumentSanpshot(const QPixmap &pixmap, bool fitPage)
+{
+    ItemInserter(this).insertDocumentSnapshot(pixmap.toImage(), fitPage);
+}
+
+QGraphicsItem *WorkSpace::insertSwfFile(const QString &file, const QPointF &pos)
+{
+    return ItemInserter(this).insertSwfFile(file, pos);
+}
+
+void WorkSpace::insertMaskItem()
+{
+    ItemInserter(this).insertMaskItem();
+}
+
+void WorkSpace::insertChemistryContainer(ChemistryContainerType type)
+{
+    ItemInserter(this).insertChemistryContainer(type);
+}
+
+void WorkSpace::insertChemistryEquipment(ChemistryEquipmentType type)
+{
+    ItemInserter(this).insertChemistryEquipment(type);
+}
+
+void WorkSpace::createPhysicsTool(int kind, const QVariant &value)
+{
+    ItemInserter(this).createPhysicsTool(kind, value);
+}
+
+void WorkSpace::createMathFunction(MathFunctionType type)
+{
+    ItemInserter(this).createMathFunction(type);
+}
+
+void WorkSpace::insertHistogram(const QList<ChartData> &data, const QString &title, const QColor &backgroundColor,
+                                bool enable3D)
+{
+    ItemInserter(this).insertHistogram(data, title, backgroundColor, enable3D);
+}
+
+void WorkSpace::insertPieChart(const QList<ChartData> &data, const QString &title, const QColor &backgroundColor,
+                               bool enable3D)
+{
+    ItemInserter(this).insertPieChart(data, title, backgroundColor, enable3D);
+}
+
+void WorkSpace::createMeasureTools(MeasureToolType type)
+{
+    ItemInserter(this).createMeasureTools(type);
+}
+
+void WorkSpace::dragEnterEvent(QGraphicsSceneDragDropEvent *e)
+{
+    ItemInserter(this).dragEnterEvent(e);
+}
+
+void WorkSpace::dragMoveEvent(QGraphicsSceneDragDropEvent *e)
+{
+    ItemInserter(this).dragMoveEvent(e);
+}
+
+void WorkSpace::dragLeaveEvent(QGraphicsSceneDragDropEvent *e)
+{
+    ItemInserter(this).dragLeaveEvent(e);
+}
+
+void WorkSpace::dropEvent(QGraphicsSceneDragDropEvent *e)
+{
+    ItemInserter(this).dropEvent(e);
 }

@@ -12,6 +12,13 @@
 #include <memory>
 
 class BackgroundImageItem;
+struct ChartData;
+enum ChemistryContainerType : int;
+enum ChemistryEquipmentType : int;
+enum MathFunctionType : int;
+enum MeasureToolType : int;
+class QGraphicsSceneDragDropEvent;
+class QVariant;
 class BackgroundTextureItem;
 class CustomAbstractItem;
 class CustomCaliperItem;
@@ -246,6 +253,36 @@ public:
     // takes its player back into the page. Called when the page is left.
     void stopMediaItem();
 
+    // Insertion (ItemInserter). Positions are scene points; a null point
+    // means near the page centre. A locked page inserts nothing, except that
+    // pictures and Flash movies asked for directly go on it anyway. Each new
+    // item is one undo step and one createItem record.
+    // By suffix: media, picture or Flash; any other file emits fileDropped.
+    void insertFile(const QString &file, QPointF pos);
+    // Null when the file is no picture, or one above the pixel cap.
+    QGraphicsItem *insertPicture(const QString &file, QPointF pos);
+    // alignToDocument lands the picture on the background document as the
+    // page shows it. Null for a null image.
+    QGraphicsItem *insertPicture(const QImage &image, QPointF pos, bool alignToDocument);
+    // A locked picture below every item at the top of the page, fitted to
+    // the page or kept within twice its size; the page roams to its start.
+    void insertDocumentSanpshot(const QImage &image, bool fitPage);
+    void insertDocumentSanpshot(const QPixmap &pixmap, bool fitPage);
+    QGraphicsItem *insertSwfFile(const QString &file, const QPointF &pos);
+    void insertMaskItem();
+    void insertChemistryContainer(ChemistryContainerType type);
+    void insertChemistryEquipment(ChemistryEquipmentType type);
+    // PhysicsToolType kinds; value names the picture file of kinds 5 and 6.
+    void createPhysicsTool(int kind, const QVariant &value);
+    void createMathFunction(MathFunctionType type);
+    void insertHistogram(const QList<ChartData> &data, const QString &title, const QColor &backgroundColor,
+                         bool enable3D);
+    void insertPieChart(const QList<ChartData> &data, const QString &title, const QColor &backgroundColor,
+                        bool enable3D);
+    // The process's one instrument of the type comes to this page, centred,
+    // and draws here only; asked again, it is only centred.
+    void createMeasureTools(MeasureToolType type);
+
     // The own clipboard: detached copies shared by every page, owned here.
     static QList<CustomAbstractItem *> clipboardItems();
     static void clearOwnClipboard();
@@ -430,6 +467,11 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) override;
+    // Drops of files, pictures and text from other programs (ItemInserter).
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent *e) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *e) override;
     // A press on a locked page: the shared slider asks to slide the lock
     // open, below the middle of the page.
     void moveSlider2UnlockPage();

@@ -9,6 +9,7 @@
 #include "canvas/pageplayer.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
+#include "instruments/custommeasuretoolitem.h"
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"
 #include "platform/printservice.h"
@@ -808,31 +809,71 @@ void BoardSelfTest::checkInsertMenu()
         return;
     const int commands = page->undoStack()->index();
     int inserted = 0;
-    // Every entry but those that ask for a file.
+    // Every entry but those that ask for a file: one item near the middle
+    // of the page, one undo step.
     for (QAction *a : menu->findChildren<QAction *>()) {
         if (!a->objectName().startsWith(QLatin1String("insert.")) || a->objectName() == QLatin1String("insert.picture")
-            || a->objectName() == QLatin1String("insert.movie"))
+            || a->objectName() == QLatin1String("insert.file"))
             continue;
-        const int before = countItems(0);
+        const QList<CustomAbstractItem *> before = page->childItems();
         a->trigger();
+        QCoreApplication::processEvents();
         ++inserted;
-        const QList<CustomAbstractItem *> selected = page->selectedItems();
-        check(countItems(0) == before + 1 && selected.size() == 1,
-              QStringLiteral("Insert > %1 put no item on the page").arg(a->text()));
-        if (selected.size() == 1) {
-            const QPointF middle = selected.first()->sceneBoundingRect().center();
-            check(QLineF(middle, page->sceneRect().center()).length() < 20,
-                  QStringLiteral("Insert > %1 put its item at (%2, %3), away from the middle")
+        QList<CustomAbstractItem *> added = page->childItems();
+        for (CustomAbstractItem *item : before)
+            added.removeOne(item);
+        check(added.size() == 1, QStringLiteral("Insert > %1 put %2 items on the page").arg(a->text()).arg(added.size()));
+        if (added.size() == 1) {
+            const QPointF middle = added.first()->sceneBoundingRect().center();
+            check(QLineF(middle, page->sceneRect().center()).length() < 300,
+                  QStringLiteral("Insert > %1 put its item at (%2, %3), far from the middle")
                       .arg(a->text())
                       .arg(middle.x())
                       .arg(middle.y()));
         }
     }
-    check(inserted >= 15, QStringLiteral("the Insert menu has only %1 items").arg(inserted));
-    check(page->undoStack()->index() == commands + inserted, QStringLiteral("insertions pushed no commands"));
+    check(inserted >= 20, QStringLiteral("the Insert menu has only %1 items").arg(inserted));
+    check(page->undoStack()->index() == commands + inserted,
+          QStringLiteral("%1 insertions pushed %2 commands").arg(inserted).arg(page->undoStack()->index() - commands));
     while (page->undoStack()->index() > commands)
         page->undoStack()->undo();
+
+    // The instruments: one of each for the board, brought to the page shown.
+    int instruments = 0;
+    for (QAction *a : menu->findChildren<QAction *>()) {
+        if (!a->objectName().startsWith(QLatin1String("instrument.")))
+            continue;
+        a->trigger();
+        QCoreApplication::processEvents();
+        ++instruments;
+    }
+    int onPage = 0;
+    for (CustomMeasureToolItem *tool : WorkSpace::measureTools())
+        onPage += tool->scene() == page && tool->isVisible();
+    check(instruments == 6 && onPage == 6,
+          QStringLiteral("%1 of %2 instruments came to the page").arg(onPage).arg(instruments));
+
+    // Files go in by their kind: a picture becomes a picture item, a file
+    // of no known kind is only reported.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("sun.png"));
+    QImage sun(120, 90, QImage::Format_ARGB32);
+    sun.fill(QColor(250, 210, 60));
+    check(sun.save(png), QStringLiteral("the picture file was not written"));
+    const int pictures = countItems(CustomItemTypePixmap);
+    menu->insertFile(png);
+    check(countItems(CustomItemTypePixmap) == pictures + 1, QStringLiteral("Insert > File did not insert a picture"));
+    const QString notes = dir.filePath(QStringLiteral("notes.xyz"));
+    QFile other(notes);
+    check(other.open(QIODevice::WriteOnly) && other.write("notes") == 5, QStringLiteral("the notes file was not written"));
+    other.close();
+    const int items = countItems(0);
+    menu->insertFile(notes);
+    check(countItems(0) == items && m_window->statusBar()->currentMessage() == QStringLiteral("Dropped: ") + notes,
+          QStringLiteral("a file of no known kind gave \"%1\"").arg(m_window->statusBar()->currentMessage()));
+    page->undoStack()->undo();
     page->clearSelection();
+    screenshot(m_window, QStringLiteral("board-instruments.png"));
 }
 
 void BoardSelfTest::checkFalseLoad()

@@ -3,28 +3,17 @@
 #include "boardwindow.h"
 #include "canvas/workspace.h"
 #include "content/chartdata.h"
-#include "content/customhistogramitem.h"
-#include "content/custommaskitem.h"
-#include "content/custompiechartitem.h"
-#include "content/custompixmapitem.h"
-#include "content/customswfitem.h"
 #include "content/customtextitem.h"
-#include "instruments/custommathfunctionitem.h"
 #include "instruments/mathfunctiontype.h"
+#include "instruments/measuretooltype.h"
 #include "lessonpage.h"
-#include "shapes/customchemistrycontaineritem.h"
-#include "shapes/customchemistryequipmentitem.h"
-#include "shapes/custominclineplaneitem.h"
-#include "shapes/customleveritem.h"
-#include "shapes/customsmallcaritem.h"
-#include "shapes/customspringitem.h"
 #include "shapes/shapetypes.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QImageReader>
 #include <QStatusBar>
+#include <QVariant>
 
 namespace {
 QList<ChartData> sampleRows()
@@ -38,39 +27,42 @@ InsertMenu::InsertMenu(BoardWindow *window)
     : QMenu(tr("&Insert"), window)
     , m_window(window)
 {
-    addAction(tr("&Picture..."), this, &InsertMenu::insertPictureFile)->setObjectName(QStringLiteral("insert.picture"));
-    addItemAction(this, tr("&Text"), QStringLiteral("insert.text"), [] {
+    QStringList pictures;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        pictures << QStringLiteral("*.") + QString::fromLatin1(format);
+    addAction(tr("&Picture..."), this, [this, pictures] {
+        chooseFile(tr("Insert picture"), tr("Pictures (%1)").arg(pictures.join(QLatin1Char(' '))));
+    })->setObjectName(QStringLiteral("insert.picture"));
+    addAction(tr("&File..."), this, [this] {
+        chooseFile(tr("Insert file"), QString());
+    })->setObjectName(QStringLiteral("insert.file"));
+    addSeparator();
+    addPageAction(this, tr("&Text"), QStringLiteral("insert.text"), [](WorkSpace *page) {
         auto *text = new CustomTextItem(tr("Text"));
         QFont font = text->font();
         font.setPointSize(18);
         text->setFont(font);
-        return text;
+        text->setPos(page->parentItem()->mapFromScene(page->sceneRect().center()) - text->boundingRect().center());
+        LessonPage::place(page, text, false);
     });
-    addItemAction(this, tr("&Bar chart"), QStringLiteral("insert.barchart"), [] {
-        auto *chart = new CustomHistogramItem;
-        chart->setRect(QRectF(0, 0, 360, 240));
-        chart->setTitle(tr("Bar chart"));
-        chart->setBackgroundColor(Qt::white);
-        chart->setChartData(sampleRows());
-        return chart;
+    addPageAction(this, tr("&Bar chart"), QStringLiteral("insert.barchart"), [](WorkSpace *page) {
+        page->insertHistogram(sampleRows(), tr("Bar chart"), Qt::white, false);
     });
-    addItemAction(this, tr("P&ie chart"), QStringLiteral("insert.piechart"), [] {
-        auto *chart = new CustomPieChartItem;
-        chart->setRect(QRectF(0, 0, 240, 240));
-        chart->setTitle(tr("Pie chart"));
-        chart->setBackgroundColor(Qt::white);
-        chart->setChartData(sampleRows());
-        return chart;
+    addPageAction(this, tr("P&ie chart"), QStringLiteral("insert.piechart"), [](WorkSpace *page) {
+        page->insertPieChart(sampleRows(), tr("Pie chart"), Qt::white, false);
     });
-    addItemAction(this, tr("Function p&lotter"), QStringLiteral("insert.plotter"),
-                  [] { return new CustomMathFunctionItem(MathFunctionTypeSine); });
-    addItemAction(this, tr("&Mask"), QStringLiteral("insert.mask"), [] {
-        auto *mask = new CustomMaskItem;
-        mask->setRect(QRectF(0, 0, 200, 100));
-        mask->setBrush(QColor(120, 120, 130));
-        return mask;
-    });
-    addAction(tr("Mo&vie..."), this, &InsertMenu::insertMovieFile)->setObjectName(QStringLiteral("insert.movie"));
+    QMenu *plotters = addMenu(tr("Function p&lotter"));
+    const QList<QPair<QString, MathFunctionType>> functions = {{tr("Empty"), MathFunctionTypeEmpty},
+                                                               {tr("Sine"), MathFunctionTypeSine},
+                                                               {tr("Parabola"), MathFunctionTypeSquare},
+                                                               {tr("Spiral"), MathFunctionTypeSpiral},
+                                                               {tr("Circle"), MathFunctionTypeCircle}};
+    for (const auto &function : functions) {
+        const MathFunctionType type = function.second;
+        addPageAction(plotters, function.first, QStringLiteral("insert.plotter%1").arg(int(type)),
+                      [type](WorkSpace *page) { page->createMathFunction(type); });
+    }
+    addPageAction(this, tr("&Mask"), QStringLiteral("insert.mask"), [](WorkSpace *page) { page->insertMaskItem(); });
 
     QMenu *chemistry = addMenu(tr("&Chemistry"));
     const QList<QPair<QString, ChemistryContainerType>> vessels = {
@@ -82,11 +74,8 @@ InsertMenu::InsertMenu(BoardWindow *window)
         {tr("Funnel"), ChemistryContainerTypeFunnel}};
     for (const auto &vessel : vessels) {
         const ChemistryContainerType type = vessel.second;
-        addItemAction(chemistry, vessel.first, QStringLiteral("insert.vessel%1").arg(int(type)), [type] {
-            auto *item = new CustomChemistryContainerItem(type);
-            item->setDefaultRect();
-            return item;
-        });
+        addPageAction(chemistry, vessel.first, QStringLiteral("insert.vessel%1").arg(int(type)),
+                      [type](WorkSpace *page) { page->insertChemistryContainer(type); });
     }
     chemistry->addSeparator();
     const QList<QPair<QString, ChemistryEquipmentType>> equipment = {
@@ -96,68 +85,63 @@ InsertMenu::InsertMenu(BoardWindow *window)
         {tr("Trivet"), ChemistryEquipmentTypeTrivet}};
     for (const auto &piece : equipment) {
         const ChemistryEquipmentType type = piece.second;
-        addItemAction(chemistry, piece.first, QStringLiteral("insert.equipment%1").arg(int(type)), [type] {
-            auto *item = new CustomChemistryEquipmentItem(type);
-            item->setDefaultRect();
-            return item;
-        });
+        addPageAction(chemistry, piece.first, QStringLiteral("insert.equipment%1").arg(int(type)),
+                      [type](WorkSpace *page) { page->insertChemistryEquipment(type); });
     }
     QMenu *physics = addMenu(tr("P&hysics"));
-    addItemAction(physics, tr("Small car"), QStringLiteral("insert.car"), [] { return new CustomSmallCarItem; });
-    addItemAction(physics, tr("Lever"), QStringLiteral("insert.lever"), [] { return new CustomLeverItem; });
-    addItemAction(physics, tr("Incline plane"), QStringLiteral("insert.incline"),
-                  [] { return new CustomInclinePlaneItem; });
-    addItemAction(physics, tr("Spring"), QStringLiteral("insert.spring"), [] { return new CustomSpringItem; });
+    const QList<QPair<QString, int>> apparatus = {{tr("Small car"), PhysicsToolTypeSmallCar},
+                                                  {tr("Incline plane"), PhysicsToolTypeInclinePlane},
+                                                  {tr("Lever"), PhysicsToolTypeLever},
+                                                  {tr("Spring"), PhysicsToolTypeSpring}};
+    for (const auto &piece : apparatus) {
+        const int kind = piece.second;
+        addPageAction(physics, piece.first, QStringLiteral("insert.physics%1").arg(kind),
+                      [kind](WorkSpace *page) { page->createPhysicsTool(kind, QVariant()); });
+    }
+    // One of each instrument for the whole board: asked for, it comes to
+    // the page shown.
+    QMenu *instruments = addMenu(tr("I&nstruments"));
+    const QList<QPair<QString, MeasureToolType>> tools = {{tr("Ruler"), MeasureToolTypeRuler},
+                                                          {tr("Caliper"), MeasureToolTypeCaliper},
+                                                          {tr("Set square, 30 degrees"), MeasureToolTypeSetsquare30},
+                                                          {tr("Set square, 45 degrees"), MeasureToolTypeSetsquare45},
+                                                          {tr("Protractor"), MeasureToolTypeProtractor},
+                                                          {tr("Compasses"), MeasureToolTypeCompasses}};
+    for (const auto &tool : tools) {
+        const MeasureToolType type = tool.second;
+        addPageAction(instruments, tool.first, QStringLiteral("instrument.%1").arg(int(type)),
+                      [type](WorkSpace *page) { page->createMeasureTools(type); });
+    }
 }
 
-template<typename Make>
-QAction *InsertMenu::addItemAction(QMenu *menu, const QString &text, const QString &name, Make make)
+QAction *InsertMenu::addPageAction(QMenu *menu, const QString &text, const QString &name,
+                                   std::function<void(WorkSpace *)> insert)
 {
     QAction *a = menu->addAction(text);
     a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, make] { insert(make()); });
+    connect(a, &QAction::triggered, this, [this, insert] {
+        WorkSpace *page = m_window->currentPage();
+        if (!page)
+            return;
+        if (page->locked())
+            m_window->statusBar()->showMessage(tr("Nothing can be inserted into a locked page."), 3000);
+        else
+            insert(page);
+    });
     return a;
 }
 
-bool InsertMenu::insert(CustomAbstractItem *item)
+void InsertMenu::chooseFile(const QString &title, const QString &filter)
 {
-    WorkSpace *page = m_window->currentPage();
-    if (!page || page->locked()) {
-        delete item;
-        m_window->statusBar()->showMessage(tr("Nothing can be inserted into a locked page."), 3000);
-        return false;
-    }
-    // The middle of the item on the middle of what shows of the page.
-    const QPointF centre = page->parentItem()->mapFromScene(page->sceneRect().center());
-    item->setPos(centre - item->boundingRect().center());
-    LessonPage::place(page, item, false);
-    page->clearSelection();
-    item->setSelected(true);
-    return true;
-}
-
-void InsertMenu::insertPictureFile()
-{
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString file = QFileDialog::getOpenFileName(m_window, tr("Insert picture"), QString(),
-                                                      tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
-    if (file.isEmpty())
-        return;
-    WorkSpace *page = m_window->currentPage();
-    auto *picture = new CustomPixmapItem(file, page ? page->parentItem() : nullptr);
-    if (picture->pixmap().isNull()) {
-        delete picture;
-        m_window->statusBar()->showMessage(tr("%1 is not a picture.").arg(QFileInfo(file).fileName()));
-        return;
-    }
-    insert(picture);
-}
-
-void InsertMenu::insertMovieFile()
-{
-    const QString file = QFileDialog::getOpenFileName(m_window, tr("Insert movie"), QString(), tr("Movies (*.swf)"));
+    const QString file = QFileDialog::getOpenFileName(m_window, title, QString(), filter);
     if (!file.isEmpty())
-        insert(new CustomSwfItem(file));
+        insertFile(file);
+}
+
+void InsertMenu::insertFile(const QString &file)
+{
+    // The page decides by the suffix; pictures and movies go even onto a
+    // locked page, as the page allows for files asked for directly.
+    if (WorkSpace *page = m_window->currentPage())
+        page->insertFile(file, QPointF());
 }

@@ -2,29 +2,31 @@
 
 #include <QMenu>
 
-class BoardWindow;
-class CustomAbstractItem;
+#include <functional>
 
-// The board's Insert menu: pictures from files, a caption, bar and pie
-// charts, the function plotter, the mask, a movie and the apparatus of the
-// chemistry and physics sets. Each goes into the middle of the page shown,
-// recorded and undoable as a tool would make it.
+class BoardWindow;
+class WorkSpace;
+
+// The board's Insert menu: files by type (pictures, movies, Flash),
+// a caption, bar and pie charts, the function plotters, the mask, the
+// apparatus of the chemistry and physics sets and the measuring
+// instruments. The page shown inserts each near its middle, recorded and
+// undoable.
 class InsertMenu : public QMenu
 {
     Q_OBJECT
 public:
     explicit InsertMenu(BoardWindow *window);
 
-    // Puts item into the middle of the current page; false (and the item
-    // deleted) when no page is shown or the page is locked.
-    bool insert(CustomAbstractItem *item);
+    // Hands file to the page shown, which inserts it by its suffix; a file
+    // of no known kind is reported by the page's fileDropped.
+    void insertFile(const QString &file);
 
 private:
-    // An entry that makes an item with make() and inserts it.
-    template<typename Make>
-    QAction *addItemAction(QMenu *menu, const QString &text, const QString &name, Make make);
-    void insertPictureFile();
-    void insertMovieFile();
+    // An entry that runs insert on the page shown; nothing without one.
+    QAction *addPageAction(QMenu *menu, const QString &text, const QString &name,
+                           std::function<void(WorkSpace *)> insert);
+    void chooseFile(const QString &title, const QString &filter);
 
     BoardWindow *m_window = nullptr;
 };

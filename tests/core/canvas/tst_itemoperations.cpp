@@ -69,8 +69,8 @@ private slots:
     void copyPutsThePictureOfTheFirstItemOnTheSystemClipboard();
     void pasteOnAnotherPageGoesToItsRecorderAndStack();
     void pasteWithoutViewCentresNearTheFirstThird();
-    void pasteWithEmptyOwnClipboardChangesNothing_data();
-    void pasteWithEmptyOwnClipboardChangesNothing();
+    void pasteWithEmptyOwnClipboard_data();
+    void pasteWithEmptyOwnClipboard();
     void cutCopiesAllAndRemovesTheUnlocked();
     void deleteAndClearLeaveLockedItems();
     void stacking_data();
@@ -227,17 +227,19 @@ void TestItemOperations::pasteWithoutViewCentresNearTheFirstThird()
     QVERIFY(qFuzzyCompare(centre.y(), dy + 600 / 3.0));
 }
 
-void TestItemOperations::pasteWithEmptyOwnClipboardChangesNothing_data()
+void TestItemOperations::pasteWithEmptyOwnClipboard_data()
 {
     QTest::addColumn<QString>("systemClipboard");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("picture") << QStringLiteral("picture");
-    QTest::newRow("text") << QStringLiteral("text");
+    QTest::addColumn<bool>("inserts");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("picture") << QStringLiteral("picture") << true;
+    QTest::newRow("text") << QStringLiteral("text") << false;
 }
 
-void TestItemOperations::pasteWithEmptyOwnClipboardChangesNothing()
+void TestItemOperations::pasteWithEmptyOwnClipboard()
 {
     QFETCH(QString, systemClipboard);
+    QFETCH(bool, inserts);
     PageFixture host(true);
     addItem(host.page, QRectF(0, 0, 20, 10), QPointF(0, 0));
     if (systemClipboard == QLatin1String("picture")) {
@@ -250,9 +252,21 @@ void TestItemOperations::pasteWithEmptyOwnClipboardChangesNothing()
     const QStringList before = host.recorded();
     const int children = host.page->parentItem()->childItems().size();
     host.page->paste();
-    QCOMPARE(host.stack.count(), 0);
-    QCOMPARE(host.recorded(), before);
-    QCOMPARE(host.page->parentItem()->childItems().size(), children);
+    if (!inserts) {
+        QCOMPARE(host.stack.count(), 0);
+        QCOMPARE(host.recorded(), before);
+        QCOMPARE(host.page->parentItem()->childItems().size(), children);
+        return;
+    }
+    // The system's picture becomes a picture item near the page centre,
+    // one undo step.
+    QCOMPARE(host.stack.count(), 1);
+    QCOMPARE(host.page->parentItem()->childItems().size(), children + 1);
+    QGraphicsItem *pasted = host.page->parentItem()->childItems().last();
+    QCOMPARE(pasted->type(), int(CustomItemTypePixmap));
+    QCOMPARE(pasted->boundingRect().size(), QSizeF(16, 16));
+    const QPointF offset = pasted->sceneBoundingRect().center() - QPointF(400, 300);
+    QVERIFY(qAbs(offset.x()) <= 199 && qAbs(offset.y()) <= 199);
 }
 
 void TestItemOperations::cutCopiesAllAndRemovesTheUnlocked()

@@ -17,6 +17,7 @@
 #include "shapes/customsolidfigureitem.h"
 #include "platform/coreplatform.h"
 #include "records/variant.h"
+#include "pngbytes.h"
 #include "recordbytes.h"
 #include "replayrig.h"
 
@@ -78,18 +79,6 @@ void appendRaw(ReplayRig &rig, const std::function<void(QDataStream &)> &write)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
     auto s = makeCoreStream(&f);
     write(*s);
-}
-
-// The CRC of a PNG chunk (type and data).
-quint32 pngCrc(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (char ch : bytes) {
-        crc ^= quint8(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xffffffffu;
 }
 
 // QB_WRITE_PLAYER_CORPUS=<folder> keeps a test's recording as a fuzz seed

@@ -1,4 +1,5 @@
 #include "platform/coreplatform.h"
+#include "pngbytes.h"
 #include "records/itemrecord.h"
 #include "records/recordreader.h"
 
@@ -7,17 +8,6 @@
 #include <QtTest>
 
 namespace {
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 void putBigEndian(QByteArray &bytes, int at, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
@@ -80,7 +70,7 @@ void TestBrushTextureSize::claimedSize()
     const int ihdr = PictureOffset + 8;
     putBigEndian(bytes, ihdr + 8, width);
     putBigEndian(bytes, ihdr + 12, height);
-    putBigEndian(bytes, ihdr + 8 + 13, crc32(bytes.mid(ihdr + 4, 4 + 13)));
+    putBigEndian(bytes, ihdr + 8 + 13, pngCrc(bytes.mid(ihdr + 4, 4 + 13)));
     bytes.append(QByteArray::fromHex("00000004")); // a field after the brush
 
     auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);

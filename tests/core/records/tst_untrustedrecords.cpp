@@ -10,6 +10,7 @@
 #include "items/customitemtype.h"
 #include "platform/coreplatform.h"
 #include "records/recordreader.h"
+#include "pngbytes.h"
 #include "recordbytes.h"
 
 #include <QGraphicsOpacityEffect>
@@ -92,31 +93,6 @@ std::unique_ptr<CustomAbstractItem> makeItem(int kind, const QPen &pen, const QB
     return item;
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// Makes every PNG header in the record claim width x height, checksums kept
-// right so that only the size is a lie. Returns how many it changed.
-int claimPictureSize(QByteArray &bytes, quint32 width, quint32 height)
-{
-    int changed = 0;
-    for (int at = bytes.indexOf("IHDR"); at >= 0; at = bytes.indexOf("IHDR", at + 4)) {
-        qToBigEndian<quint32>(width, bytes.data() + at + 4);
-        qToBigEndian<quint32>(height, bytes.data() + at + 8);
-        qToBigEndian<quint32>(crc32(bytes.mid(at, 4 + 13)), bytes.data() + at + 4 + 13);
-        ++changed;
-    }
-    return changed;
-}
-
 QByteArray doubleBytes(double d)
 {
     QByteArray bytes;
@@ -186,7 +162,7 @@ void TestUntrustedRecords::hugeTextureRefused()
     // The 12000 x 12000 claim is refused from its header, before decoding.
     for (const QSize &claim : {QSize(12000, 12000), QSize(4097, 4096), QSize(0x7fffffff, 1)}) {
         QByteArray huge = bytes;
-        QVERIFY(claimPictureSize(huge, quint32(claim.width()), quint32(claim.height())) >= 1);
+        QVERIFY(claimPngSize(huge, quint32(claim.width()), quint32(claim.height())) >= 1);
         back.reset(RecordBytes::read(huge, nullptr, &status));
         QVERIFY(!back);
         QCOMPARE(status, QDataStream::ReadCorruptData);
