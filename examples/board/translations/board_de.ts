@@ -247,6 +247,18 @@
         <source>The board hands touches to the page itself: write with the multi-finger pen, erase with the eraser, gestures with other tools</source>
         <translation>Die Tafel gibt Berührungen selbst an die Seite weiter: Schreiben mit dem Mehrfingerstift, Radieren mit dem Radierer, Gesten mit anderen Werkzeugen</translation>
     </message>
+    <message>
+        <source>Not downloaded: %1 (%2)</source>
+        <translation>Nicht heruntergeladen: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Video: %1</source>
+        <translation>Video: %1</translation>
+    </message>
+    <message>
+        <source>The board has no 3D viewer.</source>
+        <translation>Die Tafel hat keine 3D-Ansicht.</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>
@@ -375,10 +387,6 @@
         <translation>&amp;Abdeckung</translation>
     </message>
     <message>
-        <source>Mo&amp;vie...</source>
-        <translation>&amp;Film...</translation>
-    </message>
-    <message>
         <source>&amp;Chemistry</source>
         <translation>&amp;Chemie</translation>
     </message>
@@ -455,16 +463,60 @@
         <translation>Bilder (%1)</translation>
     </message>
     <message>
-        <source>%1 is not a picture.</source>
-        <translation>%1 ist kein Bild.</translation>
+        <source>&amp;File...</source>
+        <translation>&amp;Datei...</translation>
     </message>
     <message>
-        <source>Insert movie</source>
-        <translation>Film einfügen</translation>
+        <source>Insert file</source>
+        <translation>Datei einfügen</translation>
     </message>
     <message>
-        <source>Movies (*.swf)</source>
-        <translation>Filme (*.swf)</translation>
+        <source>Empty</source>
+        <translation>Leer</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>Sinus</translation>
+    </message>
+    <message>
+        <source>Parabola</source>
+        <translation>Parabel</translation>
+    </message>
+    <message>
+        <source>Spiral</source>
+        <translation>Spirale</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>Kreis</translation>
+    </message>
+    <message>
+        <source>I&amp;nstruments</source>
+        <translation>&amp;Messwerkzeuge</translation>
+    </message>
+    <message>
+        <source>Ruler</source>
+        <translation>Lineal</translation>
+    </message>
+    <message>
+        <source>Caliper</source>
+        <translation>Messschieber</translation>
+    </message>
+    <message>
+        <source>Set square, 30 degrees</source>
+        <translation>Geodreieck, 30 Grad</translation>
+    </message>
+    <message>
+        <source>Set square, 45 degrees</source>
+        <translation>Geodreieck, 45 Grad</translation>
+    </message>
+    <message>
+        <source>Protractor</source>
+        <translation>Winkelmesser</translation>
+    </message>
+    <message>
+        <source>Compasses</source>
+        <translation>Zirkel</translation>
     </message>
 </context>
 <context>
@@ -599,6 +651,13 @@
     <message>
         <source>Transparency</source>
         <translation>Transparenz</translation>
+    </message>
+</context>
+<context>
+    <name>MediaTool</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>

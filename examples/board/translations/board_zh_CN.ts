@@ -247,6 +247,18 @@
         <source>The board hands touches to the page itself: write with the multi-finger pen, erase with the eraser, gestures with other tools</source>
         <translation>白板自行将触摸转交给页面：用多指书写笔书写，用橡皮擦擦除，其他工具使用手势</translation>
     </message>
+    <message>
+        <source>Not downloaded: %1 (%2)</source>
+        <translation>未下载：%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Video: %1</source>
+        <translation>视频：%1</translation>
+    </message>
+    <message>
+        <source>The board has no 3D viewer.</source>
+        <translation>白板没有三维查看器。</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>
@@ -375,10 +387,6 @@
         <translation>遮罩(&amp;M)</translation>
     </message>
     <message>
-        <source>Mo&amp;vie...</source>
-        <translation>影片(&amp;V)...</translation>
-    </message>
-    <message>
         <source>&amp;Chemistry</source>
         <translation>化学(&amp;C)</translation>
     </message>
@@ -455,16 +463,60 @@
         <translation>图片 (%1)</translation>
     </message>
     <message>
-        <source>%1 is not a picture.</source>
-        <translation>%1 不是图片。</translation>
+        <source>&amp;File...</source>
+        <translation>文件(&amp;F)...</translation>
     </message>
     <message>
-        <source>Insert movie</source>
-        <translation>插入影片</translation>
+        <source>Insert file</source>
+        <translation>插入文件</translation>
     </message>
     <message>
-        <source>Movies (*.swf)</source>
-        <translation>影片 (*.swf)</translation>
+        <source>Empty</source>
+        <translation>空白</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>正弦</translation>
+    </message>
+    <message>
+        <source>Parabola</source>
+        <translation>抛物线</translation>
+    </message>
+    <message>
+        <source>Spiral</source>
+        <translation>螺线</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>圆</translation>
+    </message>
+    <message>
+        <source>I&amp;nstruments</source>
+        <translation>测量工具(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Ruler</source>
+        <translation>直尺</translation>
+    </message>
+    <message>
+        <source>Caliper</source>
+        <translation>游标卡尺</translation>
+    </message>
+    <message>
+        <source>Set square, 30 degrees</source>
+        <translation>三角板（30 度）</translation>
+    </message>
+    <message>
+        <source>Set square, 45 degrees</source>
+        <translation>三角板（45 度）</translation>
+    </message>
+    <message>
+        <source>Protractor</source>
+        <translation>量角器</translation>
+    </message>
+    <message>
+        <source>Compasses</source>
+        <translation>圆规</translation>
     </message>
 </context>
 <context>
@@ -599,6 +651,13 @@
     <message>
         <source>Transparency</source>
         <translation>透明度</translation>
+    </message>
+</context>
+<context>
+    <name>MediaTool</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
