@@ -39,6 +39,7 @@ InputDispatch::InputDispatch(WorkSpace *page)
     , m_writing(page)
     , m_eraser(page, m_select)
     , m_roam(page)
+    , m_shapes(page)
 {
 }
 
@@ -50,6 +51,8 @@ GestureClassifier &InputDispatch::gestureClassifier()
 
 bool InputDispatch::hasTouchHandler(Action action) const
 {
+    if (ShapeTool::handles(action))
+        return true;
     switch (action) {
     case ActionSelect:
     case ActionRoam:
@@ -138,6 +141,11 @@ void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
 {
     const bool press = e->type() == QEvent::GraphicsSceneMousePress
         || e->type() == QEvent::GraphicsSceneMouseDoubleClick;
+    if (ShapeTool::handles(m_pressAction)) {
+        m_shapes.handleMouse(m_pressAction, e);
+        e->accept();
+        return;
+    }
     switch (m_pressAction) {
     case ActionSelect:
         m_select.handleSelect(e);
@@ -276,6 +284,10 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
 
 void InputDispatch::dispatchTouch(Action action, QTouchEvent *e)
 {
+    if (ShapeTool::handles(action)) {
+        m_shapes.handleTouch(action, e);
+        return;
+    }
     switch (action) {
     case ActionSelect:
         m_select.handleSelect(e);

@@ -4,6 +4,7 @@
 #include "canvas/gestureclassifier.h"
 #include "canvas/roamtool.h"
 #include "canvas/selecttool.h"
+#include "canvas/shapetool.h"
 #include "canvas/touchslotmap.h"
 #include "canvas/writingtool.h"
 #include "state/useraction.h"
@@ -57,6 +58,7 @@ public:
     bool hasTouchHandler(Action action) const;
     SelectTool &selectTool() { return m_select; }
     WritingTool &writingTool() { return m_writing; }
+    ShapeTool &shapeTool() { return m_shapes; }
 
     // The two-finger state shared by every page (one touch sequence at a
     // time is expected).
@@ -88,4 +90,5 @@ private:
     WritingTool m_writing;
     EraserTool m_eraser;
     RoamTool m_roam;
+    ShapeTool m_shapes;
 };

@@ -687,6 +687,17 @@ void WorkSpace::sceneChanged()
     resetAllTempVar();
 }
 
+void WorkSpace::drawLine(QPointF start, QPointF end, bool isEnd, bool isStart)
+{
+    m_input->shapeTool().drawLine(start, end, isEnd, isStart);
+}
+
+void WorkSpace::drawArc(QPointF rectTopLeft, qreal width, qreal height, qreal startAngle, qreal sweepLength,
+                        int type, bool isEnd, bool isStart)
+{
+    m_input->shapeTool().drawArc(rectTopLeft, width, height, startAngle, sweepLength, type, isEnd, isStart);
+}
+
 void WorkSpace::cancelTouch()
 {
     // The view never passes a cancelled sequence to the scene; without this

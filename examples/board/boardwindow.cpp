@@ -2,6 +2,7 @@
 
 #include "boardlanguage.h"
 #include "canvas/pagestream.h"
+#include "canvas/shapetool.h"
 #include "canvas/view.h"
 #include "insertmenu.h"
 #include "items/customabstractitem.h"
@@ -28,6 +29,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -176,6 +178,18 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Object eraser"), ActionObjectEraser);
     addToolAction(group, tr("Zoom out"), ActionZoomOut);
     tools->addActions(group->actions());
+    // Every shape the page draws, each with its kind, behind one button.
+    auto *shapes = new QMenu(tr("Shapes"), this);
+    for (const ShapeTool::Kind &kind : ShapeTool::kinds()) {
+        QAction *a = group->addAction(ShapeTool::displayName(kind));
+        a->setCheckable(true);
+        a->setData(int(kind.action));
+        connect(a, &QAction::triggered, this, [kind] { ShapeTool::choose(kind); });
+        shapes->addAction(a);
+    }
+    tools->addAction(shapes->menuAction());
+    if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(shapes->menuAction())))
+        button->setPopupMode(QToolButton::InstantPopup);
     // The current tool of the process decides which action starts checked.
     for (QAction *a : group->actions())
         a->setChecked(a->data().toInt() == int(UserAction::currentAction()));

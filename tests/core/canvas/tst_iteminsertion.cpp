@@ -12,7 +12,11 @@
 #include "content/custompixmapitem.h"
 #include "content/customswfitem.h"
 #include "instruments/custommathfunctionitem.h"
+#include "instruments/customcaliperitem.h"
+#include "instruments/customcompassesitem.h"
 #include "instruments/custommeasuretoolitem.h"
+#include "instruments/customprotractoritem.h"
+#include "instruments/customruleritem.h"
 #include "instruments/customsetsquareitem.h"
 #include "instruments/measuretooltype.h"
 #include "items/customitemtype.h"
@@ -140,6 +144,36 @@ int replayJitter()
 }
 } // namespace
 
+// A page that counts what the instrument it holds draws on it.
+class DrawCountingPage : public WorkSpace
+{
+    Q_OBJECT
+public:
+    DrawCountingPage()
+        : WorkSpace(0, 0, 800, 600)
+    {
+    }
+    int lines = 0;
+    int arcs = 0;
+
+public slots:
+    void drawLine(QPointF, QPointF, bool, bool) { ++lines; }
+    void drawArc(QPointF, qreal, qreal, qreal, qreal, int, bool, bool) { ++arcs; }
+};
+
+// One call of the instrument's drawing signal, as its drawing would make.
+void drawWith(CustomMeasureToolItem *instrument)
+{
+    if (auto *ruler = qobject_cast<CustomRulerItem *>(instrument))
+        emit ruler->drawLine(QPointF(1, 1), QPointF(9, 9), false, true);
+    else if (auto *square = qobject_cast<CustomSetsquareItem *>(instrument))
+        emit square->drawLine(QPointF(1, 1), QPointF(9, 9), false, true);
+    else if (auto *protractor = qobject_cast<CustomProtractorItem *>(instrument))
+        emit protractor->drawArc(QPointF(1, 1), 10, 10, 0, 90, 0, false, true);
+    else if (auto *compasses = qobject_cast<CustomCompassesItem *>(instrument))
+        emit compasses->drawArc(QPointF(1, 1), 10, 10, 0, 90, 0, false, true);
+}
+
 class TestItemInsertion : public QObject
 {
     Q_OBJECT
@@ -180,6 +214,8 @@ private slots:
     void instrumentsOnePerTypeMoveBetweenPages_data();
     void instrumentsOnePerTypeMoveBetweenPages();
     void instrumentsRefusedOnALockedPageOrUnknownType();
+    void instrumentDrawsOnTheHoldingPageOnly_data();
+    void instrumentDrawsOnTheHoldingPageOnly();
 
 private:
     QString writePicture(const QString &name, const QImage &image, const char *format = "PNG");
@@ -893,6 +929,44 @@ void TestItemInsertion::instrumentsRefusedOnALockedPageOrUnknownType()
     QCOMPARE(WorkSpace::measureTools(), before);
     for (CustomMeasureToolItem *instrument : WorkSpace::measureTools())
         QVERIFY(instrument->scene() != host.page());
+}
+
+void TestItemInsertion::instrumentDrawsOnTheHoldingPageOnly_data()
+{
+    instrumentsOnePerTypeMoveBetweenPages_data();
+}
+
+void TestItemInsertion::instrumentDrawsOnTheHoldingPageOnly()
+{
+    QFETCH(int, type);
+    const bool arc = type == MeasureToolTypeProtractor || type == MeasureToolTypeCompasses;
+    DrawCountingPage a;
+    DrawCountingPage b;
+    a.createMeasureTools(MeasureToolType(type));
+    CustomMeasureToolItem *instrument = nullptr;
+    for (CustomMeasureToolItem *m : WorkSpace::measureTools()) {
+        if (m->scene() == &a)
+            instrument = m;
+    }
+    QVERIFY(instrument);
+    drawWith(instrument);
+    QCOMPARE(arc ? a.arcs : a.lines, 1);
+
+    b.createMeasureTools(MeasureToolType(type));
+    drawWith(instrument);
+    QCOMPARE(arc ? a.arcs : a.lines, 1);
+    QCOMPARE(arc ? b.arcs : b.lines, 1);
+    // Asked again by the page that holds it: still one connection.
+    b.createMeasureTools(MeasureToolType(type));
+    drawWith(instrument);
+    QCOMPARE(arc ? b.arcs : b.lines, 2);
+
+    // Back on the first page; the page that loses it hears nothing more.
+    a.createMeasureTools(MeasureToolType(type));
+    drawWith(instrument);
+    QCOMPARE(arc ? a.arcs : a.lines, 2);
+    QCOMPARE(arc ? b.arcs : b.lines, 2);
+    QCOMPARE(arc ? a.lines + b.lines : a.arcs + b.arcs, 0);
 }
 
 QTEST_MAIN(TestItemInsertion)
