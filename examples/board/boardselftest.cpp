@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QTest>
@@ -124,6 +126,7 @@ int BoardSelfTest::run()
     checkEditMenu();
     checkInsertMenu();
     checkFalseLoad();
+    checkShapeTools();
     checkLanguages();
     checkShutdown();
     QCoreApplication::processEvents();
@@ -473,7 +476,13 @@ void BoardSelfTest::checkToolBar()
     check(bar && bar->actions().size() >= 13, QStringLiteral("the tool bar lacks tools"));
     if (!bar)
         return;
+    // The tools on the bar and those in its menus (the shapes).
+    QList<QAction *> tools = bar->actions();
     for (QAction *a : bar->actions()) {
+        if (a->menu())
+            tools << a->menu()->actions();
+    }
+    for (QAction *a : qAsConst(tools)) {
         if (a->isSeparator() || !a->data().isValid())
             continue;
         a->trigger();
@@ -482,6 +491,50 @@ void BoardSelfTest::checkToolBar()
               QStringLiteral("the tool \"%1\" did not become the current tool").arg(a->text()));
     }
     choose(ActionSelect);
+}
+
+void BoardSelfTest::checkShapeTools()
+{
+    // Every shape of the tool bar's Shapes button drawn by mouse, on a page
+    // of its own.
+    m_window->addPage();
+    WorkSpace *page = m_window->currentPage();
+    auto *bar = m_window->findChild<QToolBar *>(QStringLiteral("toolbar"));
+    if (!page || !bar)
+        return;
+    QList<QAction *> shapes;
+    for (QAction *a : bar->actions()) {
+        if (a->menu())
+            shapes << a->menu()->actions();
+    }
+    const QMap<int, int> kindOf = {{ActionPolygon, CustomItemTypePolygon},
+                                   {ActionSolidFigure, CustomItemTypeSolidFigure},
+                                   {ActionLine, CustomItemTypeLine},
+                                   {ActionEllipse, CustomItemTypeEllipse},
+                                   {ActionCircle, CustomItemTypeEllipse},
+                                   {ActionTable, CustomItemTypeTable}};
+    int drawn = 0;
+    for (QAction *a : qAsConst(shapes)) {
+        const int action = a->data().toInt();
+        // The free polygon is clicked vertex by vertex, not dragged.
+        if (!kindOf.contains(action) || (action == ActionPolygon && a == shapes.first()))
+            continue;
+        a->trigger();
+        QCoreApplication::processEvents();
+        // A grid of cells of 200 x 160 over the page.
+        const QPointF from(40 + (drawn % 9) * 200, 40 + (drawn / 9) * 200);
+        const QList<CustomAbstractItem *> before = page->childItems();
+        drag({from, from + QPointF(60, 50), from + QPointF(150, 120)});
+        QList<CustomAbstractItem *> added = page->childItems();
+        for (CustomAbstractItem *item : before)
+            added.removeOne(item);
+        check(added.size() == 1 && added.first()->type() == kindOf.value(action),
+              QStringLiteral("drawing \"%1\" made %2 items").arg(a->text()).arg(added.size()));
+        ++drawn;
+    }
+    check(drawn >= 25, QStringLiteral("only %1 shapes could be drawn").arg(drawn));
+    choose(ActionSelect);
+    screenshot(m_window, QStringLiteral("board-shapes.png"));
 }
 
 void BoardSelfTest::checkMouseStroke()

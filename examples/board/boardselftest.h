@@ -57,6 +57,7 @@ private:
     void checkEditMenu();
     void checkInsertMenu();
     void checkFalseLoad();
+    void checkShapeTools();
     void checkLanguages();
     void checkShutdown();
     // Saves a picture of widget as name in the screenshot folder and checks

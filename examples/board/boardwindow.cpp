@@ -179,7 +179,8 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Zoom out"), ActionZoomOut);
     tools->addActions(group->actions());
     // Every shape the page draws, each with its kind, behind one button.
-    auto *shapes = new QMenu(tr("Shapes"), this);
+    // The tool bar owns the menu, so that it goes when the bars are made anew.
+    auto *shapes = new QMenu(tr("Shapes"), tools);
     for (const ShapeTool::Kind &kind : ShapeTool::kinds()) {
         QAction *a = group->addAction(ShapeTool::displayName(kind));
         a->setCheckable(true);

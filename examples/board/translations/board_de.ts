@@ -259,6 +259,10 @@
         <source>The board has no 3D viewer.</source>
         <translation>Die Tafel hat keine 3D-Ansicht.</translation>
     </message>
+    <message>
+        <source>Shapes</source>
+        <translation>Formen</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>
@@ -697,6 +701,117 @@
     <message>
         <source>x%1</source>
         <translation>x%1</translation>
+    </message>
+</context>
+<context>
+    <name>ShapeTool</name>
+    <message>
+        <source>Polygon</source>
+        <translation>Vieleck</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>Isosceles triangle</source>
+        <translation>Gleichschenkliges Dreieck</translation>
+    </message>
+    <message>
+        <source>Parallelogram</source>
+        <translation>Parallelogramm</translation>
+    </message>
+    <message>
+        <source>Rhombus</source>
+        <translation>Raute</translation>
+    </message>
+    <message>
+        <source>Right triangle</source>
+        <translation>Rechtwinkliges Dreieck</translation>
+    </message>
+    <message>
+        <source>Star</source>
+        <translation>Stern</translation>
+    </message>
+    <message>
+        <source>Right trapezoid</source>
+        <translation>Rechtwinkliges Trapez</translation>
+    </message>
+    <message>
+        <source>Isosceles trapezoid</source>
+        <translation>Gleichschenkliges Trapez</translation>
+    </message>
+    <message>
+        <source>Pentagon</source>
+        <translation>Fünfeck</translation>
+    </message>
+    <message>
+        <source>Hexagon</source>
+        <translation>Sechseck</translation>
+    </message>
+    <message>
+        <source>Sphere</source>
+        <translation>Kugel</translation>
+    </message>
+    <message>
+        <source>Triangular prism</source>
+        <translation>Dreiseitiges Prisma</translation>
+    </message>
+    <message>
+        <source>Octahedron</source>
+        <translation>Oktaeder</translation>
+    </message>
+    <message>
+        <source>Cone</source>
+        <translation>Kegel</translation>
+    </message>
+    <message>
+        <source>Dihedral angle</source>
+        <translation>Flächenwinkel</translation>
+    </message>
+    <message>
+        <source>Cuboid</source>
+        <translation>Quader</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>Zylinder</translation>
+    </message>
+    <message>
+        <source>Tetrahedron</source>
+        <translation>Tetraeder</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>Dotted line</source>
+        <translation>Gepunktete Linie</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Pfeil</translation>
+    </message>
+    <message>
+        <source>Dotted arrow</source>
+        <translation>Gepunkteter Pfeil</translation>
+    </message>
+    <message>
+        <source>Double arrow</source>
+        <translation>Doppelpfeil</translation>
+    </message>
+    <message>
+        <source>Dotted double arrow</source>
+        <translation>Gepunkteter Doppelpfeil</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation type="unfinished">Kreis</translation>
     </message>
 </context>
 <context>

@@ -259,6 +259,10 @@
         <source>The board has no 3D viewer.</source>
         <translation>白板没有三维查看器。</translation>
     </message>
+    <message>
+        <source>Shapes</source>
+        <translation>图形</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>
@@ -697,6 +701,117 @@
     <message>
         <source>x%1</source>
         <translation>x%1</translation>
+    </message>
+</context>
+<context>
+    <name>ShapeTool</name>
+    <message>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Isosceles triangle</source>
+        <translation>等腰三角形</translation>
+    </message>
+    <message>
+        <source>Parallelogram</source>
+        <translation>平行四边形</translation>
+    </message>
+    <message>
+        <source>Rhombus</source>
+        <translation>菱形</translation>
+    </message>
+    <message>
+        <source>Right triangle</source>
+        <translation>直角三角形</translation>
+    </message>
+    <message>
+        <source>Star</source>
+        <translation>五角星</translation>
+    </message>
+    <message>
+        <source>Right trapezoid</source>
+        <translation>直角梯形</translation>
+    </message>
+    <message>
+        <source>Isosceles trapezoid</source>
+        <translation>等腰梯形</translation>
+    </message>
+    <message>
+        <source>Pentagon</source>
+        <translation>五边形</translation>
+    </message>
+    <message>
+        <source>Hexagon</source>
+        <translation>六边形</translation>
+    </message>
+    <message>
+        <source>Sphere</source>
+        <translation>球体</translation>
+    </message>
+    <message>
+        <source>Triangular prism</source>
+        <translation>三棱柱</translation>
+    </message>
+    <message>
+        <source>Octahedron</source>
+        <translation>八面体</translation>
+    </message>
+    <message>
+        <source>Cone</source>
+        <translation>圆锥</translation>
+    </message>
+    <message>
+        <source>Dihedral angle</source>
+        <translation>二面角</translation>
+    </message>
+    <message>
+        <source>Cuboid</source>
+        <translation>长方体</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>圆柱</translation>
+    </message>
+    <message>
+        <source>Tetrahedron</source>
+        <translation>四面体</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>Dotted line</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>Dotted arrow</source>
+        <translation>虚线箭头</translation>
+    </message>
+    <message>
+        <source>Double arrow</source>
+        <translation>双箭头</translation>
+    </message>
+    <message>
+        <source>Dotted double arrow</source>
+        <translation>虚线双箭头</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation type="unfinished">圆</translation>
     </message>
 </context>
 <context>
