@@ -12,6 +12,7 @@
 #include "canvas/slider.h"
 #include "canvas/tablemenu.h"
 #include "canvas/workspacemenu.h"
+#include "content/custommediaitem.h"
 #include "content/customswfitem.h"
 #include "content/texttool.h"
 #include "commands/additemcommand.h"
@@ -1912,14 +1913,20 @@ bool WorkSpace::loadTemp(QDataStream &stream)
 }
 
 namespace {
-// Stops the Flash items among items and inside their groups.
+// Stops the Flash items and the videos among items and inside their
+// groups; audio goes on playing.
 void stopMediaIn(const QList<QGraphicsItem *> &items)
 {
     for (QGraphicsItem *item : items) {
-        if (item->type() == CustomItemTypeSwf)
+        if (item->type() == CustomItemTypeSwf) {
             static_cast<CustomSwfItem *>(item)->closeSwfPlayer();
-        else if (item->type() == CustomItemTypeGroup)
+        } else if (item->type() == CustomItemTypeMedia) {
+            auto *media = static_cast<CustomMediaItem *>(item);
+            if (!media->isAudio())
+                media->stop();
+        } else if (item->type() == CustomItemTypeGroup) {
             stopMediaIn(item->childItems());
+        }
     }
 }
 } // namespace

@@ -126,7 +126,6 @@ void MediaTool::playPause()
 
 void MediaTool::mediaStateChanged(Phonon::State newstate, Phonon::State oldState)
 {
-    Q_UNUSED(oldState);
     qDebug() << "media type" << int(newstate);
     switch (newstate) {
     case Phonon::LoadingState:
@@ -135,6 +134,13 @@ void MediaTool::mediaStateChanged(Phonon::State newstate, Phonon::State oldState
         ui->playBtn->setIcon(QIcon(QStringLiteral(":/mediatool_play.png")));
         break;
     case Phonon::StoppedState:
+        // The gstreamer back end reports the end of loading as stopped;
+        // playing goes on from there, so the bar stays.
+        if (oldState == Phonon::LoadingState) {
+            m_totalTime = m_mediaObject ? m_mediaObject->totalTime() : m_totalTime;
+            showPosition();
+            break;
+        }
         m_tickTimer.stop();
         ui->progressBar->setValue(0);
         setTimeText(0, m_totalTime);

@@ -168,7 +168,7 @@ QPainterPath CustomChineseBrushLineItem::track() const
 
 void CustomChineseBrushLineItem::redraw()
 {
-    delete m_anchor;
+    InkPaint::dropItem(m_anchor);
     m_anchor = nullptr;
     beginRedraw();
     updateCacheItem();

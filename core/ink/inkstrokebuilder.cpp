@@ -6,6 +6,7 @@
 #include "ink/inkindexanchor.h"
 #include "items/itemgeometry.h"
 
+#include <QGraphicsScene>
 #include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
@@ -144,15 +145,28 @@ void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner,
 
 void InkStrokeBuilder::deleteChunks()
 {
-    qDeleteAll(chunks);
+    for (CustomPathItem *chunk : qAsConst(chunks))
+        InkPaint::dropItem(chunk);
     chunks.clear();
     currentChunk = nullptr;
-    delete anchor;
+    InkPaint::dropItem(anchor);
     anchor = nullptr;
     m_chunkLength = 0;
 }
 
 namespace InkPaint {
+
+void dropItem(QGraphicsItem *item)
+{
+    if (!item)
+        return;
+    // An item deleted while in a scene leaves the scene's index to sweep
+    // every one of its cells for it later, a cost that follows the page;
+    // taken out first, it is found under its own bounds alone.
+    if (QGraphicsScene *scene = item->scene())
+        scene->removeItem(item);
+    delete item;
+}
 
 QRectF exposedArea(QPainter *painter)
 {

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CustomAbstractItem;
+class QGraphicsItem;
 class InkIndexAnchor;
 class QPainter;
 class QRegion;
@@ -73,6 +74,9 @@ private:
 
 // Painting and bounds shared by the ink items.
 namespace InkPaint {
+
+// Deletes item (null does nothing), out of its scene first.
+CORE_EXPORT void dropItem(QGraphicsItem *item);
 
 // Control-point rect of the path (pen width 0) or of its outline stroked
 // with the pen.

@@ -66,14 +66,18 @@ void CustomAbstractItem::refreshToolItems()
 
 void CustomAbstractItem::installToolItem()
 {
+    // The set itself is made when first wanted (toolItemPrivate(), or the
+    // item's first selection): a page reads thousands of items that are
+    // never selected. A second call keeps the set it has.
     m_toolItemInstalled = true;
-    // A second call keeps the set it has instead of building another.
-    if (!m_toolItemPrivate)
-        m_toolItemPrivate = new ToolItemPrivate(this);
 }
 
 ToolItemPrivate *CustomAbstractItem::toolItemPrivate() const
 {
+    if (m_toolItemInstalled && !m_toolItemPrivate) {
+        auto *self = const_cast<CustomAbstractItem *>(this);
+        self->m_toolItemPrivate = new ToolItemPrivate(self);
+    }
     return m_toolItemPrivate;
 }
 
@@ -491,8 +495,9 @@ void CustomAbstractItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 
 QVariant CustomAbstractItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (m_toolItemInstalled && m_toolItemPrivate) {
-        ToolItemPrivate *set = m_toolItemPrivate;
+    const bool selecting = change == ItemSelectedChange && value.toBool();
+    if (m_toolItemInstalled && (m_toolItemPrivate || selecting)) {
+        ToolItemPrivate *set = toolItemPrivate();
         switch (change) {
         case ItemPositionChange:
         case ItemPositionHasChanged:

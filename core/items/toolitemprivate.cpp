@@ -80,9 +80,6 @@ ToolItemPrivate::ToolItemPrivate(CustomAbstractItem *owner)
     : QObject(owner)
     , m_owner(owner)
 {
-    m_fadeTimer = new QTimer(this);
-    m_fadeTimer->setSingleShot(true);
-    connect(m_fadeTimer, &QTimer::timeout, this, &ToolItemPrivate::animationHide);
     if (QGraphicsScene *scene = owner->scene())
         addToScene(scene);
 }
@@ -187,6 +184,14 @@ CustomToolItem *ToolItemPrivate::handle(Handle which) const
 
 QTimer *ToolItemPrivate::fadeTimer() const
 {
+    // Made when first wanted, like the handles: a page loads thousands of
+    // items that never fade their handles.
+    if (!m_fadeTimer) {
+        auto *self = const_cast<ToolItemPrivate *>(this);
+        self->m_fadeTimer = new QTimer(self);
+        m_fadeTimer->setSingleShot(true);
+        connect(m_fadeTimer, &QTimer::timeout, self, &ToolItemPrivate::animationHide);
+    }
     return m_fadeTimer;
 }
 
@@ -197,7 +202,7 @@ int ToolItemPrivate::fadeDuration() const
 
 void ToolItemPrivate::startFade()
 {
-    m_fadeTimer->start(m_fadeDuration / 10);
+    fadeTimer()->start(m_fadeDuration / 10);
 }
 
 QList<QGraphicsItem *> ToolItemPrivate::toolItems() const
@@ -263,7 +268,8 @@ void ToolItemPrivate::showToolItems(bool show, bool fade)
 {
     if (show) {
         makeToolItems();
-        m_fadeTimer->stop();
+        if (m_fadeTimer)
+            m_fadeTimer->stop();
         if (m_owner->locked()) {
             setOpacityAndShow({Lock});
             for (Handle which : {Rotate, CornerScale, LeftScale, RightScale, TopScale, BottomScale,

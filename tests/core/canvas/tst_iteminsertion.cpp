@@ -216,6 +216,7 @@ private slots:
     void instrumentsRefusedOnALockedPageOrUnknownType();
     void instrumentDrawsOnTheHoldingPageOnly_data();
     void instrumentDrawsOnTheHoldingPageOnly();
+    void rulerDrawsALineOnThePage();
 
 private:
     QString writePicture(const QString &name, const QImage &image, const char *format = "PNG");
@@ -967,6 +968,18 @@ void TestItemInsertion::instrumentDrawsOnTheHoldingPageOnly()
     QCOMPARE(arc ? a.arcs : a.lines, 2);
     QCOMPARE(arc ? b.arcs : b.lines, 2);
     QCOMPARE(arc ? a.lines + b.lines : a.arcs + b.arcs, 0);
+}
+
+void TestItemInsertion::rulerDrawsALineOnThePage()
+{
+    Host host;
+    host.page()->createMeasureTools(MeasureToolTypeRuler);
+    QVERIFY(WorkSpace::m_ruler);
+    QCOMPARE(WorkSpace::m_ruler->scene(), host.page());
+    emit WorkSpace::m_ruler->drawLine(QPointF(100, 100), QPointF(100, 100), false, true);
+    emit WorkSpace::m_ruler->drawLine(QPointF(100, 100), QPointF(300, 100), true, false);
+    QCOMPARE(host.items().size(), 1);
+    QCOMPARE(host.items().first()->type(), int(CustomItemTypeLine));
 }
 
 QTEST_MAIN(TestItemInsertion)

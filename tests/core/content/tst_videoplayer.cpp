@@ -222,6 +222,10 @@ void TestVideoPlayer::statesDriveTheBar()
     tool.show();
     tool.position = 30000;
 
+    // The end of loading reads as stopped: the bar stays.
+    tool.mediaStateChanged(Phonon::StoppedState, Phonon::LoadingState);
+    QVERIFY(tool.isVisible());
+
     tool.mediaStateChanged(Phonon::PlayingState, Phonon::StoppedState);
     QVERIFY(tool.isTicking());
     QVERIFY(showsIcon(ui->playBtn, ":/mediatool_pause.png"));

@@ -43,7 +43,9 @@ bool makeClip(const QString &path, int seconds)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(seconds), QStringLiteral("-y"),
+                  QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(seconds),
+                  // Motion JPEG: the base and good gstreamer plugins decode it.
+                  QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-y"),
                   QStringLiteral("file:") + path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0
            && QFile::exists(path);
