@@ -15,6 +15,7 @@
 #include "canvas/workspacemenu.h"
 #include "content/custommediaitem.h"
 #include "content/customswfitem.h"
+#include "content/formulatoreditor.h"
 #include "content/texttool.h"
 #include "commands/additemcommand.h"
 #include "commands/addtogroupcommand.h"
@@ -1562,6 +1563,9 @@ void WorkSpace::initializeStaticTool()
         m_tableMenu = new TableMenu();
     if (!m_textTool)
         m_textTool = new TextTool(nullptr, floating);
+    // The formula tool runs it modally over the board.
+    if (!m_formulatorEditor)
+        m_formulatorEditor = new FormulatorEditor(nullptr);
 }
 
 void WorkSpace::retranslateUi()
@@ -1579,6 +1583,8 @@ void WorkSpace::retranslateUi()
         m_textTool->retranslateUi();
     for (CustomMeasureToolItem *instrument : measureTools())
         instrument->retranslateUi();
+    if (m_formulatorEditor)
+        m_formulatorEditor->retranslateUi();
 }
 
 QList<CustomMeasureToolItem *> WorkSpace::measureTools()
