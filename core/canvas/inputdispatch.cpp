@@ -40,6 +40,12 @@ InputDispatch::InputDispatch(WorkSpace *page)
     , m_eraser(page, m_select)
     , m_roam(page)
     , m_shapes(page)
+    , m_pixmap(page)
+    , m_mask(page)
+    , m_textBox(page)
+    , m_fill(page)
+    , m_print(page)
+    , m_partZoom(page)
 {
 }
 
@@ -187,6 +193,28 @@ void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
         if (press)
             zoomOut();
         break;
+    case ActionDrawPixmap:
+        m_pixmap.drawPixmap(e);
+        break;
+    case ActionMask:
+        m_mask.drawMask(e);
+        break;
+    case ActionText:
+        // A press on a text edits it: the scene hands the event to the text.
+        if (m_textBox.insertText(e)) {
+            passToScene(e);
+            return;
+        }
+        break;
+    case ActionFillColor:
+        m_fill.fillColor(e);
+        break;
+    case ActionGrabPartAndPrint:
+        m_print.grabPartAndPrint(e);
+        break;
+    case ActionPartZoomIn:
+        m_partZoom.partZoomin(e);
+        break;
     case ActionMeasureTool:
         // The instrument moves itself; letting go of it returns to selecting.
         if (e->type() == QEvent::GraphicsSceneMouseRelease) {
@@ -199,26 +227,31 @@ void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
         return;
     default:
         // Tools without a page handler leave the event to the scene.
-        switch (e->type()) {
-        case QEvent::GraphicsSceneMousePress:
-            m_page->QGraphicsScene::mousePressEvent(e);
-            break;
-        case QEvent::GraphicsSceneMouseDoubleClick:
-            m_page->QGraphicsScene::mouseDoubleClickEvent(e);
-            break;
-        case QEvent::GraphicsSceneMouseMove:
-            m_page->QGraphicsScene::mouseMoveEvent(e);
-            break;
-        case QEvent::GraphicsSceneMouseRelease:
-            m_page->QGraphicsScene::mouseReleaseEvent(e);
-            break;
-        default:
-            break;
-        }
+        passToScene(e);
         return;
     }
     // The view passes on a scene event nobody accepted, up to its parents.
     e->accept();
+}
+
+void InputDispatch::passToScene(QGraphicsSceneMouseEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::GraphicsSceneMousePress:
+        m_page->QGraphicsScene::mousePressEvent(e);
+        break;
+    case QEvent::GraphicsSceneMouseDoubleClick:
+        m_page->QGraphicsScene::mouseDoubleClickEvent(e);
+        break;
+    case QEvent::GraphicsSceneMouseMove:
+        m_page->QGraphicsScene::mouseMoveEvent(e);
+        break;
+    case QEvent::GraphicsSceneMouseRelease:
+        m_page->QGraphicsScene::mouseReleaseEvent(e);
+        break;
+    default:
+        break;
+    }
 }
 
 void InputDispatch::zoomOut()
@@ -451,4 +484,9 @@ void InputDispatch::toolChanged()
 {
     m_writing.toolChanged();
     m_select.discard();
+    m_pixmap.toolChanged();
+    m_mask.toolChanged();
+    m_textBox.toolChanged();
+    m_print.toolChanged();
+    m_partZoom.toolChanged();
 }

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "canvas/erasertool.h"
+#include "canvas/fillcolortool.h"
 #include "canvas/gestureclassifier.h"
+#include "canvas/masktool.h"
+#include "canvas/partzoomtool.h"
+#include "canvas/pixmaptool.h"
+#include "canvas/printtool.h"
 #include "canvas/roamtool.h"
 #include "canvas/selecttool.h"
 #include "canvas/shapetool.h"
+#include "canvas/textboxtool.h"
 #include "canvas/touchslotmap.h"
 #include "canvas/writingtool.h"
 #include "state/useraction.h"
@@ -59,6 +65,9 @@ public:
     SelectTool &selectTool() { return m_select; }
     WritingTool &writingTool() { return m_writing; }
     ShapeTool &shapeTool() { return m_shapes; }
+    PartZoomTool &partZoomTool() { return m_partZoom; }
+    PrintTool &printTool() { return m_print; }
+    TextBoxTool &textBoxTool() { return m_textBox; }
 
     // The two-finger state shared by every page (one touch sequence at a
     // time is expected).
@@ -68,6 +77,8 @@ private:
     void dispatchMouse(QGraphicsSceneMouseEvent *e);
     void dispatchTouch(Action action, QTouchEvent *e);
     void zoomOut();
+    // The scene's own handling of a mouse event, by its type.
+    void passToScene(QGraphicsSceneMouseEvent *e);
     void startCacheTimerIfQueued();
     // A scene point in global screen coordinates through the page's first
     // view; false when no view shows the page.
@@ -91,4 +102,11 @@ private:
     EraserTool m_eraser;
     RoamTool m_roam;
     ShapeTool m_shapes;
+    // Mouse-only tools that place content or act on the page.
+    PixmapTool m_pixmap;
+    MaskTool m_mask;
+    TextBoxTool m_textBox;
+    FillColorTool m_fill;
+    PrintTool m_print;
+    PartZoomTool m_partZoom;
 };

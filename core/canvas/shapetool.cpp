@@ -3,6 +3,7 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
 #include "commands/additemcommand.h"
+#include "content/customtableitem.h"
 #include "instruments/customarcitem.h"
 #include "items/customitemtype.h"
 #include "shapes/customellipseitem.h"
@@ -57,6 +58,7 @@ bool ShapeTool::handles(Action action)
     case ActionLine:
     case ActionEllipse:
     case ActionCircle:
+    case ActionTable:
         return true;
     default:
         return false;
@@ -219,6 +221,34 @@ bool ShapeTool::ellipse(Phase phase, const Pointer &p, bool circle)
     return false;
 }
 
+bool ShapeTool::table(Phase phase, const Pointer &p)
+{
+    auto *item = static_cast<CustomTableItem *>(heldItem(p.slot, CustomItemTypeTable));
+    switch (phase) {
+    case Press:
+        if (item)
+            return false;
+        // No pen: the grid draws itself. The table stays invisible until
+        // the first move lays it out.
+        item = new CustomTableItem(WorkSpace::m_tableRow, WorkSpace::m_tableColumn, m_page->parentItem());
+        place(item, QPointF(0, 0));
+        item->setBeginPos(item->mapFromScene(p.scenePos));
+        adopt(item, p.slot);
+        return false;
+    case Move:
+        if (item) {
+            item->setEndPos(p.scenePos);
+            item->setRectAndDefaultCellSize();
+        }
+        return false;
+    case Release:
+        if (item)
+            item->drawEnd(true);
+        return finish(p.slot, item);
+    }
+    return false;
+}
+
 bool ShapeTool::step(Action action, Phase phase, const Pointer &p)
 {
     switch (action) {
@@ -231,6 +261,8 @@ bool ShapeTool::step(Action action, Phase phase, const Pointer &p)
     case ActionEllipse:
     case ActionCircle:
         return ellipse(phase, p, action == ActionCircle);
+    case ActionTable:
+        return table(phase, p);
     default:
         return false;
     }
@@ -258,7 +290,9 @@ void ShapeTool::handleMouse(Action action, QGraphicsSceneMouseEvent *e)
         return;
     switch (action) {
     case ActionPolygon:
-        // Only a complete polygon gives the tool up.
+    case ActionTable:
+        // Only a complete polygon, or a table actually drawn, gives the
+        // tool up.
         if (ended)
             toSelect();
         break;
@@ -303,7 +337,7 @@ void ShapeTool::handleTouch(Action action, QTouchEvent *e)
             if (acts) {
                 const bool ended
                     = step(action, phase, Pointer{slot, point.scenePos(), point.lastScenePos(), true});
-                if (phase == Release && ended && freePolygon)
+                if (phase == Release && ended && (freePolygon || action == ActionTable))
                     toSelect();
             }
         }
@@ -413,6 +447,7 @@ QList<ShapeTool::Kind> ShapeTool::kinds()
         {ActionLine, LineStyleDotDoubleArrow, QT_TRANSLATE_NOOP("ShapeTool", "Dotted double arrow")},
         {ActionEllipse, 0, QT_TRANSLATE_NOOP("ShapeTool", "Ellipse")},
         {ActionCircle, 0, QT_TRANSLATE_NOOP("ShapeTool", "Circle")},
+        {ActionTable, 0, QT_TRANSLATE_NOOP("ShapeTool", "Table")},
     };
 }
 

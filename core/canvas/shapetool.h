@@ -13,7 +13,7 @@ class QTouchEvent;
 class WorkSpace;
 
 // The shape tools of one page: polygons, solid figures, lines, ellipses and
-// circles, and the lines and arcs the measuring instruments leave.
+// circles, tables, and the lines and arcs the measuring instruments leave.
 //
 // A shape is made at the press under the page's root, pushed at once as an
 // AddItemCommand, fed the pointer's scene positions while it moves and
@@ -25,7 +25,8 @@ class WorkSpace;
 // always the mouse's hard pen, touch included.
 //
 // The tool that follows a finished drawing: selecting after a polygon,
-// solid figure or ellipse; the line tool stays.
+// solid figure, ellipse or table; the line tool stays. A table has no pen
+// and takes the page-wide row and column counts.
 class CORE_EXPORT ShapeTool
 {
 public:
@@ -56,7 +57,8 @@ public:
                  qreal sweepLength, int type, bool isEnd, bool isStart);
 
     // A shape the host offers: the tool and the kind it draws (the polygon
-    // or solid-figure type, the line style; unused for ellipse and circle).
+    // or solid-figure type, the line style; unused for ellipse, circle and
+    // table, whose size the host sets with setTableRowAndColumn).
     struct Kind
     {
         Action action;
@@ -86,6 +88,7 @@ private:
     bool solidFigure(Phase phase, const Pointer &p);
     bool line(Phase phase, const Pointer &p);
     bool ellipse(Phase phase, const Pointer &p, bool circle);
+    bool table(Phase phase, const Pointer &p);
     bool step(Action action, Phase phase, const Pointer &p);
 
     // The item of the given type in a slot, or null.

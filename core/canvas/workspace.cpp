@@ -11,9 +11,11 @@
 #include "canvas/recyclebin.h"
 #include "canvas/slider.h"
 #include "canvas/tablemenu.h"
+#include "canvas/textinsertion.h"
 #include "canvas/workspacemenu.h"
 #include "content/custommediaitem.h"
 #include "content/customswfitem.h"
+#include "content/formulatoreditor.h"
 #include "content/texttool.h"
 #include "commands/additemcommand.h"
 #include "commands/addtogroupcommand.h"
@@ -965,13 +967,17 @@ void WorkSpace::paste()
         const qreal y = CoreRandom::next() % 200 + sceneRect().height() / 3.0;
         target = QPointF(x, y);
     }
-    // With an empty own clipboard a picture of the system clipboard is
-    // inserted near the page centre (the target is not used); the insertion
-    // does its own undo and recording.
+    // With an empty own clipboard a picture, else a text, of the system
+    // clipboard is inserted (a picture near the page centre: the target is
+    // not used); the insertions do their own undo and recording.
     if (m_clipboardItems.isEmpty()) {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        if (clipboard && !clipboard->pixmap().isNull())
+        if (!clipboard)
+            return;
+        if (!clipboard->pixmap().isNull())
             insertPicture(clipboard->pixmap().toImage(), QPointF(0, 0), false);
+        else if (!clipboard->text().isEmpty())
+            insertText(clipboard->text());
         return;
     }
 
@@ -1557,6 +1563,9 @@ void WorkSpace::initializeStaticTool()
         m_tableMenu = new TableMenu();
     if (!m_textTool)
         m_textTool = new TextTool(nullptr, floating);
+    // The formula tool runs it modally over the board.
+    if (!m_formulatorEditor)
+        m_formulatorEditor = new FormulatorEditor(nullptr);
 }
 
 void WorkSpace::retranslateUi()
@@ -1574,6 +1583,8 @@ void WorkSpace::retranslateUi()
         m_textTool->retranslateUi();
     for (CustomMeasureToolItem *instrument : measureTools())
         instrument->retranslateUi();
+    if (m_formulatorEditor)
+        m_formulatorEditor->retranslateUi();
 }
 
 QList<CustomMeasureToolItem *> WorkSpace::measureTools()
@@ -1930,6 +1941,26 @@ void stopMediaIn(const QList<QGraphicsItem *> &items)
     }
 }
 } // namespace
+
+void WorkSpace::insertHTML(QString path, const QString &name, int, int width1, int width2, int)
+{
+    TextInsertion::insertHTML(this, path, name, width1, width2);
+}
+
+void WorkSpace::insertText(QTextDocument *document, QPointF pos, double width)
+{
+    TextInsertion::insertText(this, document, pos, width);
+}
+
+void WorkSpace::insertText(const QString &text)
+{
+    TextInsertion::insertText(this, text);
+}
+
+void WorkSpace::removeInsertText()
+{
+    TextInsertion::removeInsertText();
+}
 
 void WorkSpace::stopMediaItem()
 {

@@ -41,6 +41,7 @@ class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QPainter;
 class QPixmap;
+class QTextDocument;
 class QThread;
 class QTimer;
 class QTouchEvent;
@@ -282,6 +283,22 @@ public:
     // The process's one instrument of the type comes to this page, centred,
     // and draws here only; asked again, it is only centred.
     void createMeasureTools(MeasureToolType type);
+
+    // Prepared text (TextInsertion). An HTML page: the file name in the
+    // folder path, its picture references made relative to the folder, as
+    // wide as the second and third numbers together (the first and fourth
+    // are not used); inserted on a locked page too.
+    void insertHTML(QString path, const QString &name, int, int width1, int width2, int);
+    // A copy of document at pos (scene), width wide, shifted by the
+    // background's letterbox margins; an empty document gives an empty box
+    // a third of the page wide. Nothing on a locked page.
+    void insertText(QTextDocument *document, QPointF pos, double width);
+    // Plain text near the top left of the page (also paste's fallback for
+    // text on the system clipboard). Nothing on a locked page.
+    void insertText(const QString &text);
+    // Takes back the last inserted or tool-made text when it was left empty
+    // (hidden and recorded, no undo step) and hides the shared text tool.
+    void removeInsertText();
 
     // The own clipboard: detached copies shared by every page, owned here.
     static QList<CustomAbstractItem *> clipboardItems();

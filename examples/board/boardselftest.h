@@ -7,8 +7,11 @@ class BoardWindow;
 
 // The host's headless check: the window opens with an empty white page of
 // 1920 x 1080 pixels, the page's recording replays to its end, a page saved
-// to a file opens again as it was, and Qt reports no warning while it does. Runs from the
-// event loop; the process exit code is the result.
+// to a file opens again as it was, and Qt reports no warning while it does.
+// Then a lesson page: strokes by mouse and by finger through QTest, select,
+// move and group, every kind of item, save and open, replay, print to PDF,
+// the Edit menu, a file that is no page, the languages and the shutdown.
+// Runs from the event loop; the process exit code is the result.
 class BoardSelfTest : public QObject
 {
     Q_OBJECT
@@ -18,7 +21,12 @@ public:
     // warnings of start-up count too.
     static void watchMessages();
 
+    // Takes over window: the last check deletes it, as the board shuts down.
     explicit BoardSelfTest(BoardWindow *window, QObject *parent = nullptr);
+    ~BoardSelfTest() override;
+
+    // Where pictures of the board go for review; none when empty.
+    void setScreenshotFolder(const QString &folder);
 
     // 0 when every check passed; failures go to standard error.
     int run();
@@ -37,6 +45,38 @@ private:
     void checkForwardedTouch();
     void checkBusyWhileOpening();
 
+    // The lesson page, on a page of its own.
+    void checkToolBar();
+    void checkMouseStroke();
+    void checkTouchStrokes();
+    void checkSelectMoveGroup();
+    void checkEveryItem();
+    void checkSaveAndOpenLesson();
+    void checkReplayLesson();
+    void checkPrintToPdf();
+    void checkEditMenu();
+    void checkInsertMenu();
+    void checkFalseLoad();
+    void checkShapeTools();
+    void checkLanguages();
+    void checkShutdown();
+    // Saves a picture of widget as name in the screenshot folder and checks
+    // that it is not blank; nothing without a folder.
+    void screenshot(QWidget *widget, const QString &name);
+
+    // Window and viewport points of a scene point of the page shown.
+    QPoint windowPoint(const QPointF &scenePos) const;
+    QPoint viewportPoint(const QPointF &scenePos) const;
+    // Mouse drag along track (scene points) with the left button.
+    void drag(const QList<QPointF> &track);
+    // Sets the tool as the tool bar does and lets the pages hear of it.
+    void choose(int action);
+    // Visible page items of the lesson page of a kind; all kinds for 0.
+    int countItems(int type) const;
+
+    int m_lesson = -1;
+    QString m_screenshots;
+    QString m_lessonFile;
     // Resizes the window until its View is size, without fixing any size
     // (which some platforms would warn about).
     bool fitViewTo(const QSize &size);

@@ -1,12 +1,15 @@
 #include "boardwindow.h"
 
+#include "boardlanguage.h"
 #include "canvas/pagestream.h"
 #include "canvas/shapetool.h"
 #include "canvas/view.h"
+#include "insertmenu.h"
+#include "items/customabstractitem.h"
 #include "replaydialog.h"
 #include "touchforwarder.h"
 #include "canvas/workspace.h"
-#include "instruments/mathfunctiontype.h"
+#include "platform/printservice.h"
 #include "state/useraction.h"
 
 #include <QAction>
@@ -19,12 +22,20 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPageSize>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
+
+// What the pages report that the board only logs; debug output is off
+// unless QT_LOGGING_RULES turns "board.debug" on.
+Q_LOGGING_CATEGORY(lcBoard, "board", QtInfoMsg)
 
 BoardWindow::BoardWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -38,15 +49,20 @@ BoardWindow::BoardWindow(QWidget *parent)
     setCentralWidget(m_view);
 
     m_pageList = new QListWidget(this);
-    auto *dock = new QDockWidget(tr("Pages"), this);
-    dock->setObjectName(QStringLiteral("pages"));
-    dock->setWidget(m_pageList);
-    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    m_pagesDock = new QDockWidget(tr("Pages"), this);
+    m_pagesDock->setObjectName(QStringLiteral("pages"));
+    m_pagesDock->setWidget(m_pageList);
+    m_pagesDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pagesDock);
     connect(m_pageList, &QListWidget::currentRowChanged, this, &BoardWindow::showPage);
+    // The page does its own two-finger gestures on the raw touches; Qt's
+    // pan gesture, which scroll areas take by default, would only compete.
+    m_view->viewport()->ungrabGesture(Qt::PanGesture);
+    m_pageList->viewport()->ungrabGesture(Qt::PanGesture);
 
+    m_touchForwarder = new TouchForwarder(m_view, this);
+    m_language = new BoardLanguage(this);
     createActions();
-    createTouchActions();
     // The status bar is there from the start: made by the first message, it
     // would shrink the View and with it the page shown.
     statusBar();
@@ -76,52 +92,65 @@ BoardWindow::~BoardWindow()
 
 void BoardWindow::createActions()
 {
+    m_actions = new QObject(this);
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
+    QAction *add = fileMenu->addAction(tr("&New page"), this, &BoardWindow::addPage);
+    add->setShortcut(QKeySequence::AddTab);
+    add->setObjectName(QStringLiteral("file.new"));
     QAction *open = fileMenu->addAction(tr("&Open page..."), this, &BoardWindow::openPageFile);
     open->setShortcut(QKeySequence::Open);
-    QAction *save = fileMenu->addAction(tr("&Save page as..."), this, &BoardWindow::savePageAs);
-    save->setShortcut(QKeySequence::SaveAs);
+    open->setObjectName(QStringLiteral("file.open"));
+    QAction *save = fileMenu->addAction(tr("&Save page"), this, &BoardWindow::saveCurrentPage);
+    save->setShortcut(QKeySequence::Save);
+    save->setObjectName(QStringLiteral("file.save"));
+    QAction *saveAs = fileMenu->addAction(tr("Save page &as..."), this, &BoardWindow::savePageAs);
+    saveAs->setShortcut(QKeySequence::SaveAs);
+    saveAs->setObjectName(QStringLiteral("file.saveas"));
+    fileMenu->addSeparator();
+    QAction *print = fileMenu->addAction(tr("&Print page..."), this, &BoardWindow::printCurrentPage);
+    print->setShortcut(QKeySequence::Print);
+    print->setObjectName(QStringLiteral("file.print"));
+    fileMenu->addSeparator();
+    QAction *quit = fileMenu->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setObjectName(QStringLiteral("file.quit"));
 
     QMenu *pageMenu = menuBar()->addMenu(tr("&Page"));
-    QAction *add = pageMenu->addAction(tr("&New page"), this, &BoardWindow::addPage);
-    add->setShortcut(QKeySequence::AddTab);
+    pageMenu->addAction(add);
     QAction *previous = pageMenu->addAction(tr("&Previous page"), this, &BoardWindow::previousPage);
     previous->setShortcut(Qt::Key_PageUp);
     QAction *next = pageMenu->addAction(tr("&Next page"), this, &BoardWindow::nextPage);
     next->setShortcut(Qt::Key_PageDown);
     pageMenu->addSeparator();
-    pageMenu->addAction(tr("&Replay"), this, &BoardWindow::replayPage);
+    pageMenu->addAction(tr("&Replay"), this, &BoardWindow::replayPage)->setObjectName(QStringLiteral("page.replay"));
 
     QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
-    QAction *undo = m_undoGroup->createUndoAction(this, tr("&Undo"));
+    QAction *undo = m_undoGroup->createUndoAction(m_actions, tr("&Undo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_undoGroup->createRedoAction(this, tr("&Redo"));
+    undo->setObjectName(QStringLiteral("edit.undo"));
+    QAction *redo = m_undoGroup->createRedoAction(m_actions, tr("&Redo"));
     redo->setShortcut(QKeySequence::Redo);
+    redo->setObjectName(QStringLiteral("edit.redo"));
     editMenu->addAction(undo);
     editMenu->addAction(redo);
     editMenu->addSeparator();
-    addPageAction(editMenu, tr("&Copy"), QKeySequence::Copy, &WorkSpace::copySelectedItem);
-    addPageAction(editMenu, tr("&Paste"), QKeySequence::Paste, &WorkSpace::paste);
-    addPageAction(editMenu, tr("&Delete"), QKeySequence::Delete, &WorkSpace::deleteSelectedItem);
-    addPageAction(editMenu, tr("Select &all"), QKeySequence::SelectAll, &WorkSpace::selectAllItems);
+    addPageAction(editMenu, tr("Cu&t"), QKeySequence::Cut, &WorkSpace::cutSelectedItem)
+        ->setObjectName(QStringLiteral("edit.cut"));
+    addPageAction(editMenu, tr("&Copy"), QKeySequence::Copy, &WorkSpace::copySelectedItem)
+        ->setObjectName(QStringLiteral("edit.copy"));
+    addPageAction(editMenu, tr("&Paste"), QKeySequence::Paste, &WorkSpace::paste)
+        ->setObjectName(QStringLiteral("edit.paste"));
+    addPageAction(editMenu, tr("&Delete"), QKeySequence::Delete, &WorkSpace::deleteSelectedItem)
+        ->setObjectName(QStringLiteral("edit.delete"));
+    editMenu->addSeparator();
+    addPageAction(editMenu, tr("Select &all"), QKeySequence::SelectAll, &WorkSpace::selectAllItems)
+        ->setObjectName(QStringLiteral("edit.selectall"));
+    addPageAction(editMenu, tr("&Group"), QKeySequence::UnknownKey, &WorkSpace::addSelectedItemToGroup)
+        ->setObjectName(QStringLiteral("edit.group"));
+    addPageAction(editMenu, tr("U&ngroup"), QKeySequence::UnknownKey, &WorkSpace::removeSelectedItemFromGroup)
+        ->setObjectName(QStringLiteral("edit.ungroup"));
 
-    // Insert: files by type (pictures, Flash) and a few page items; drops
-    // onto the View reach the page the same way.
-    QMenu *insertMenu = menuBar()->addMenu(tr("&Insert"));
-    insertMenu->addAction(tr("&File..."), this, [this]() {
-        WorkSpace *page = currentPage();
-        const QString file = page ? QFileDialog::getOpenFileName(this, tr("Insert file")) : QString();
-        if (!file.isEmpty())
-            page->insertFile(file, QPointF());
-    });
-    insertMenu->addAction(tr("&Mask"), this, [this]() {
-        if (WorkSpace *page = currentPage())
-            page->insertMaskItem();
-    });
-    insertMenu->addAction(tr("Function &plotter"), this, [this]() {
-        if (WorkSpace *page = currentPage())
-            page->createMathFunction(MathFunctionTypeSine);
-    });
+    menuBar()->addMenu(new InsertMenu(this));
 
     QToolBar *pages = addToolBar(tr("Pages"));
     pages->setObjectName(QStringLiteral("pagebar"));
@@ -134,7 +163,7 @@ void BoardWindow::createActions()
 
     QToolBar *tools = addToolBar(tr("Tools"));
     tools->setObjectName(QStringLiteral("toolbar"));
-    auto *group = new QActionGroup(this);
+    auto *group = new QActionGroup(m_actions);
     addToolAction(group, tr("Select"), ActionSelect);
     addToolAction(group, tr("Roam"), ActionRoam);
     addToolAction(group, tr("Pen"), ActionHardPen);
@@ -147,9 +176,11 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Multi-finger pen"), ActionMultiWrite);
     addToolAction(group, tr("Eraser"), ActionPixelEraser);
     addToolAction(group, tr("Object eraser"), ActionObjectEraser);
+    addToolAction(group, tr("Zoom out"), ActionZoomOut);
     tools->addActions(group->actions());
     // Every shape the page draws, each with its kind, behind one button.
-    auto *shapes = new QMenu(tr("Shapes"), this);
+    // The tool bar owns the menu, so that it goes when the bars are made anew.
+    auto *shapes = new QMenu(tr("Shapes"), tools);
     for (const ShapeTool::Kind &kind : ShapeTool::kinds()) {
         QAction *a = group->addAction(ShapeTool::displayName(kind));
         a->setCheckable(true);
@@ -163,17 +194,88 @@ void BoardWindow::createActions()
     // The current tool of the process decides which action starts checked.
     for (QAction *a : group->actions())
         a->setChecked(a->data().toInt() == int(UserAction::currentAction()));
+
+    createTouchActions();
+    createLanguageMenu();
 }
 
-void BoardWindow::addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
-                                void (WorkSpace::*slot)())
+void BoardWindow::removeActions()
+{
+    // Menus, tool bars and the actions they show go together; the undo
+    // group and the touch forwarder stay. They go when control is back in
+    // the event loop; until then they keep no name, so that nothing finds
+    // them by it.
+    QObjectList old;
+    const QList<QToolBar *> bars = findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QToolBar *bar : bars) {
+        removeToolBar(bar);
+        old << bar;
+    }
+    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    menuBar()->clear();
+    for (QMenu *menu : menus)
+        old << menu;
+    if (m_actions)
+        old << m_actions;
+    m_actions = nullptr;
+    for (QObject *object : qAsConst(old)) {
+        for (QObject *child : object->findChildren<QObject *>())
+            child->setObjectName(QString());
+        object->setObjectName(QString());
+        object->deleteLater();
+    }
+}
+
+void BoardWindow::createLanguageMenu()
+{
+    QMenu *menu = menuBar()->addMenu(tr("&Language"));
+    auto *group = new QActionGroup(m_actions);
+    for (const QString &code : BoardLanguage::languages()) {
+        QAction *a = group->addAction(BoardLanguage::nativeName(code));
+        a->setCheckable(true);
+        a->setChecked(code == m_language->language());
+        a->setObjectName(QStringLiteral("language.") + code);
+        connect(a, &QAction::triggered, m_language, [this, code] {
+            if (!m_language->setLanguage(code))
+                statusBar()->showMessage(tr("The language %1 could not be loaded.").arg(code));
+        });
+    }
+    menu->addActions(group->actions());
+}
+
+void BoardWindow::changeEvent(QEvent *event)
+{
+    // One rebuild for the burst of changes that installing catalogues
+    // sends, after the action that asked for it has returned.
+    if (event->type() == QEvent::LanguageChange && !m_retranslatePending && m_actions) {
+        m_retranslatePending = true;
+        QMetaObject::invokeMethod(this, [this] { retranslateUi(); }, Qt::QueuedConnection);
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void BoardWindow::retranslateUi()
+{
+    m_retranslatePending = false;
+    WorkSpace::retranslateUi();
+    setWindowTitle(tr("Board"));
+    m_pagesDock->setWindowTitle(tr("Pages"));
+    removeActions();
+    createActions();
+    renumberPages();
+}
+
+QAction *BoardWindow::addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
+                                    void (WorkSpace::*slot)())
 {
     QAction *a = menu->addAction(text);
-    a->setShortcut(key);
+    if (key != QKeySequence::UnknownKey)
+        a->setShortcut(key);
     connect(a, &QAction::triggered, this, [this, slot] {
         if (WorkSpace *p = currentPage())
             (p->*slot)();
     });
+    return a;
 }
 
 void BoardWindow::replayPage()
@@ -210,11 +312,11 @@ void BoardWindow::addPage()
 {
     QUndoStack *stack = nullptr;
     WorkSpace *page = newPage(&stack);
-    // A board page is white; set before recording, so the recording starts
-    // from the page as it is shown.
-    page->setBackgroundBrush(Qt::white);
     if (!page->enableRecord(true))
         statusBar()->showMessage(tr("Page %1 is not recorded: no record file.").arg(m_pages.size() + 1));
+    // A board page is white. The recording starts from a page without a
+    // background, so the white is its first change and a replay is white too.
+    page->setBackgroundColor(Qt::white);
     appendPage(page, stack);
 }
 
@@ -236,6 +338,7 @@ bool BoardWindow::savePage(int index, const QString &file, QString *error)
             *error = out.errorString();
         return false;
     }
+    m_pages[index].file = file;
     return true;
 }
 
@@ -268,27 +371,105 @@ bool BoardWindow::openPage(const QString &file, QString *error)
     if (!recorded)
         statusBar()->showMessage(tr("Page %1 is not recorded: no record file.").arg(m_pages.size() + 1));
     appendPage(page, stack);
+    m_pages.last().file = file;
     return true;
 }
 
 void BoardWindow::savePageAs()
 {
-    const QString file = QFileDialog::getSaveFileName(this, tr("Save page"), QString(), tr("Pages (*.page)"));
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save page"), pageFile(m_current), tr("Pages (*.page)"));
+    if (!file.isEmpty())
+        saveAndReport(file);
+}
+
+void BoardWindow::saveCurrentPage()
+{
+    const QString file = pageFile(m_current);
     if (file.isEmpty())
-        return;
+        savePageAs();
+    else
+        saveAndReport(file);
+}
+
+bool BoardWindow::saveAndReport(const QString &file)
+{
     QString error;
-    if (!savePage(m_current, file, &error))
+    if (!savePage(m_current, file, &error)) {
         statusBar()->showMessage(tr("The page was not saved: %1").arg(error));
+        return false;
+    }
+    statusBar()->showMessage(tr("Saved %1").arg(QFileInfo(file).fileName()), 3000);
+    return true;
 }
 
 void BoardWindow::openPageFile()
 {
     const QString file = QFileDialog::getOpenFileName(this, tr("Open page"), QString(), tr("Pages (*.page)"));
-    if (file.isEmpty())
-        return;
+    if (!file.isEmpty())
+        openAndReport(file);
+}
+
+bool BoardWindow::openAndReport(const QString &file)
+{
     QString error;
-    if (!openPage(file, &error))
-        statusBar()->showMessage(tr("The page was not opened: %1").arg(error));
+    if (openPage(file, &error))
+        return true;
+    statusBar()->showMessage(tr("The page was not opened: %1").arg(error));
+    return false;
+}
+
+bool BoardWindow::printPage(int index, QString *error)
+{
+    WorkSpace *p = page(index);
+    if (!p) {
+        if (error)
+            *error = tr("No such page");
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QRectF source = p->sceneRect();
+    printer.setPageOrientation(source.width() > source.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(tr("Page %1").arg(index + 1));
+    if (!PrintService::preparePrinter(printer)) {
+        if (error)
+            *error = tr("Printing was cancelled");
+        return false;
+    }
+    beginBusy(tr("Printing page %1...").arg(index + 1));
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        // The visible page, as large as the sheet allows without distortion.
+        const QSizeF sheet = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+        const QSizeF size = source.size().scaled(sheet, Qt::KeepAspectRatio);
+        const QRectF target(QPointF((sheet.width() - size.width()) / 2, (sheet.height() - size.height()) / 2), size);
+        p->render(&painter, target, source);
+        printed = painter.end();
+    }
+    endBusy();
+    if (!printed && error)
+        *error = tr("The printer could not print");
+    return printed;
+}
+
+void BoardWindow::printCurrentPage()
+{
+    QString error;
+    if (printPage(m_current, &error))
+        statusBar()->showMessage(tr("Page %1 printed.").arg(m_current + 1), 3000);
+    else
+        statusBar()->showMessage(tr("The page was not printed: %1").arg(error));
+}
+
+QString BoardWindow::pageFile(int index) const
+{
+    return index >= 0 && index < m_pages.size() ? m_pages.at(index).file : QString();
+}
+
+BoardLanguage *BoardWindow::language() const
+{
+    return m_language;
 }
 
 void BoardWindow::appendPage(WorkSpace *page, QUndoStack *stack)
@@ -325,6 +506,22 @@ void BoardWindow::connectPage(WorkSpace *page)
             [this](const QString &file) { statusBar()->showMessage(tr("Dropped: %1").arg(file), 3000); });
     connect(page, &WorkSpace::scaleChanged, this, [this](qreal ratio) {
         statusBar()->showMessage(tr("Zoom %1 %").arg(qRound(ratio * 100)), 3000);
+    });
+    // The board downloads nothing and has no video or 3D viewer: it says
+    // what the page asked for.
+    connect(page, &WorkSpace::downLoad, this,
+            [this](const QString &, const QString &fileName, const QString &url, int) {
+                statusBar()->showMessage(tr("Not downloaded: %1 (%2)").arg(fileName, url), 5000);
+            });
+    connect(page, &WorkSpace::playVideo, this,
+            [this](const QString &file) { statusBar()->showMessage(tr("Video: %1").arg(file), 5000); });
+    connect(page, &WorkSpace::show3DModel, this,
+            [this] { statusBar()->showMessage(tr("The board has no 3D viewer."), 3000); });
+    connect(page, &WorkSpace::show3DModelExpand, this,
+            [this] { statusBar()->showMessage(tr("The board has no 3D viewer."), 3000); });
+    connect(page, &WorkSpace::itemChanged, this, [](CustomAbstractItem *item) {
+        if (item)
+            qCDebug(lcBoard) << "item changed" << item->id();
     });
 }
 
@@ -388,10 +585,11 @@ WorkSpace *BoardWindow::page(int index) const
 
 void BoardWindow::createTouchActions()
 {
-    m_touchForwarder = new TouchForwarder(m_view, this);
     QMenu *touchMenu = menuBar()->addMenu(tr("T&ouch"));
     QAction *forward = touchMenu->addAction(tr("&Forwarded touch"));
+    forward->setObjectName(QStringLiteral("touch.forward"));
     forward->setCheckable(true);
+    forward->setChecked(m_touchForwarder->isEnabled());
     forward->setToolTip(tr("The board hands touches to the page itself: write with the multi-finger pen, "
                            "erase with the eraser, gestures with other tools"));
     connect(forward, &QAction::toggled, m_touchForwarder, &TouchForwarder::setEnabled);

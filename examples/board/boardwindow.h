@@ -4,7 +4,10 @@
 #include <QList>
 #include <QMainWindow>
 
+class BoardLanguage;
+class QAction;
 class QActionGroup;
+class QDockWidget;
 class QListWidget;
 class QMenu;
 class QUndoGroup;
@@ -35,6 +38,9 @@ public:
     TouchForwarder *touchForwarder() const;
     // Whether the board shows that it is busy (cursor and status bar).
     bool isBusy() const;
+    BoardLanguage *language() const;
+    // The file a page was last saved to or opened from; empty when none.
+    QString pageFile(int index) const;
 
 signals:
     // Long work starts (busy true, with the status-bar message) or ends.
@@ -49,30 +55,49 @@ public slots:
     // Appends the page saved in file and shows it; a file that does not
     // read whole leaves no page behind and returns false.
     bool openPage(const QString &file, QString *error = nullptr);
+    // Prints a page on one sheet, asking through PrintService; false with
+    // the reason when the user cancelled or the printer could not start.
+    bool printPage(int index, QString *error = nullptr);
+    // Opens file as openPage() does and reports a failure in the status bar.
+    bool openAndReport(const QString &file);
+    // Saves the current page to file and says in the status bar how it went.
+    bool saveAndReport(const QString &file);
     void savePageAs();
+    // Saves to the page's file, asking for one when it has none.
+    void saveCurrentPage();
     void openPageFile();
+    void printCurrentPage();
     void showPage(int index);
     void nextPage();
     void previousPage();
     // Replays the current page's recording in a Replay window.
     void replayPage();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     struct Page
     {
         WorkSpace *page = nullptr;
         QUndoStack *stack = nullptr;
+        QString file;
     };
 
+    // Menus and tool bars, made again in the current language after a
+    // language change.
     void createActions();
+    void removeActions();
+    void createLanguageMenu();
+    void retranslateUi();
     // Gives a new page its stack and recorder, lists it and shows it.
     void appendPage(WorkSpace *page, QUndoStack *stack);
     // A fresh page with its stack, recording.
     WorkSpace *newPage(QUndoStack **stack);
     void addToolAction(QActionGroup *group, const QString &text, int action);
     // An entry that runs an operation of the current page.
-    void addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
-                       void (WorkSpace::*slot)());
+    QAction *addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
+                           void (WorkSpace::*slot)());
     void connectPage(WorkSpace *page);
     void renumberPages();
 
@@ -82,10 +107,16 @@ private:
     void endBusy();
     TouchForwarder *m_touchForwarder = nullptr;
     int m_busy = 0;
+    BoardLanguage *m_language = nullptr;
+    // Holds the actions that are not a menu's own, so that a rebuild can
+    // delete them at once.
+    QObject *m_actions = nullptr;
+    bool m_retranslatePending = false;
 
     View *m_view = nullptr;
     QUndoGroup *m_undoGroup = nullptr;
     QListWidget *m_pageList = nullptr;
+    QDockWidget *m_pagesDock = nullptr;
     QList<Page> m_pages;
     int m_current = -1;
 };

@@ -1,14 +1,18 @@
 // The example whiteboard host: shows how an application drives core, in the
 // order the library expects. With --selftest it checks itself headless and
-// exits with a non-zero code on failure.
+// exits with a non-zero code on failure; --screenshots FOLDER then also
+// keeps pictures of the board there.
+#include "boardlanguage.h"
 #include "boardselftest.h"
 #include "boardwindow.h"
 #include "canvas/workspace.h"
 #include "state/globalpen.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPixmapCache>
 #include <QTimer>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +26,11 @@ int main(int argc, char **argv)
         BoardSelfTest::watchMessages();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("board"));
+    QString screenshots;
+    const QStringList arguments = QApplication::arguments();
+    const int shots = arguments.indexOf(QStringLiteral("--screenshots"));
+    if (shots > 0 && shots + 1 < arguments.size())
+        screenshots = arguments.at(shots + 1);
 
     // Every page item caches its picture in the shared pixmap cache. Qt's
     // 10 MB default holds about one full-screen picture, so a page of long
@@ -33,13 +42,21 @@ int main(int argc, char **argv)
     GlobalPen::setEraserWidth(30);
     GlobalPen::setBrush(QBrush(Qt::yellow));
 
-    BoardWindow window;
+    auto *window = new BoardWindow;
     if (!selfTest) {
-        window.resize(1280, 800);
-        window.show();
+        // The window goes before the application: pages first, as its
+        // destructor orders them.
+        std::unique_ptr<BoardWindow> owner(window);
+        // The user's language where the board has it; the self-test reads
+        // the English texts.
+        window->language()->setLanguage(BoardLanguage::forLocale(QLocale::system().name()));
+        window->resize(1280, 800);
+        window->show();
         return app.exec();
     }
-    BoardSelfTest test(&window);
+    // The test deletes the window itself, as the last of its checks.
+    BoardSelfTest test(window);
+    test.setScreenshotFolder(screenshots);
     QTimer::singleShot(0, &app, [&] { app.exit(test.run()); });
     return app.exec();
 }

@@ -231,15 +231,17 @@ void TestItemOperations::pasteWithEmptyOwnClipboard_data()
 {
     QTest::addColumn<QString>("systemClipboard");
     QTest::addColumn<bool>("inserts");
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("picture") << QStringLiteral("picture") << true;
-    QTest::newRow("text") << QStringLiteral("text") << false;
+    QTest::addColumn<int>("type");
+    QTest::newRow("empty") << QString() << false << 0;
+    QTest::newRow("picture") << QStringLiteral("picture") << true << int(CustomItemTypePixmap);
+    QTest::newRow("text") << QStringLiteral("text") << true << int(CustomItemTypeText);
 }
 
 void TestItemOperations::pasteWithEmptyOwnClipboard()
 {
     QFETCH(QString, systemClipboard);
     QFETCH(bool, inserts);
+    QFETCH(int, type);
     PageFixture host(true);
     addItem(host.page, QRectF(0, 0, 20, 10), QPointF(0, 0));
     if (systemClipboard == QLatin1String("picture")) {
@@ -258,12 +260,14 @@ void TestItemOperations::pasteWithEmptyOwnClipboard()
         QCOMPARE(host.page->parentItem()->childItems().size(), children);
         return;
     }
-    // The system's picture becomes a picture item near the page centre,
-    // one undo step.
+    // The system's picture becomes a picture item near the page centre, its
+    // text a text item; one undo step.
     QCOMPARE(host.stack.count(), 1);
     QCOMPARE(host.page->parentItem()->childItems().size(), children + 1);
     QGraphicsItem *pasted = host.page->parentItem()->childItems().last();
-    QCOMPARE(pasted->type(), int(CustomItemTypePixmap));
+    QCOMPARE(pasted->type(), type);
+    if (type == CustomItemTypeText)
+        return;
     QCOMPARE(pasted->boundingRect().size(), QSizeF(16, 16));
     const QPointF offset = pasted->sceneBoundingRect().center() - QPointF(400, 300);
     QVERIFY(qAbs(offset.x()) <= 199 && qAbs(offset.y()) <= 199);

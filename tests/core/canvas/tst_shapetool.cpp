@@ -6,9 +6,11 @@
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "commands/additemcommand.h"
+#include "content/customtableitem.h"
 #include "instruments/customarcitem.h"
 #include "instruments/customprotractoritem.h"
 #include "instruments/customruleritem.h"
+#include "instruments/measuretooltype.h"
 #include "items/customitemtype.h"
 #include "shapes/customellipseitem.h"
 #include "shapes/customlineitem.h"
@@ -74,6 +76,9 @@ private slots:
     void lineClickLeavesAnEmptyLine();
     void anotherKindInTheSlotIsLeftAlone();
     void lockedPageDrawsNothing();
+    void tableTakesTheRowsAndColumns_data();
+    void tableTakesTheRowsAndColumns();
+    void tableClickWithoutMove();
 
     void instrumentLine();
     void instrumentArc();
@@ -84,6 +89,7 @@ private slots:
     void nonFiniteInstrumentCallsChangeNothing();
     void rulerLineEndToEnd_data();
     void rulerLineEndToEnd();
+    void protractorArcEndToEnd();
     void protractorEndWithoutStart();
 
     void kindsCoverEveryShape();
@@ -191,6 +197,7 @@ void TestShapeTool::pressPushesEndRecords_data()
         QTest::addRow("dotted arrow, %s", by) << ActionLine << int(LineStyleDotArrow) << touch << line << ActionLine;
         QTest::addRow("ellipse, %s", by) << ActionEllipse << 0 << touch << ellipse << ActionSelect;
         QTest::addRow("circle, %s", by) << ActionCircle << 0 << touch << ellipse << ActionSelect;
+        QTest::addRow("table, %s", by) << ActionTable << 0 << touch << int(CustomItemTypeTable) << ActionSelect;
     }
 }
 
@@ -546,6 +553,64 @@ void TestShapeTool::lockedPageDrawsNothing()
     QCOMPARE(UserAction::currentAction(), ActionEllipse);
 }
 
+void TestShapeTool::tableTakesTheRowsAndColumns_data()
+{
+    QTest::addColumn<bool>("touch");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("touch") << true;
+}
+
+void TestShapeTool::tableTakesTheRowsAndColumns()
+{
+    QFETCH(bool, touch);
+    WorkSpace::setTableRowAndColumn(3, 4);
+    const auto reset = qScopeGuard([] { WorkSpace::setTableRowAndColumn(1, 1); });
+    choose(ActionTable);
+    WorkSpace *page = m_fixture->page;
+    page->roam(QPointF(25, 35));
+    const QPointF from(150, 120);
+    const QPointF to(550, 420);
+    touch ? touchDrag({from, (from + to) / 2, to}) : mouseDrag({from, (from + to) / 2, to});
+    QCOMPARE(boardItems().size(), 1);
+    auto *table = dynamic_cast<CustomTableItem *>(boardItems().first());
+    QVERIFY(table);
+    QCOMPARE(table->row(), 3);
+    QCOMPARE(table->column(), 4);
+    QCOMPARE(table->scenePos(), QPointF(0, 0));
+    QCOMPARE(table->beginPos(), from);
+    QCOMPARE(table->endPos(), to);
+    QVERIFY(table->isDrawEnd());
+    QCOMPARE(m_log->creations(), QStringList{created(CustomItemTypeTable)});
+    QCOMPARE(UserAction::currentAction(), ActionSelect);
+}
+
+void TestShapeTool::tableClickWithoutMove()
+{
+    // A release without a table in the slot changes nothing, the tool
+    // included; a click makes an empty table, finished and recorded like a
+    // drawn one.
+    choose(ActionTable);
+    WorkSpace *page = m_fixture->page;
+    QWindow *window = m_view->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at({100, 100}));
+    auto *dropped = dynamic_cast<CustomTableItem *>(page->touchItem(0));
+    QVERIFY(dropped);
+    page->setTouchItem(0, nullptr);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at({100, 100}));
+    QCOMPARE(UserAction::currentAction(), ActionTable);
+    QVERIFY(!dropped->isDrawEnd());
+    QVERIFY(m_log->creations().isEmpty());
+
+    mouseClick(QPointF(300, 300));
+    QCOMPARE(boardItems().size(), 2);
+    auto *table = static_cast<CustomTableItem *>(boardItems().last());
+    QVERIFY(table != dropped);
+    QVERIFY(table->isDrawEnd());
+    QCOMPARE(m_log->creations(), QStringList{created(CustomItemTypeTable)});
+    QCOMPARE(m_fixture->stack.count(), 2);
+    QCOMPARE(UserAction::currentAction(), ActionSelect);
+}
+
 void TestShapeTool::instrumentLine()
 {
     WorkSpace *page = m_fixture->page;
@@ -767,19 +832,13 @@ void TestShapeTool::rulerLineEndToEnd()
     WorkSpace *page = m_fixture->page;
     // The pen is current: a press on the ruler still draws the ruler's line.
     BoardInput::choose(ActionHardPen);
-    CustomRulerItem ruler;
-    ruler.setZValue(5);
-    ruler.setPos(100, 200);
-    page->addItem(&ruler);
-    // Instruments are not the page's: off it before either goes.
-    const auto off = qScopeGuard([&] {
-        if (ruler.scene())
-            ruler.scene()->removeItem(&ruler);
-    });
-    connect(&ruler, &CustomRulerItem::drawLine, page, &WorkSpace::drawLine);
+    page->createMeasureTools(MeasureToolTypeRuler);
+    CustomRulerItem *ruler = WorkSpace::m_ruler;
+    QVERIFY(ruler && ruler->scene() == page);
+    auto on = [&](double x, double y) { return ruler->mapToScene(QPointF(x, y)); };
 
     // In the draw band along the top edge, then along it and off it.
-    const QList<QPointF> track{{150, 205}, {250, 210}, {400, 230}, {450, 240}};
+    const QList<QPointF> track{on(60, 5), on(150, 10), on(300, 30), on(420, 45)};
     touch ? touchDrag(track) : mouseDrag(track);
     QCoreApplication::processEvents();
 
@@ -788,8 +847,8 @@ void TestShapeTool::rulerLineEndToEnd()
     auto *line = dynamic_cast<CustomLineItem *>(items.first());
     QVERIFY(line);
     QCOMPARE(line->lineStyle(), LineStyleKeepPen);
-    QCOMPARE(line->mapToScene(line->line().p1()), QPointF(150, 200));
-    QCOMPARE(line->mapToScene(line->line().p2()), QPointF(450, 200));
+    QCOMPARE(line->mapToScene(line->line().p1()), on(60, 0));
+    QCOMPARE(line->mapToScene(line->line().p2()), on(420, 0));
     QCOMPARE(m_log->creations(), QStringList{created(CustomItemTypeLine)});
     QCOMPARE(m_fixture->stack.count(), 1);
     QCOMPARE(page->touchItem(0), nullptr);
@@ -798,27 +857,48 @@ void TestShapeTool::rulerLineEndToEnd()
     QVERIFY(!line->isVisible());
 }
 
+namespace {
+// A point at an angle (degrees, counter-clockwise, y up) and radius from the
+// protractor's centre, in scene coordinates.
+QPointF onProtractor(const CustomProtractorItem *protractor, double degrees, double r)
+{
+    const double a = qDegreesToRadians(degrees);
+    return protractor->mapToScene(protractor->centre() + QPointF(r * std::cos(a), -r * std::sin(a)));
+}
+} // namespace
+
+void TestShapeTool::protractorArcEndToEnd()
+{
+    WorkSpace *page = m_fixture->page;
+    page->createMeasureTools(MeasureToolTypeProtractor);
+    CustomProtractorItem *protractor = WorkSpace::m_protractor;
+    QVERIFY(protractor && protractor->scene() == page);
+
+    // Along the rim, counter-clockwise above the diameter.
+    mouseDrag({onProtractor(protractor, 30, 120), onProtractor(protractor, 50, 120),
+               onProtractor(protractor, 70, 120)});
+    QList<CustomAbstractItem *> items = boardItems();
+    QCOMPARE(items.size(), 1);
+    auto *arc = dynamic_cast<CustomArcItem *>(items.first());
+    QVERIFY(arc);
+    QVERIFY2(qAbs(arc->sweepLength() - 40) < 1, qPrintable(QString::number(arc->sweepLength())));
+    QCOMPARE(m_log->creations(), QStringList{created(CustomItemTypeArc)});
+    QCOMPARE(m_fixture->stack.count(), 1);
+    QCOMPARE(page->touchItem(0), nullptr);
+}
+
 void TestShapeTool::protractorEndWithoutStart()
 {
     WorkSpace *page = m_fixture->page;
-    CustomProtractorItem protractor;
-    protractor.setZValue(5);
-    protractor.setPos(100, 100);
-    page->addItem(&protractor);
-    const auto off = qScopeGuard([&] {
-        if (protractor.scene())
-            protractor.scene()->removeItem(&protractor);
-    });
-    connect(&protractor, &CustomProtractorItem::drawArc, page, &WorkSpace::drawArc);
-    QSignalSpy arcs(&protractor, &CustomProtractorItem::drawArc);
-    auto at = [&](double degrees, double r) {
-        const double a = qDegreesToRadians(degrees);
-        return protractor.mapToScene(protractor.centre() + QPointF(r * std::cos(a), -r * std::sin(a)));
-    };
+    page->createMeasureTools(MeasureToolTypeProtractor);
+    CustomProtractorItem *protractor = WorkSpace::m_protractor;
+    QVERIFY(protractor && protractor->scene() == page);
+    QSignalSpy arcs(protractor, &CustomProtractorItem::drawArc);
 
     // A press on the rim just below the diameter, then only moves below it:
     // the protractor's release sends an end the page never saw begin.
-    mouseDrag({at(-2, 120), at(-20, 120), at(-40, 120)});
+    mouseDrag({onProtractor(protractor, -2, 120), onProtractor(protractor, -20, 120),
+               onProtractor(protractor, -40, 120)});
     QVERIFY(!arcs.isEmpty());
     const QList<QVariant> last = arcs.last();
     QCOMPARE(last.at(6).toBool(), true);
@@ -853,6 +933,7 @@ void TestShapeTool::kindsCoverEveryShape()
     QCOMPARE(lines.size(), LineStyleDotDoubleArrow + 1);
     QVERIFY(actions.contains(ActionEllipse));
     QVERIFY(actions.contains(ActionCircle));
+    QVERIFY(actions.contains(ActionTable));
 
     // Choosing sets the kind first, then the tool.
     ShapeTool::choose({ActionSolidFigure, SolidFigureTypeCylinder, ""});

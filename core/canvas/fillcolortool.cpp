@@ -1,0 +1,78 @@
+#include "canvas/fillcolortool.h"
+
+#include "canvas/mousephase.h"
+#include "canvas/pagerecorder.h"
+#include "canvas/selecttool.h"
+#include "canvas/workspace.h"
+#include "commands/fillcolorcommand.h"
+#include "items/customabstractitem.h"
+#include "items/customgroupitem.h"
+#include "items/customitemtype.h"
+#include "state/globalpen.h"
+
+#include <QUndoStack>
+
+FillColorTool::FillColorTool(WorkSpace *page)
+    : m_page(page)
+{
+}
+
+bool FillColorTool::isFillable(int type)
+{
+    switch (type) {
+    case CustomItemTypeWriting:
+    case CustomItemTypePath:
+    case CustomItemTypeBrushLine:
+    case CustomItemTypePolygon:
+    case CustomItemTypeEllipse:
+    case CustomItemTypeSolidFigure:
+    case CustomItemTypeArc:
+    case CustomItemTypeMask:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FillColorTool::fillColor(QGraphicsSceneMouseEvent *e)
+{
+    if (mousePhase(e) != MousePhase::Press)
+        return;
+    // The part under the pointer counts as the item it belongs to: a
+    // stroke's picture as the stroke, a group member as its group.
+    QGraphicsItem *hit = SelectTool::pressableItemAt(m_page, e->scenePos());
+    if (!hit)
+        return;
+    const int type = hit->type();
+    if (isFillable(type)) {
+        auto *item = static_cast<CustomAbstractItem *>(hit);
+        if (!item->locked())
+            fill(item);
+    } else if (type == CustomItemTypeGroup) {
+        auto *group = static_cast<CustomGroupItem *>(hit);
+        if (group->locked())
+            return;
+        // Nested groups and members of other kinds keep their brushes.
+        for (CustomAbstractItem *member : group->childItems()) {
+            if (member && isFillable(member->type()) && !member->locked())
+                fill(member);
+        }
+    }
+}
+
+void FillColorTool::fill(CustomAbstractItem *item)
+{
+    const QBrush brush = GlobalPen::brush();
+    const QString file = GlobalPen::brushFile();
+    // Built before the change, the command keeps the item's old brush.
+    if (QUndoStack *stack = m_page->undoStack()) {
+        auto *command = new FillColorCommand(brush, m_page, item);
+        command->setNewBrushFile(file);
+        stack->push(command);
+    }
+    if (PageRecorder *recorder = m_page->recorder())
+        recorder->fillColor(item->id(), brush);
+    item->setBrush(brush);
+    item->setBrushFile(file);
+    emit m_page->itemChanged(item);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+class CustomAbstractItem;
+class QGraphicsSceneMouseEvent;
+class WorkSpace;
+
+// Filling the touched item with the current fill brush (GlobalPen::brush and
+// its file). Strokes, paths, brush lines, polygons, ellipses, solid figures,
+// arcs and masks are filled when unlocked; a group has each of its unlocked
+// members of those kinds filled, one FillColorCommand and one record each.
+// Only presses act; the tool stays current.
+class FillColorTool
+{
+public:
+    explicit FillColorTool(WorkSpace *page);
+
+    void fillColor(QGraphicsSceneMouseEvent *e);
+
+    // Whether an item of this type takes a fill.
+    static bool isFillable(int type);
+
+private:
+    void fill(CustomAbstractItem *item);
+
+    WorkSpace *m_page;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+class CustomMaskItem;
+class QGraphicsSceneMouseEvent;
+class WorkSpace;
+
+// Drawing a screen mask: the mask is made at the press (its origin there)
+// with the current fill brush, or solid blue when that brush is empty or a
+// texture, and follows the pointer. A click, or a drag up or to the left,
+// leaves the 200 x 100 default mask centred on the press instead. The
+// finished mask is recorded, then undoable; the page returns to selecting.
+class MaskTool
+{
+public:
+    explicit MaskTool(WorkSpace *page);
+
+    void drawMask(QGraphicsSceneMouseEvent *e);
+    // A tool change: a mask still being drawn is finished as it is.
+    void toolChanged();
+
+private:
+    void finish(CustomMaskItem *mask);
+    // The page's slot 0, when it holds a mask.
+    CustomMaskItem *pending() const;
+
+    WorkSpace *m_page;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointF>
+
+class CustomPixmapItem;
+class QGraphicsSceneMouseEvent;
+class WorkSpace;
+
+// Placing the system clipboard's picture: a click puts it at its natural
+// size with its top-left corner at the press; a drag stretches it from the
+// press to the pointer (mirrored while the pointer is left of or above the
+// press) and the release leaves it filling the box between press and
+// pointer, unmirrored. The picture is read from the clipboard once, at the
+// press, so a drag costs no clipboard transfer per move. Afterwards the
+// page returns to selecting.
+class PixmapTool
+{
+public:
+    explicit PixmapTool(WorkSpace *page);
+
+    void drawPixmap(QGraphicsSceneMouseEvent *e);
+    // A tool change: a picture still being placed is finished where it is.
+    void toolChanged();
+
+private:
+    void press(const QPointF &scenePos);
+    void move(QGraphicsSceneMouseEvent *e);
+    void finish(CustomPixmapItem *item, const QPointF &last, bool dragged);
+    // The page's slot 0, when it holds a picture item.
+    CustomPixmapItem *pending() const;
+
+    WorkSpace *m_page;
+    QPixmap m_picture;
+    QPointF m_lastScenePos;
+};

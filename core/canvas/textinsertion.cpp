@@ -1,0 +1,134 @@
+#include "canvas/textinsertion.h"
+
+#include "canvas/backgroundimageitem.h"
+#include "canvas/iteminserter.h"
+#include "canvas/pagerecorder.h"
+#include "canvas/textboxtool.h"
+#include "canvas/workspace.h"
+#include "commands/additemcommand.h"
+#include "content/customtextitem.h"
+#include "content/texttool.h"
+#include "platform/corerandom.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QGraphicsRectItem>
+#include <QImageReader>
+#include <QTextCodec>
+#include <QTextDocument>
+#include <QUndoStack>
+
+namespace {
+// Where an HTML page goes on the page, scene coordinates.
+const QPointF HtmlPosition(350, 10);
+
+void addText(WorkSpace *page, CustomTextItem *text)
+{
+    if (QUndoStack *stack = page->undoStack())
+        stack->push(new AddItemCommand(page, {text}));
+    if (PageRecorder *recorder = page->recorder())
+        recorder->createItem(text);
+}
+
+// The background picture's size as its file says, without decoding it;
+// empty without a picture.
+QSize backgroundSize(WorkSpace *page)
+{
+    BackgroundImageItem *background = page->backgroundImageItem();
+    if (!background || background->fileName().isEmpty())
+        return QSize();
+    return QImageReader(background->fileName()).size();
+}
+
+CustomTextItem *newTextBox(WorkSpace *page, const QPointF &scenePos)
+{
+    auto *text = new CustomTextItem(page->parentItem());
+    text->setFlag(QGraphicsItem::ItemIsFocusable, true);
+    text->setPos(page->parentItem()->mapFromScene(scenePos));
+    text->setFocus(Qt::OtherFocusReason);
+    return text;
+}
+} // namespace
+
+QString TextInsertion::htmlWithFolder(const QByteArray &bytes, const QString &folder)
+{
+    // A local codec: the process's locale codec also encodes file names, so
+    // it is never changed for one file.
+    QTextCodec *fallback = QTextCodec::codecForName("GB18030");
+    QTextCodec *codec = fallback ? QTextCodec::codecForHtml(bytes, fallback) : QTextCodec::codecForHtml(bytes);
+    QString html = codec->toUnicode(bytes);
+    const QString marker = QStringLiteral("src=\"");
+    html.replace(marker, marker + folder.toHtmlEscaped() + QLatin1Char('/'));
+    return html;
+}
+
+void TextInsertion::insertHTML(WorkSpace *page, const QString &path, const QString &name, double width1,
+                               double width2)
+{
+    auto *text = new CustomTextItem(page->parentItem());
+    text->setHtmlType();
+    text->setHtmlName(name);
+    text->setHtmlPath(path);
+    text->setPos(page->parentItem()->mapFromScene(HtmlPosition));
+    QFile file(path + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Open html failed!";
+        delete text;
+        return;
+    }
+    text->setHtml(htmlWithFolder(file.readAll(), path));
+    file.close();
+    text->setZValue(0);
+    text->installToolItem();
+    text->setTextWidth(width1 + width2);
+    addText(page, text);
+}
+
+void TextInsertion::insertText(WorkSpace *page, const QTextDocument *document, const QPointF &pos, double width)
+{
+    if (page->locked())
+        return;
+    TextBoxTool::removeEmptyText();
+    CustomTextItem *text = newTextBox(page, pos);
+    if (!document || document->isEmpty())
+        width = page->sceneRect().width() / 3;
+    else {
+        // The item owns its document; the caller's stays the caller's, so
+        // neither can delete the other's.
+        text->setDocument(document->clone(text));
+    }
+    text->setTextWidth(width);
+    text->installToolItem();
+    const QPointF shift = ItemInserter::letterboxShift(page->sceneRect(), backgroundSize(page));
+    text->moveBy(shift.x(), shift.y());
+    addText(page, text);
+    WorkSpace::m_textItem = text;
+}
+
+void TextInsertion::insertText(WorkSpace *page, const QString &string)
+{
+    if (page->locked())
+        return;
+    TextBoxTool::removeEmptyText();
+    const int x = CoreRandom::next() % 100 + 100;
+    const int y = CoreRandom::next() % 100 + 100;
+    CustomTextItem *text = newTextBox(page, QPointF(x, y));
+    text->setTextWidth(page->sceneRect().width() / 3);
+    text->setPlainText(string);
+    text->installToolItem();
+    addText(page, text);
+    WorkSpace::m_textItem = text;
+}
+
+void TextInsertion::removeInsertText()
+{
+    CustomTextItem *text = WorkSpace::m_textItem;
+    if (text && text->toPlainText().isEmpty()) {
+        if (WorkSpace *page = text->workSpace()) {
+            page->removeCustomItem(QList<CustomAbstractItem *>{text});
+            WorkSpace::m_textItem = nullptr;
+        }
+    }
+    if (TextTool *tool = WorkSpace::textTool())
+        tool->setVisible(false);
+}
