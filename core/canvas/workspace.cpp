@@ -1940,6 +1940,17 @@ void stopMediaIn(const QList<QGraphicsItem *> &items)
         }
     }
 }
+
+template<typename Call>
+void forEachMediaIn(const QList<QGraphicsItem *> &items, Call call)
+{
+    for (QGraphicsItem *item : items) {
+        if (item->type() == CustomItemTypeMedia)
+            call(static_cast<CustomMediaItem *>(item));
+        else if (item->type() == CustomItemTypeGroup)
+            forEachMediaIn(item->childItems(), call);
+    }
+}
 } // namespace
 
 void WorkSpace::insertHTML(QString path, const QString &name, int, int width1, int width2, int)
@@ -1965,6 +1976,20 @@ void WorkSpace::removeInsertText()
 void WorkSpace::stopMediaItem()
 {
     stopMediaIn(m_parentItem->childItems());
+}
+
+void WorkSpace::enterScreenPostil()
+{
+    forEachMediaIn(m_parentItem->childItems(),
+                   [](CustomMediaItem *media) { media->mediaEnterOfficePostil(); });
+    if (m_itemTool && m_itemTool->isVisible())
+        m_itemTool->hide();
+}
+
+void WorkSpace::exitScreenPostil()
+{
+    forEachMediaIn(m_parentItem->childItems(),
+                   [](CustomMediaItem *media) { media->mediaExitOfficePostil(); });
 }
 
 void WorkSpace::insertFile(const QString &file, QPointF pos)

@@ -250,9 +250,14 @@ public:
     // table or a text item.
     bool isGroupItemDrop2TableEnable(CustomGroupItem *group) const;
 
-    // Media on the page: every Flash item, inside groups too, stops and
-    // takes its player back into the page. Called when the page is left.
+    // Media on the page: every Flash item and every video, inside groups
+    // too, stops and takes its player back into the page; audio goes on.
+    // Called when the page is left.
     void stopMediaItem();
+    // Screen annotation starts or ends over the page: media controllers
+    // (inside groups too) hide and come back, and the item tool hides.
+    void enterScreenPostil();
+    void exitScreenPostil();
 
     // Insertion (ItemInserter). Positions are scene points; a null point
     // means near the page centre. A locked page inserts nothing, except that

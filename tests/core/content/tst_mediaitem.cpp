@@ -617,13 +617,20 @@ void TestMediaItem::pageStopsVideosAndAnnotationHidesControllers()
     QTRY_VERIFY_WITH_TIMEOUT(playing(*shown.item) && playing(*grouped) && playing(*audio), 10000);
 
     // Annotation hides the controllers that show and brings them back.
-    grouped->videoPlayer()->mediaTool()->close();
-    for (CustomMediaItem *media : {shown.item, grouped, audio})
-        media->mediaEnterOfficePostil();
+    // The page reaches the video inside the group too.
+    QVERIFY(grouped->videoPlayer()->mediaTool()->isVisible());
+    page->enterScreenPostil();
     QVERIFY(!shown.item->videoPlayer()->mediaTool()->isVisible());
     QVERIFY(!grouped->videoPlayer()->mediaTool()->isVisible());
-    for (CustomMediaItem *media : {shown.item, grouped, audio})
-        media->mediaExitOfficePostil();
+    page->exitScreenPostil();
+    QVERIFY(grouped->videoPlayer()->mediaTool()->isVisible());
+    // Only the controllers that showed come back.
+    grouped->videoPlayer()->mediaTool()->close();
+    QVERIFY(shown.item->videoPlayer()->mediaTool()->isVisible());
+    page->enterScreenPostil();
+    QVERIFY(!shown.item->videoPlayer()->mediaTool()->isVisible());
+    QVERIFY(!grouped->videoPlayer()->mediaTool()->isVisible());
+    page->exitScreenPostil();
     QVERIFY(shown.item->videoPlayer()->mediaTool()->isVisible());
     QVERIFY(!grouped->videoPlayer()->mediaTool()->isVisible());
 
