@@ -243,11 +243,6 @@ void CustomSwfItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
     CustomAbstractItem::touchEvent(points);
 }
 
-QVariant CustomSwfItem::itemChange(GraphicsItemChange change, const QVariant &value)
-{
-    return CustomAbstractItem::itemChange(change, value);
-}
-
 void CustomSwfItem::erase(const QList<QPointF> &points, double width)
 {
     Q_UNUSED(points);
