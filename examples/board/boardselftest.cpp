@@ -10,10 +10,8 @@
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "instruments/custommeasuretoolitem.h"
-#include "content/custommaskitem.h"
 #include "content/custommathformulaitem.h"
 #include "content/custommediaitem.h"
-#include "content/custompixmapitem.h"
 #include "content/customtableitem.h"
 #include "content/customtablewidgetitem.h"
 #include "content/customtextitem.h"
@@ -480,6 +478,15 @@ QString sameContent(CustomAbstractItem *saved, CustomAbstractItem *loaded)
     }
 }
 
+// The page items of page that are not in before.
+QList<CustomAbstractItem *> newItems(WorkSpace *page, const QList<CustomAbstractItem *> &before)
+{
+    QList<CustomAbstractItem *> now = page->childItems();
+    for (CustomAbstractItem *item : before)
+        now.removeOne(item);
+    return now;
+}
+
 // The single touch device the QTest touch input names.
 QTouchDevice *testTouchDevice()
 {
@@ -580,9 +587,7 @@ void BoardSelfTest::checkShapeTools()
         const QPointF from(40 + (drawn % 9) * 200, 40 + (drawn / 9) * 200);
         const QList<CustomAbstractItem *> before = page->childItems();
         drag({from, from + QPointF(60, 50), from + QPointF(150, 120)});
-        QList<CustomAbstractItem *> added = page->childItems();
-        for (CustomAbstractItem *item : before)
-            added.removeOne(item);
+        const QList<CustomAbstractItem *> added = newItems(page, before);
         check(added.size() == 1 && added.first()->type() == kindOf.value(action),
               QStringLiteral("drawing \"%1\" made %2 items").arg(a->text()).arg(added.size()));
         ++drawn;
@@ -937,9 +942,7 @@ void BoardSelfTest::checkInsertMenu()
         a->trigger();
         QCoreApplication::processEvents();
         ++inserted;
-        QList<CustomAbstractItem *> added = page->childItems();
-        for (CustomAbstractItem *item : before)
-            added.removeOne(item);
+        const QList<CustomAbstractItem *> added = newItems(page, before);
         check(added.size() == 1, QStringLiteral("Insert > %1 put %2 items on the page").arg(a->text()).arg(added.size()));
         if (added.size() == 1) {
             // Placed about the middle, give or take the page's jitter.
@@ -1135,12 +1138,6 @@ void BoardSelfTest::checkInsertContent()
     auto *menu = m_window->findChild<InsertMenu *>();
     if (!page || !menu || m_window->currentIndex() != m_lesson)
         return;
-    const auto added = [page](const QList<CustomAbstractItem *> &before) {
-        QList<CustomAbstractItem *> now = page->childItems();
-        for (CustomAbstractItem *item : before)
-            now.removeOne(item);
-        return now;
-    };
     const int commands = page->undoStack()->index();
 
     // The formula editor, answered with x squared plus one.
@@ -1158,7 +1155,7 @@ void BoardSelfTest::checkInsertContent()
                          QMetaObject::invokeMethod(editor, "completeEdit");
                      },
                      QStringLiteral("Insert > Formula"));
-        const QList<CustomAbstractItem *> made = added(before);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
         const bool one = made.size() == 1 && made.first()->type() == CustomItemTypeMathFormula;
         check(one && static_cast<CustomMathFormulaItem *>(made.first())->text() == LessonPage::FormulaMathML
                   && !static_cast<CustomMathFormulaItem *>(made.first())->image().isNull(),
@@ -1194,7 +1191,7 @@ void BoardSelfTest::checkInsertContent()
                              d->accept();
                      },
                      QStringLiteral("Insert > Table > Other size"));
-        const QList<CustomAbstractItem *> made = added(before);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
         const bool one = made.size() == 1 && made.first()->type() == CustomItemTypeTable;
         check(one && static_cast<CustomTableItem *>(made.first())->row() == 2
                   && static_cast<CustomTableItem *>(made.first())->column() == 6,
@@ -1211,7 +1208,7 @@ void BoardSelfTest::checkInsertContent()
     {
         const QList<CustomAbstractItem *> before = page->childItems();
         check(menu->insertHtml(html), QStringLiteral("Insert > HTML page refused a readable page"));
-        const QList<CustomAbstractItem *> made = added(before);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
         check(made.size() == 1 && made.first()->type() == CustomItemTypeText
                   && static_cast<CustomTextItem *>(made.first())->toPlainText().contains(QLatin1String("Newton")),
               QStringLiteral("Insert > HTML page put %1 items on the page, not the page's text").arg(made.size()));
@@ -1228,7 +1225,7 @@ void BoardSelfTest::checkInsertContent()
         check(!file.isEmpty(), QStringLiteral("the sound file was not written"));
         const QList<CustomAbstractItem *> before = page->childItems();
         menu->insertFile(file);
-        const QList<CustomAbstractItem *> made = added(before);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
         check(made.size() == 1 && made.first()->type() == CustomItemTypeMedia
                   && static_cast<CustomMediaItem *>(made.first())->mediaFile() == file,
               QStringLiteral("Insert > Media put %1 items on the page, not the sound").arg(made.size()));
@@ -1247,13 +1244,16 @@ void BoardSelfTest::checkContentTools()
     WorkSpace *page = m_window->currentPage();
     if (!page)
         return;
-    const auto added = [page](const QList<CustomAbstractItem *> &before) {
-        QList<CustomAbstractItem *> now = page->childItems();
-        for (CustomAbstractItem *item : before)
-            now.removeOne(item);
-        return now;
-    };
     QWindow *window = m_window->windowHandle();
+    // The one item of kind type that a drag along track adds; null when it
+    // adds another number of items (said in count) or another kind.
+    const auto dragOne = [&](const QList<QPointF> &track, int type, int *count) -> CustomAbstractItem * {
+        const QList<CustomAbstractItem *> before = page->childItems();
+        drag(track);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        *count = made.size();
+        return made.size() == 1 && made.first()->type() == type ? made.first() : nullptr;
+    };
 
     // Text box: a click makes a box there that takes the keys typed.
     check(chooseOnBar(ActionText), QStringLiteral("the tool bar has no text box tool"));
@@ -1261,7 +1261,7 @@ void BoardSelfTest::checkContentTools()
         const QList<CustomAbstractItem *> before = page->childItems();
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(QPointF(200, 150)));
         QCoreApplication::processEvents();
-        const QList<CustomAbstractItem *> made = added(before);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
         auto *text = made.size() == 1 && made.first()->type() == CustomItemTypeText
             ? static_cast<CustomTextItem *>(made.first())
             : nullptr;
@@ -1314,15 +1314,12 @@ void BoardSelfTest::checkContentTools()
     // Mask: a drag spans it, then the page selects again.
     check(chooseOnBar(ActionMask), QStringLiteral("the tool bar has no mask tool"));
     {
-        const QList<CustomAbstractItem *> before = page->childItems();
-        drag({QPointF(700, 100), QPointF(800, 150), QPointF(950, 220)});
-        const QList<CustomAbstractItem *> made = added(before);
-        auto *mask = made.size() == 1 && made.first()->type() == CustomItemTypeMask
-            ? static_cast<CustomMaskItem *>(made.first())
-            : nullptr;
+        int count = 0;
+        CustomAbstractItem *mask =
+            dragOne({QPointF(700, 100), QPointF(800, 150), QPointF(950, 220)}, CustomItemTypeMask, &count);
         check(mask && mask->sceneBoundingRect().adjusted(-4, -4, 4, 4).contains(QRectF(700, 100, 250, 120))
                   && mask->sceneBoundingRect().width() < 270,
-              QStringLiteral("the mask drag made %1 items").arg(made.size()));
+              QStringLiteral("the mask drag made %1 items").arg(count));
         check(UserAction::currentAction() == ActionSelect, QStringLiteral("the mask tool did not give way to selecting"));
         auto *select = m_window->findChild<QAction *>(QStringLiteral("tool.%1").arg(int(ActionSelect)));
         check(select && select->isChecked(), QStringLiteral("the tool bar does not show that the page selects again"));
@@ -1335,16 +1332,13 @@ void BoardSelfTest::checkContentTools()
     QCoreApplication::processEvents();
     check(chooseOnBar(ActionDrawPixmap), QStringLiteral("the tool bar has no clipboard picture tool"));
     {
-        const QList<CustomAbstractItem *> before = page->childItems();
-        drag({QPointF(1000, 100), QPointF(1100, 150), QPointF(1240, 280)});
-        const QList<CustomAbstractItem *> made = added(before);
-        auto *pixmap = made.size() == 1 && made.first()->type() == CustomItemTypePixmap
-            ? static_cast<CustomPixmapItem *>(made.first())
-            : nullptr;
+        int count = 0;
+        CustomAbstractItem *pixmap =
+            dragOne({QPointF(1000, 100), QPointF(1100, 150), QPointF(1240, 280)}, CustomItemTypePixmap, &count);
         const QRectF box = pixmap ? pixmap->sceneBoundingRect() : QRectF();
         check(pixmap && qAbs(box.width() - 240) <= 2 && qAbs(box.height() - 180) <= 2,
               QStringLiteral("the clipboard picture drag made %1 items, %2 x %3")
-                  .arg(made.size())
+                  .arg(count)
                   .arg(box.width())
                   .arg(box.height()));
         if (pixmap) {
