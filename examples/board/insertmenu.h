@@ -6,7 +6,6 @@
 
 class BoardWindow;
 class CustomMathFormulaItem;
-class CustomTableItem;
 class QPixmap;
 class WorkSpace;
 
@@ -33,9 +32,9 @@ public:
     // Asks for rows and columns, then inserts such a table.
     void chooseTableSize();
 
-    // A table of empty cells about the middle of page, recorded and
-    // undoable as a table drawn by hand; null on a locked page.
-    static CustomTableItem *insertTable(WorkSpace *page, int rows, int columns);
+    // A table of empty cells about the middle of page, through the page's
+    // own table insertion (recorded and undoable); nothing on a locked page.
+    static void insertTable(WorkSpace *page, int rows, int columns);
     // The formula (its MathML and picture) about the middle of page,
     // recorded and undoable; null for the empty formula or a locked page.
     static CustomMathFormulaItem *insertFormula(WorkSpace *page, const QString &mathML, const QPixmap &picture);
