@@ -1033,6 +1033,8 @@ void BoardSelfTest::checkFalseLoad()
 void BoardSelfTest::checkLanguages()
 {
     BoardLanguage *language = m_window->language();
+    // The lesson shows in each language.
+    m_window->showPage(m_lesson);
     const auto fileMenu = [this] {
         const QList<QAction *> menus = m_window->menuBar()->actions();
         return menus.isEmpty() ? QString() : menus.first()->text();
@@ -1293,7 +1295,8 @@ void BoardSelfTest::checkContentTools()
               QStringLiteral("after printing the tool is %1, not the one before").arg(int(UserAction::currentAction())));
     }
 
-    // Fill: a shape takes the fill brush, one undo step; the tool stays.
+    // Fill: a shape takes the fill brush, and a table cell its colour, one
+    // undo step each; the tool stays.
     const QColor fill(40, 160, 90);
     const QBrush oldBrush = GlobalPen::brush();
     GlobalPen::setBrush(QBrush(fill));
@@ -1307,6 +1310,26 @@ void BoardSelfTest::checkContentTools()
         QCoreApplication::processEvents();
         check(ellipse->brush().color() == fill && page->undoStack()->index() == commands + 1,
               QStringLiteral("the fill tool left the ellipse %1").arg(ellipse->brush().color().name()));
+        // The middle cell of a table from the Insert menu.
+        const QList<CustomAbstractItem *> before = page->childItems();
+        InsertMenu::insertTable(page, 3, 3);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        auto *table = made.size() == 1 && made.first()->type() == CustomItemTypeTable
+            ? static_cast<CustomTableItem *>(made.first())
+            : nullptr;
+        check(table, QStringLiteral("the table to fill was not inserted"));
+        if (table) {
+            const QPointF middle = table->mapRectToScene(table->cellRect()).center();
+            SpreadSheetItem *cell = table->cellAt(middle);
+            const int commands = page->undoStack()->index();
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(middle));
+            QCoreApplication::processEvents();
+            check(cell && cell == table->tableWidget()->cell(1, 1) && cell->backgroundColor().rgb() == fill.rgb()
+                      && cell->backgroundColor().alpha() == CustomTableItem::CellColorAlpha
+                      && page->undoStack()->index() == commands + 1,
+                  QStringLiteral("the fill tool left the middle cell %1")
+                      .arg(cell ? cell->backgroundColor().name(QColor::HexArgb) : QStringLiteral("missing")));
+        }
         check(UserAction::currentAction() == ActionFillColor, QStringLiteral("the fill tool did not stay"));
     }
     GlobalPen::setBrush(oldBrush);
@@ -1348,6 +1371,45 @@ void BoardSelfTest::checkContentTools()
         }
     }
     QApplication::clipboard()->clear();
+
+    // Formula: a click opens the editor; its formula goes where the click
+    // was, and a click on it edits it there. Then the page selects again.
+    FormulatorEditor *editor = WorkSpace::formulatorEditor();
+    const auto answerWith = [editor](const QString &mathML) {
+        return [editor, mathML](QWidget *dialog) {
+            if (dialog != editor)
+                return;
+            editor->setText(mathML);
+            QMetaObject::invokeMethod(editor, "completeEdit");
+        };
+    };
+    const QPointF at(300, 700);
+    check(chooseOnBar(ActionMathFormula) && editor, QStringLiteral("the tool bar has no formula tool"));
+    if (editor) {
+        const QList<CustomAbstractItem *> before = page->childItems();
+        answerDialog([&] { QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(at)); },
+                     answerWith(LessonPage::FormulaMathML), QStringLiteral("the formula tool"));
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        auto *formula = made.size() == 1 && made.first()->type() == CustomItemTypeMathFormula
+            ? static_cast<CustomMathFormulaItem *>(made.first())
+            : nullptr;
+        check(formula && formula->text() == LessonPage::FormulaMathML
+                  && QLineF(formula->scenePos(), at).length() < 2,
+              QStringLiteral("the formula tool made %1 items").arg(made.size()));
+        check(UserAction::currentAction() == ActionSelect,
+              QStringLiteral("the formula tool did not give way to selecting"));
+        if (formula) {
+            const QString edited = QStringLiteral("<math><mrow><mi>y</mi><mo>=</mo><mn>2</mn></mrow></math>");
+            check(chooseOnBar(ActionMathFormula), QStringLiteral("the formula tool could not be chosen again"));
+            answerDialog([&] {
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                                  windowPoint(formula->sceneBoundingRect().center()));
+            },
+                         answerWith(edited), QStringLiteral("the formula tool on a formula"));
+            check(formula->text() == edited && newItems(page, before).size() == 1,
+                  QStringLiteral("a click on the formula did not edit it but left \"%1\"").arg(formula->text()));
+        }
+    }
 
     // Zoom in: a drag zooms the box to the page's width; undo zooms back.
     check(chooseOnBar(ActionPartZoomIn), QStringLiteral("the tool bar has no zoom in tool"));

@@ -190,13 +190,15 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Zoom out"), ActionZoomOut);
     // The content tools: a text box where clicked or dragged, the fill
     // brush onto a shape or a table cell, zoom into a dragged box, a mask,
-    // the clipboard's picture and printing a dragged part of the page.
+    // the clipboard's picture, printing a dragged part of the page and a
+    // formula through the formula editor.
     addToolAction(group, tr("Text box"), ActionText);
     addToolAction(group, tr("Fill"), ActionFillColor);
     addToolAction(group, tr("Zoom in"), ActionPartZoomIn);
     addToolAction(group, tr("Mask"), ActionMask);
     addToolAction(group, tr("Clipboard picture"), ActionDrawPixmap);
     addToolAction(group, tr("Print part"), ActionGrabPartAndPrint);
+    addToolAction(group, tr("Formula"), ActionMathFormula);
     tools->addActions(group->actions());
     // Every shape the page draws, each with its kind, behind one button.
     // The tool bar owns the menu, so that it goes when the bars are made anew.

@@ -1,13 +1,13 @@
 #include "insertmenu.h"
 
 #include "boardwindow.h"
+#include "canvas/iteminserter.h"
 #include "canvas/workspace.h"
 #include "content/chartdata.h"
-#include "content/customtableitem.h"
 #include "content/custommathformulaitem.h"
+#include "content/customtextitem.h"
 #include "content/extensions.h"
 #include "content/formulatoreditor.h"
-#include "content/customtextitem.h"
 #include "instruments/mathfunctiontype.h"
 #include "instruments/measuretooltype.h"
 #include "lessonpage.h"
@@ -18,9 +18,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QSpinBox>
 #include <QGraphicsRectItem>
 #include <QImageReader>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QVariant>
 
@@ -197,19 +197,19 @@ bool InsertMenu::insertHtml(const QString &file)
     return true;
 }
 
-CustomTableItem *InsertMenu::insertTable(WorkSpace *page, int rows, int columns)
+void InsertMenu::insertTable(WorkSpace *page, int rows, int columns)
 {
     if (!page || page->locked() || rows < 1 || columns < 1)
-        return nullptr;
-    // Cells the size a table drawn by hand starts with, the whole grid about
-    // the middle of the page.
+        return;
+    // Empty cells of a fixed size, the whole grid about the middle of the
+    // page. The page takes the place in the coordinates of its background
+    // document, letterboxed into the page (a page without a picture has
+    // its empty document at the middle).
     const QSizeF size(columns * TableCellWidth, rows * TableCellHeight);
-    const QPointF middle = page->parentItem()->mapFromScene(page->sceneRect().center());
-    auto *table = CustomTableItem::createTable(rows, columns,
-                                               QRectF(middle - QPointF(size.width() / 2, size.height() / 2), size));
-    table->installToolItem();
-    LessonPage::place(page, table, false);
-    return table;
+    QPointF topLeft = page->sceneRect().center() - QPointF(size.width() / 2, size.height() / 2);
+    if (page->backgroundImageItem())
+        topLeft -= ItemInserter::letterboxShift(page->sceneRect(), page->backgroundImage().size());
+    page->insertTable(topLeft, size.width(), size.height(), rows, columns, {}, {}, {}, {}, {});
 }
 
 void InsertMenu::chooseTableSize()

@@ -287,6 +287,10 @@
         <source>Print part</source>
         <translation>Ausschnitt drucken</translation>
     </message>
+    <message>
+        <source>Formula</source>
+        <translation>Formel</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>

@@ -287,6 +287,10 @@
         <source>Print part</source>
         <translation>打印局部</translation>
     </message>
+    <message>
+        <source>Formula</source>
+        <translation>公式</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>
