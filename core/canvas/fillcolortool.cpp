@@ -5,6 +5,7 @@
 #include "canvas/selecttool.h"
 #include "canvas/workspace.h"
 #include "commands/fillcolorcommand.h"
+#include "content/customtableitem.h"
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
@@ -57,6 +58,12 @@ void FillColorTool::fillColor(QGraphicsSceneMouseEvent *e)
             if (member && isFillable(member->type()) && !member->locked())
                 fill(member);
         }
+    } else if (type == CustomItemTypeTable) {
+        // A table fills only the cell under the pointer, as one undo step
+        // of its own.
+        auto *table = static_cast<CustomTableItem *>(hit);
+        if (!table->locked())
+            table->setCellColor(e->scenePos(), GlobalPen::brush());
     }
 }
 

@@ -8,7 +8,9 @@ class WorkSpace;
 // its file). Strokes, paths, brush lines, polygons, ellipses, solid figures,
 // arcs and masks are filled when unlocked; a group has each of its unlocked
 // members of those kinds filled, one FillColorCommand and one record each.
-// Only presses act; the tool stays current.
+// An unlocked table gives the cell under the pointer the brush's colour as
+// its background, one undo step of the table's own. Only presses act; the
+// tool stays current.
 class FillColorTool
 {
 public:

@@ -42,6 +42,7 @@ InputDispatch::InputDispatch(WorkSpace *page)
     , m_shapes(page)
     , m_pixmap(page)
     , m_mask(page)
+    , m_formula(page)
     , m_textBox(page)
     , m_fill(page)
     , m_print(page)
@@ -198,6 +199,9 @@ void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
         break;
     case ActionMask:
         m_mask.drawMask(e);
+        break;
+    case ActionMathFormula:
+        m_formula.drawMathFormula(e);
         break;
     case ActionText:
         // A press on a text edits it: the scene hands the event to the text.

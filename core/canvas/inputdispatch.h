@@ -2,6 +2,7 @@
 
 #include "canvas/erasertool.h"
 #include "canvas/fillcolortool.h"
+#include "canvas/formulatool.h"
 #include "canvas/gestureclassifier.h"
 #include "canvas/masktool.h"
 #include "canvas/partzoomtool.h"
@@ -105,6 +106,7 @@ private:
     // Mouse-only tools that place content or act on the page.
     PixmapTool m_pixmap;
     MaskTool m_mask;
+    FormulaTool m_formula;
     TextBoxTool m_textBox;
     FillColorTool m_fill;
     PrintTool m_print;

@@ -10,6 +10,7 @@
 #include "canvas/pagestream.h"
 #include "canvas/recyclebin.h"
 #include "canvas/slider.h"
+#include "canvas/tableinsertion.h"
 #include "canvas/tablemenu.h"
 #include "canvas/textinsertion.h"
 #include "canvas/workspacemenu.h"
@@ -1974,6 +1975,12 @@ void WorkSpace::insertText(const QString &text)
 void WorkSpace::removeInsertText()
 {
     TextInsertion::removeInsertText();
+}
+
+void WorkSpace::insertTable(QPointF pos, double width, double height, int rows, int cols, QStringList kinds,
+                            QStringList colours, QStringList cellRows, QStringList cellColumns, QStringList files)
+{
+    TableInsertion::insertTable(this, pos, width, height, rows, cols, kinds, colours, cellRows, cellColumns, files);
 }
 
 void WorkSpace::stopMediaItem()

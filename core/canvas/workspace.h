@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QStringList>
 #include <QUuid>
 #include <QVector>
 #include <memory>
@@ -304,6 +305,14 @@ public:
     // Takes back the last inserted or tool-made text when it was left empty
     // (hidden and recorded, no undo step) and hides the shared text tool.
     void removeInsertText();
+    // A rows x cols table covering pos to pos + (width, height) (scene),
+    // moved by the background's letterbox margins, its cells filled from
+    // files (TableInsertion): entry i of each list gives a cell's kind ("str"
+    // or "pic"), text colour (decimal 0x00BBGGRR), row and column (from 1)
+    // and file; the file list decides the count. Inserted on a locked page
+    // too.
+    void insertTable(QPointF pos, double width, double height, int rows, int cols, QStringList kinds,
+                     QStringList colours, QStringList cellRows, QStringList cellColumns, QStringList files);
 
     // The own clipboard: detached copies shared by every page, owned here.
     static QList<CustomAbstractItem *> clipboardItems();

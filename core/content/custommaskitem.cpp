@@ -237,7 +237,7 @@ void CustomMaskItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
     const QTouchEvent::TouchPoint &tp = points.first();
     switch (tp.state()) {
     case Qt::TouchPointPressed:
-        if (points.size() == 1 && m_inertiaTimer->isActive())
+        if (points.size() == 1 && gliding())
             stopInertiaMove();
         m_edge = edgeAt(mapFromScene(tp.scenePos()));
         m_rectBeforeDrag = m_rect;

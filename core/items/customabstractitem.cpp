@@ -35,9 +35,6 @@ CustomAbstractItem::CustomAbstractItem(QGraphicsItem *parent)
 {
     m_beginCreatedTime = QDateTime::currentMSecsSinceEpoch();
     m_endCreatedTime = m_beginCreatedTime;
-    m_inertiaTimer = new QTimer(this);
-    m_inertiaTimer->setInterval(40);
-    connect(m_inertiaTimer, &QTimer::timeout, this, &CustomAbstractItem::inertiaMove);
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 

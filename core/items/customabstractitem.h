@@ -160,6 +160,11 @@ protected:
     bool startInertiaMove();
     // Ends the glide and records the whole move as one undo step.
     void stopInertiaMove();
+    // Whether a glide is running; false for an item that never glided.
+    bool gliding() const;
+    // The glide's timer, made at the first glide: a page holds thousands
+    // of items that never glide.
+    QTimer *inertiaTimer();
     // Handle drags; points in scene coordinates. side: 0 left, 1 right,
     // 2 top, 3 bottom edge.
     void horScaleSelf(const QPointF &last, const QPointF &current, int side);
@@ -192,6 +197,7 @@ protected:
     double m_glideTime = 0;
     double m_glideStep = 0;
     QTimer *m_inertiaTimer = nullptr;
+    static constexpr int InertiaIntervalMs = 40;
 
     // Touch building blocks for classes that route touch their own way.
     // Pushes one move step from the position before move when the item moved.

@@ -41,7 +41,7 @@ void CustomAbstractItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     // Only a running glide is ended, so a press never records a move that
     // did not happen.
-    if (m_inertiaTimer->isActive())
+    if (gliding())
         stopInertiaMove();
     m_posBeforeMoved = pos();
     m_savedFlags = flags();
@@ -162,7 +162,7 @@ bool CustomAbstractItem::startInertiaMove()
             m_glideWidth = 1.0 / (std::sqrt(2 * M_PI) * v);
             m_glideTime = 0;
             m_glideStep = 0.1 / v;
-            m_inertiaTimer->start();
+            inertiaTimer()->start();
             started = true;
         }
     }
@@ -179,16 +179,32 @@ void CustomAbstractItem::inertiaMove()
         stopInertiaMove();
         return;
     }
-    const double k = m_inertiaTimer->interval() * g;
+    const double k = InertiaIntervalMs * g;
     const double theta = m_glideDirection;
     if (theta >= 0 && theta < 2 * M_PI)
         setPos(pos() + QPointF(k * std::cos(theta), -k * std::sin(theta)));
     recordMove(pos());
 }
 
+bool CustomAbstractItem::gliding() const
+{
+    return m_inertiaTimer && m_inertiaTimer->isActive();
+}
+
+QTimer *CustomAbstractItem::inertiaTimer()
+{
+    if (!m_inertiaTimer) {
+        m_inertiaTimer = new QTimer(this);
+        m_inertiaTimer->setInterval(InertiaIntervalMs);
+        connect(m_inertiaTimer, &QTimer::timeout, this, &CustomAbstractItem::inertiaMove);
+    }
+    return m_inertiaTimer;
+}
+
 void CustomAbstractItem::stopInertiaMove()
 {
-    m_inertiaTimer->stop();
+    if (m_inertiaTimer)
+        m_inertiaTimer->stop();
     WorkSpace *page = workSpace();
     if (!page)
         return;
@@ -207,7 +223,7 @@ void CustomAbstractItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points
     const QTouchEvent::TouchPoint &first = points.first();
     switch (first.state()) {
     case Qt::TouchPointPressed:
-        if (points.size() == 1 && m_inertiaTimer->isActive())
+        if (points.size() == 1 && gliding())
             stopInertiaMove();
         m_posBeforeMoved = pos();
         break;

@@ -10,14 +10,27 @@
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "instruments/custommeasuretoolitem.h"
+#include "content/custommathformulaitem.h"
+#include "content/custommediaitem.h"
+#include "content/customtableitem.h"
+#include "content/customtablewidgetitem.h"
+#include "content/customtextitem.h"
+#include "content/formulatoreditor.h"
+#include "content/spreadsheetitem.h"
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"
+#include "shapes/customellipseitem.h"
+#include "state/globalpen.h"
 #include "platform/printservice.h"
 #include "state/useraction.h"
 #include "touchforwarder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QSpinBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -125,17 +138,22 @@ int BoardSelfTest::run()
     checkPrintToPdf();
     checkEditMenu();
     checkInsertMenu();
+    checkInsertContent();
     checkFalseLoad();
     checkShapeTools();
+    checkContentTools();
     checkLanguages();
     checkShutdown();
     QCoreApplication::processEvents();
     for (const QString &w : qAsConst(warnings)) {
         // The offscreen platform cannot raise windows; the floating item
         // tool bar asks whenever it shows.
+        // Dialogs and the text tool window pass their layouts' size hints
+        // on, which it cannot either.
         if (QGuiApplication::platformName() == QLatin1String("offscreen")
             && (w == QLatin1String("This plugin does not support raise()")
-                || w == QLatin1String("This plugin does not support setting window opacity")))
+                || w == QLatin1String("This plugin does not support setting window opacity")
+                || w == QLatin1String("This plugin does not support propagateSizeHints()")))
             continue;
         m_failures << QStringLiteral("Qt warned: ") + w;
     }
@@ -425,6 +443,50 @@ QString kindNames(QList<int> kinds)
     return names.join(QLatin1Char(' '));
 }
 
+// What differs between the content of two items of the same kind that a
+// picture does not show; empty when nothing does.
+QString sameContent(CustomAbstractItem *saved, CustomAbstractItem *loaded)
+{
+    switch (saved->type()) {
+    case CustomItemTypeTable: {
+        CustomTableWidgetItem *a = static_cast<CustomTableItem *>(saved)->tableWidget();
+        CustomTableWidgetItem *b = static_cast<CustomTableItem *>(loaded)->tableWidget();
+        if (a->rowCount() != b->rowCount() || a->columnCount() != b->columnCount())
+            return QStringLiteral("%1 x %2 cells").arg(b->rowCount()).arg(b->columnCount());
+        for (int r = 0; r < a->rowCount(); ++r) {
+            for (int c = 0; c < a->columnCount(); ++c) {
+                SpreadSheetItem *x = a->cell(r, c);
+                SpreadSheetItem *y = b->cell(r, c);
+                if (!x || !y || x->text() != y->text() || x->backgroundColor() != y->backgroundColor())
+                    return QStringLiteral("cell (%1, %2) reading \"%3\"").arg(r).arg(c).arg(y ? y->text() : QString());
+            }
+        }
+        return QString();
+    }
+    case CustomItemTypeMathFormula: {
+        const QString text = static_cast<CustomMathFormulaItem *>(loaded)->text();
+        return text == static_cast<CustomMathFormulaItem *>(saved)->text() ? QString()
+                                                                            : QStringLiteral("the formula ") + text;
+    }
+    case CustomItemTypeMedia: {
+        const QString file = static_cast<CustomMediaItem *>(loaded)->mediaFile();
+        return file == static_cast<CustomMediaItem *>(saved)->mediaFile() ? QString()
+                                                                           : QStringLiteral("the file ") + file;
+    }
+    default:
+        return QString();
+    }
+}
+
+// The page items of page that are not in before.
+QList<CustomAbstractItem *> newItems(WorkSpace *page, const QList<CustomAbstractItem *> &before)
+{
+    QList<CustomAbstractItem *> now = page->childItems();
+    for (CustomAbstractItem *item : before)
+        now.removeOne(item);
+    return now;
+}
+
 // The single touch device the QTest touch input names.
 QTouchDevice *testTouchDevice()
 {
@@ -525,9 +587,7 @@ void BoardSelfTest::checkShapeTools()
         const QPointF from(40 + (drawn % 9) * 200, 40 + (drawn / 9) * 200);
         const QList<CustomAbstractItem *> before = page->childItems();
         drag({from, from + QPointF(60, 50), from + QPointF(150, 120)});
-        QList<CustomAbstractItem *> added = page->childItems();
-        for (CustomAbstractItem *item : before)
-            added.removeOne(item);
+        const QList<CustomAbstractItem *> added = newItems(page, before);
         check(added.size() == 1 && added.first()->type() == kindOf.value(action),
               QStringLiteral("drawing \"%1\" made %2 items").arg(a->text()).arg(added.size()));
         ++drawn;
@@ -647,7 +707,7 @@ void BoardSelfTest::checkEveryItem()
         return;
     const int before = countItems(0);
     const int commands = page->undoStack()->index();
-    const QList<CustomAbstractItem *> items = LessonPage::build(page);
+    const QList<CustomAbstractItem *> items = LessonPage::build(page, m_files.path());
     QCoreApplication::processEvents();
     check(kindsOf(items) == LessonPage::kinds(),
           QStringLiteral("the lesson has items of kinds %1").arg(kindNames(kindsOf(items))));
@@ -714,6 +774,14 @@ void BoardSelfTest::checkSaveAndOpenLesson()
                   .arg(loaded.at(i)->pos().y())
                   .arg(saved.at(i)->pos().x())
                   .arg(saved.at(i)->pos().y()));
+    }
+    // What the pictures do not show: the table's cells, the formula's
+    // MathML and the sound's file.
+    for (int i = 0; i < qMin(saved.size(), loaded.size()); ++i) {
+        if (saved.at(i)->type() != loaded.at(i)->type())
+            continue;
+        const QString same = sameContent(saved.at(i), loaded.at(i));
+        check(same.isEmpty(), QStringLiteral("item %1 of the lesson opened with %2").arg(i).arg(same));
     }
     screenshot(m_window->view(), QStringLiteral("board-lesson-opened.png"));
     // Item by item, each painted alone: selection frames are no content.
@@ -862,19 +930,19 @@ void BoardSelfTest::checkInsertMenu()
         return;
     const int commands = page->undoStack()->index();
     int inserted = 0;
-    // Every entry but those that ask for a file: one item near the middle
-    // of the page, one undo step.
+    // Every entry but those that ask for a file or more: one item near the
+    // middle of the page, one undo step.
+    const QStringList asking = {QStringLiteral("insert.picture"), QStringLiteral("insert.file"),
+                                QStringLiteral("insert.media"),   QStringLiteral("insert.html"),
+                                QStringLiteral("insert.formula"), QStringLiteral("insert.tablesize")};
     for (QAction *a : menu->findChildren<QAction *>()) {
-        if (!a->objectName().startsWith(QLatin1String("insert.")) || a->objectName() == QLatin1String("insert.picture")
-            || a->objectName() == QLatin1String("insert.file"))
+        if (!a->objectName().startsWith(QLatin1String("insert.")) || asking.contains(a->objectName()))
             continue;
         const QList<CustomAbstractItem *> before = page->childItems();
         a->trigger();
         QCoreApplication::processEvents();
         ++inserted;
-        QList<CustomAbstractItem *> added = page->childItems();
-        for (CustomAbstractItem *item : before)
-            added.removeOne(item);
+        const QList<CustomAbstractItem *> added = newItems(page, before);
         check(added.size() == 1, QStringLiteral("Insert > %1 put %2 items on the page").arg(a->text()).arg(added.size()));
         if (added.size() == 1) {
             // Placed about the middle, give or take the page's jitter.
@@ -973,6 +1041,11 @@ void BoardSelfTest::checkLanguages()
     const QList<QPair<QString, QString>> expected = {{QStringLiteral("de"), QStringLiteral("&Datei")},
                                                      {QStringLiteral("zh_CN"), QStringLiteral("\u6587\u4ef6(&F)")},
                                                      {QStringLiteral("en"), QStringLiteral("&File")}};
+    // A content tool and an Insert entry in each language.
+    const QMap<QString, QPair<QString, QString>> content = {
+        {QStringLiteral("de"), {QStringLiteral("Textfeld"), QStringLiteral("&Formel...")}},
+        {QStringLiteral("zh_CN"), {QStringLiteral("\u6587\u672c\u6846"), QStringLiteral("\u516c\u5f0f(&O)...")}},
+        {QStringLiteral("en"), {QStringLiteral("Text box"), QStringLiteral("F&ormula...")}}};
     for (const auto &row : expected) {
         check(language->setLanguage(row.first), QStringLiteral("the language %1 did not load").arg(row.first));
         // The board rebuilds its menus once the change has reached it.
@@ -984,6 +1057,12 @@ void BoardSelfTest::checkLanguages()
               QStringLiteral("in %1 the File menu reads \"%2\"").arg(row.first, fileMenu()));
         auto *bar = m_window->findChild<QToolBar *>(QStringLiteral("toolbar"));
         check(bar && bar->actions().size() == tools, QStringLiteral("in %1 the tool bar changed").arg(row.first));
+        auto *textBox = m_window->findChild<QAction *>(QStringLiteral("tool.%1").arg(int(ActionText)));
+        auto *formula = m_window->findChild<QAction *>(QStringLiteral("insert.formula"));
+        check(textBox && formula && textBox->text() == content.value(row.first).first
+                  && formula->text() == content.value(row.first).second,
+              QStringLiteral("in %1 the text box tool and Insert > Formula read \"%2\" and \"%3\"")
+                  .arg(row.first, textBox ? textBox->text() : QString(), formula ? formula->text() : QString()));
         if (row.first == QLatin1String("de"))
             screenshot(m_window, QStringLiteral("board-lesson-de.png"));
     }
@@ -1002,4 +1081,348 @@ void BoardSelfTest::checkShutdown()
     QCoreApplication::processEvents();
     for (const QString &file : qAsConst(files))
         check(!QFile::exists(file), QStringLiteral("the record file %1 outlived its page").arg(file));
+}
+
+void BoardSelfTest::answerDialog(const std::function<void()> &trigger, const std::function<void(QWidget *)> &answer,
+                                 const QString &what)
+{
+    bool answered = false;
+    bool stuck = false;
+    // Polls until the dialog is up: a modal dialog runs its own loop, in
+    // which the timer goes on firing.
+    QTimer poll;
+    poll.setInterval(20);
+    QElapsedTimer timer;
+    timer.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        // Answered only once the window system shows it: a window closed
+        // before it is mapped can still be asked to take the focus.
+        if (!answered && dialog && dialog->isVisible() && dialog->windowHandle()
+            && dialog->windowHandle()->isExposed()) {
+            answered = true;
+            answer(dialog);
+        } else if (dialog && timer.elapsed() > 5000) {
+            stuck = true;
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+            else
+                dialog->close();
+        }
+    });
+    poll.start();
+    trigger();
+    poll.stop();
+    check(answered && !stuck, QStringLiteral("the dialog of %1 %2").arg(what, answered ? QStringLiteral("did not close")
+                                                                                         : QStringLiteral("never showed")));
+}
+
+bool BoardSelfTest::chooseOnBar(int action)
+{
+    auto *bar = m_window->findChild<QToolBar *>(QStringLiteral("toolbar"));
+    if (!bar)
+        return false;
+    for (QAction *a : bar->actions()) {
+        if (a->data().isValid() && a->data().toInt() == action) {
+            a->trigger();
+            QCoreApplication::processEvents();
+            return UserAction::currentAction() == Action(action);
+        }
+    }
+    return false;
+}
+
+void BoardSelfTest::checkInsertContent()
+{
+    WorkSpace *page = m_window->page(m_lesson);
+    auto *menu = m_window->findChild<InsertMenu *>();
+    if (!page || !menu || m_window->currentIndex() != m_lesson)
+        return;
+    const int commands = page->undoStack()->index();
+
+    // The formula editor, answered with x squared plus one.
+    FormulatorEditor *editor = WorkSpace::formulatorEditor();
+    auto *formulaEntry = m_window->findChild<QAction *>(QStringLiteral("insert.formula"));
+    check(editor && formulaEntry, QStringLiteral("the board has no formula entry or editor"));
+    if (editor && formulaEntry) {
+        const QList<CustomAbstractItem *> before = page->childItems();
+        answerDialog([formulaEntry] { formulaEntry->trigger(); },
+                     [editor](QWidget *dialog) {
+                         if (dialog != editor)
+                             return;
+                         editor->setText(LessonPage::FormulaMathML);
+                         // OK: the editor hands on its formula and closes.
+                         QMetaObject::invokeMethod(editor, "completeEdit");
+                     },
+                     QStringLiteral("Insert > Formula"));
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        const bool one = made.size() == 1 && made.first()->type() == CustomItemTypeMathFormula;
+        check(one && static_cast<CustomMathFormulaItem *>(made.first())->text() == LessonPage::FormulaMathML
+                  && !static_cast<CustomMathFormulaItem *>(made.first())->image().isNull(),
+              QStringLiteral("Insert > Formula put %1 items on the page, not the formula").arg(made.size()));
+        if (one)
+            check(made.first()->sceneBoundingRect().adjusted(-300, -300, 300, 300).contains(page->sceneRect().center()),
+                  QStringLiteral("Insert > Formula put the formula far from the middle"));
+        // Cancelled, the editor leaves the page as it was.
+        const int items = countItems(0);
+        answerDialog([formulaEntry] { formulaEntry->trigger(); },
+                     [](QWidget *dialog) {
+                         if (auto *d = qobject_cast<QDialog *>(dialog))
+                             d->reject();
+                     },
+                     QStringLiteral("Insert > Formula, cancelled"));
+        check(countItems(0) == items, QStringLiteral("a cancelled formula still put an item on the page"));
+    }
+
+    // A table of the size asked for.
+    auto *sizeEntry = m_window->findChild<QAction *>(QStringLiteral("insert.tablesize"));
+    check(sizeEntry, QStringLiteral("the board has no entry for a table of any size"));
+    if (sizeEntry) {
+        const QList<CustomAbstractItem *> before = page->childItems();
+        answerDialog([sizeEntry] { sizeEntry->trigger(); },
+                     [](QWidget *dialog) {
+                         auto *rows = dialog->findChild<QSpinBox *>(QStringLiteral("rows"));
+                         auto *columns = dialog->findChild<QSpinBox *>(QStringLiteral("columns"));
+                         if (rows && columns) {
+                             rows->setValue(2);
+                             columns->setValue(6);
+                         }
+                         if (auto *d = qobject_cast<QDialog *>(dialog))
+                             d->accept();
+                     },
+                     QStringLiteral("Insert > Table > Other size"));
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        const bool one = made.size() == 1 && made.first()->type() == CustomItemTypeTable;
+        check(one && static_cast<CustomTableItem *>(made.first())->row() == 2
+                  && static_cast<CustomTableItem *>(made.first())->column() == 6,
+              QStringLiteral("Insert > Table > Other size did not make a table of 2 rows and 6 columns"));
+    }
+
+    // An HTML page with a heading, and a file that cannot be read.
+    const QString html = m_files.filePath(QStringLiteral("lesson.html"));
+    QFile htmlFile(html);
+    check(htmlFile.open(QIODevice::WriteOnly)
+              && htmlFile.write("<html><body><h1>Newton</h1><p>F = m a</p></body></html>") > 0,
+          QStringLiteral("the HTML file was not written"));
+    htmlFile.close();
+    {
+        const QList<CustomAbstractItem *> before = page->childItems();
+        check(menu->insertHtml(html), QStringLiteral("Insert > HTML page refused a readable page"));
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        check(made.size() == 1 && made.first()->type() == CustomItemTypeText
+                  && static_cast<CustomTextItem *>(made.first())->toPlainText().contains(QLatin1String("Newton")),
+              QStringLiteral("Insert > HTML page put %1 items on the page, not the page's text").arg(made.size()));
+        const int items = countItems(0);
+        check(!menu->insertHtml(m_files.filePath(QStringLiteral("missing.html"))) && countItems(0) == items
+                  && m_window->statusBar()->currentMessage().contains(QLatin1String("missing.html")),
+              QStringLiteral("a missing HTML page gave \"%1\"").arg(m_window->statusBar()->currentMessage()));
+    }
+
+    // A sound through the Insert menu's file path, as Media... hands it on.
+    {
+        QDir().mkpath(m_files.filePath(QStringLiteral("insert")));
+        const QString file = LessonPage::writeMediaFile(m_files.filePath(QStringLiteral("insert")));
+        check(!file.isEmpty(), QStringLiteral("the sound file was not written"));
+        const QList<CustomAbstractItem *> before = page->childItems();
+        menu->insertFile(file);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        check(made.size() == 1 && made.first()->type() == CustomItemTypeMedia
+                  && static_cast<CustomMediaItem *>(made.first())->mediaFile() == file,
+              QStringLiteral("Insert > Media put %1 items on the page, not the sound").arg(made.size()));
+    }
+    const int pushed = page->undoStack()->index() - commands;
+    check(pushed == 4, QStringLiteral("the formula, table, HTML page and sound pushed %1 commands").arg(pushed));
+    while (page->undoStack()->index() > commands)
+        page->undoStack()->undo();
+    page->clearSelection();
+}
+
+void BoardSelfTest::checkContentTools()
+{
+    // Each content tool of the tool bar once by mouse, on a page of its own.
+    m_window->addPage();
+    WorkSpace *page = m_window->currentPage();
+    if (!page)
+        return;
+    QWindow *window = m_window->windowHandle();
+    // The one item of kind type that a drag along track adds; null when it
+    // adds another number of items (said in count) or another kind.
+    const auto dragOne = [&](const QList<QPointF> &track, int type, int *count) -> CustomAbstractItem * {
+        const QList<CustomAbstractItem *> before = page->childItems();
+        drag(track);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        *count = made.size();
+        return made.size() == 1 && made.first()->type() == type ? made.first() : nullptr;
+    };
+
+    // Text box: a click makes a box there that takes the keys typed.
+    check(chooseOnBar(ActionText), QStringLiteral("the tool bar has no text box tool"));
+    {
+        const QList<CustomAbstractItem *> before = page->childItems();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(QPointF(200, 150)));
+        QCoreApplication::processEvents();
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        auto *text = made.size() == 1 && made.first()->type() == CustomItemTypeText
+            ? static_cast<CustomTextItem *>(made.first())
+            : nullptr;
+        check(text && UserAction::currentAction() == ActionText,
+              QStringLiteral("a click of the text box tool made %1 items").arg(made.size()));
+        if (text) {
+            QTest::keyClicks(m_window->view()->viewport(), QStringLiteral("Gravity"));
+            QCoreApplication::processEvents();
+            check(text->toPlainText() == QStringLiteral("Gravity"),
+                  QStringLiteral("the new text box reads \"%1\" after typing").arg(text->toPlainText()));
+            text->clearFocus();
+        }
+    }
+
+    // Print part: a drag prints the part under it, then the tool before
+    // comes back.
+    {
+        QTemporaryDir dir;
+        pdfFile = dir.filePath(QStringLiteral("part.pdf"));
+        PrintService::setPrepareFunction(printToPdf);
+        check(chooseOnBar(ActionFillColor) && chooseOnBar(ActionGrabPartAndPrint),
+              QStringLiteral("the tool bar has no print part tool"));
+        drag({QPointF(380, 80), QPointF(500, 200), QPointF(640, 260)});
+        PrintService::setPrepareFunction(nullptr);
+        QFile pdf(pdfFile);
+        check(pdf.open(QIODevice::ReadOnly) && pdf.size() > 500 && pdf.read(5) == "%PDF-",
+              QStringLiteral("printing a part of the page wrote no PDF"));
+        check(UserAction::currentAction() == ActionFillColor,
+              QStringLiteral("after printing the tool is %1, not the one before").arg(int(UserAction::currentAction())));
+    }
+
+    // Fill: a shape takes the fill brush, and a table cell its colour, one
+    // undo step each; the tool stays.
+    const QColor fill(40, 160, 90);
+    const QBrush oldBrush = GlobalPen::brush();
+    GlobalPen::setBrush(QBrush(fill));
+    auto *ellipse = new CustomEllipseItem(QRectF(400, 100, 200, 120), nullptr);
+    ellipse->setPen(GlobalPen::hardPen(0));
+    LessonPage::place(page, ellipse, false);
+    check(chooseOnBar(ActionFillColor), QStringLiteral("the tool bar has no fill tool"));
+    {
+        const int commands = page->undoStack()->index();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(QPointF(500, 160)));
+        QCoreApplication::processEvents();
+        check(ellipse->brush().color() == fill && page->undoStack()->index() == commands + 1,
+              QStringLiteral("the fill tool left the ellipse %1").arg(ellipse->brush().color().name()));
+        // The middle cell of a table from the Insert menu.
+        const QList<CustomAbstractItem *> before = page->childItems();
+        InsertMenu::insertTable(page, 3, 3);
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        auto *table = made.size() == 1 && made.first()->type() == CustomItemTypeTable
+            ? static_cast<CustomTableItem *>(made.first())
+            : nullptr;
+        check(table, QStringLiteral("the table to fill was not inserted"));
+        if (table) {
+            const QPointF middle = table->mapRectToScene(table->cellRect()).center();
+            SpreadSheetItem *cell = table->cellAt(middle);
+            const int commands = page->undoStack()->index();
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(middle));
+            QCoreApplication::processEvents();
+            check(cell && cell == table->tableWidget()->cell(1, 1) && cell->backgroundColor().rgb() == fill.rgb()
+                      && cell->backgroundColor().alpha() == CustomTableItem::CellColorAlpha
+                      && page->undoStack()->index() == commands + 1,
+                  QStringLiteral("the fill tool left the middle cell %1")
+                      .arg(cell ? cell->backgroundColor().name(QColor::HexArgb) : QStringLiteral("missing")));
+        }
+        check(UserAction::currentAction() == ActionFillColor, QStringLiteral("the fill tool did not stay"));
+    }
+    GlobalPen::setBrush(oldBrush);
+
+    // Mask: a drag spans it, then the page selects again.
+    check(chooseOnBar(ActionMask), QStringLiteral("the tool bar has no mask tool"));
+    {
+        int count = 0;
+        CustomAbstractItem *mask =
+            dragOne({QPointF(700, 100), QPointF(800, 150), QPointF(950, 220)}, CustomItemTypeMask, &count);
+        check(mask && mask->sceneBoundingRect().adjusted(-4, -4, 4, 4).contains(QRectF(700, 100, 250, 120))
+                  && mask->sceneBoundingRect().width() < 270,
+              QStringLiteral("the mask drag made %1 items").arg(count));
+        check(UserAction::currentAction() == ActionSelect, QStringLiteral("the mask tool did not give way to selecting"));
+        auto *select = m_window->findChild<QAction *>(QStringLiteral("tool.%1").arg(int(ActionSelect)));
+        check(select && select->isChecked(), QStringLiteral("the tool bar does not show that the page selects again"));
+    }
+
+    // Clipboard picture: a drag stretches the clipboard's picture over the box.
+    QPixmap picture(60, 40);
+    picture.fill(QColor(200, 40, 40));
+    QApplication::clipboard()->setPixmap(picture);
+    QCoreApplication::processEvents();
+    check(chooseOnBar(ActionDrawPixmap), QStringLiteral("the tool bar has no clipboard picture tool"));
+    {
+        int count = 0;
+        CustomAbstractItem *pixmap =
+            dragOne({QPointF(1000, 100), QPointF(1100, 150), QPointF(1240, 280)}, CustomItemTypePixmap, &count);
+        const QRectF box = pixmap ? pixmap->sceneBoundingRect() : QRectF();
+        check(pixmap && qAbs(box.width() - 240) <= 2 && qAbs(box.height() - 180) <= 2,
+              QStringLiteral("the clipboard picture drag made %1 items, %2 x %3")
+                  .arg(count)
+                  .arg(box.width())
+                  .arg(box.height()));
+        if (pixmap) {
+            const QImage shown = renderPage(page);
+            check(shown.pixelColor(1120, 190).rgb() == QColor(200, 40, 40).rgb(),
+                  QStringLiteral("the placed picture does not show the clipboard's"));
+        }
+    }
+    QApplication::clipboard()->clear();
+
+    // Formula: a click opens the editor; its formula goes where the click
+    // was, and a click on it edits it there. Then the page selects again.
+    FormulatorEditor *editor = WorkSpace::formulatorEditor();
+    const auto answerWith = [editor](const QString &mathML) {
+        return [editor, mathML](QWidget *dialog) {
+            if (dialog != editor)
+                return;
+            editor->setText(mathML);
+            QMetaObject::invokeMethod(editor, "completeEdit");
+        };
+    };
+    const QPointF at(300, 700);
+    check(chooseOnBar(ActionMathFormula) && editor, QStringLiteral("the tool bar has no formula tool"));
+    if (editor) {
+        const QList<CustomAbstractItem *> before = page->childItems();
+        answerDialog([&] { QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(at)); },
+                     answerWith(LessonPage::FormulaMathML), QStringLiteral("the formula tool"));
+        const QList<CustomAbstractItem *> made = newItems(page, before);
+        auto *formula = made.size() == 1 && made.first()->type() == CustomItemTypeMathFormula
+            ? static_cast<CustomMathFormulaItem *>(made.first())
+            : nullptr;
+        check(formula && formula->text() == LessonPage::FormulaMathML
+                  && QLineF(formula->scenePos(), at).length() < 2,
+              QStringLiteral("the formula tool made %1 items").arg(made.size()));
+        check(UserAction::currentAction() == ActionSelect,
+              QStringLiteral("the formula tool did not give way to selecting"));
+        if (formula) {
+            const QString edited = QStringLiteral("<math><mrow><mi>y</mi><mo>=</mo><mn>2</mn></mrow></math>");
+            check(chooseOnBar(ActionMathFormula), QStringLiteral("the formula tool could not be chosen again"));
+            answerDialog([&] {
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                                  windowPoint(formula->sceneBoundingRect().center()));
+            },
+                         answerWith(edited), QStringLiteral("the formula tool on a formula"));
+            check(formula->text() == edited && newItems(page, before).size() == 1,
+                  QStringLiteral("a click on the formula did not edit it but left \"%1\"").arg(formula->text()));
+        }
+    }
+
+    // Zoom in: a drag zooms the box to the page's width; undo zooms back.
+    check(chooseOnBar(ActionPartZoomIn), QStringLiteral("the tool bar has no zoom in tool"));
+    {
+        const double before = page->scaleRatio();
+        const int commands = page->undoStack()->index();
+        drag({QPointF(300, 300), QPointF(500, 400), QPointF(780, 570)});
+        check(page->scaleRatio() > before * 1.5 && page->undoStack()->index() == commands + 1,
+              QStringLiteral("the zoom in drag zoomed from %1 to %2").arg(before).arg(page->scaleRatio()));
+        check(UserAction::currentAction() == ActionPartZoomIn, QStringLiteral("the zoom in tool did not stay"));
+        screenshot(m_window, QStringLiteral("board-content-tools-zoomed.png"));
+        page->undoStack()->undo();
+        check(qFuzzyCompare(page->scaleRatio(), before), QStringLiteral("undo did not zoom back"));
+    }
+    choose(ActionSelect);
+    page->clearSelection();
+    screenshot(m_window, QStringLiteral("board-content-tools.png"));
 }

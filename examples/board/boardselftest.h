@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
 
 class BoardWindow;
 
@@ -10,7 +13,8 @@ class BoardWindow;
 // to a file opens again as it was, and Qt reports no warning while it does.
 // Then a lesson page: strokes by mouse and by finger through QTest, select,
 // move and group, every kind of item, save and open, replay, print to PDF,
-// the Edit menu, a file that is no page, the languages and the shutdown.
+// the Edit menu, the Insert menu, a file that is no page, the content
+// tools, the languages and the shutdown.
 // Runs from the event loop; the process exit code is the result.
 class BoardSelfTest : public QObject
 {
@@ -56,8 +60,14 @@ private:
     void checkPrintToPdf();
     void checkEditMenu();
     void checkInsertMenu();
+    // The Insert entries that ask first (formula, table size) and those
+    // that take a file (HTML, media).
+    void checkInsertContent();
     void checkFalseLoad();
     void checkShapeTools();
+    // The content tools of the tool bar, each once by mouse on a page of
+    // its own: text box, fill, mask, clipboard picture, print part, zoom in.
+    void checkContentTools();
     void checkLanguages();
     void checkShutdown();
     // Saves a picture of widget as name in the screenshot folder and checks
@@ -71,6 +81,14 @@ private:
     void drag(const QList<QPointF> &track);
     // Sets the tool as the tool bar does and lets the pages hear of it.
     void choose(int action);
+    // Triggers the tool bar's action for a tool, as a click on it does;
+    // false when the bar has none.
+    bool chooseOnBar(int action);
+    // Runs answer on the next modal dialog once it shows, while trigger
+    // opens it; a dialog still open after five seconds is rejected and the
+    // check fails.
+    void answerDialog(const std::function<void()> &trigger, const std::function<void(QWidget *)> &answer,
+                      const QString &what);
     // Visible page items of the lesson page of a kind; all kinds for 0.
     int countItems(int type) const;
 
@@ -83,4 +101,6 @@ private:
 
     BoardWindow *m_window = nullptr;
     QStringList m_failures;
+    // Files the lesson refers to (its sound); they outlive every page.
+    QTemporaryDir m_files;
 };

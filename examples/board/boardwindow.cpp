@@ -33,6 +33,8 @@
 #include <QUndoGroup>
 #include <QUndoStack>
 
+#include <algorithm>
+
 // What the pages report that the board only logs; debug output is off
 // unless QT_LOGGING_RULES turns "board.debug" on.
 Q_LOGGING_CATEGORY(lcBoard, "board", QtInfoMsg)
@@ -61,6 +63,10 @@ BoardWindow::BoardWindow(QWidget *parent)
     m_pageList->viewport()->ungrabGesture(Qt::PanGesture);
 
     m_touchForwarder = new TouchForwarder(m_view, this);
+    // Tools that hand over to another when done (the mask, the clipboard
+    // picture, printing a part) change the current tool themselves; the
+    // tool bar follows.
+    UserAction::registerActionEventHandler(this);
     m_language = new BoardLanguage(this);
     createActions();
     // The status bar is there from the start: made by the first message, it
@@ -77,6 +83,7 @@ BoardWindow::~BoardWindow()
 {
     // Pages (with their recorders) go first, each with its stack, then the
     // View with the window's other children.
+    UserAction::unregisterActionEventHandler(this);
     m_touchForwarder->setEnabled(false);
     m_view->setWorkspace(nullptr);
     for (const Page &p : qAsConst(m_pages)) {
@@ -164,6 +171,10 @@ void BoardWindow::createActions()
     QToolBar *tools = addToolBar(tr("Tools"));
     tools->setObjectName(QStringLiteral("toolbar"));
     auto *group = new QActionGroup(m_actions);
+    // No button is checked while a tool without one is current (an
+    // instrument held, the eraser of one stroke).
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    m_toolGroup = group;
     addToolAction(group, tr("Select"), ActionSelect);
     addToolAction(group, tr("Roam"), ActionRoam);
     addToolAction(group, tr("Pen"), ActionHardPen);
@@ -177,6 +188,17 @@ void BoardWindow::createActions()
     addToolAction(group, tr("Eraser"), ActionPixelEraser);
     addToolAction(group, tr("Object eraser"), ActionObjectEraser);
     addToolAction(group, tr("Zoom out"), ActionZoomOut);
+    // The content tools: a text box where clicked or dragged, the fill
+    // brush onto a shape or a table cell, zoom into a dragged box, a mask,
+    // the clipboard's picture, printing a dragged part of the page and a
+    // formula through the formula editor.
+    addToolAction(group, tr("Text box"), ActionText);
+    addToolAction(group, tr("Fill"), ActionFillColor);
+    addToolAction(group, tr("Zoom in"), ActionPartZoomIn);
+    addToolAction(group, tr("Mask"), ActionMask);
+    addToolAction(group, tr("Clipboard picture"), ActionDrawPixmap);
+    addToolAction(group, tr("Print part"), ActionGrabPartAndPrint);
+    addToolAction(group, tr("Formula"), ActionMathFormula);
     tools->addActions(group->actions());
     // Every shape the page draws, each with its kind, behind one button.
     // The tool bar owns the menu, so that it goes when the bars are made anew.
@@ -192,8 +214,7 @@ void BoardWindow::createActions()
     if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(shapes->menuAction())))
         button->setPopupMode(QToolButton::InstantPopup);
     // The current tool of the process decides which action starts checked.
-    for (QAction *a : group->actions())
-        a->setChecked(a->data().toInt() == int(UserAction::currentAction()));
+    showCurrentTool();
 
     createTouchActions();
     createLanguageMenu();
@@ -211,7 +232,9 @@ void BoardWindow::removeActions()
         removeToolBar(bar);
         old << bar;
     }
-    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    // The Insert menu is the window's child, the others the menu bar's.
+    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)
+        + findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     menuBar()->clear();
     for (QMenu *menu : menus)
         old << menu;
@@ -241,6 +264,31 @@ void BoardWindow::createLanguageMenu()
         });
     }
     menu->addActions(group->actions());
+}
+
+void BoardWindow::customEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Type(UserActionEventChanged))
+        showCurrentTool();
+    QMainWindow::customEvent(event);
+}
+
+void BoardWindow::showCurrentTool()
+{
+    if (!m_toolGroup)
+        return;
+    const int current = int(UserAction::currentAction());
+    // A checked action of the current tool stays: several shapes share one.
+    QAction *checked = m_toolGroup->checkedAction();
+    if (checked && checked->data().toInt() == current)
+        return;
+    const QList<QAction *> tools = m_toolGroup->actions();
+    const auto match = std::find_if(tools.begin(), tools.end(),
+                                    [current](QAction *a) { return a->data().toInt() == current; });
+    if (match != tools.end())
+        (*match)->setChecked(true);
+    else if (checked)
+        checked->setChecked(false);
 }
 
 void BoardWindow::changeEvent(QEvent *event)
@@ -296,6 +344,7 @@ void BoardWindow::addToolAction(QActionGroup *group, const QString &text, int ac
     QAction *a = group->addAction(text);
     a->setCheckable(true);
     a->setData(action);
+    a->setObjectName(QStringLiteral("tool.%1").arg(action));
     connect(a, &QAction::triggered, this, [action] { UserAction::setAction(Action(action)); });
 }
 

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 class BoardLanguage;
 class QAction;
@@ -75,6 +76,8 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The current tool changed: the tool bar shows it.
+    void customEvent(QEvent *event) override;
 
 private:
     struct Page
@@ -95,6 +98,8 @@ private:
     // A fresh page with its stack, recording.
     WorkSpace *newPage(QUndoStack **stack);
     void addToolAction(QActionGroup *group, const QString &text, int action);
+    // Checks the tool bar's action of the current tool, or none.
+    void showCurrentTool();
     // An entry that runs an operation of the current page.
     QAction *addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
                            void (WorkSpace::*slot)());
@@ -112,6 +117,8 @@ private:
     // delete them at once.
     QObject *m_actions = nullptr;
     bool m_retranslatePending = false;
+    // The tools of the tool bar; goes with the bar at a rebuild.
+    QPointer<QActionGroup> m_toolGroup;
 
     View *m_view = nullptr;
     QUndoGroup *m_undoGroup = nullptr;

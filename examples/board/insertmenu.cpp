@@ -1,15 +1,24 @@
 #include "insertmenu.h"
 
 #include "boardwindow.h"
+#include "canvas/iteminserter.h"
 #include "canvas/workspace.h"
 #include "content/chartdata.h"
+#include "content/custommathformulaitem.h"
+#include "content/extensions.h"
+#include "content/formulatoreditor.h"
 #include "content/customtextitem.h"
 #include "instruments/mathfunctiontype.h"
 #include "instruments/measuretooltype.h"
 #include "lessonpage.h"
 #include "shapes/shapetypes.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QGraphicsRectItem>
 #include <QImageReader>
 #include <QStatusBar>
@@ -36,6 +45,30 @@ InsertMenu::InsertMenu(BoardWindow *window)
     addAction(tr("&File..."), this, [this] {
         chooseFile(tr("Insert file"), QString());
     })->setObjectName(QStringLiteral("insert.file"));
+    // Audio and video become media items; Insert > File takes them too.
+    addAction(tr("Me&dia..."), this, [this] {
+        chooseFile(tr("Insert media"), tr("Audio and video") + Extensions().multimedia().forFilter());
+    })->setObjectName(QStringLiteral("insert.media"));
+    addAction(tr("HTML pa&ge..."), this, [this] {
+        const QString file = QFileDialog::getOpenFileName(m_window, tr("Insert HTML page"), QString(),
+                                                          tr("HTML pages (*.html *.htm)"));
+        if (!file.isEmpty())
+            insertHtml(file);
+    })->setObjectName(QStringLiteral("insert.html"));
+    addAction(tr("F&ormula..."), this, [this] { editFormula(); })->setObjectName(QStringLiteral("insert.formula"));
+    // Tables of the common sizes at once, any other size through a dialog.
+    QMenu *tables = addMenu(tr("T&able"));
+    const QList<QPair<int, int>> sizes = {{2, 2}, {3, 3}, {4, 4}, {5, 3}};
+    for (const auto &size : sizes) {
+        const int rows = size.first;
+        const int columns = size.second;
+        addPageAction(tables, tr("%1 rows, %2 columns").arg(rows).arg(columns),
+                      QStringLiteral("insert.table%1x%2").arg(rows).arg(columns),
+                      [rows, columns](WorkSpace *page) { insertTable(page, rows, columns); });
+    }
+    tables->addSeparator();
+    tables->addAction(tr("&Other size..."), this, [this] { chooseTableSize(); })
+        ->setObjectName(QStringLiteral("insert.tablesize"));
     addSeparator();
     addPageAction(this, tr("&Text"), QStringLiteral("insert.text"), [](WorkSpace *page) {
         auto *text = new CustomTextItem(tr("Text"));
@@ -144,4 +177,100 @@ void InsertMenu::insertFile(const QString &file)
     // locked page, as the page allows for files asked for directly.
     if (WorkSpace *page = m_window->currentPage())
         page->insertFile(file, QPointF());
+}
+
+bool InsertMenu::insertHtml(const QString &file)
+{
+    WorkSpace *page = m_window->currentPage();
+    const QFileInfo info(file);
+    // The page reads the file itself and only logs a failure: the board
+    // checks first, so that the user hears of it.
+    QFile html(file);
+    if (!page || !html.open(QIODevice::ReadOnly)) {
+        m_window->statusBar()->showMessage(tr("The HTML page %1 could not be read.").arg(info.fileName()), 5000);
+        return false;
+    }
+    html.close();
+    // A third of the page wide, in the two widths the page adds up.
+    const int width = qRound(page->sceneRect().width() / 3);
+    page->insertHTML(info.absolutePath(), info.fileName(), 0, width / 2, width - width / 2, 0);
+    return true;
+}
+
+void InsertMenu::insertTable(WorkSpace *page, int rows, int columns)
+{
+    if (!page || page->locked() || rows < 1 || columns < 1)
+        return;
+    // Empty cells of a fixed size, the whole grid about the middle of the
+    // page. The page takes the place in the coordinates of its background
+    // document, letterboxed into the page (a page without a picture has
+    // its empty document at the middle).
+    const QSizeF size(columns * TableCellWidth, rows * TableCellHeight);
+    QPointF topLeft = page->sceneRect().center() - QPointF(size.width() / 2, size.height() / 2);
+    if (page->backgroundImageItem())
+        topLeft -= ItemInserter::letterboxShift(page->sceneRect(), page->backgroundImage().size());
+    page->insertTable(topLeft, size.width(), size.height(), rows, columns, {}, {}, {}, {}, {});
+}
+
+void InsertMenu::chooseTableSize()
+{
+    WorkSpace *page = m_window->currentPage();
+    if (!page)
+        return;
+    QDialog dialog(m_window);
+    dialog.setWindowTitle(tr("Insert table"));
+    auto *rows = new QSpinBox(&dialog);
+    auto *columns = new QSpinBox(&dialog);
+    rows->setRange(1, MaxTableSide);
+    columns->setRange(1, MaxTableSide);
+    rows->setValue(3);
+    columns->setValue(3);
+    rows->setObjectName(QStringLiteral("rows"));
+    columns->setObjectName(QStringLiteral("columns"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *form = new QFormLayout(&dialog);
+    form->addRow(tr("&Rows:"), rows);
+    form->addRow(tr("&Columns:"), columns);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The page may have changed or been locked while the dialog was open.
+    page = m_window->currentPage();
+    if (page && page->locked())
+        m_window->statusBar()->showMessage(tr("Nothing can be inserted into a locked page."), 3000);
+    else
+        insertTable(page, rows->value(), columns->value());
+}
+
+void InsertMenu::editFormula()
+{
+    FormulatorEditor *editor = WorkSpace::formulatorEditor();
+    WorkSpace *page = m_window->currentPage();
+    if (!editor || !page)
+        return;
+    if (page->locked()) {
+        m_window->statusBar()->showMessage(tr("Nothing can be inserted into a locked page."), 3000);
+        return;
+    }
+    editor->setText(QString());
+    if (editor->exec() != QDialog::Accepted)
+        return;
+    page = m_window->currentPage();
+    if (!page || page->locked())
+        return;
+    insertFormula(page, editor->text(), editor->image());
+}
+
+CustomMathFormulaItem *InsertMenu::insertFormula(WorkSpace *page, const QString &mathML, const QPixmap &picture)
+{
+    // The empty formula draws nothing and would only be an invisible item.
+    if (!page || page->locked() || picture.isNull())
+        return nullptr;
+    const QPointF middle = page->parentItem()->mapFromScene(page->sceneRect().center());
+    auto *formula = CustomMathFormulaItem::create(
+        mathML, picture, middle - QPointF(picture.width() / 2.0, picture.height() / 2.0), nullptr);
+    LessonPage::place(page, formula, false);
+    return formula;
 }

@@ -5,12 +5,14 @@
 #include <functional>
 
 class BoardWindow;
+class CustomMathFormulaItem;
+class QPixmap;
 class WorkSpace;
 
-// The board's Insert menu: files by type (pictures, movies, Flash),
-// a caption, bar and pie charts, the function plotters, the mask, the
-// apparatus of the chemistry and physics sets and the measuring
-// instruments. The page shown inserts each near its middle, recorded and
+// The board's Insert menu: files by type (pictures, audio and video,
+// Flash), an HTML page, a formula, tables, a caption, bar and pie charts,
+// the function plotters, the mask, the apparatus of the chemistry and
+// physics sets and the measuring instruments. The page shown inserts each near its middle, recorded and
 // undoable.
 class InsertMenu : public QMenu
 {
@@ -21,6 +23,27 @@ public:
     // Hands file to the page shown, which inserts it by its suffix; a file
     // of no known kind is reported by the page's fileDropped.
     void insertFile(const QString &file);
+    // Puts the HTML page file on the page shown, a third of the page wide;
+    // false, said in the status bar, when the file cannot be read.
+    bool insertHtml(const QString &file);
+    // Runs the formula editor on an empty formula and puts the accepted
+    // formula on the page shown, about its middle.
+    void editFormula();
+    // Asks for rows and columns, then inserts such a table.
+    void chooseTableSize();
+
+    // A table of empty cells about the middle of page, through the page's
+    // own table insertion (recorded and undoable); nothing on a locked page.
+    static void insertTable(WorkSpace *page, int rows, int columns);
+    // The formula (its MathML and picture) about the middle of page,
+    // recorded and undoable; null for the empty formula or a locked page.
+    static CustomMathFormulaItem *insertFormula(WorkSpace *page, const QString &mathML, const QPixmap &picture);
+
+    // Size of a new table's cells, and the most rows or columns the size
+    // dialog offers.
+    static constexpr int TableCellWidth = 120;
+    static constexpr int TableCellHeight = 40;
+    static constexpr int MaxTableSide = 30;
 
 private:
     // An entry that runs insert on the page shown; nothing without one.

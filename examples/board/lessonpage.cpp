@@ -6,10 +6,16 @@
 #include "content/chartdata.h"
 #include "content/customhistogramitem.h"
 #include "content/custommaskitem.h"
+#include "content/custommathformulaitem.h"
+#include "content/custommediaitem.h"
 #include "content/custompiechartitem.h"
 #include "content/custompixmapitem.h"
 #include "content/customswfitem.h"
+#include "content/customtableitem.h"
+#include "content/customtablewidgetitem.h"
 #include "content/customtextitem.h"
+#include "content/formulatoreditor.h"
+#include "content/spreadsheetitem.h"
 #include "instruments/customarcitem.h"
 #include "instruments/custommathfunctionitem.h"
 #include "instruments/mathfunctiontype.h"
@@ -27,12 +33,16 @@
 #include "shapes/shapetypes.h"
 #include "state/globalpen.h"
 
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGraphicsRectItem>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QUndoStack>
+#include <QtMath>
 
 namespace {
 QPen outline(const QColor &colour, int width)
@@ -60,7 +70,51 @@ QPixmap landscape()
     painter.drawPolygon(QPolygonF({QPointF(20, 110), QPointF(80, 40), QPointF(140, 110)}));
     return pixmap;
 }
+
+// A mono 16-bit PCM WAV of a 440 Hz tone, ms long at 8000 samples per
+// second: a sound the page can play without any media file of our own.
+bool writeTone(const QString &path, int ms)
+{
+    constexpr quint32 rate = 8000;
+    const quint32 samples = rate * quint32(ms) / 1000;
+    const quint32 dataBytes = samples * 2;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream s(&file);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("RIFF", 4);
+    s << quint32(36 + dataBytes);
+    s.writeRawData("WAVE", 4);
+    s.writeRawData("fmt ", 4);
+    s << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
+    s.writeRawData("data", 4);
+    s << dataBytes;
+    for (quint32 i = 0; i < samples; ++i)
+        s << qint16(8000 * qSin(2 * M_PI * 440 * i / rate));
+    return s.status() == QDataStream::Ok && file.flush();
+}
 } // namespace
+
+const QString LessonPage::FormulaMathML = QStringLiteral(
+    "<math><mrow><msup><mi>x</mi><mn>2</mn></msup><mo>+</mo><mn>1</mn></mrow></math>");
+
+QString LessonPage::writeMediaFile(const QString &folder)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("tone.wav"));
+    return writeTone(file, 500) ? file : QString();
+}
+
+QPixmap LessonPage::formulaPicture(const QString &mathML)
+{
+    // As the formula tool makes it: the shared editor renders, white made
+    // transparent.
+    FormulatorEditor *editor = WorkSpace::formulatorEditor();
+    if (!editor)
+        return QPixmap();
+    editor->setText(mathML);
+    return editor->image();
+}
 
 void LessonPage::place(WorkSpace *page, CustomAbstractItem *item, bool recorded)
 {
@@ -71,7 +125,7 @@ void LessonPage::place(WorkSpace *page, CustomAbstractItem *item, bool recorded)
         stack->push(new AddItemCommand(page, {item}));
 }
 
-QList<CustomAbstractItem *> LessonPage::build(WorkSpace *page)
+QList<CustomAbstractItem *> LessonPage::build(WorkSpace *page, const QString &mediaFolder)
 {
     QList<CustomAbstractItem *> items;
     const auto add = [&](CustomAbstractItem *item, bool recorded = false) {
@@ -179,6 +233,27 @@ QList<CustomAbstractItem *> LessonPage::build(WorkSpace *page)
     mask->setBrush(QColor(120, 120, 130));
     mask->setPos(1260, 320);
     add(mask);
+
+    // A table of measurements with a coloured heading cell.
+    // Drawn as the table tool draws it: the grid spans the rectangle, the
+    // item stays at the origin.
+    auto *table = CustomTableItem::createTable(3, 3, QRectF(520, 720, 360, 120));
+    const QStringList cells = {QStringLiteral("Force"), QStringLiteral("Mass"), QStringLiteral("a"),
+                               QStringLiteral("10 N"),  QStringLiteral("2 kg"), QStringLiteral("5"),
+                               QStringLiteral("6 N"),   QStringLiteral("3 kg"), QStringLiteral("2")};
+    for (int i = 0; i < cells.size(); ++i)
+        table->tableWidget()->cell(i / 3, i % 3)->setText(cells.at(i));
+    table->tableWidget()->cell(0, 0)->setBackground(QColor(250, 180, 60, CustomTableItem::CellColorAlpha));
+    add(table);
+    auto *formula = CustomMathFormulaItem::create(FormulaMathML, formulaPicture(FormulaMathML), QPointF(520, 880),
+                                                  nullptr);
+    // Made in the editor's small type, then pulled up to be read across
+    // the room.
+    formula->setTransform(QTransform::fromScale(3, 3));
+    add(formula);
+    // The sound of a tuning fork, its file in the folder given.
+    auto *media = CustomMediaItem::createForFile(writeMediaFile(mediaFolder), QPointF(960, 720), nullptr);
+    add(media);
     return items;
 }
 
@@ -190,5 +265,6 @@ QList<int> LessonPage::kinds()
             CustomItemTypeChemistryEquipment, CustomItemTypeSmallCar,   CustomItemTypeLever,
             CustomItemTypeInclinePlane, CustomItemTypeSpring,           CustomItemTypePixmap,
             CustomItemTypeHistogram,    CustomItemTypePieChart,         CustomItemTypeText,
-            CustomItemTypeMathFunction, CustomItemTypeSwf,              CustomItemTypeMask};
+            CustomItemTypeMathFunction, CustomItemTypeSwf,              CustomItemTypeMask,
+            CustomItemTypeTable,        CustomItemTypeMathFormula,      CustomItemTypeMedia};
 }

@@ -263,6 +263,34 @@
         <source>Shapes</source>
         <translation>Formen</translation>
     </message>
+    <message>
+        <source>Text box</source>
+        <translation>Textfeld</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Füllen</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Abdeckung</translation>
+    </message>
+    <message>
+        <source>Clipboard picture</source>
+        <translation>Bild aus der Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Print part</source>
+        <translation>Ausschnitt drucken</translation>
+    </message>
+    <message>
+        <source>Formula</source>
+        <translation>Formel</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>
@@ -334,6 +362,21 @@
     <message>
         <source>Quit</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>FormulatorEditor</name>
+    <message>
+        <source>Formula Editor</source>
+        <translation>Formeleditor</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -522,6 +565,62 @@
         <source>Compasses</source>
         <translation>Zirkel</translation>
     </message>
+    <message>
+        <source>Me&amp;dia...</source>
+        <translation>Medie&amp;n...</translation>
+    </message>
+    <message>
+        <source>Insert media</source>
+        <translation>Medien einfügen</translation>
+    </message>
+    <message>
+        <source>Audio and video</source>
+        <translation>Audio und Video</translation>
+    </message>
+    <message>
+        <source>HTML pa&amp;ge...</source>
+        <translation>HTML-&amp;Seite...</translation>
+    </message>
+    <message>
+        <source>Insert HTML page</source>
+        <translation>HTML-Seite einfügen</translation>
+    </message>
+    <message>
+        <source>HTML pages (*.html *.htm)</source>
+        <translation>HTML-Seiten (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>F&amp;ormula...</source>
+        <translation>&amp;Formel...</translation>
+    </message>
+    <message>
+        <source>T&amp;able</source>
+        <translation>Tab&amp;elle</translation>
+    </message>
+    <message>
+        <source>%1 rows, %2 columns</source>
+        <translation>%1 Zeilen, %2 Spalten</translation>
+    </message>
+    <message>
+        <source>&amp;Other size...</source>
+        <translation>&amp;Andere Größe...</translation>
+    </message>
+    <message>
+        <source>The HTML page %1 could not be read.</source>
+        <translation>Die HTML-Seite %1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Insert table</source>
+        <translation>Tabelle einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Rows:</source>
+        <translation>&amp;Zeilen:</translation>
+    </message>
+    <message>
+        <source>&amp;Columns:</source>
+        <translation>&amp;Spalten:</translation>
+    </message>
 </context>
 <context>
     <name>ItemMenu</name>
@@ -658,10 +757,80 @@
     </message>
 </context>
 <context>
+    <name>MathMLRenderer</name>
+    <message>
+        <source>The formula is empty</source>
+        <translation>Die Formel ist leer</translation>
+    </message>
+    <message>
+        <source>A formula takes no document type declaration</source>
+        <translation>Eine Formel hat keine Dokumenttyp-Deklaration</translation>
+    </message>
+    <message>
+        <source>The formula must be one &lt;math&gt; element</source>
+        <translation>Die Formel muss ein einziges &lt;math&gt;-Element sein</translation>
+    </message>
+    <message>
+        <source>The formula is too large to show</source>
+        <translation>Die Formel ist zu groß für die Anzeige</translation>
+    </message>
+</context>
+<context>
     <name>MediaTool</name>
     <message>
         <source>Form</source>
         <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>QFormulatorMainWindow</name>
+    <message>
+        <source>Fraction</source>
+        <translation>Bruch</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Potenz</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Square root</source>
+        <translation>Quadratwurzel</translation>
+    </message>
+    <message>
+        <source>Root</source>
+        <translation>Wurzel</translation>
+    </message>
+    <message>
+        <source>Sum</source>
+        <translation>Summe</translation>
+    </message>
+    <message>
+        <source>Integral</source>
+        <translation>Integral</translation>
+    </message>
+    <message>
+        <source>Brackets</source>
+        <translation>Klammern</translation>
+    </message>
+    <message>
+        <source>Formula</source>
+        <translation>Formel</translation>
+    </message>
+    <message>
+        <source>MathML, for example &lt;math&gt;&lt;mi&gt;x&lt;/mi&gt;&lt;/math&gt;</source>
+        <translation>MathML, zum Beispiel &lt;math&gt;&lt;mi&gt;x&lt;/mi&gt;&lt;/math&gt;</translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation>Griechisch</translation>
+    </message>
+    <message>
+        <source>Line %1, column %2: %3</source>
+        <translation>Zeile %1, Spalte %2: %3</translation>
     </message>
 </context>
 <context>
@@ -811,7 +980,11 @@
     </message>
     <message>
         <source>Circle</source>
-        <translation type="unfinished">Kreis</translation>
+        <translation>Kreis</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>Tabelle</translation>
     </message>
 </context>
 <context>

@@ -263,6 +263,34 @@
         <source>Shapes</source>
         <translation>图形</translation>
     </message>
+    <message>
+        <source>Text box</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>遮罩</translation>
+    </message>
+    <message>
+        <source>Clipboard picture</source>
+        <translation>剪贴板图片</translation>
+    </message>
+    <message>
+        <source>Print part</source>
+        <translation>打印局部</translation>
+    </message>
+    <message>
+        <source>Formula</source>
+        <translation>公式</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>
@@ -334,6 +362,21 @@
     <message>
         <source>Quit</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>FormulatorEditor</name>
+    <message>
+        <source>Formula Editor</source>
+        <translation>公式编辑器</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -522,6 +565,62 @@
         <source>Compasses</source>
         <translation>圆规</translation>
     </message>
+    <message>
+        <source>Me&amp;dia...</source>
+        <translation>媒体(&amp;D)...</translation>
+    </message>
+    <message>
+        <source>Insert media</source>
+        <translation>插入媒体</translation>
+    </message>
+    <message>
+        <source>Audio and video</source>
+        <translation>音频和视频</translation>
+    </message>
+    <message>
+        <source>HTML pa&amp;ge...</source>
+        <translation>HTML 页面(&amp;G)...</translation>
+    </message>
+    <message>
+        <source>Insert HTML page</source>
+        <translation>插入 HTML 页面</translation>
+    </message>
+    <message>
+        <source>HTML pages (*.html *.htm)</source>
+        <translation>HTML 页面 (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>F&amp;ormula...</source>
+        <translation>公式(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>T&amp;able</source>
+        <translation>表格(&amp;A)</translation>
+    </message>
+    <message>
+        <source>%1 rows, %2 columns</source>
+        <translation>%1 行 %2 列</translation>
+    </message>
+    <message>
+        <source>&amp;Other size...</source>
+        <translation>其他大小(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>The HTML page %1 could not be read.</source>
+        <translation>无法读取 HTML 页面 %1。</translation>
+    </message>
+    <message>
+        <source>Insert table</source>
+        <translation>插入表格</translation>
+    </message>
+    <message>
+        <source>&amp;Rows:</source>
+        <translation>行数(&amp;R):</translation>
+    </message>
+    <message>
+        <source>&amp;Columns:</source>
+        <translation>列数(&amp;C):</translation>
+    </message>
 </context>
 <context>
     <name>ItemMenu</name>
@@ -658,10 +757,80 @@
     </message>
 </context>
 <context>
+    <name>MathMLRenderer</name>
+    <message>
+        <source>The formula is empty</source>
+        <translation>公式为空</translation>
+    </message>
+    <message>
+        <source>A formula takes no document type declaration</source>
+        <translation>公式不能含有文档类型声明</translation>
+    </message>
+    <message>
+        <source>The formula must be one &lt;math&gt; element</source>
+        <translation>公式必须是一个 &lt;math&gt; 元素</translation>
+    </message>
+    <message>
+        <source>The formula is too large to show</source>
+        <translation>公式太大，无法显示</translation>
+    </message>
+</context>
+<context>
     <name>MediaTool</name>
     <message>
         <source>Form</source>
         <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>QFormulatorMainWindow</name>
+    <message>
+        <source>Fraction</source>
+        <translation>分数</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>幂</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>下标</translation>
+    </message>
+    <message>
+        <source>Square root</source>
+        <translation>平方根</translation>
+    </message>
+    <message>
+        <source>Root</source>
+        <translation>根式</translation>
+    </message>
+    <message>
+        <source>Sum</source>
+        <translation>求和</translation>
+    </message>
+    <message>
+        <source>Integral</source>
+        <translation>积分</translation>
+    </message>
+    <message>
+        <source>Brackets</source>
+        <translation>括号</translation>
+    </message>
+    <message>
+        <source>Formula</source>
+        <translation>公式</translation>
+    </message>
+    <message>
+        <source>MathML, for example &lt;math&gt;&lt;mi&gt;x&lt;/mi&gt;&lt;/math&gt;</source>
+        <translation>MathML，例如 &lt;math&gt;&lt;mi&gt;x&lt;/mi&gt;&lt;/math&gt;</translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation>希腊字母</translation>
+    </message>
+    <message>
+        <source>Line %1, column %2: %3</source>
+        <translation>第 %1 行，第 %2 列：%3</translation>
     </message>
 </context>
 <context>
@@ -811,7 +980,11 @@
     </message>
     <message>
         <source>Circle</source>
-        <translation type="unfinished">圆</translation>
+        <translation>圆</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>表格</translation>
     </message>
 </context>
 <context>

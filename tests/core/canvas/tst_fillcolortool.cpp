@@ -1,9 +1,13 @@
 // The fill tool through a real View: which kinds take the fill, locked
 // items, groups member by member with one command and one record each,
-// presses only, and undo.
+// tables cell by cell, presses only, and undo.
 #include "canvas/view.h"
 #include "canvas/workspace.h"
+#include "commands/changetableshapecommand.h"
 #include "commands/fillcolorcommand.h"
+#include "content/customtableitem.h"
+#include "content/customtablewidgetitem.h"
+#include "content/spreadsheetitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
 #include "boardinput.h"
@@ -13,6 +17,9 @@
 #include "testitem.h"
 #include "toolrecorder.h"
 
+#include "content/customproxywidget.h"
+#include <QGraphicsProxyWidget>
+#include <QHeaderView>
 #include <QtTest>
 
 namespace {
@@ -31,6 +38,26 @@ public:
 private:
     int m_type;
 };
+
+// The centre of a cell in scene coordinates, from the grid's own layout.
+QPointF cellCentre(CustomTableItem *table, int row, int column)
+{
+    CustomTableWidgetItem *grid = table->tableWidget();
+    const QPoint inViewport = grid->visualItemRect(grid->item(row, column)).center();
+    return table->proxy()->mapToScene(QPointF(grid->viewport()->mapTo(grid, inViewport)));
+}
+
+// The cells' background colours, row by row; invalid where none is set.
+QList<QColor> cellColours(CustomTableItem *table)
+{
+    QList<QColor> colours;
+    CustomTableWidgetItem *grid = table->tableWidget();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            colours << grid->cell(r, c)->backgroundColor();
+    }
+    return colours;
+}
 } // namespace
 
 class TestFillColorTool : public QObject
@@ -46,8 +73,16 @@ private slots:
     void lockedGroupKeepsItsMembers();
     void onlyPressesFill();
     void undoRestoresBrushAndFile();
+    void tableFillsTheCellUnderThePointer_data();
+    void tableFillsTheCellUnderThePointer();
+    void tableOutsideTheCells_data();
+    void tableOutsideTheCells();
+    void lockedTableKeepsItsCells();
+    void tableCellFillIsUndone();
 
 private:
+    // A 3 x 3 table whose grid covers (100, 100) to (460, 280).
+    CustomTableItem *tableOnPage();
     void click(const QPointF &p);
     // A 100 x 50 item of the kind on the page at pos.
     KindItem *kindAt(int type, const QPointF &pos);
@@ -226,6 +261,111 @@ void TestFillColorTool::undoRestoresBrushAndFile()
     m_fixture->stack.redo();
     QCOMPARE(item->brush(), QBrush(Qt::green));
     QCOMPARE(item->brushFile(), QStringLiteral("green.png"));
+}
+
+CustomTableItem *TestFillColorTool::tableOnPage()
+{
+    return CustomTableItem::createTable(3, 3, QRectF(100, 100, 360, 180), m_fixture->page->parentItem());
+}
+
+void TestFillColorTool::tableFillsTheCellUnderThePointer_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("top left") << 0 << 0;
+    QTest::newRow("middle") << 1 << 1;
+    QTest::newRow("bottom right") << 2 << 2;
+    QTest::newRow("top right") << 0 << 2;
+}
+
+void TestFillColorTool::tableFillsTheCellUnderThePointer()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+
+    CustomTableItem *table = tableOnPage();
+    const QImage before = renderPage(*m_fixture->page);
+    click(cellCentre(table, row, column));
+
+    // The brush's colour at the table's cell alpha, in that cell only.
+    QList<QColor> expected;
+    for (int i = 0; i < 9; ++i)
+        expected << (i == row * 3 + column ? QColor(0, 255, 0, CustomTableItem::CellColorAlpha) : QColor());
+    QCOMPARE(cellColours(table), expected);
+    // One undo step of the table's own; the table records no fill.
+    QCOMPARE(m_fixture->stack.count(), 1);
+    auto *command = dynamic_cast<const ChangeTableShapeCommand *>(m_fixture->stack.command(0));
+    QVERIFY(command);
+    QVERIFY(m_log->log.isEmpty());
+    QVERIFY(table->brush() != QBrush(Qt::green));
+
+    // What shows: the filled cell turned green, its neighbour did not change.
+    const QImage after = renderPage(*m_fixture->page);
+    const QPoint filled = cellCentre(table, row, column).toPoint();
+    const QColor shown = after.pixelColor(filled);
+    QVERIFY2(shown.green() > shown.red() + 60 && shown.green() > shown.blue() + 60,
+             qPrintable(shown.name(QColor::HexArgb)));
+    const QPoint neighbour = cellCentre(table, (row + 1) % 3, column).toPoint();
+    QCOMPARE(after.pixelColor(neighbour), before.pixelColor(neighbour));
+    QCoreApplication::processEvents();
+    QCOMPARE(UserAction::currentAction(), ActionFillColor);
+}
+
+void TestFillColorTool::tableOutsideTheCells_data()
+{
+    QTest::addColumn<QPointF>("point");
+
+    // The frame band around the grid.
+    QTest::newRow("left band") << QPointF(100 - CustomTableItem::FrameWidth / 2, 200);
+    QTest::newRow("bottom band") << QPointF(300, 280 + CustomTableItem::FrameWidth / 2);
+    // The grid's own headers.
+    QTest::newRow("column header") << QPointF(300, 102);
+    QTest::newRow("row header") << QPointF(102, 200);
+}
+
+void TestFillColorTool::tableOutsideTheCells()
+{
+    QFETCH(QPointF, point);
+
+    CustomTableItem *table = tableOnPage();
+    // The headers are where the test expects them.
+    QVERIFY(table->tableWidget()->horizontalHeader()->height() > 4);
+    QVERIFY(table->tableWidget()->verticalHeader()->width() > 4);
+    click(point);
+    QCOMPARE(cellColours(table), QList<QColor>() << QColor() << QColor() << QColor() << QColor() << QColor()
+                                                 << QColor() << QColor() << QColor() << QColor());
+    QCOMPARE(m_fixture->stack.count(), 0);
+    QVERIFY(m_log->log.isEmpty());
+}
+
+void TestFillColorTool::lockedTableKeepsItsCells()
+{
+    CustomTableItem *table = tableOnPage();
+    table->lock(true);
+    click(cellCentre(table, 1, 1));
+    QVERIFY(!table->tableWidget()->cell(1, 1)->backgroundColor().isValid());
+    QCOMPARE(m_fixture->stack.count(), 0);
+}
+
+void TestFillColorTool::tableCellFillIsUndone()
+{
+    CustomTableItem *table = tableOnPage();
+    table->tableWidget()->cell(1, 0)->setBackground(QColor(255, 0, 0, 150));
+    click(cellCentre(table, 1, 0));
+    QCOMPARE(table->tableWidget()->cell(1, 0)->backgroundColor(), QColor(0, 255, 0, 150));
+    GlobalPen::setBrush(QBrush(Qt::blue));
+    click(cellCentre(table, 0, 0));
+    QCOMPARE(m_fixture->stack.count(), 2);
+    m_fixture->stack.undo();
+    QVERIFY(!table->tableWidget()->cell(0, 0)->backgroundColor().isValid()
+            || table->tableWidget()->cell(0, 0)->backgroundColor().alpha() == 0);
+    m_fixture->stack.undo();
+    QCOMPARE(table->tableWidget()->cell(1, 0)->backgroundColor(), QColor(255, 0, 0, 150));
+    m_fixture->stack.redo();
+    QCOMPARE(table->tableWidget()->cell(1, 0)->backgroundColor(), QColor(0, 255, 0, 150));
+    m_fixture->stack.redo();
+    QCOMPARE(table->tableWidget()->cell(0, 0)->backgroundColor(), QColor(0, 0, 255, 150));
 }
 
 QTEST_MAIN(TestFillColorTool)

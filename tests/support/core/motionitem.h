@@ -30,8 +30,8 @@ public:
         painter->fillRect(boundingRect(), m_brush);
     }
 
-    bool gliding() const { return m_inertiaTimer->isActive(); }
-    int glideInterval() const { return m_inertiaTimer->interval(); }
+    using CustomAbstractItem::gliding;
+    int glideInterval() { return inertiaTimer()->interval(); }
     int trackSize() const { return m_track.size(); }
     QTransform transformBeforeChanged() const { return m_transformBeforeChanged; }
 
