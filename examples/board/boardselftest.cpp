@@ -1033,6 +1033,8 @@ void BoardSelfTest::checkFalseLoad()
 void BoardSelfTest::checkLanguages()
 {
     BoardLanguage *language = m_window->language();
+    // The lesson shows in each language.
+    m_window->showPage(m_lesson);
     const auto fileMenu = [this] {
         const QList<QAction *> menus = m_window->menuBar()->actions();
         return menus.isEmpty() ? QString() : menus.first()->text();

@@ -5,9 +5,9 @@
 #include "canvas/workspace.h"
 #include "content/chartdata.h"
 #include "content/custommathformulaitem.h"
+#include "content/customtextitem.h"
 #include "content/extensions.h"
 #include "content/formulatoreditor.h"
-#include "content/customtextitem.h"
 #include "instruments/mathfunctiontype.h"
 #include "instruments/measuretooltype.h"
 #include "lessonpage.h"
@@ -18,9 +18,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QSpinBox>
 #include <QGraphicsRectItem>
 #include <QImageReader>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QVariant>
 

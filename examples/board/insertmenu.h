@@ -12,8 +12,8 @@ class WorkSpace;
 // The board's Insert menu: files by type (pictures, audio and video,
 // Flash), an HTML page, a formula, tables, a caption, bar and pie charts,
 // the function plotters, the mask, the apparatus of the chemistry and
-// physics sets and the measuring instruments. The page shown inserts each near its middle, recorded and
-// undoable.
+// physics sets and the measuring instruments. The page shown inserts each
+// near its middle (an HTML page at its own place), recorded and undoable.
 class InsertMenu : public QMenu
 {
     Q_OBJECT
@@ -35,9 +35,6 @@ public:
     // A table of empty cells about the middle of page, through the page's
     // own table insertion (recorded and undoable); nothing on a locked page.
     static void insertTable(WorkSpace *page, int rows, int columns);
-    // The formula (its MathML and picture) about the middle of page,
-    // recorded and undoable; null for the empty formula or a locked page.
-    static CustomMathFormulaItem *insertFormula(WorkSpace *page, const QString &mathML, const QPixmap &picture);
 
     // Size of a new table's cells, and the most rows or columns the size
     // dialog offers.
@@ -46,6 +43,10 @@ public:
     static constexpr int MaxTableSide = 30;
 
 private:
+    // The formula (its MathML and picture) about the middle of page,
+    // recorded and undoable; null for the empty formula or a locked page.
+    static CustomMathFormulaItem *insertFormula(WorkSpace *page, const QString &mathML, const QPixmap &picture);
+
     // An entry that runs insert on the page shown; nothing without one.
     QAction *addPageAction(QMenu *menu, const QString &text, const QString &name,
                            std::function<void(WorkSpace *)> insert);
