@@ -3,13 +3,21 @@
 // after every point, for pen, brush and calligraphy strokes of 100, 1,000
 // and 10,000 points, on a straight track and on rows that sweep back across
 // the page. The figure "per_point" is seconds per point.
+//
+// The same cost, and the pen-up that finishes a stroke, on pages that already
+// hold 0, 1,000 or 5,000 finished strokes shown through the board's View:
+// neither may follow the size of the page.
+#include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "ink/custombrushlineitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/customwritingitem.h"
+#include "ink/inkstrokebuilder.h"
 
 #include <QApplication>
 #include <QGraphicsView>
+#include <QPixmapCache>
+#include <QTest>
 #include <QtMath>
 
 #include <benchmark/benchmark.h>
@@ -118,6 +126,99 @@ void inkArguments(benchmark::internal::Benchmark *b)
     }
 }
 BENCHMARK(BM_InkPerPoint)->Apply(inkArguments)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A shown View of 1920 x 1080 on a page of n finished pen strokes (short
+// words spread evenly over the view, each shown by its picture), with the
+// cache the example board sets.
+struct FilledPage
+{
+    explicit FilledPage(int strokes)
+    {
+        QPixmapCache::setCacheLimit(256 * 1024);
+        view.setFrameShape(QFrame::NoFrame);
+        view.resize(1920, 1080);
+        view.setWorkspace(&page);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            qWarning("the View was never shown; the figures measure nothing");
+        const int columns = 50;
+        const int rows = qMax(1, (strokes + columns - 1) / columns);
+        for (int s = 0; s < strokes; ++s) {
+            auto *item = new CustomWritingItem(page.parentItem());
+            item->setPen(QPen(QColor::fromHsv(s % 360, 200, 160), 3));
+            const QPointF origin((s % columns) * 38.4 + 2, (s / columns) * (1080.0 / rows) + 10);
+            for (int i = 0; i < 8; ++i)
+                item->addPoint(origin + QPointF(i * 4.5, 6 * qSin(i * 0.9 + s)));
+            item->redraw();
+        }
+        view.viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    WorkSpace page;
+    View view;
+};
+
+void BM_InkPerPointOnPage(benchmark::State &state)
+{
+    const int ink = int(state.range(0));
+    const int strokes = int(state.range(1));
+    const int points = 500;
+    FilledPage host(strokes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Stroke> stroke = makeStroke(ink, host.page.parentItem());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        qint64 time = 0;
+        for (int i = 0; i < points; ++i) {
+            stroke->add(trackPoint(Rows, i), time += 8);
+            QCoreApplication::processEvents();
+        }
+        state.PauseTiming();
+        stroke.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["per_point"] =
+        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel(std::string(InkNames[ink]) + ", rows, " + std::to_string(points) + " points, View on a page of "
+                   + std::to_string(strokes) + " strokes; per_point is seconds per point");
+}
+
+void pageArguments(benchmark::internal::Benchmark *b)
+{
+    for (int ink : {Pen3, Brush12}) {
+        for (int strokes : {0, 1000, 5000})
+            b->Args({ink, strokes});
+    }
+}
+BENCHMARK(BM_InkPerPointOnPage)->Apply(pageArguments)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Finishing a 30-point pen stroke (its picture is made) and the repaint
+// that follows, on a shown page of n strokes.
+void BM_PenUpWithView(benchmark::State &state)
+{
+    FilledPage host(int(state.range(0)));
+    int s = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *item = new CustomWritingItem(host.page.parentItem());
+        item->setPen(QPen(Qt::black, 3));
+        ++s;
+        for (int i = 0; i < 30; ++i)
+            item->addPoint(QPointF(400 + i * 6.0, 500 + 20 * qSin(i * 0.5 + s)));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        item->redraw();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        InkPaint::dropItem(item);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel("per pen-up and repaint, View on a page of " + std::to_string(state.range(0)) + " strokes");
+}
+BENCHMARK(BM_PenUpWithView)->Arg(0)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "content/customswfitem.h"
 #include "content/formulatoreditor.h"
 #include "content/texttool.h"
+#include "ink/customcacheitem.h"
 #include "commands/additemcommand.h"
 #include "commands/addtogroupcommand.h"
 #include "commands/changeitemtransparencycommand.h"
@@ -318,9 +319,11 @@ void WorkSpace::paintSubtree(QPainter *painter, QGraphicsItem *root, QGraphicsIt
         for (QGraphicsItem *child : children) {
             const bool childBehind = (child->flags() & QGraphicsItem::ItemStacksBehindParent) || child->zValue() < 0;
             // Items that ignore transformations sit at a view's scale, not
-            // the item's: the cache pictures of the strokes are among them.
+            // the item's; the cache pictures of the strokes show a picture
+            // of what is painted here.
             if (childBehind != behind || !child->isVisibleTo(root)
-                || (child->flags() & QGraphicsItem::ItemIgnoresTransformations))
+                || (child->flags() & QGraphicsItem::ItemIgnoresTransformations)
+                || dynamic_cast<CustomCacheItem *>(child))
                 continue;
             const qreal childOpacity = (child->flags() & QGraphicsItem::ItemIgnoresParentOpacity)
                 ? child->opacity()

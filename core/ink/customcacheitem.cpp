@@ -13,7 +13,11 @@
 CustomCacheItem::CustomCacheItem(QGraphicsItem *parent)
     : QGraphicsPixmapItem(parent)
 {
-    setFlags(ItemIgnoresTransformations | ItemStacksBehindParent);
+    // The picture undoes its stroke's scale and rotation through its own
+    // transform rather than by ignoring transformations: the scene keeps
+    // such items out of its index and walks every one of them at each
+    // repaint, a cost that would follow the number of strokes on the page.
+    setFlags(ItemStacksBehindParent);
 }
 
 void CustomCacheItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -32,6 +36,15 @@ bool CustomCacheItem::renderOwner(CustomAbstractItem *owner)
     const QRectF r = owner->sceneBoundingRect();
     if (!qIsFinite(r.x()) || !qIsFinite(r.y()) || !qIsFinite(r.width()) || !qIsFinite(r.height()))
         return false;
+    // One picture pixel per scene unit: the inverse of the stroke's scene
+    // scale and rotation (the View never transforms).
+    const QTransform toScene = owner->sceneTransform();
+    const QTransform linear(toScene.m11(), toScene.m12(), toScene.m21(), toScene.m22(), 0, 0);
+    bool invertible = false;
+    const QTransform undo = linear.inverted(&invertible);
+    if (!invertible)
+        return false;
+    setTransform(undo);
     setPos(owner->mapFromScene(r.topLeft()));
     const QRect R = qt4ToRect(r);
     if (R.width() <= 0 || R.height() <= 0 || R.width() > MaxSide || R.height() > MaxSide

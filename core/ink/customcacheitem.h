@@ -9,7 +9,8 @@ class QGraphicsObject;
 class WorkSpace;
 
 // The picture child through which a finished ink stroke is shown: drawn one
-// pixmap pixel per device pixel, behind its stroke.
+// pixmap pixel per scene unit (so per View pixel), behind its stroke, its
+// own transform undoing the stroke's scale and rotation.
 class CORE_EXPORT CustomCacheItem : public QGraphicsPixmapItem
 {
 public:

@@ -133,6 +133,7 @@ bool CustomInkItem::copyCacheFrom(const CustomInkItem &other)
         return false;
     m_cache = new CustomCacheItem(this);
     m_cache->setPixmap(other.m_cache->pixmap());
+    m_cache->setTransform(other.m_cache->transform());
     m_cache->setPos(other.m_cache->pos());
     return true;
 }
@@ -141,6 +142,10 @@ void CustomInkItem::beginRedraw()
 {
     setCacheMode(NoCache);
     m_cacheValid = true;
+    // Finished, the stroke's children (its picture) lie within its bounds:
+    // a repaint that misses the stroke skips them, and so does a hit test
+    // that misses its shape.
+    setFlag(ItemContainsChildrenInShape, true);
     // The whole-stroke path grew silently; the scene index learns it here.
     prepareGeometryChange();
     *m_boundingRect = QRectF();

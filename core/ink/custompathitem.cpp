@@ -141,14 +141,22 @@ void CustomPathItem::setPath(const QPainterPath &path)
 
 double CustomPathItem::outlineMargin() const
 {
-    const double half = m_pen.widthF() / 2;
     // Square caps reach out diagonally; miter joins up to the limit.
     double reach = m_pen.capStyle() == Qt::SquareCap ? M_SQRT2 : 1.0;
     if (m_pen.joinStyle() == Qt::MiterJoin || m_pen.joinStyle() == Qt::SvgMiterJoin)
         reach = qMax(reach, m_pen.miterLimit());
-    // The brush nib draws copies shifted by up to a quarter of the width.
-    const double nib = m_style == PathStyleBrush ? m_pen.widthF() / 2 + 1 : 0;
-    return half * reach + nib + 1;
+    if (m_style == PathStyleBrush) {
+        // The nib (InkPaint::drawNib) strokes with a one-unit pen, in
+        // copies shifted by up to half of the truncated half width along
+        // both axes: a margin from the full width would repaint, and
+        // stroke again, several times the area the ink can reach. The
+        // pieces drawn for a repaint start and end their runs of copies
+        // outside it by BrushSeamRoom, since the antialiased ends of a run
+        // shade the overlapping copies unlike the same ink drawn in one.
+        const double shift = 0.5 * (int(m_pen.widthF()) / 2);
+        return shift + 0.5 * reach + 1 + BrushSeamRoom;
+    }
+    return m_pen.widthF() / 2 * reach + 1;
 }
 
 bool CustomPathItem::extendPath(const QPointF *control, const QPointF &end, bool anchored)

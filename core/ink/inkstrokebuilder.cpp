@@ -3,6 +3,7 @@
 #include "platform/coreplatform.h"
 #include "items/customabstractitem.h"
 #include "ink/customcacheitem.h"
+#include "ink/inkchunkgroup.h"
 #include "ink/inkindexanchor.h"
 #include "items/itemgeometry.h"
 
@@ -48,8 +49,10 @@ void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathS
         openChunk(seg, length, owner, style);
         return;
     }
-    if (currentChunk->extendPath(control, end, anchor != nullptr))
+    if (currentChunk->extendPath(control, end, anchor != nullptr)) {
         anchor->cover(currentChunk->boundingRect());
+        groups.last()->cover(currentChunk->boundingRect());
+    }
     m_chunkLength += length;
 }
 
@@ -69,7 +72,11 @@ void InkStrokeBuilder::openChunk(const QPainterPath &seg, double length, CustomA
     if (!anchor)
         anchor = new InkIndexAnchor(owner);
     anchor->cover(bounds);
-    currentChunk->setParentItem(owner);
+    // Chunks reach past the bounds the stroke has while it grows.
+    owner->setFlag(QGraphicsItem::ItemContainsChildrenInShape, false);
+    if (groups.isEmpty() || groups.last()->isFull())
+        groups.append(new InkChunkGroup(owner));
+    groups.last()->add(currentChunk);
     chunks.append(currentChunk);
     m_chunkLength = length;
 }
@@ -145,8 +152,10 @@ void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner,
 
 void InkStrokeBuilder::deleteChunks()
 {
-    for (CustomPathItem *chunk : qAsConst(chunks))
-        InkPaint::dropItem(chunk);
+    // A group leaves the scene with its chunks and deletes them.
+    for (InkChunkGroup *group : qAsConst(groups))
+        InkPaint::dropItem(group);
+    groups.clear();
     chunks.clear();
     currentChunk = nullptr;
     InkPaint::dropItem(anchor);

@@ -14,6 +14,7 @@
 
 class CustomAbstractItem;
 class QGraphicsItem;
+class InkChunkGroup;
 class InkIndexAnchor;
 class QPainter;
 class QRegion;
@@ -35,7 +36,7 @@ public:
     bool accept(const QPointF &stored);
     // After accept() with two or more points: extends the whole-stroke path
     // from prev to cur (item coordinates); with owner set, also the chunks,
-    // made as children of owner in the given style with its pen, opening a
+    // made under owner (in groups) in the given style with its pen, opening a
     // new one when the current one is longer than chunkLimit.
     void extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
                 CustomPathItem::PathStyle style, double chunkLimit);
@@ -46,7 +47,7 @@ public:
     // A stored point taken as item coordinates, with chunks.
     void addItemPoint(const QPointF &p, CustomAbstractItem *owner, CustomPathItem::PathStyle style,
                       double chunkLimit);
-    // Deletes the chunks; the stroke is finished.
+    // Deletes the chunks and their groups; the stroke is finished.
     void deleteChunks();
 
     // Length of one stroke piece, a line or (with control) a quadratic
@@ -55,7 +56,10 @@ public:
 
     QList<QPointF> points;
     QPainterPath path;
+    // Every chunk in order; each is a child of one of the groups, the
+    // groups children of the owner.
     QList<CustomPathItem *> chunks;
+    QList<InkChunkGroup *> groups;
     CustomPathItem *currentChunk = nullptr;
     // Covers the chunks in the scene's index while there are any; a child
     // of the owner.

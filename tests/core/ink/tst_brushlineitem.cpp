@@ -410,7 +410,9 @@ void TestBrushLineItem::copy()
     QCOMPARE(b->linkType(), LinkTypeExternal);
     QVERIFY(b->brushFile().isEmpty());
     QVERIFY(b->isCacheValid());
-    QCOMPARE(int(b->cacheItem()->flags()), 0x120);
+    // Stacked behind its stroke; the picture undoes the stroke's scale through
+    // its own transform rather than by ignoring transformations.
+    QCOMPARE(int(b->cacheItem()->flags()), 0x100);
     QCOMPARE(b->cacheItem()->pixmap().toImage(), item->cacheItem()->pixmap().toImage());
     QCOMPARE(b->cacheItem()->pos(), item->cacheItem()->pos());
     // The copy's pen sets the shared limit.

@@ -452,7 +452,9 @@ void TestCalligraphyItem::copy()
     QCOMPARE(d->lastStampScale(), item->lastStampScale());
     QCOMPARE(d->pen(), item->pen());
     QVERIFY(d->isCacheValid());
-    QCOMPARE(int(d->cacheItem()->flags()), 0x120);
+    // Stacked behind its stroke; the picture undoes the stroke's scale through
+    // its own transform rather than by ignoring transformations.
+    QCOMPARE(int(d->cacheItem()->flags()), 0x100);
     QCOMPARE(d->cacheItem()->pixmap().toImage(), item->cacheItem()->pixmap().toImage());
 }
 

@@ -165,7 +165,8 @@ void TestWritingItem::addPoint()
     // Short strokes fit one chunk that carries the whole stroke so far.
     QCOMPARE(item.chunks().size(), 1);
     CustomPathItem *chunk = item.chunks().first();
-    QCOMPARE(chunk->parentItem(), &item);
+    // Under the stroke, through the group that holds a run of its chunks.
+    QVERIFY(item.isAncestorOf(chunk));
     QCOMPARE(int(chunk->flags()), 0x100);
     QCOMPARE(chunk->pen(), item.pen());
     QCOMPARE(chunk->style(), CustomPathItem::PathStylePen);
@@ -274,7 +275,9 @@ void TestWritingItem::redrawRendersCache()
     QVERIFY(item->isCacheValid());
     QCOMPARE(item->opacity(), 0.5);
     CustomCacheItem *cache = item->cacheItem();
-    QCOMPARE(int(cache->flags()), 0x120);
+    // Stacked behind its stroke; the picture undoes the stroke's scale through
+    // its own transform rather than by ignoring transformations.
+    QCOMPARE(int(cache->flags()), 0x100);
     const QRectF r = item->sceneBoundingRect();
     QCOMPARE(cache->pixmap().size(), qt4ToRect(r).size());
     QCOMPARE(cache->pos(), item->mapFromScene(r.topLeft()));

@@ -1,0 +1,378 @@
+// Strokes on a page shown through a View: a finished stroke keeps its picture
+// within its bounds, so that repaints which miss the stroke may skip the
+// picture; the View's piecewise repaints show every stroke as a whole paint
+// does, also after moves and their undo; hit tests, selection and moves find
+// finished strokes and strokes being written; and the chunks of a stroke
+// being written are held in bounded groups that cover them.
+#include "canvas/view.h"
+#include "canvas/workspace.h"
+#include "commands/moveitemcommand.h"
+#include "ink/custombrushlineitem.h"
+#include "ink/customcacheitem.h"
+#include "ink/customchinesebrushlineitem.h"
+#include "ink/custompathitem.h"
+#include "ink/customwritingitem.h"
+#include "ink/inkchunkgroup.h"
+#include "pagefixture.h"
+#include "platform/coreplatform.h"
+
+#include <QScreen>
+#include <QUndoStack>
+#include <QtMath>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+enum Ink { Pen, Brush6, Brush12, Calligraphy };
+
+// A short wavy word of n points from origin.
+QList<QPointF> word(const QPointF &origin, int n = 12)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < n; ++i)
+        points << origin + QPointF(i * 7.0, 12 * qSin(i * 0.8));
+    return points;
+}
+
+CustomInkItem *finishedStroke(QGraphicsItem *parent, int ink, const QList<QPointF> &points)
+{
+    CustomInkItem *item = nullptr;
+    qint64 time = 1000;
+    switch (ink) {
+    case Pen: {
+        auto *w = new CustomWritingItem(parent);
+        w->setPen(QPen(Qt::darkBlue, 3));
+        for (const QPointF &p : points)
+            w->addPoint(p);
+        w->redraw();
+        item = w;
+        break;
+    }
+    case Brush6:
+    case Brush12: {
+        auto *b = new CustomBrushLineItem(parent);
+        b->setPen(QPen(Qt::darkRed, ink == Brush6 ? 6 : 12));
+        for (const QPointF &p : points)
+            b->addPoint(p);
+        b->redraw();
+        item = b;
+        break;
+    }
+    default: {
+        auto *c = new CustomChineseBrushLineItem(parent);
+        c->setPen(QPen(Qt::black, 30));
+        for (const QPointF &p : points)
+            c->addPoint(p, time += 40);
+        c->redraw();
+        item = c;
+        break;
+    }
+    }
+    return item;
+}
+
+// The pixels the viewport shows now, and those a paint of everything gives.
+int differingPixels(View &view)
+{
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != whole.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = whole.pixel(x, y);
+            differing += qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)))) > 8;
+        }
+    }
+    return differing;
+}
+
+int inkedPixels(const QImage &image, const QRect &area)
+{
+    int inked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            inked += qGray(image.pixel(x, y)) < 200;
+    }
+    return inked;
+}
+
+// A shown View of 600 x 400 on a host page.
+struct ShownPage : PageFixture
+{
+    ShownPage()
+    {
+        view.setFrameShape(QFrame::NoFrame);
+        view.resize(600, 400);
+        view.setWorkspace(page);
+        view.show();
+    }
+    View view;
+};
+
+} // namespace
+
+class TestInkOnPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void finishedStrokeHoldsItsPicture_data();
+    void finishedStrokeHoldsItsPicture();
+    void pictureUndoesTheStrokeScale();
+    void piecewiseRepaintsShowEveryStroke();
+    void movedStrokeLeavesNoTrace();
+    void hitTestsAndSelectionFindFinishedStrokes();
+    void chunkGroupsCoverTheStrokeBeingWritten_data();
+    void chunkGroupsCoverTheStrokeBeingWritten();
+};
+
+void TestInkOnPage::finishedStrokeHoldsItsPicture_data()
+{
+    QTest::addColumn<int>("ink");
+    QTest::newRow("pen") << int(Pen);
+    QTest::newRow("brush, width 6") << int(Brush6);
+    QTest::newRow("brush, width 12") << int(Brush12);
+    QTest::newRow("calligraphy") << int(Calligraphy);
+}
+
+void TestInkOnPage::finishedStrokeHoldsItsPicture()
+{
+    QFETCH(int, ink);
+    ShownPage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    CustomInkItem *item = finishedStroke(host.page->parentItem(), ink, word(QPointF(100, 100)));
+    QVERIFY(item->isCacheValid());
+    QVERIFY(item->cacheItem());
+    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    // Finished, the stroke declares that its children stay within it, and
+    // the picture does: the scene may skip it wherever it skips the stroke.
+    QVERIFY(item->flags() & QGraphicsItem::ItemContainsChildrenInShape);
+    const QRectF bounds = item->sceneBoundingRect();
+    const QRectF picture = item->cacheItem()->sceneBoundingRect();
+    QVERIFY2(bounds.adjusted(-1, -1, 1, 1).contains(picture),
+             qPrintable(QStringLiteral("%1 %2 %3 %4 in %5 %6 %7 %8")
+                            .arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())
+                            .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
+    // The picture is in the scene's index like any item: no item of the
+    // page ignores transformations.
+    QVERIFY(!(item->cacheItem()->flags() & QGraphicsItem::ItemIgnoresTransformations));
+}
+
+void TestInkOnPage::pictureUndoesTheStrokeScale()
+{
+    ShownPage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    auto *item = static_cast<CustomWritingItem *>(finishedStroke(host.page->parentItem(), Pen, word(QPointF(100, 100))));
+    item->setScale(2);
+    item->setRotation(20);
+    QVERIFY(item->cacheItem()->pixmap().isNull());
+    item->updateCacheItem();
+    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    // One picture pixel per scene unit, placed at the stroke's scene bounds.
+    const QTransform shown = item->cacheItem()->sceneTransform();
+    QVERIFY(qFuzzyCompare(shown.m11(), 1.0));
+    QVERIFY(qFuzzyCompare(shown.m22(), 1.0));
+    QVERIFY(qAbs(shown.m12()) < 1e-9);
+    QVERIFY(qAbs(shown.m21()) < 1e-9);
+    const QRectF bounds = item->sceneBoundingRect();
+    const QPointF corner = item->cacheItem()->mapToScene(QPointF(0, 0));
+    QVERIFY(qAbs(corner.x() - bounds.left()) < 1e-6);
+    QVERIFY(qAbs(corner.y() - bounds.top()) < 1e-6);
+    QCOMPARE(item->cacheItem()->pixmap().size(), qt4ToRect(bounds).size());
+    // The View shows the picture where the stroke is.
+    QCoreApplication::processEvents();
+    QCOMPARE(differingPixels(host.view), 0);
+    const QImage whole = host.view.grab().toImage();
+    QVERIFY(inkedPixels(whole, bounds.toAlignedRect().intersected(whole.rect())) > 50);
+}
+
+void TestInkOnPage::piecewiseRepaintsShowEveryStroke()
+{
+    ShownPage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    // Rows of finished strokes of every kind over the view.
+    int placed = 0;
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 5; ++column)
+            finishedStroke(host.page->parentItem(), placed++ % 4, word(QPointF(20 + column * 115, 40 + row * 60)));
+    }
+    QCoreApplication::processEvents();
+    host.view.viewport()->repaint();
+    // Small repaints in a grid over the view, each alone.
+    for (int y = 0; y < 400; y += 23) {
+        for (int x = 0; x < 600; x += 37)
+            host.view.viewport()->repaint(QRect(x, y, 19, 13));
+    }
+    QCOMPARE(differingPixels(host.view), 0);
+    // A new stroke written over them, repainted point by point: out along
+    // a wave, round a loop and back below.
+    auto *pen = new CustomBrushLineItem(host.page->parentItem());
+    pen->setPen(QPen(Qt::darkGreen, 12));
+    for (int i = 0; i < 300; ++i) {
+        const double t = i / 300.0 * 2 * M_PI;
+        pen->addPoint(QPointF(300 - 270 * qCos(t), 200 - 120 * qSin(t) + 10 * qSin(i * 0.4)));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(differingPixels(host.view), 0);
+    pen->redraw();
+    QCoreApplication::processEvents();
+    QCOMPARE(differingPixels(host.view), 0);
+    const QImage whole = host.view.grab().toImage();
+    // Every stroke shows: each cell of the grid has ink.
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 5; ++column)
+            QVERIFY(inkedPixels(whole, QRect(20 + column * 115, 25 + row * 60, 80, 30)) > 20);
+    }
+}
+
+void TestInkOnPage::movedStrokeLeavesNoTrace()
+{
+    ShownPage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    CustomInkItem *moved = finishedStroke(host.page->parentItem(), Brush12, word(QPointF(60, 80)));
+    finishedStroke(host.page->parentItem(), Pen, word(QPointF(300, 250)));
+    QCoreApplication::processEvents();
+    const QRect oldPlace = moved->sceneBoundingRect().toAlignedRect();
+    const QPointF from = moved->pos();
+    const QPointF to = from + QPointF(250, 150);
+    moved->setPos(to);
+    host.stack.push(new MoveItemCommand({moved}, from, to));
+    QCOMPARE(moved->pos(), to);
+    QCoreApplication::processEvents();
+    // What the viewport shows is what a whole paint gives: the old place is
+    // clean, the picture moved with its stroke.
+    QCOMPARE(differingPixels(host.view), 0);
+    QImage shown = host.view.screen()->grabWindow(host.view.winId()).toImage();
+    QCOMPARE(inkedPixels(shown, oldPlace), 0);
+    QVERIFY(inkedPixels(shown, moved->sceneBoundingRect().toAlignedRect()) > 50);
+    host.stack.undo();
+    QCOMPARE(moved->pos(), from);
+    QCoreApplication::processEvents();
+    QCOMPARE(differingPixels(host.view), 0);
+    shown = host.view.screen()->grabWindow(host.view.winId()).toImage();
+    QVERIFY(inkedPixels(shown, oldPlace) > 50);
+    host.stack.redo();
+    QCOMPARE(moved->pos(), to);
+    QCoreApplication::processEvents();
+    QCOMPARE(differingPixels(host.view), 0);
+}
+
+void TestInkOnPage::hitTestsAndSelectionFindFinishedStrokes()
+{
+    ShownPage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    QList<CustomInkItem *> strokes;
+    for (int ink : {Pen, Brush6, Brush12, Calligraphy})
+        strokes << finishedStroke(host.page->parentItem(), ink, word(QPointF(40 + ink * 130, 100)));
+    for (CustomInkItem *item : qAsConst(strokes)) {
+        QVERIFY(host.page->items(item->sceneBoundingRect()).contains(item));
+        // Selected by an area around it, and only it.
+        host.page->clearSelection();
+        QPainterPath area;
+        area.addRect(item->sceneBoundingRect().adjusted(-2, -2, 2, 2));
+        host.page->setSelectionArea(area, Qt::ContainsItemShape);
+        QCOMPARE(host.page->selectedItems(), QList<CustomAbstractItem *>({item}));
+    }
+    // Each finished stroke is found at a point of its own ink, with its
+    // picture child only below it.
+    for (CustomInkItem *item : qAsConst(strokes)) {
+        const QPainterPath ink = item->mapToScene(item->shape());
+        QPointF inside;
+        const QRectF r = ink.boundingRect();
+        bool found = false;
+        for (double x = r.left(); x < r.right() && !found; x += 1) {
+            for (double y = r.top(); y < r.bottom() && !found; y += 1) {
+                if (ink.contains(QPointF(x, y))) {
+                    inside = QPointF(x, y);
+                    found = true;
+                }
+            }
+        }
+        QVERIFY(found);
+        const QList<QGraphicsItem *> hits = host.page->items(inside);
+        QVERIFY(hits.contains(item));
+        const int at = hits.indexOf(item);
+        const int pictureAt = hits.indexOf(item->cacheItem());
+        QVERIFY(pictureAt == -1 || pictureAt > at);
+    }
+}
+
+void TestInkOnPage::chunkGroupsCoverTheStrokeBeingWritten_data()
+{
+    QTest::addColumn<int>("ink");
+    QTest::newRow("pen") << int(Pen);
+    QTest::newRow("brush, width 12") << int(Brush12);
+}
+
+void TestInkOnPage::chunkGroupsCoverTheStrokeBeingWritten()
+{
+    QFETCH(int, ink);
+    ShownPage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    CustomInkItem *item = nullptr;
+    std::function<void(const QPointF &)> add;
+    std::function<QList<CustomPathItem *>()> chunks;
+    if (ink == Pen) {
+        auto *w = new CustomWritingItem(host.page->parentItem());
+        w->setPen(QPen(Qt::black, 3));
+        add = [w](const QPointF &p) { w->addPoint(p); };
+        chunks = [w] { return w->chunks(); };
+        item = w;
+    } else {
+        auto *b = new CustomBrushLineItem(host.page->parentItem());
+        b->setPen(QPen(Qt::black, 12));
+        add = [b](const QPointF &p) { b->addPoint(p); };
+        chunks = [b] { return b->chunks(); };
+        item = b;
+    }
+    // Rows that sweep back, long enough for many chunks.
+    for (int i = 0; i < 1500; ++i)
+        add(QPointF(20 + (i % 90) * 6.0, 20 + (i / 90) * 22 + 5 * qSin(i * 0.3)));
+    QCoreApplication::processEvents();
+    const QList<CustomPathItem *> all = chunks();
+    QVERIFY(all.size() > InkChunkGroup::Capacity);
+    QHash<QGraphicsItem *, int> perGroup;
+    for (CustomPathItem *chunk : all) {
+        auto *group = dynamic_cast<InkChunkGroup *>(chunk->parentItem());
+        QVERIFY(group);
+        QCOMPARE(group->parentItem(), item);
+        ++perGroup[group];
+        // The group covers the chunk's bounds, so a repaint that skips the
+        // group misses no ink of the chunk.
+        QVERIFY(group->boundingRect().contains(chunk->mapRectToParent(chunk->boundingRect())));
+    }
+    for (int count : qAsConst(perGroup))
+        QVERIFY(count <= InkChunkGroup::Capacity);
+    // The groups keep to the order of the chunks: one run per group.
+    QGraphicsItem *last = nullptr;
+    int runs = 0;
+    for (CustomPathItem *chunk : all) {
+        if (chunk->parentItem() != last)
+            ++runs;
+        last = chunk->parentItem();
+    }
+    QCOMPARE(runs, perGroup.size());
+    // Hit tests find the stroke being written, never a group.
+    const QPointF onInk(20 + 40 * 6.0, 20 + 5 * qSin(40 * 0.3));
+    const QList<QGraphicsItem *> hits = host.page->items(QRectF(onInk - QPointF(3, 3), QSizeF(6, 6)));
+    QVERIFY(hits.contains(item));
+    for (QGraphicsItem *hit : hits)
+        QVERIFY(!dynamic_cast<InkChunkGroup *>(hit));
+    // The View shows what a whole paint shows.
+    QCOMPARE(differingPixels(host.view), 0);
+    // Finished: no chunk and no group is left, only the picture.
+    if (ink == Pen)
+        static_cast<CustomWritingItem *>(item)->redraw();
+    else
+        static_cast<CustomBrushLineItem *>(item)->redraw();
+    QVERIFY(chunks().isEmpty());
+    QCOMPARE(item->QGraphicsItem::childItems(), QList<QGraphicsItem *>({item->cacheItem()}));
+    QCoreApplication::processEvents();
+    QCOMPARE(differingPixels(host.view), 0);
+}
+
+QTEST_MAIN(TestInkOnPage)
+#include "tst_inkonpage.moc"
