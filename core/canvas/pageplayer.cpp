@@ -22,6 +22,7 @@
 #include <QGraphicsRectItem>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QSet>
 #include <QTime>
@@ -111,9 +112,15 @@ PagePlayer::PagePlayer(QWidget *parent, Qt::WindowFlags flags)
     // The rebuilt page fills the player, as the recorded one filled its View.
     m_view->setFrameShape(QFrame::NoFrame);
     // Created after the View so that it lies above it and keeps input away
-    // from the replayed page.
+    // from the replayed page. It is white at an alpha of 1 in 255: a widget
+    // that takes the input, nearly invisible over the replay. Set through
+    // the palette, since a style sheet reads "rgba(..., 1)" as fully opaque
+    // and "rgb(..., 1)" drops the alpha.
     overlay = new QWidget(this);
-    overlay->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 1)"));
+    QPalette palette = overlay->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 255, 1));
+    overlay->setPalette(palette);
+    overlay->setAutoFillBackground(true);
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &PagePlayer::parseFile);
 }

@@ -25,9 +25,6 @@ ReplayDialog::ReplayDialog(QWidget *parent)
 {
     setWindowTitle(tr("Replay"));
     m_player = new PagePlayer(this);
-    // The player's mask keeps input off the replayed page; it must not hide
-    // the page as well.
-    m_player->mask()->setStyleSheet(QStringLiteral("background: transparent"));
 
     m_pause = new QPushButton(tr("Pause"), this);
     auto *stop = new QPushButton(tr("Stop"), this);

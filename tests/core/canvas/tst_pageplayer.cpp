@@ -107,6 +107,7 @@ class TestPagePlayer : public QObject
 private slots:
     void initTestCase();
     void overlayCoversTheView();
+    void replayShowsThroughTheOverlay();
     void oneRecord();
     void stepMerging_data();
     void stepMerging();
@@ -148,6 +149,33 @@ void TestPagePlayer::overlayCoversTheView()
     QCOMPARE(player.view()->geometry(), QRect(0, 0, 300, 200));
     // Input reaches the overlay, not the replayed page.
     QCOMPARE(player.childAt(150, 100), player.mask());
+}
+
+// The overlay takes the input but lets the replay show: the player's
+// picture is the replayed page's, within the one step of white it adds.
+void TestPagePlayer::replayShowsThroughTheOverlay()
+{
+    ReplayRig rig;
+    const QColor background(30, 90, 200);
+    rig.page->setBackgroundColor(background);
+    rig.writePen(line({100, 300}, {700, 300}, 20), ink(Qt::black, 12));
+    rig.player.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.player));
+    QVERIFY(rig.replay());
+    QCOMPARE(rig.player.childAt(400, 150), rig.player.mask());
+    QVERIFY(!rig.player.mask()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    const QImage shown = rig.player.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), QSize(ReplayRig::Width, ReplayRig::Height));
+    const QImage page = rig.player.view()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(page.size(), shown.size());
+    // The page's colour and its stroke come through.
+    const QColor blank = shown.pixelColor(400, 150);
+    QVERIFY2(qAbs(blank.red() - background.red()) <= 1 && qAbs(blank.green() - background.green()) <= 1
+                 && qAbs(blank.blue() - background.blue()) <= 1,
+             qPrintable(blank.name()));
+    QVERIFY2(qGray(shown.pixel(400, 300)) < 10, qPrintable(shown.pixelColor(400, 300).name()));
+    QCOMPARE(ReplayRig::differingPixels(shown, page, 1), 0);
 }
 
 void TestPagePlayer::oneRecord()
