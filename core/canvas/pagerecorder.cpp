@@ -1,5 +1,6 @@
 #include "canvas/pagerecorder.h"
 
+#include "canvas/fillcolortool.h"
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"
 #include "platform/coreplatform.h"
@@ -222,6 +223,11 @@ void PageRecorder::createItem(QGraphicsItem *item)
     // The flag is set only for an effect the reader can rebuild, so a
     // reader never loses its place on an effect of another class.
     writeGraphicsEffectField(s, custom->graphicsEffect());
+    // The creation record of a fillable kind carries no brush (the mask's
+    // does), so a shape reported with its fill already set would replay
+    // empty. The fill follows as the record the fill tool writes.
+    if (FillColorTool::isFillable(type) && type != CustomItemTypeMask && custom->brush().style() != Qt::NoBrush)
+        fillColor(custom->id(), custom->brush());
 }
 
 void PageRecorder::writeStroke(RecordOp op, const QList<QUuid> &ids, const QList<QPointF> &points)

@@ -131,7 +131,8 @@ public:
     // Roam delta in scene coordinates.
     virtual void roam(const QPointF &delta);
     // The creation record of a new item: the table's row for its type, or
-    // CustomItemTypeUnknown alone.
+    // CustomItemTypeUnknown alone. A fillable shape that has a fill already
+    // gets a fill record after it.
     virtual void createItem(QGraphicsItem *item);
 
     // One new scene point per stroke being drawn: the i-th id goes with the

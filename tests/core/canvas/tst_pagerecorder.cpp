@@ -10,6 +10,8 @@
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
 #include "records/variant.h"
+#include "content/custommaskitem.h"
+#include "shapes/custompolygonitem.h"
 #include "recordtestkind.h"
 #include "testitem.h"
 
@@ -147,6 +149,8 @@ private slots:
     void creationRecords_data();
     void creationRecords();
     void creationTableIsOpen();
+    void filledShapeCreation_data();
+    void filledShapeCreation();
     void copyItems();
     void payloadsMatchQtEncodings();
     void flushAtThreshold();
@@ -452,9 +456,72 @@ void TestPageRecorder::creationRecords()
     QCOMPARE(oracle([&](QDataStream &s) { s << pen; }).size(), 115 + 8 * dashes);
 }
 
+void TestPageRecorder::filledShapeCreation_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QBrush>("brush");
+    QTest::addColumn<bool>("fillRecord");
+    const QBrush green(QColor(40, 180, 90));
+    QTest::newRow("filled polygon") << int(CustomItemTypePolygon) << green << true;
+    QTest::newRow("polygon without fill") << int(CustomItemTypePolygon) << QBrush() << false;
+    // The mask's creation record holds its brush already.
+    QTest::newRow("filled mask") << int(CustomItemTypeMask) << green << false;
+}
+
+// A shape reported with its fill set is followed by the fill record; the
+// creation record itself keeps its bytes and the fill adds no step.
+void TestPageRecorder::filledShapeCreation()
+{
+    QFETCH(int, type);
+    QFETCH(QBrush, brush);
+    QFETCH(bool, fillRecord);
+    std::unique_ptr<CustomAbstractItem> item;
+    if (type == CustomItemTypeMask) {
+        auto *mask = new CustomMaskItem;
+        mask->setRect(QRectF(0, 0, 30, 20));
+        item.reset(mask);
+    } else {
+        auto *polygon = new CustomPolygonItem(PolygonTypeRectangle);
+        polygon->setPen(QPen(Qt::black, 3));
+        polygon->setPolygon(QPolygonF({QPointF(0, 0), QPointF(40, 0), QPointF(40, 30), QPointF(0, 30)}));
+        item.reset(polygon);
+    }
+    item->setId(IdA);
+    item->setPos(1.5, -2);
+    item->setBrush(brush);
+
+    PageRecorder recorder(QUuid::createUuid());
+    recorder.createItem(item.get());
+    QCOMPARE(recorder.recordCount(), 1);
+    const QByteArray bytes = flushed(recorder);
+    // The creation record, unchanged by the fill.
+    const QByteArray plain = oracle([&](QDataStream &s) {
+        s << qint32(RecordOpCreateItem) << qint32(type) << IdA << QPointF(1.5, -2) << double(0);
+        if (type == CustomItemTypeMask) {
+            s << static_cast<CustomMaskItem *>(item.get())->rect() << brush;
+        } else {
+            auto *polygon = static_cast<CustomPolygonItem *>(item.get());
+            s << polygon->pen() << qint32(polygon->polygonType()) << polygon->polygon();
+        }
+        s << false;
+    });
+    QVERIFY(bytes.startsWith(plain));
+    // Opcode 41, the id, then a solid brush as Qt 4.8 streams it: style,
+    // colour (model, alpha, red, green, blue, pad) and an identity transform.
+    const QByteArray fill = QByteArray("00000029") + HexA + "01" "01" "ffff" "2828" "b4b4" "5a5a" "0000"
+        "3ff0000000000000" "0000000000000000" "0000000000000000"
+        "0000000000000000" "3ff0000000000000" "0000000000000000"
+        "0000000000000000" "0000000000000000" "3ff0000000000000";
+    QCOMPARE(bytes.mid(plain.size()).toHex(), fillRecord ? fill : QByteArray());
+    if (fillRecord)
+        QCOMPARE(oracle([&](QDataStream &s) { s << qint32(RecordOpFillColor) << IdA << brush; }).toHex(), fill);
+}
+
 void TestPageRecorder::creationTableIsOpen()
 {
     TestItem plain;
+    // Unfilled: a filled shape has a fill record after its creation record.
+    plain.setBrush(QBrush());
     plain.setPos(3, 4);
     plain.setZValue(2);
     ChartLikeItem chart;

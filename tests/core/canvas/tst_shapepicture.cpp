@@ -4,6 +4,8 @@
 #include "canvas/shapetool.h"
 #include "canvas/workspace.h"
 #include "platform/coreplatform.h"
+#include "shapes/customellipseitem.h"
+#include "shapes/custompolygonitem.h"
 #include "shapes/shapetypes.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"
@@ -30,6 +32,10 @@ private slots:
     void cleanup();
     void sameAfterUndoRedoSaveLoadReplay_data();
     void sameAfterUndoRedoSaveLoadReplay();
+    void fillShowsInReplay_data();
+    void fillShowsInReplay();
+    void filledOnCreationReplaysFilled_data();
+    void filledOnCreationReplaysFilled();
 };
 
 void TestShapePicture::initTestCase()
@@ -146,6 +152,106 @@ void TestShapePicture::sameAfterUndoRedoSaveLoadReplay()
     QCOMPARE(ReplayRig::differingPixels(ReplayRig::render(&loaded), drawn), 0);
 
     QCOMPARE(rig.replayAndCompare(), 0);
+}
+
+void TestShapePicture::fillShowsInReplay_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<Drawing>("drawing");
+    QTest::newRow("free polygon") << ActionPolygon << int(PolygonTypeFree) << Drawing::Clicks;
+    QTest::newRow("rectangle") << ActionPolygon << int(PolygonTypeRectangle) << Drawing::Drag;
+    QTest::newRow("pentagon") << ActionPolygon << int(PolygonTypePentagon) << Drawing::Drag;
+    QTest::newRow("ellipse") << ActionEllipse << 0 << Drawing::Drag;
+    QTest::newRow("cuboid") << ActionSolidFigure << int(SolidFigureTypeCuboid) << Drawing::Drag;
+}
+
+// A shape filled with the fill tool shows the same fill in the replay.
+void TestShapePicture::fillShowsInReplay()
+{
+    QFETCH(Action, action);
+    QFETCH(int, parameter);
+    QFETCH(Drawing, drawing);
+    ReplayRig rig;
+    QVERIFY(BoardInput::show(rig.view, rig.page));
+    QWindow *window = rig.view.windowHandle();
+    auto at = [&](const QPointF &p) { return BoardInput::windowPoint(rig.view, p); };
+    const QPointF from(230, 170);
+    const QPointF to(470, 390);
+    ShapeTool::choose({action, parameter, ""});
+    QCoreApplication::processEvents();
+    if (drawing == Drawing::Clicks) {
+        for (const QPointF &p : {from, QPointF(to.x(), from.y()), to, QPointF(from.x(), to.y()), from + QPointF(2, 1)}) {
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(p));
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(p));
+        }
+    } else {
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(from));
+        QTest::mouseMove(window, at((from + to) / 2));
+        QTest::mouseMove(window, at(to));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(to));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.page->childItems().size(), 1);
+
+    const QColor fill(40, 180, 90);
+    GlobalPen::setBrush(QBrush(fill));
+    BoardInput::choose(ActionFillColor);
+    QCoreApplication::processEvents();
+    const QPointF inside = (from + to) / 2;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(inside));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(inside));
+    QCoreApplication::processEvents();
+    GlobalPen::setBrush(QBrush());
+
+    const QImage filled = ReplayRig::render(rig.page);
+    QCOMPARE(filled.pixelColor(inside.toPoint()), fill);
+    QVERIFY(rig.replay());
+    const QImage replayed = ReplayRig::render(rig.player.playerPage());
+    QCOMPARE(replayed.pixelColor(inside.toPoint()), fill);
+    QCOMPARE(ReplayRig::differingPixels(replayed, filled), 0);
+}
+
+void TestShapePicture::filledOnCreationReplaysFilled_data()
+{
+    QTest::addColumn<int>("polygonType");
+    QTest::newRow("rectangle") << int(PolygonTypeRectangle);
+    QTest::newRow("star") << int(PolygonTypeStar);
+    QTest::newRow("hexagon") << int(PolygonTypeHexagon);
+    // -1: an ellipse, reported by its maker.
+    QTest::newRow("ellipse") << -1;
+}
+
+// A shape that has its fill before it is reported (made by code rather
+// than by the fill tool) shows the fill in the replay too.
+void TestShapePicture::filledOnCreationReplaysFilled()
+{
+    QFETCH(int, polygonType);
+    ReplayRig rig;
+    const QColor fill(250, 200, 40);
+    const QPointF from(230, 170);
+    const QPointF to(470, 390);
+    const QPointF inside = (from + to) / 2;
+    if (polygonType >= 0) {
+        auto *polygon = new CustomPolygonItem(PolygonType(polygonType), rig.page->parentItem());
+        polygon->setPen(QPen(Qt::black, 3));
+        polygon->setBrush(fill);
+        polygon->setStartPoint(from);
+        polygon->drawPolygon(to);
+        QVERIFY(polygon->endDraw(to));
+    } else {
+        auto *ellipse = new CustomEllipseItem(QRectF(from, to), rig.page->parentItem());
+        ellipse->setPen(QPen(Qt::black, 3));
+        ellipse->setBrush(fill);
+        rig.recorder()->createItem(ellipse);
+    }
+    const QImage drawn = ReplayRig::render(rig.page);
+    QCOMPARE(drawn.pixelColor(inside.toPoint()), fill);
+
+    QVERIFY(rig.replay());
+    const QImage replayed = ReplayRig::render(rig.player.playerPage());
+    QCOMPARE(replayed.pixelColor(inside.toPoint()), fill);
+    QCOMPARE(ReplayRig::differingPixels(replayed, drawn), 0);
 }
 
 QTEST_MAIN(TestShapePicture)
