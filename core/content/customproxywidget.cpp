@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 
 CustomProxyWidget::CustomProxyWidget(QGraphicsItem *parent, Qt::WindowFlags flags)
     : QGraphicsProxyWidget(parent, flags)
@@ -40,6 +41,11 @@ void CustomProxyWidget::forwardMouseEvent(QGraphicsSceneMouseEvent *event)
 void CustomProxyWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     if (!should_paint_item(qobject_cast<WorkSpace *>(scene()), this))
+        return;
+    // A scene rendered into a printer or picture asks every item near the
+    // target; a widget wholly outside the clip would be rendered through an
+    // empty pixmap, which fails with warnings.
+    if (painter->hasClipping() && !painter->clipBoundingRect().intersects(boundingRect()))
         return;
     QGraphicsProxyWidget::paint(painter, option, widget);
 }

@@ -33,7 +33,6 @@
 #include "shapes/shapetypes.h"
 #include "state/globalpen.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -42,7 +41,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QUndoStack>
-#include <QtMath>
 
 namespace {
 QPen outline(const QColor &colour, int width)
@@ -71,29 +69,6 @@ QPixmap landscape()
     return pixmap;
 }
 
-// A mono 16-bit PCM WAV of a 440 Hz tone, ms long at 8000 samples per
-// second: a sound the page can play without any media file of our own.
-bool writeTone(const QString &path, int ms)
-{
-    constexpr quint32 rate = 8000;
-    const quint32 samples = rate * quint32(ms) / 1000;
-    const quint32 dataBytes = samples * 2;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream s(&file);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + dataBytes);
-    s.writeRawData("WAVE", 4);
-    s.writeRawData("fmt ", 4);
-    s << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << dataBytes;
-    for (quint32 i = 0; i < samples; ++i)
-        s << qint16(8000 * qSin(2 * M_PI * 440 * i / rate));
-    return s.status() == QDataStream::Ok && file.flush();
-}
 } // namespace
 
 const QString LessonPage::FormulaMathML = QStringLiteral(
@@ -101,8 +76,16 @@ const QString LessonPage::FormulaMathML = QStringLiteral(
 
 QString LessonPage::writeMediaFile(const QString &folder)
 {
+    // Half a second of a 440 Hz tone shipped with the board: a sound the page
+    // can play without any media file of the user's. The page keeps a file
+    // name, so the tone is copied out of the resources.
     const QString file = QDir(folder).filePath(QStringLiteral("tone.wav"));
-    return writeTone(file, 500) ? file : QString();
+    QFile::remove(file);
+    if (!QFile::copy(QStringLiteral(":/sounds/tone.wav"), file))
+        return QString();
+    // Resource copies are read-only; the user may want to delete the folder.
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return file;
 }
 
 QPixmap LessonPage::formulaPicture(const QString &mathML)

@@ -2,6 +2,7 @@
 // PrintService: the dragged part fills the output, a cancelled dialog or a
 // click prints nothing, the frame goes and the tool before comes back.
 #include "canvas/printtool.h"
+#include "content/customtableitem.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "platform/printservice.h"
@@ -34,6 +35,13 @@ bool toPdf(QPrinter &printer)
     return true;
 }
 
+QStringList warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
 bool cancel(QPrinter &)
 {
     ++prepared;
@@ -52,6 +60,7 @@ private slots:
     void clickPrintsNothing();
     void frameFollowsThePointer();
     void partFillsTheOutput();
+    void widgetOutsideThePartIsNotDrawn();
 
 private:
     void drag(const QPointF &from, const QPointF &to);
@@ -185,6 +194,24 @@ void TestPrintTool::partFillsTheOutput()
     QCOMPARE(sheet.pixelColor(100, 150), QColor(Qt::red));
     QCOMPARE(sheet.pixelColor(300, 100), QColor(Qt::white));
     QCOMPARE(sheet.pixelColor(100, 300), QColor(Qt::white));
+}
+
+void TestPrintTool::widgetOutsideThePartIsNotDrawn()
+{
+    // A table is a widget on the page; away from the printed part it must
+    // not be asked to draw into the printer.
+    CustomTableItem *table = CustomTableItem::createTable(3, 3, QRectF(900, 500, 300, 200),
+                                                          m_fixture->page->parentItem());
+    QVERIFY(table);
+    auto *item = new TestItem(QRectF(0, 0, 100, 50), m_fixture->page->parentItem());
+    item->setPos(150, 150);
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    drag({100, 100}, {300, 250});
+    qInstallMessageHandler(previous);
+    QCOMPARE(prepared, 1);
+    QVERIFY(QFile(pdfPath).size() > 0);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestPrintTool)

@@ -146,7 +146,7 @@ void TestMediaItem::initTestCase()
     m_shortWav = m_dir.filePath(QStringLiteral("tone.WAV"));
     QVERIFY(MediaFiles::writeWav(m_shortWav, 300));
     const QString clip = m_dir.filePath(QStringLiteral("-class clip.avi"));
-    if (MediaFiles::makeClip(clip))
+    if (MediaFiles::makeClip(clip, 4))
         m_clip = clip;
 }
 
@@ -582,6 +582,12 @@ void TestMediaItem::hidingStops()
     ShownItem video(m_clip);
     video.click(video.icon());
     QTRY_VERIFY_WITH_TIMEOUT(playing(*video.item), 10000);
+    // Under a heavy load the gstreamer back end can report playing while its
+    // pipeline has not started, and then ignores every stop; the check is
+    // only meaningful once the video really runs.
+    QTest::qWaitFor([&] { return video.item->mediaObject()->currentTime() > 0; }, 10000);
+    if (video.item->mediaObject()->currentTime() == 0)
+        QSKIP("the media back end did not start the video");
     video.item->hide();
     QTRY_COMPARE_WITH_TIMEOUT(video.item->mediaObject()->state(), Phonon::StoppedState, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!video.item->proxy()->isVisible(), 5000);

@@ -414,7 +414,7 @@ void TestConfigFile::reportKeyRead()
     Config c;
     c.loadConfig();
     QCOMPARE(c.reportKey(), key);
-    for (const QString &line : qAsConst(CapturedLog::lines()))
+    for (const QString &line : CapturedLog::lines())
         QVERIFY2(!line.contains(QLatin1String("ZYXWVUTSRQ")), qPrintable(line));
     // Saving keeps the key out of the file but leaves the installer's entry.
     c.writeConfig();
@@ -458,7 +458,7 @@ void TestConfigFile::reportKeyBesideTheProgram()
     Config next;
     next.loadConfig();
     QCOMPARE(next.reportKey(), expected);
-    for (const QString &line : qAsConst(CapturedLog::lines())) {
+    for (const QString &line : CapturedLog::lines()) {
         QVERIFY2(!line.contains(QString::fromLatin1(program.left(20))), qPrintable(line));
         QVERIFY2(!line.contains(QString::fromLatin1(expected.left(20))), qPrintable(line));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -10,28 +12,47 @@ class CapturedLog
 public:
     CapturedLog()
     {
-        lines().clear();
+        {
+            QMutexLocker lock(&mutex());
+            captured().clear();
+        }
         m_previous = qInstallMessageHandler(record);
     }
     ~CapturedLog() { qInstallMessageHandler(m_previous); }
     CapturedLog(const CapturedLog &) = delete;
     CapturedLog &operator=(const CapturedLog &) = delete;
 
-    static QStringList &lines()
+    // A copy taken under the lock.
+    static QStringList lines()
     {
-        static QStringList captured;
-        return captured;
+        QMutexLocker lock(&mutex());
+        return captured();
     }
     // Lines that start with prefix.
     int count(const QString &prefix) const
     {
         int n = 0;
-        for (const QString &line : qAsConst(lines()))
+        const QStringList all = lines();
+        for (const QString &line : all)
             n += line.startsWith(prefix) ? 1 : 0;
         return n;
     }
 
 private:
-    static void record(QtMsgType, const QMessageLogContext &, const QString &text) { lines() << text; }
+    static QStringList &captured()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static void record(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        QMutexLocker lock(&mutex());
+        captured() << text;
+    }
     QtMessageHandler m_previous = nullptr;
 };
