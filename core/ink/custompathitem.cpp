@@ -149,12 +149,9 @@ double CustomPathItem::outlineMargin() const
         // The nib (InkPaint::drawNib) strokes with a one-unit pen, in
         // copies shifted by up to half of the truncated half width along
         // both axes: a margin from the full width would repaint, and
-        // stroke again, several times the area the ink can reach. The
-        // pieces drawn for a repaint start and end their runs of copies
-        // outside it by BrushSeamRoom, since the antialiased ends of a run
-        // shade the overlapping copies unlike the same ink drawn in one.
+        // stroke again, several times the area the ink can reach.
         const double shift = 0.5 * (int(m_pen.widthF()) / 2);
-        return shift + 0.5 * reach + 1 + BrushSeamRoom;
+        return shift + 0.5 * reach + 1;
     }
     return m_pen.widthF() / 2 * reach + 1;
 }
@@ -260,11 +257,17 @@ void CustomPathItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
 
 void CustomPathItem::exposedPieces(const QRectF &exposed, QPainterPath *part) const
 {
-    const double m = outlineMargin();
+    // The brush nib's copies are drawn in runs, one per run of pieces, and
+    // the antialiased ends of a run shade overlapping copies unlike the
+    // same ink drawn in one run: the runs drawn for a repaint start and
+    // end BrushSeamRoom outside it.
+    const double seam = m_style == PathStyleBrush ? BrushSeamRoom : 0;
+    const QRectF near = exposed.adjusted(-seam, -seam, seam, seam);
+    const double m = outlineMargin() + seam;
     const QRectF reach = exposed.adjusted(-m, -m, m, m);
     int end = -1;
     for (const Piece &piece : m_pieces) {
-        if (!exposed.intersects(piece.bounds))
+        if (!near.intersects(piece.bounds))
             continue;
         // A long straight piece (a jump back across the page) has wide
         // bounds but thin ink: it is left out unless the line itself

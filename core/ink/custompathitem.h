@@ -44,8 +44,8 @@ public:
     static constexpr double GrowthStep = 64.0;
     // Room anchored bounds keep around the ink, in item units.
     static constexpr double QuietRoom = 4.0;
-    // Room past the reach of the brush nib's ink that a brush piece's
-    // repaint area takes, in item units (see outlineMargin()).
+    // How far outside a repaint the brush pieces drawn for it reach, in
+    // item units (see exposedPieces()).
     static constexpr double BrushSeamRoom = 5.0;
 
     QRectF boundingRect() const override;

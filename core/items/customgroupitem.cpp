@@ -7,6 +7,7 @@
 #include "records/itemrecord.h"
 #include "commands/removefromgroupcommand.h"
 #include "records/recordreader.h"
+#include "items/toolitemprivate.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -139,6 +140,10 @@ void CustomGroupItem::addToGroup(CustomAbstractItem *item)
     item->setParentItem(this);
     item->setFlag(ItemStacksBehindParent, true);
     item->setFlag(ItemIsSelectable, false);
+    // Members are selected only through the group, so a member shows no
+    // frame or handles of its own: those it had while selected before
+    // joining go now rather than fading over the group's.
+    ToolItemPrivate::hideNow(item);
     item->setTransform(n);
 
     // Members of equal z stack in the order they were added: each earlier
@@ -153,6 +158,7 @@ void CustomGroupItem::addToGroup(CustomAbstractItem *item)
     prepareGeometryChange();
     *m_boundingRect |= t.mapRect(item->boundingRect() | item->childrenBoundingRect());
     update();
+    ToolItemPrivate::relayout(this);
     m_posList.append(item->pos());
 }
 
@@ -183,6 +189,7 @@ void CustomGroupItem::removeFromGroup(CustomAbstractItem *item)
     prepareGeometryChange();
     *m_boundingRect = childrenBoundingRect();
     update();
+    ToolItemPrivate::relayout(this);
 }
 
 void CustomGroupItem::removeAllFromGroup()

@@ -205,6 +205,18 @@ void ToolItemPrivate::startFade()
     fadeTimer()->start(m_fadeDuration / 10);
 }
 
+void ToolItemPrivate::hideNow(CustomAbstractItem *item)
+{
+    if (item && item->m_toolItemPrivate)
+        item->m_toolItemPrivate->showToolItems(false, false);
+}
+
+void ToolItemPrivate::relayout(CustomAbstractItem *item)
+{
+    if (item && item->m_toolItemPrivate)
+        item->m_toolItemPrivate->layoutToolItems();
+}
+
 QList<QGraphicsItem *> ToolItemPrivate::toolItems() const
 {
     QList<QGraphicsItem *> items;
@@ -298,6 +310,9 @@ void ToolItemPrivate::showToolItems(bool show, bool fade)
         startFade();
         return;
     }
+    // A fade still running would go on stepping items already hidden.
+    if (m_fadeTimer)
+        m_fadeTimer->stop();
     for (QGraphicsItem *item : toolItems())
         item->hide();
 }

@@ -63,6 +63,15 @@ public:
     // Starts the fade the owner asks for when it is deselected.
     void startFade();
 
+    // For an item that can no longer be selected on its own (a group
+    // member): its frame and handles go at once and a running fade ends.
+    // An item without a set gets none.
+    static void hideNow(CustomAbstractItem *item);
+    // Re-places the frame and handles of an item whose bounds changed
+    // without a move (a group that gained or lost a member); an item
+    // without a set gets none.
+    static void relayout(CustomAbstractItem *item);
+
 public slots:
     // One fade step.
     void animationHide();

@@ -57,6 +57,10 @@
 #include <cstdio>
 
 namespace {
+// How long a modal dialog may take to show or a step to finish before the
+// check fails: generous, for slow machines and sanitizer builds, where the
+// formula editor's first start alone takes seconds.
+constexpr int DialogPatienceMs = 30000;
 QtMessageHandler previousHandler = nullptr;
 QStringList warnings;
 // A warning the check under way expects: it is counted here instead of
@@ -237,7 +241,7 @@ void BoardSelfTest::checkReplay()
     dialog.play(page);
     QElapsedTimer timer;
     timer.start();
-    while (!finished && timer.elapsed() < 5000)
+    while (!finished && timer.elapsed() < DialogPatienceMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     check(finished, QStringLiteral("the replay of the page never finished"));
     check(rebuilt, QStringLiteral("the replay never rebuilt the page"));
@@ -1104,7 +1108,7 @@ void BoardSelfTest::answerDialog(const std::function<void()> &trigger, const std
             && dialog->windowHandle()->isExposed()) {
             answered = true;
             answer(dialog);
-        } else if (dialog && timer.elapsed() > 5000) {
+        } else if (dialog && timer.elapsed() > DialogPatienceMs) {
             stuck = true;
             if (auto *d = qobject_cast<QDialog *>(dialog))
                 d->reject();

@@ -19,6 +19,7 @@
 #include "platform/snapshotrunner.h"
 #include "records/itemrecord.h"
 #include "mediafiles.h"
+#include "livecopybuild.h"
 #include "pagefixture.h"
 #include "recordbytes.h"
 #include "replayrig.h"
@@ -895,42 +896,19 @@ void TestMediaItem::builderCopiesTheLivePicture()
     auto *live = new CustomMediaItem(source.page->parentItem());
     live->setMediaFile(QStringLiteral("/lessons/e.avi"), false);
     live->setSnapshot(filled(QSize(120, 90), QColor(50, 60, 70)));
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(CustomItemTypeMedia);
-    QVERIFY(row && row->build);
-    QVERIFY(!row->noZ);
-
-    QByteArray next;
-    {
-        auto s = makeCoreStream(&next, QIODevice::WriteOnly);
-        *s << qint32(0x5a5a5a5a);
-    }
-    PageFixture player;
-    QMap<QUuid, CustomAbstractItem *> items;
-    PlayerBuildContext context;
-    context.parent = player.page->parentItem();
-    context.sourcePage = source.page;
-    context.type = CustomItemTypeMedia;
-    context.id = live->id();
-    context.items = &items;
-    {
-        auto s = makeCoreStream(&next, QIODevice::ReadOnly);
-        auto *built = qobject_cast<CustomMediaItem *>(row->build(*s, context));
-        QVERIFY(built);
-        QCOMPARE(built->parentItem(), player.page->parentItem());
-        QCOMPARE(built->snapshot(), live->snapshot());
-        QCOMPARE(built->boundingRect(), QRectF(0, 0, 120, 90));
-        QVERIFY(!built->showsPlayIcon());
-        qint32 after = 0;
-        *s >> after;
-        QCOMPARE(after, qint32(0x5a5a5a5a));
-    }
+    LiveCopyBuild run(CustomItemTypeMedia, source.page, live->id());
+    QVERIFY(run.row() && run.row()->build);
+    QVERIFY(!run.row()->noZ);
+    auto *built = qobject_cast<CustomMediaItem *>(run.build());
+    QVERIFY(built);
+    QCOMPARE(built->parentItem(), run.player.page->parentItem());
+    QCOMPARE(built->snapshot(), live->snapshot());
+    QCOMPARE(built->boundingRect(), QRectF(0, 0, 120, 90));
+    QVERIFY(!built->showsPlayIcon());
+    QVERIFY(run.markerFollows());
     // No live item of that id, or the source page gone: nothing is made.
-    context.id = QUuid::createUuid();
-    auto s = makeCoreStream(&next, QIODevice::ReadOnly);
-    QVERIFY(!row->build(*s, context));
-    context.id = live->id();
-    context.sourcePage = nullptr;
-    QVERIFY(!row->build(*s, context));
+    QVERIFY(!run.build(QUuid::createUuid(), source.page));
+    QVERIFY(!run.build(live->id(), nullptr));
 }
 
 void TestMediaItem::replayCopiesTheLiveItem()

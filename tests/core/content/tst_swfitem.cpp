@@ -13,6 +13,7 @@
 #include "items/customitemtype.h"
 #include "platform/coreplatform.h"
 #include "records/itemrecord.h"
+#include "livecopybuild.h"
 #include "pagefixture.h"
 #include "recordbytes.h"
 #include "replayrig.h"
@@ -457,42 +458,19 @@ void TestSwfItem::builderCopiesTheLiveItem()
 {
     PageFixture source;
     auto *live = new CustomSwfItem(QStringLiteral("/lessons/e.swf"), source.page->parentItem());
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(CustomItemTypeSwf);
-    QVERIFY(row && row->build);
-    QVERIFY(!row->noZ);
-
-    QByteArray next;
-    {
-        auto s = makeCoreStream(&next, QIODevice::WriteOnly);
-        *s << qint32(0x5a5a5a5a);
-    }
-    PageFixture player;
-    QMap<QUuid, CustomAbstractItem *> items;
-    PlayerBuildContext context;
-    context.parent = player.page->parentItem();
-    context.sourcePage = source.page;
-    context.type = CustomItemTypeSwf;
-    context.id = live->id();
-    context.items = &items;
-    {
-        auto s = makeCoreStream(&next, QIODevice::ReadOnly);
-        auto *built = qobject_cast<CustomSwfItem *>(row->build(*s, context));
-        QVERIFY(built);
-        QCOMPARE(built->parentItem(), player.page->parentItem());
-        QCOMPARE(built->swfFile(), QStringLiteral("/lessons/e.swf"));
-        QCOMPARE(built->swfPlayer()->movieFile(), QStringLiteral("/lessons/e.swf"));
-        QVERIFY(built->swfPlayer() != live->swfPlayer());
-        qint32 after = 0;
-        *s >> after;
-        QCOMPARE(after, qint32(0x5a5a5a5a));
-    }
+    LiveCopyBuild run(CustomItemTypeSwf, source.page, live->id());
+    QVERIFY(run.row() && run.row()->build);
+    QVERIFY(!run.row()->noZ);
+    auto *built = qobject_cast<CustomSwfItem *>(run.build());
+    QVERIFY(built);
+    QCOMPARE(built->parentItem(), run.player.page->parentItem());
+    QCOMPARE(built->swfFile(), QStringLiteral("/lessons/e.swf"));
+    QCOMPARE(built->swfPlayer()->movieFile(), QStringLiteral("/lessons/e.swf"));
+    QVERIFY(built->swfPlayer() != live->swfPlayer());
+    QVERIFY(run.markerFollows());
     // No live item of that id, or the source page gone: nothing is made.
-    context.id = QUuid::createUuid();
-    auto s = makeCoreStream(&next, QIODevice::ReadOnly);
-    QVERIFY(!row->build(*s, context));
-    context.id = live->id();
-    context.sourcePage = nullptr;
-    QVERIFY(!row->build(*s, context));
+    QVERIFY(!run.build(QUuid::createUuid(), source.page));
+    QVERIFY(!run.build(live->id(), nullptr));
 }
 
 void TestSwfItem::replayCopiesTheLiveItem()

@@ -18,6 +18,7 @@
 #include "platform/coreplatform.h"
 #include "platform/trackclock.h"
 #include "records/itemrecord.h"
+#include "livecopybuild.h"
 #include "pagefixture.h"
 #include "recordbytes.h"
 #include "replayrig.h"
@@ -873,54 +874,31 @@ void TestTableItem::builderCopiesTheLiveTable()
     liveGrid->cell(1, 1)->setText(QStringLiteral("live"));
     liveGrid->cell(0, 2)->setImage(filled(Qt::red));
     liveGrid->addSpan(TableSpans::block(0, 0, 0, 1));
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(CustomItemTypeTable);
-    QVERIFY(row && row->build);
-    QVERIFY(!row->noZ);
-
-    QByteArray next;
-    {
-        auto s = makeCoreStream(&next, QIODevice::WriteOnly);
-        *s << qint32(0x5a5a5a5a);
-    }
-    PageFixture player;
-    QMap<QUuid, CustomAbstractItem *> items;
-    PlayerBuildContext context;
-    context.parent = player.page->parentItem();
-    context.sourcePage = source.page;
-    context.type = CustomItemTypeTable;
-    context.id = live->id();
-    context.items = &items;
-    {
-        auto s = makeCoreStream(&next, QIODevice::ReadOnly);
-        auto *built = qobject_cast<CustomTableItem *>(row->build(*s, context));
-        QVERIFY(built);
-        QCOMPARE(built->parentItem(), player.page->parentItem());
-        QVERIFY(!built->isDrawEnd());
-        QCOMPARE(built->boundingRect(), live->boundingRect());
-        CustomTableWidgetItem *grid = built->tableWidget();
-        QVERIFY(grid != liveGrid);
-        QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(grid->columnCount(), 3);
-        for (int c = 0; c < 3; ++c)
-            QCOMPARE(grid->columnWidth(c), liveGrid->columnWidth(c));
-        QCOMPARE(grid->cell(1, 1)->text(), QStringLiteral("live"));
-        QVERIFY(grid->cell(1, 1) != liveGrid->cell(1, 1));
-        QVERIFY(!grid->cell(0, 2)->image().isNull());
-        QCOMPARE(grid->columnSpan(0, 0), 2);
-        // Replayed tables are not finished: copying the sizes moved no corner.
-        QCOMPARE(built->endPos(), live->endPos());
-        QVERIFY(!built->isDrawEnd());
-        qint32 after = 0;
-        *s >> after;
-        QCOMPARE(after, qint32(0x5a5a5a5a));
-    }
+    LiveCopyBuild run(CustomItemTypeTable, source.page, live->id());
+    QVERIFY(run.row() && run.row()->build);
+    QVERIFY(!run.row()->noZ);
+    auto *built = qobject_cast<CustomTableItem *>(run.build());
+    QVERIFY(built);
+    QCOMPARE(built->parentItem(), run.player.page->parentItem());
+    QVERIFY(!built->isDrawEnd());
+    QCOMPARE(built->boundingRect(), live->boundingRect());
+    CustomTableWidgetItem *grid = built->tableWidget();
+    QVERIFY(grid != liveGrid);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->columnCount(), 3);
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(grid->columnWidth(c), liveGrid->columnWidth(c));
+    QCOMPARE(grid->cell(1, 1)->text(), QStringLiteral("live"));
+    QVERIFY(grid->cell(1, 1) != liveGrid->cell(1, 1));
+    QVERIFY(!grid->cell(0, 2)->image().isNull());
+    QCOMPARE(grid->columnSpan(0, 0), 2);
+    // Replayed tables are not finished: copying the sizes moved no corner.
+    QCOMPARE(built->endPos(), live->endPos());
+    QVERIFY(!built->isDrawEnd());
+    QVERIFY(run.markerFollows());
     // No live table of that id, or the source page gone: nothing is made.
-    context.id = QUuid::createUuid();
-    auto s = makeCoreStream(&next, QIODevice::ReadOnly);
-    QVERIFY(!row->build(*s, context));
-    context.id = live->id();
-    context.sourcePage = nullptr;
-    QVERIFY(!row->build(*s, context));
+    QVERIFY(!run.build(QUuid::createUuid(), source.page));
+    QVERIFY(!run.build(live->id(), nullptr));
 }
 
 void TestTableItem::replayCopiesTheLiveTable()

@@ -56,6 +56,8 @@ private slots:
     void goldenRecord();
     void corruptRecords();
     void copy();
+    void readBackLooksTheSame_data();
+    void readBackLooksTheSame();
     void creationRecordAndReplay();
 };
 
@@ -295,6 +297,72 @@ void TestSpringItem::copy()
     QVERIFY(!copy->isDragging());
     const QString missing = ShapeChecks::copiedLookDifferences(*copy, spring);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+}
+
+void TestSpringItem::readBackLooksTheSame_data()
+{
+    QTest::addColumn<double>("lens");
+    QTest::addColumn<double>("height");
+    // A new spring keeps the least height; a shape change sets it from lens.
+    QTest::newRow("new") << 100.0 << 240.0;
+    QTest::newRow("lens 130") << 130.0 << 250.0;
+    QTest::newRow("lens 400") << 400.0 << 520.0;
+}
+
+void TestSpringItem::readBackLooksTheSame()
+{
+    QFETCH(double, lens);
+    QFETCH(double, height);
+    WorkSpace page(0, 0, 200, 700);
+    auto *spring = new CustomSpringItem(page.parentItem());
+    if (lens != 100.0)
+        spring->changeShape(Variant(VariantKindReal, lens));
+    spring->setPos(60, 30);
+    QCOMPARE(spring->boundingRect(), QRectF(0, 0, 40, height));
+    const QRectF area(0, 0, 200, 700);
+    // The first paint puts the drawn bottom into lastPos, which the record
+    // keeps.
+    const QImage original = ShapePainting::render(&page, area, area.size().toSize());
+    const double bottom = CustomSpringItem::drawnBottomFor(lens);
+    QVERIFY(near(spring->lastPos().y(), bottom));
+
+    const QByteArray bytes = RecordBytes::write(spring);
+    WorkSpace other(0, 0, 200, 700);
+    QDataStream::Status status = QDataStream::Ok;
+    CustomAbstractItem *read = RecordBytes::read(bytes, other.parentItem(), &status);
+    QVERIFY(read);
+    auto *copy = static_cast<CustomSpringItem *>(read);
+    QCOMPARE(copy->lens(), lens);
+    QCOMPARE(copy->pos(), QPointF(60, 30));
+    // The bounds of a read spring follow the stored handle point: 20 below
+    // the drawn bottom. For a new spring that is 245.42 against 240, as a
+    // finished drag of it would give too.
+    QVERIFY(near(copy->boundingRect().height(), bottom + 20));
+    QCOMPARE(copy->boundingRect().topLeft(), QPointF(0, 0));
+    QCOMPARE(copy->boundingRect().width(), 40.0);
+
+    const QImage readBack = ShapePainting::render(&other, area, area.size().toSize());
+    QCOMPARE(readBack.size(), original.size());
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < original.height(); ++y) {
+        for (int x = 0; x < original.width(); ++x) {
+            if (original.pixel(x, y) != readBack.pixel(x, y))
+                ++differing;
+            if (original.pixel(x, y) != qRgb(255, 255, 255))
+                ++inked;
+        }
+    }
+    QVERIFY(inked > 500);
+    QCOMPARE(differing, 0);
+    // The red handle is drawn at the same place in both.
+    const QRect handle(60 + 15, 30 + int(bottom - 10), 6, 6);
+    int red = 0;
+    for (int y = handle.top(); y <= handle.bottom(); ++y) {
+        for (int x = handle.left(); x <= handle.right(); ++x)
+            red += ShapePainting::near(readBack.pixelColor(x, y), Qt::red, 60) ? 1 : 0;
+    }
+    QVERIFY(red > 0);
 }
 
 void TestSpringItem::creationRecordAndReplay()
