@@ -449,7 +449,15 @@ void TestArcItem::creationRecord()
     const QByteArray expected =
         TestFixtures::hex(TestFixtures::read(QStringLiteral("instruments/arc_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
-    QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
+    // The canonical arc is filled, so its fill record follows the creation
+    // record: opcode 41, the id and the solid green brush with an identity
+    // transform.
+    const QByteArray fill = QByteArray("00000029") + item.id().toRfc4122().toHex()
+        + "01" "01" "ffff" "0000" "8080" "0000" "0000"
+        "3ff0000000000000" "0000000000000000" "0000000000000000"
+        "0000000000000000" "3ff0000000000000" "0000000000000000"
+        "0000000000000000" "0000000000000000" "3ff0000000000000";
+    QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex() + fill);
 }
 
 void TestArcItem::builderRebuildsTheArc()
@@ -484,11 +492,18 @@ void TestArcItem::builderRebuildsTheArc()
     bool hasEffect = true;
     *in >> hasEffect;
     QVERIFY(!hasEffect);
+    const qint64 creationEnd = in->device()->pos();
+    // Then the fill record of the filled arc.
+    QBrush fill;
+    *in >> op >> id >> fill;
+    QCOMPARE(op, qint32(RecordOpFillColor));
+    QCOMPARE(id, item.id());
+    QCOMPARE(fill, item.brush());
     QVERIFY(in->atEnd());
 
     // A creation record cut inside the fields builds nothing.
     QByteArray cut = RecordBytes::creation(&item);
-    cut.chop(12);
+    cut.truncate(int(creationEnd) - 12);
     auto short_ = makeCoreStream(&cut, QIODevice::ReadOnly);
     *short_ >> op >> type >> id >> pos >> z;
     QVERIFY(!row->build(*short_, context));
