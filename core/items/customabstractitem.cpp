@@ -56,7 +56,8 @@ void CustomAbstractItem::lock(bool b)
 
 void CustomAbstractItem::refreshToolItems()
 {
-    if (m_toolItemInstalled && m_toolItemPrivate && m_toolItemPrivate->frame()
+    // Handles fading out after a deselection are left to their fade.
+    if (m_toolItemInstalled && m_toolItemPrivate && isSelected() && m_toolItemPrivate->frame()
         && m_toolItemPrivate->frame()->isVisible())
         m_toolItemPrivate->showToolItems(true, true);
 }

@@ -149,6 +149,8 @@ private slots:
     void hiddenItemHidesEverything();
     void fadeSteps();
     void reselectDuringFade();
+    void changesDuringFadeKeepItGoing_data();
+    void changesDuringFadeKeepItGoing();
     void layoutRotated45();
     void layoutKeepsIconSizeUnderScale();
     void handlePlacesOnTheEdges();
@@ -385,6 +387,44 @@ void TestToolItems::reselectDuringFade()
     QCOMPARE(set->frame()->opacity(), 1.0);
     for (H h : UnlockedHandles)
         QCOMPARE(set->handle(h)->opacity(), 1.0);
+}
+
+void TestToolItems::changesDuringFadeKeepItGoing_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("lock") << 0;
+    QTest::newRow("unlock") << 1;
+    QTest::newRow("link") << 2;
+}
+
+// A lock or link change (an undo, say) just after the item was deselected
+// must not bring its handles back for good.
+void TestToolItems::changesDuringFadeKeepItGoing()
+{
+    QFETCH(int, change);
+    PageFixture host;
+    auto *item = new TestItem(QRectF(0, 0, 100, 50), host.page->parentItem());
+    item->installToolItem();
+    if (change == 1)
+        item->lock(true);
+    ToolItemPrivate *set = item->toolItemPrivate();
+    item->setSelected(true);
+    item->setSelected(false);
+    QVERIFY(set->fadeTimer()->isActive());
+    switch (change) {
+    case 0:
+        item->lock(true);
+        break;
+    case 1:
+        item->lock(false);
+        break;
+    default:
+        item->setLink(QStringLiteral("www.example.com"));
+        break;
+    }
+    QVERIFY(set->fadeTimer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!set->frame()->isVisible(), 3000);
+    QVERIFY(visibleHandles(set).isEmpty());
 }
 
 void TestToolItems::layoutRotated45()
