@@ -251,6 +251,14 @@ bool WorkSpace::enableRecord(bool enable)
             return false;
         m_recorder = std::move(recorder);
         m_recorder->createWorkSpace();
+        // A replay starts from the background the page has now, written as
+        // the changes that would have set it.
+        if (backgroundBrush().style() != Qt::NoBrush)
+            m_recorder->setBackgroundColor(backgroundBrush().color());
+        if (!backgroundTexture().isNull())
+            m_recorder->setBackgroundTexture(backgroundTexture());
+        if (!backgroundImage().isNull())
+            m_recorder->setBackgroundImage(backgroundImage());
     }
     return true;
 }

@@ -93,8 +93,9 @@ public:
     void setUndoStack(QUndoStack *stack);
     QUndoStack *undoStack() const;
 
-    // true makes a recorder for this page when there is none; false deletes
-    // it. Returns whether the page records afterwards as asked: false when
+    // true makes a recorder for this page when there is none, which records
+    // the page's creation and its current background; false deletes it.
+    // Returns whether the page records afterwards as asked: false when
     // the record file cannot be opened (the page then does not record).
     bool enableRecord(bool enable);
     // Installs a recorder the page then owns (a host's own subclass); null

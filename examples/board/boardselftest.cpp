@@ -234,9 +234,17 @@ void BoardSelfTest::checkReplay()
     ReplayDialog dialog(m_window);
     bool finished = false;
     bool rebuilt = false;
+    // The page was white before its recording started: the replay is white
+    // from its first step after the page creation.
+    bool whiteFromStart = false;
     QObject::connect(dialog.player(), &PagePlayer::finished, &dialog, [&finished] { finished = true; });
-    QObject::connect(dialog.player(), &PagePlayer::currentTime, &dialog,
-                     [&] { rebuilt = rebuilt || dialog.player()->playerPage(); });
+    QObject::connect(dialog.player(), &PagePlayer::currentTime, &dialog, [&] {
+        WorkSpace *replayed = dialog.player()->playerPage();
+        rebuilt = rebuilt || replayed;
+        if (replayed && dialog.player()->currentStep() == 2)
+            whiteFromStart = replayed->backgroundBrush().style() == Qt::SolidPattern
+                && replayed->backgroundBrush().color() == QColor(Qt::white);
+    });
     dialog.show();
     dialog.play(page);
     QElapsedTimer timer;
@@ -245,6 +253,7 @@ void BoardSelfTest::checkReplay()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     check(finished, QStringLiteral("the replay of the page never finished"));
     check(rebuilt, QStringLiteral("the replay never rebuilt the page"));
+    check(whiteFromStart, QStringLiteral("the replay did not start from the page's white"));
     // The page made, its white and the change: three steps of 32 ms.
     check(dialog.totalText() == QStringLiteral("00:00:00.096") && dialog.currentText() == dialog.totalText(),
           QStringLiteral("the replay ran %1 of %2 instead of 00:00:00.096").arg(dialog.currentText(), dialog.totalText()));

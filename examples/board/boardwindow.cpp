@@ -361,11 +361,10 @@ void BoardWindow::addPage()
 {
     QUndoStack *stack = nullptr;
     WorkSpace *page = newPage(&stack);
+    // A board page is white; the recording starts from it.
+    page->setBackgroundColor(Qt::white);
     if (!page->enableRecord(true))
         statusBar()->showMessage(tr("Page %1 is not recorded: no record file.").arg(m_pages.size() + 1));
-    // A board page is white. The recording starts from a page without a
-    // background, so the white is its first change and a replay is white too.
-    page->setBackgroundColor(Qt::white);
     appendPage(page, stack);
 }
 

@@ -108,6 +108,8 @@ private slots:
     void initTestCase();
     void overlayCoversTheView();
     void replayShowsThroughTheOverlay();
+    void replayStartsWithTheBackground_data();
+    void replayStartsWithTheBackground();
     void oneRecord();
     void stepMerging_data();
     void stepMerging();
@@ -176,6 +178,59 @@ void TestPagePlayer::replayShowsThroughTheOverlay()
              qPrintable(blank.name()));
     QVERIFY2(qGray(shown.pixel(400, 300)) < 10, qPrintable(shown.pixelColor(400, 300).name()));
     QCOMPARE(ReplayRig::differingPixels(shown, page, 1), 0);
+}
+
+void TestPagePlayer::replayStartsWithTheBackground_data()
+{
+    QTest::addColumn<bool>("colour");
+    QTest::addColumn<bool>("texture");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("colour") << true << false << false;
+    QTest::newRow("texture") << false << true << false;
+    QTest::newRow("picture") << false << false << true;
+    QTest::newRow("colour, texture and picture") << true << true << true;
+}
+
+// A background set before the recording started is the replay's too.
+void TestPagePlayer::replayStartsWithTheBackground()
+{
+    QFETCH(bool, colour);
+    QFETCH(bool, texture);
+    QFETCH(bool, picture);
+    ReplayRig rig;
+    // The rig's page records from its construction; this one starts anew
+    // once its background is set.
+    QVERIFY(rig.page->enableRecord(false));
+    QImage tile(16, 16, QImage::Format_ARGB32);
+    tile.fill(QColor(220, 240, 200));
+    for (int i = 0; i < 16; ++i)
+        tile.setPixelColor(i, i, QColor(20, 120, 40));
+    QImage photo(80, 60, QImage::Format_ARGB32);
+    photo.fill(QColor(30, 90, 200));
+    const QColor paper(250, 240, 200);
+    if (colour)
+        rig.page->setBackgroundColor(paper);
+    if (texture)
+        rig.page->setBackgroundTexture(tile);
+    if (picture)
+        rig.page->setBackgroundImage(photo, 0);
+    QVERIFY(rig.page->enableRecord(true));
+    rig.writePen(line({100, 300}, {700, 300}, 20), ink(Qt::black, 8));
+
+    const QImage original = ReplayRig::render(rig.page);
+    // Shown, as in a replay window: the View sizes the page it rebuilds.
+    rig.player.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.player));
+    QVERIFY(rig.replay());
+    WorkSpace *replayed = rig.player.playerPage();
+    QCOMPARE(replayed->backgroundBrush().style() != Qt::NoBrush, colour);
+    QCOMPARE(replayed->backgroundTexture().isNull(), !texture);
+    QCOMPARE(replayed->backgroundImage().isNull(), !picture);
+    const QImage shown = ReplayRig::render(replayed);
+    if (colour && !texture && !picture)
+        QCOMPARE(shown.pixelColor(400, 100), paper);
+    QVERIFY(ReplayRig::differingPixels(shown, ReplayRig::render(nullptr)) > ReplayRig::Width * ReplayRig::Height / 2);
+    QCOMPARE(ReplayRig::differingPixels(shown, original), 0);
 }
 
 void TestPagePlayer::oneRecord()

@@ -140,6 +140,8 @@ private slots:
     void initTestCase();
     void freshRecording();
     void filesAreUniquePerRecorder();
+    void recordingStartsWithTheBackground_data();
+    void recordingStartsWithTheBackground();
     void recordBytes_data();
     void recordBytes();
     void stepTable_data();
@@ -209,6 +211,51 @@ void TestPageRecorder::filesAreUniquePerRecorder()
     PageRecorder third(pageId);
     QCOMPARE(flushed(third), QByteArray());
     QCOMPARE(third.recordCount(), 0);
+}
+
+void TestPageRecorder::recordingStartsWithTheBackground_data()
+{
+    QTest::addColumn<bool>("colour");
+    QTest::addColumn<bool>("texture");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("no background") << false << false << false;
+    QTest::newRow("colour") << true << false << false;
+    QTest::newRow("texture") << false << true << false;
+    QTest::newRow("colour, texture and picture") << true << true << true;
+}
+
+// A page that has a background when its recording starts records it right
+// after the page creation, as the background records the page writes for
+// a change; a page without one records the creation alone.
+void TestPageRecorder::recordingStartsWithTheBackground()
+{
+    QFETCH(bool, colour);
+    QFETCH(bool, texture);
+    QFETCH(bool, picture);
+    QImage tile(4, 3, QImage::Format_ARGB32);
+    tile.fill(QColor(10, 200, 30));
+    QImage photo(6, 5, QImage::Format_ARGB32);
+    photo.fill(QColor(200, 20, 90));
+    WorkSpace page;
+    if (colour)
+        page.setBackgroundColor(QColor(255, 0, 0));
+    if (texture)
+        page.setBackgroundTexture(tile);
+    if (picture)
+        page.setBackgroundImage(photo, 0);
+    QVERIFY(page.enableRecord(true));
+    PageRecorder *recorder = page.recorder();
+    QCOMPARE(recorder->recordCount(), 1 + int(colour) + int(texture) + int(picture));
+
+    QByteArray expected("00000001");
+    // Red as the colour record holds it.
+    if (colour)
+        expected += "00000002" "01" "ffff" "ffff" "0000" "0000" "0000";
+    if (texture)
+        expected += oracle([&](QDataStream &s) { s << qint32(RecordOpSetBackgroundTexture) << tile; }).toHex();
+    if (picture)
+        expected += oracle([&](QDataStream &s) { s << qint32(RecordOpSetBackgroundImage) << photo; }).toHex();
+    QCOMPARE(flushed(*recorder).toHex(), expected);
 }
 
 void TestPageRecorder::recordBytes_data()
