@@ -294,23 +294,6 @@ void CustomMaskItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
         recorder->selectItemWithTouch(m_id, points);
 }
 
-void CustomMaskItem::erase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
-void CustomMaskItem::erase(const QRegion &region)
-{
-    Q_UNUSED(region);
-}
-
-void CustomMaskItem::restorErase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
 QDataStream &writeMaskItem(QDataStream &stream, CustomMaskItem *item)
 {
     stream << item->id() << item->brush() << item->brushFile() << item->zValue() << item->opacity()

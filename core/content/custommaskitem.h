@@ -34,9 +34,7 @@ public:
     // Two fingers pinch; one or more fingers move the mask or drag a side.
     void touchEvent(const QList<QTouchEvent::TouchPoint> &points) override;
     // A mask is not erasable.
-    void erase(const QList<QPointF> &points, double width) override;
-    void erase(const QRegion &region) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
+    bool isPixelErasable() const override { return false; }
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,

@@ -117,23 +117,6 @@ int CustomMathFormulaItem::type() const
     return CustomItemTypeMathFormula;
 }
 
-void CustomMathFormulaItem::erase(const QRegion &region)
-{
-    Q_UNUSED(region);
-}
-
-void CustomMathFormulaItem::erase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
-void CustomMathFormulaItem::restorErase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
 QDataStream &writeMathFormulaItem(QDataStream &stream, CustomMathFormulaItem *item)
 {
     stream << item->id() << double(item->zValue()) << item->pos() << double(item->opacity()) << item->transform()

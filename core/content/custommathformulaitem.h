@@ -46,9 +46,7 @@ public:
     int type() const override;
 
     // Erasers leave formulas alone.
-    void erase(const QRegion &region) override;
-    void erase(const QList<QPointF> &points, double width) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
+    bool isPixelErasable() const override { return false; }
 
 private:
     QString m_text;

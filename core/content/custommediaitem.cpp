@@ -567,18 +567,6 @@ QVariant CustomMediaItem::itemChange(GraphicsItemChange change, const QVariant &
     return CustomAbstractItem::itemChange(change, value);
 }
 
-void CustomMediaItem::erase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
-void CustomMediaItem::restorErase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
 QDataStream &writeMediaItem(QDataStream &stream, CustomMediaItem *item)
 {
     stream << item->id() << double(item->zValue()) << double(item->opacity()) << item->pos() << item->transform()

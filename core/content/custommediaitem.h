@@ -88,9 +88,7 @@ public:
     // tap on audio toggles it. Every touch also moves or pinches the item.
     void touchEvent(const QList<QTouchEvent::TouchPoint> &points) override;
     // The stroke eraser leaves media alone.
-    void erase(const QList<QPointF> &points, double width) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
-    using CustomAbstractItem::erase;
+    bool isPixelErasable() const override { return false; }
 
     // The snapshot size a frame of the given size is shown at.
     static QSize fittedSnapshotSize(const QSize &frame);

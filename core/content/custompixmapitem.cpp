@@ -295,23 +295,6 @@ QVariant CustomPixmapItem::itemChange(GraphicsItemChange change, const QVariant 
     return CustomAbstractItem::itemChange(change, value);
 }
 
-void CustomPixmapItem::erase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
-void CustomPixmapItem::erase(const QRegion &region)
-{
-    Q_UNUSED(region);
-}
-
-void CustomPixmapItem::restorErase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
 QDataStream &writePixmapItem(QDataStream &stream, CustomPixmapItem *item)
 {
     const QString path = storablePath(item);

@@ -76,9 +76,7 @@ public:
     int type() const override;
 
     // The pixel eraser never changes a picture.
-    void erase(const QList<QPointF> &points, double width) override;
-    void erase(const QRegion &region) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
+    bool isPixelErasable() const override { return false; }
 
 
 protected slots:

@@ -243,23 +243,6 @@ void CustomSwfItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
     CustomAbstractItem::touchEvent(points);
 }
 
-void CustomSwfItem::erase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
-void CustomSwfItem::erase(const QRegion &region)
-{
-    Q_UNUSED(region);
-}
-
-void CustomSwfItem::restorErase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
 QDataStream &writeSwfItem(QDataStream &stream, CustomSwfItem *item)
 {
     stream << item->id() << double(item->zValue()) << double(item->opacity()) << item->pos() << item->transform()

@@ -56,9 +56,7 @@ public:
     // moves or pinches the item as any item.
     void touchEvent(const QList<QTouchEvent::TouchPoint> &points) override;
     // Erasers leave a Flash item alone.
-    void erase(const QList<QPointF> &points, double width) override;
-    void erase(const QRegion &region) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
+    bool isPixelErasable() const override { return false; }
 
 public slots:
     // Stops the movie and embeds the player again (same as displaySwf()).

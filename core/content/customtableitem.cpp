@@ -544,23 +544,6 @@ QVariant CustomTableItem::itemChange(GraphicsItemChange change, const QVariant &
     return CustomAbstractItem::itemChange(change, value);
 }
 
-void CustomTableItem::erase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
-void CustomTableItem::erase(const QRegion &region)
-{
-    Q_UNUSED(region);
-}
-
-void CustomTableItem::restorErase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
 QDataStream &writeTableItem(QDataStream &stream, CustomTableItem *item)
 {
     CustomTableWidgetItem *grid = item->tableWidget();

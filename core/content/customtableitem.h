@@ -122,9 +122,7 @@ public:
     // drag of the band ends with its move step.
     void touchEvent(const QList<QTouchEvent::TouchPoint> &points) override;
     // Erasers leave a table alone.
-    void erase(const QList<QPointF> &points, double width) override;
-    void erase(const QRegion &region) override;
-    void restorErase(const QList<QPointF> &points, double width) override;
+    bool isPixelErasable() const override { return false; }
 
 protected:
     // Hands a scene mouse event to the item's own press, move or release

@@ -461,18 +461,6 @@ void CustomTextItem::changeShape(const Variant &value)
     Q_UNUSED(value);
 }
 
-void CustomTextItem::erase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
-void CustomTextItem::restorErase(const QList<QPointF> &points, double width)
-{
-    Q_UNUSED(points);
-    Q_UNUSED(width);
-}
-
 bool CustomTextItem::sceneEvent(QEvent *event)
 {
     const QEvent::Type t = event->type();

@@ -90,9 +90,7 @@ public:
     void touchEvent(const QList<QTouchEvent::TouchPoint> &points) override;
     // Shape commands and point erasing leave text alone.
     void changeShape(const Variant &value) override;
-    void erase(const QList<QPointF> &points, double width) override;
-    using CustomAbstractItem::erase;
-    void restorErase(const QList<QPointF> &points, double width) override;
+    bool isPixelErasable() const override { return false; }
 
 
 signals:

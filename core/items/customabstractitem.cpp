@@ -356,7 +356,7 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
 
 void CustomAbstractItem::erase(const QList<QPointF> &points, double width)
 {
-    if (points.isEmpty())
+    if (points.isEmpty() || !isPixelErasable())
         return;
     QRegion region = eraseFootprint(points, width);
     if (!m_eraseRegion.isEmpty())
@@ -368,6 +368,8 @@ void CustomAbstractItem::erase(const QList<QPointF> &points, double width)
 
 void CustomAbstractItem::erase(const QRegion &region)
 {
+    if (!isPixelErasable())
+        return;
     m_eraseRegion.clear();
     m_eraseRegion.push(region);
     update();
@@ -375,7 +377,7 @@ void CustomAbstractItem::erase(const QRegion &region)
 
 void CustomAbstractItem::restorErase(const QList<QPointF> &points, double width)
 {
-    if (points.isEmpty())
+    if (points.isEmpty() || !isPixelErasable())
         return;
     if (!m_eraseRegion.isEmpty()) {
         const QRegion remaining = m_eraseRegion.top() - eraseFootprint(points, width);

@@ -90,6 +90,9 @@ public:
     // Shape items that a drag reshapes override it.
     virtual void changeShape(const Variant &value);
 
+    // Kinds the pixel eraser leaves alone answer false; erase and
+    // restorErase then change nothing.
+    virtual bool isPixelErasable() const { return true; }
     // Pixel erase; points in scene coordinates, width in scene units. The
     // erased area is kept as one region in item coordinates.
     virtual void erase(const QList<QPointF> &points, double width);
