@@ -12,7 +12,6 @@
 #include "recordbytes.h"
 #include "replayrig.h"
 
-#include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -191,15 +190,9 @@ void TestMathFormulaItem::recordBytes()
 void TestMathFormulaItem::recordRoundTrip()
 {
     CustomMathFormulaItem item;
-    item.setZValue(-4);
-    item.setPos(30, 40);
-    item.setOpacity(0.5);
-    item.setTransform(QTransform().rotate(30));
+    RecordBytes::setSampleFrame(&item);
     item.setText(Formula);
     item.setPixmap(picture(70, 35));
-    auto *blur = new QGraphicsBlurEffect;
-    blur->setBlurRadius(3);
-    item.setGraphicsEffect(blur);
 
     QGraphicsRectItem root;
     QDataStream::Status status = QDataStream::ReadPastEnd;
@@ -209,19 +202,12 @@ void TestMathFormulaItem::recordRoundTrip()
     QCOMPARE(read->type(), int(CustomItemTypeMathFormula));
     auto *formula = static_cast<CustomMathFormulaItem *>(read.get());
     QCOMPARE(formula->parentItem(), &root);
-    QCOMPARE(formula->id(), item.id());
-    QCOMPARE(formula->zValue(), -4.0);
-    QCOMPARE(formula->pos(), QPointF(30, 40));
-    QCOMPARE(formula->opacity(), 0.5);
-    QCOMPARE(formula->transform(), item.transform());
+    QCOMPARE(RecordBytes::frameMismatch(formula, &item), QString());
     QCOMPARE(formula->text(), Formula);
     QCOMPARE(formula->image().size(), QSize(70, 35));
     QCOMPARE(formula->image().convertToFormat(QImage::Format_ARGB32),
              item.image().convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(formula->boundingRect(), QRectF(0, 0, 70, 35));
-    auto *readBlur = qobject_cast<QGraphicsBlurEffect *>(formula->graphicsEffect());
-    QVERIFY(readBlur);
-    QCOMPARE(readBlur->blurRadius(), 3.0);
 }
 
 void TestMathFormulaItem::badRecordsFailCleanly_data()

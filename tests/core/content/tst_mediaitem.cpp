@@ -25,7 +25,6 @@
 #include "replayrig.h"
 #include "scenepointer.h"
 
-#include <QGraphicsBlurEffect>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUndoStack>
@@ -740,13 +739,7 @@ void TestMediaItem::recordRoundTripStartsNoSnapshot()
     item.setAudioFlag(audio);
     const QImage picture = filled(QSize(400, 225), QColor(0, 90, 200));
     item.setSnapshot(picture);
-    item.setZValue(-4);
-    item.setOpacity(0.5);
-    item.setPos(30, 40);
-    item.setTransform(QTransform().rotate(30));
-    auto *blur = new QGraphicsBlurEffect;
-    blur->setBlurRadius(3);
-    item.setGraphicsEffect(blur);
+    RecordBytes::setSampleFrame(&item);
 
     QGraphicsRectItem root;
     QDataStream::Status status = QDataStream::ReadPastEnd;
@@ -754,18 +747,11 @@ void TestMediaItem::recordRoundTripStartsNoSnapshot()
     QCOMPARE(status, QDataStream::Ok);
     auto *media = qobject_cast<CustomMediaItem *>(read.get());
     QVERIFY(media);
-    QCOMPARE(media->id(), item.id());
-    QCOMPARE(media->zValue(), -4.0);
-    QCOMPARE(media->opacity(), 0.5);
-    QCOMPARE(media->pos(), QPointF(30, 40));
-    QCOMPARE(media->transform(), item.transform());
+    QCOMPARE(RecordBytes::frameMismatch(media, &item), QString());
     QCOMPARE(media->mediaFile(), file);
     QCOMPARE(media->isAudio(), audio);
     QCOMPARE(media->snapshot().convertToFormat(QImage::Format_ARGB32), picture);
     QCOMPARE(media->boundingRect(), QRectF(0, 0, 400, 225));
-    auto *readBlur = qobject_cast<QGraphicsBlurEffect *>(media->graphicsEffect());
-    QVERIFY(readBlur);
-    QCOMPARE(readBlur->blurRadius(), 3.0);
     QVERIFY(!SnapshotRunner::instance()->isRunning());
     QVERIFY(!media->mediaObject());
 }

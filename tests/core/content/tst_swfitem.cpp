@@ -20,7 +20,6 @@
 #include "scenepointer.h"
 
 #include <QFile>
-#include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -356,13 +355,7 @@ void TestSwfItem::recordBytes()
 void TestSwfItem::recordRoundTripLoadsThePlayer()
 {
     CustomSwfItem item(QStringLiteral("/lessons/b.swf"));
-    item.setZValue(-4);
-    item.setOpacity(0.5);
-    item.setPos(30, 40);
-    item.setTransform(QTransform().rotate(30));
-    auto *blur = new QGraphicsBlurEffect;
-    blur->setBlurRadius(3);
-    item.setGraphicsEffect(blur);
+    RecordBytes::setSampleFrame(&item);
 
     QGraphicsRectItem root;
     QDataStream::Status status = QDataStream::ReadPastEnd;
@@ -370,16 +363,9 @@ void TestSwfItem::recordRoundTripLoadsThePlayer()
     QCOMPARE(status, QDataStream::Ok);
     auto *swf = qobject_cast<CustomSwfItem *>(read.get());
     QVERIFY(swf);
-    QCOMPARE(swf->id(), item.id());
-    QCOMPARE(swf->zValue(), -4.0);
-    QCOMPARE(swf->opacity(), 0.5);
-    QCOMPARE(swf->pos(), QPointF(30, 40));
-    QCOMPARE(swf->transform(), item.transform());
+    QCOMPARE(RecordBytes::frameMismatch(swf, &item), QString());
     QCOMPARE(swf->swfFile(), QStringLiteral("/lessons/b.swf"));
     QCOMPARE(swf->swfPlayer()->movieFile(), QStringLiteral("/lessons/b.swf"));
-    auto *readBlur = qobject_cast<QGraphicsBlurEffect *>(swf->graphicsEffect());
-    QVERIFY(readBlur);
-    QCOMPARE(readBlur->blurRadius(), 3.0);
     checkEmbedded(*swf, QPointF(0, 0), QSize(320, 240));
 }
 

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QGraphicsEffect>
+#include <QTransform>
 
 namespace RecordBytes {
 
@@ -85,6 +86,38 @@ CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *paren
     if (effect)
         item->setGraphicsEffect(effect);
     return item;
+}
+
+void setSampleFrame(CustomAbstractItem *item)
+{
+    item->setZValue(-4);
+    item->setOpacity(0.5);
+    item->setPos(30, 40);
+    item->setTransform(QTransform().rotate(30));
+    auto *blur = new QGraphicsBlurEffect;
+    blur->setBlurRadius(3);
+    item->setGraphicsEffect(blur);
+}
+
+QString frameMismatch(const CustomAbstractItem *read, const CustomAbstractItem *original)
+{
+    if (!read || !original)
+        return QStringLiteral("no item");
+    if (read->id() != original->id())
+        return QStringLiteral("id");
+    if (read->zValue() != original->zValue())
+        return QStringLiteral("z value");
+    if (read->opacity() != original->opacity())
+        return QStringLiteral("opacity");
+    if (read->pos() != original->pos())
+        return QStringLiteral("position");
+    if (read->transform() != original->transform())
+        return QStringLiteral("transform");
+    const auto *blur = qobject_cast<const QGraphicsBlurEffect *>(original->graphicsEffect());
+    const auto *readBlur = qobject_cast<const QGraphicsBlurEffect *>(read->graphicsEffect());
+    if (bool(blur) != bool(readBlur) || (blur && blur->blurRadius() != readBlur->blurRadius()))
+        return QStringLiteral("blur");
+    return QString();
 }
 
 } // namespace RecordBytes

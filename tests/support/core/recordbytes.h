@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QString>
 
 class CustomAbstractItem;
 class QGraphicsItem;
@@ -25,5 +26,14 @@ QByteArray creation(CustomAbstractItem *item);
 // gets the recorded id, position and z value and the effect. Null when the
 // record has no builder or a field is unusable.
 CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *parent);
+
+// Gives the item the frame most records carry, with values a round trip
+// must keep: z -4, opacity 0.5, position (30, 40), a 30 degree turn and a
+// blur of radius 3.
+void setSampleFrame(CustomAbstractItem *item);
+
+// The first frame field (id, z, opacity, position, transform, blur) in which
+// read differs from original; empty when they agree.
+QString frameMismatch(const CustomAbstractItem *read, const CustomAbstractItem *original);
 
 } // namespace RecordBytes
