@@ -819,8 +819,7 @@ bool PagePlayer::addToGroup()
         // Only page items and group members are grouped: a part of another
         // item (a chart's sector) belongs to that item. A group cannot hold
         // itself or one of its own ancestors.
-        QGraphicsItem *parent = member->parentItem();
-        if (parent != m_playerPage->parentItem() && !qobject_cast<CustomGroupItem *>(member->parentObject()))
+        if (!m_playerPage->isPageItem(member) && !qobject_cast<CustomGroupItem *>(member->parentObject()))
             continue;
         bool cycle = false;
         for (QGraphicsItem *p = group; p; p = p->parentItem())

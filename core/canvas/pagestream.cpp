@@ -72,7 +72,7 @@ void PageStream::tempSave(WorkSpace &page, QDataStream &stream)
 void PageStream::savePage(WorkSpace &page, QDataStream &stream)
 {
     tempSave(page, stream);
-    for (QGraphicsItem *child : page.parentItem()->childItems()) {
+    for (QGraphicsItem *child : page.pageItems()) {
         auto *item = dynamic_cast<CustomAbstractItem *>(child);
         if (item && item->isVisible())
             item->tempSave(stream);

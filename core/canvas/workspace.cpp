@@ -4,9 +4,11 @@
 #include "canvas/iteminserter.h"
 #include "canvas/backgroundimageitem.h"
 #include "canvas/backgroundtextureitem.h"
+#include "canvas/itembin.h"
 #include "canvas/itemmenu.h"
 #include "canvas/itemtool.h"
 #include "canvas/pagerecorder.h"
+#include "canvas/pageroot.h"
 #include "canvas/pagestream.h"
 #include "canvas/recyclebin.h"
 #include "canvas/slider.h"
@@ -151,6 +153,9 @@ void WorkSpace::releaseEraseSegments()
 void WorkSpace::initialize()
 {
     m_id = QUuid::createUuid();
+    // The bins cull the page's subtrees for painting and hit tests; a BSP
+    // index over every stroke would cost more to keep than it saves.
+    setItemIndexMethod(NoIndex);
     m_backgroundImage = new BackgroundImageItem();
     m_backgroundImage->setZValue(1.0);
     m_backgroundImage->setCacheMode(QGraphicsItem::ItemCoordinateCache);
@@ -159,10 +164,16 @@ void WorkSpace::initialize()
     m_backgroundTexture->setZValue(0.0);
     m_backgroundTexture->setCacheMode(QGraphicsItem::ItemCoordinateCache);
     addItem(m_backgroundTexture);
-    m_parentItem = new QGraphicsRectItem();
+    m_parentItem = new PageRoot();
     m_parentItem->setZValue(2.0);
     m_parentItem->setCacheMode(QGraphicsItem::ItemCoordinateCache);
     addItem(m_parentItem);
+    m_parentItem->setCrowdedHandler([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_parentItem)
+                m_parentItem->gather();
+        });
+    });
     m_touchItems.fill(nullptr, PointerSlots);
     m_selectPathItems.fill(nullptr, PointerSlots);
 
@@ -225,6 +236,34 @@ void WorkSpace::setIndex(int index)
 QGraphicsRectItem *WorkSpace::parentItem() const
 {
     return m_parentItem;
+}
+
+QList<QGraphicsItem *> WorkSpace::pageItems() const
+{
+    return m_parentItem->pageItems();
+}
+
+bool WorkSpace::isPageItem(const QGraphicsItem *item) const
+{
+    return m_parentItem && m_parentItem->holds(item);
+}
+
+void WorkSpace::releaseFromBin(QGraphicsItem *item)
+{
+    if (m_parentItem)
+        m_parentItem->release(item);
+}
+
+QGraphicsItem *WorkSpace::itemAt(const QPointF &pos, const QTransform &deviceTransform) const
+{
+    // A bin's shape is its bounds, so that the scene can skip it whole; a
+    // point between its strokes reaches what lies beneath.
+    const QList<QGraphicsItem *> hits = items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder, deviceTransform);
+    for (QGraphicsItem *hit : hits) {
+        if (!ItemBin::isBin(hit))
+            return hit;
+    }
+    return nullptr;
 }
 
 void WorkSpace::setUndoStack(QUndoStack *stack)
@@ -826,11 +865,13 @@ void WorkSpace::applyScale(double factor)
     adjustArea(factor);
     // Removed items are only hidden; they zoom too, so that undoing a delete
     // brings them back at the page's current scale and place.
-    for (QGraphicsItem *item : m_parentItem->childItems()) {
+    for (QGraphicsItem *item : m_parentItem->pageItems()) {
         const QPointF p = item->mapFromScene(centre);
         item->setTransform(
             QTransform(item->transform()).translate(p.x(), p.y()).scale(factor, factor).translate(-p.x(), -p.y()));
     }
+    // The bins keep what they held before the zoom until told.
+    m_parentItem->tightenBins();
     m_scaleRatio *= factor;
     emit scaleChanged(m_scaleRatio);
 }
@@ -868,7 +909,7 @@ QList<CustomAbstractItem *> WorkSpace::selectedItems() const
 {
     QList<CustomAbstractItem *> result;
     for (QGraphicsItem *selected : QGraphicsScene::selectedItems()) {
-        if (selected->parentItem() != m_parentItem)
+        if (!m_parentItem->holds(selected))
             continue;
         if (auto *item = dynamic_cast<CustomAbstractItem *>(selected))
             result << item;
@@ -899,7 +940,7 @@ QList<CustomAbstractItem *> WorkSpace::selectedLockedItems() const
 QList<CustomAbstractItem *> WorkSpace::childItems() const
 {
     QList<CustomAbstractItem *> result;
-    for (QGraphicsItem *child : m_parentItem->childItems()) {
+    for (QGraphicsItem *child : m_parentItem->pageItems()) {
         if (!child->isVisible())
             continue;
         if (auto *item = dynamic_cast<CustomAbstractItem *>(child))
@@ -1156,6 +1197,8 @@ void WorkSpace::stackSelectedItems(StackMove move)
     const QList<CustomAbstractItem *> selected = selectedUnlockedItems();
     if (selected.isEmpty())
         return;
+    // Items stack among their siblings; in bins, most of them would not be.
+    m_parentItem->releaseAll();
     // The sibling order before any move; Z values are never touched, so
     // items of different Z keep their order.
     const QList<CustomAbstractItem *> siblings = childItems();
@@ -1257,7 +1300,7 @@ void WorkSpace::mirrorSelectedItems(qreal sx, qreal sy)
 void WorkSpace::addSelectedItemToGroup()
 {
     QList<CustomAbstractItem *> selected;
-    for (QGraphicsItem *child : m_parentItem->childItems()) {
+    for (QGraphicsItem *child : m_parentItem->pageItems()) {
         if (!child->isSelected())
             continue;
         if (auto *item = dynamic_cast<CustomAbstractItem *>(child))
@@ -1856,6 +1899,7 @@ QPixmap WorkSpace::renderWorkSpaceItem()
 {
     const QPointF start = m_parentItem->scenePos();
     roam(-start);
+    m_parentItem->releaseAll();
     // A group takes every page item, so one render paints them all in their
     // stacking order. It refuses locked items, which are unlocked meanwhile.
     auto *group = new CustomGroupItem(m_parentItem);

@@ -35,6 +35,7 @@ class InputDispatch;
 class ItemMenu;
 class ItemTool;
 class PageRecorder;
+class PageRoot;
 class QDataStream;
 class QGraphicsSceneMouseEvent;
 class QGraphicsPathItem;
@@ -55,8 +56,10 @@ class WorkSpaceMenu;
 
 // One board page, shown by a View. Scene coordinates are the View's pixels:
 // the visible part of the page is always (0, 0, View width, View height).
-// Page items are children of parentItem(), the root that roaming moves; the
-// page owns its items, its recorder and its lock picture, not its undo stack.
+// Page items are children of parentItem(), the root that roaming moves, or
+// of the bins under it into which older strokes are gathered (pageItems()
+// and isPageItem() see through them); the page owns its items, its recorder
+// and its lock picture, not its undo stack.
 //
 // Host call order: initializeStaticTool() once after the QApplication exists;
 // GlobalPen::init before the first stroke; the Views; per page a constructor,
@@ -88,6 +91,14 @@ public:
     void setIndex(int index);
 
     QGraphicsRectItem *parentItem() const;
+    // Every item under the root in stacking order, bins opened in place.
+    QList<QGraphicsItem *> pageItems() const;
+    bool isPageItem(const QGraphicsItem *item) const;
+    // Takes the bin holding item apart, its items back under the root in
+    // place: a selected item moves and restacks on its own.
+    void releaseFromBin(QGraphicsItem *item);
+    // The topmost item at pos, as the scene's own, past the bins' bounds.
+    QGraphicsItem *itemAt(const QPointF &pos, const QTransform &deviceTransform) const;
 
     // The application's stack; null means no command is pushed on this page.
     void setUndoStack(QUndoStack *stack);
@@ -238,8 +249,8 @@ public:
     // Tells listeners that an item of this page changed.
     void itemChange(CustomAbstractItem *item);
 
-    // Selection queries. Page items are the board items directly under the
-    // root; members of groups are never listed. Hides the scene's own
+    // Selection queries. Page items are the board items under the root
+    // (directly or in a bin); members of groups are never listed. Hides the scene's own
     // selectedItems(), which a call through a QGraphicsScene still reaches.
     QList<CustomAbstractItem *> selectedItems() const;
     QList<CustomAbstractItem *> selectedUnlockedItems() const;
@@ -553,7 +564,7 @@ private:
 
     QUuid m_id;
     int m_index = 0;
-    QGraphicsRectItem *m_parentItem = nullptr;
+    PageRoot *m_parentItem = nullptr;
     QPointer<QUndoStack> m_undoStack;
     std::unique_ptr<PageRecorder> m_recorder;
     bool m_isRenderItem = false;

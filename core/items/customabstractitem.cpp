@@ -496,6 +496,11 @@ void CustomAbstractItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 QVariant CustomAbstractItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     const bool selecting = change == ItemSelectedChange && value.toBool();
+    // A selected item moves and restacks on its own, out of any bin.
+    if (selecting) {
+        if (WorkSpace *page = workSpace())
+            page->releaseFromBin(this);
+    }
     if (m_toolItemInstalled && (m_toolItemPrivate || selecting)) {
         ToolItemPrivate *set = toolItemPrivate();
         switch (change) {

@@ -328,7 +328,7 @@ void BoardSelfTest::checkForwardedTouch()
         return;
     const auto strokes = [page] {
         int count = 0;
-        for (QGraphicsItem *item : page->parentItem()->childItems())
+        for (QGraphicsItem *item : page->pageItems())
             count += item->isVisible() && item->type() == CustomItemTypeWriting;
         return count;
     };

@@ -4,7 +4,6 @@
 // does, also after moves and their undo; hit tests, selection and moves find
 // finished strokes and strokes being written; and the chunks of a stroke
 // being written are held in bounded groups that cover them.
-#include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "commands/moveitemcommand.h"
 #include "ink/custombrushlineitem.h"
@@ -13,8 +12,9 @@
 #include "ink/custompathitem.h"
 #include "ink/customwritingitem.h"
 #include "ink/inkchunkgroup.h"
-#include "pagefixture.h"
 #include "platform/coreplatform.h"
+#include "shownpage.h"
+#include "viewpixels.h"
 
 #include <QScreen>
 #include <QUndoStack>
@@ -72,24 +72,6 @@ CustomInkItem *finishedStroke(QGraphicsItem *parent, int ink, const QList<QPoint
     return item;
 }
 
-// The pixels the viewport shows now, and those a paint of everything gives.
-int differingPixels(View &view)
-{
-    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (shown.size() != whole.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb a = shown.pixel(x, y);
-            const QRgb b = whole.pixel(x, y);
-            differing += qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)))) > 8;
-        }
-    }
-    return differing;
-}
-
 int inkedPixels(const QImage &image, const QRect &area)
 {
     int inked = 0;
@@ -99,19 +81,6 @@ int inkedPixels(const QImage &image, const QRect &area)
     }
     return inked;
 }
-
-// A shown View of 600 x 400 on a host page.
-struct ShownPage : PageFixture
-{
-    ShownPage()
-    {
-        view.setFrameShape(QFrame::NoFrame);
-        view.resize(600, 400);
-        view.setWorkspace(page);
-        view.show();
-    }
-    View view;
-};
 
 } // namespace
 
@@ -184,7 +153,7 @@ void TestInkOnPage::pictureUndoesTheStrokeScale()
     QCOMPARE(item->cacheItem()->pixmap().size(), qt4ToRect(bounds).size());
     // The View shows the picture where the stroke is.
     QCoreApplication::processEvents();
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
     const QImage whole = host.view.grab().toImage();
     QVERIFY(inkedPixels(whole, bounds.toAlignedRect().intersected(whole.rect())) > 50);
 }
@@ -206,7 +175,7 @@ void TestInkOnPage::piecewiseRepaintsShowEveryStroke()
         for (int x = 0; x < 600; x += 37)
             host.view.viewport()->repaint(QRect(x, y, 19, 13));
     }
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
     // A new stroke written over them, repainted point by point: out along
     // a wave, round a loop and back below.
     auto *pen = new CustomBrushLineItem(host.page->parentItem());
@@ -216,10 +185,10 @@ void TestInkOnPage::piecewiseRepaintsShowEveryStroke()
         pen->addPoint(QPointF(300 - 270 * qCos(t), 200 - 120 * qSin(t) + 10 * qSin(i * 0.4)));
         QCoreApplication::processEvents();
     }
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
     pen->redraw();
     QCoreApplication::processEvents();
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
     const QImage whole = host.view.grab().toImage();
     // Every stroke shows: each cell of the grid has ink.
     for (int row = 0; row < 6; ++row) {
@@ -244,20 +213,20 @@ void TestInkOnPage::movedStrokeLeavesNoTrace()
     QCoreApplication::processEvents();
     // What the viewport shows is what a whole paint gives: the old place is
     // clean, the picture moved with its stroke.
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
     QImage shown = host.view.screen()->grabWindow(host.view.winId()).toImage();
     QCOMPARE(inkedPixels(shown, oldPlace), 0);
     QVERIFY(inkedPixels(shown, moved->sceneBoundingRect().toAlignedRect()) > 50);
     host.stack.undo();
     QCOMPARE(moved->pos(), from);
     QCoreApplication::processEvents();
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
     shown = host.view.screen()->grabWindow(host.view.winId()).toImage();
     QVERIFY(inkedPixels(shown, oldPlace) > 50);
     host.stack.redo();
     QCOMPARE(moved->pos(), to);
     QCoreApplication::processEvents();
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
 }
 
 void TestInkOnPage::hitTestsAndSelectionFindFinishedStrokes()
@@ -362,7 +331,7 @@ void TestInkOnPage::chunkGroupsCoverTheStrokeBeingWritten()
     for (QGraphicsItem *hit : hits)
         QVERIFY(!dynamic_cast<InkChunkGroup *>(hit));
     // The View shows what a whole paint shows.
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
     // Finished: no chunk and no group is left, only the picture.
     if (ink == Pen)
         static_cast<CustomWritingItem *>(item)->redraw();
@@ -371,7 +340,7 @@ void TestInkOnPage::chunkGroupsCoverTheStrokeBeingWritten()
     QVERIFY(chunks().isEmpty());
     QCOMPARE(item->QGraphicsItem::childItems(), QList<QGraphicsItem *>({item->cacheItem()}));
     QCoreApplication::processEvents();
-    QCOMPARE(differingPixels(host.view), 0);
+    QCOMPARE(differingFromWholePaint(host.view), 0);
 }
 
 QTEST_MAIN(TestInkOnPage)

@@ -9,6 +9,7 @@
 #include "ink/inkstrokebuilder.h"
 #include "items/customtoolitem.h"
 #include "items/toolitemprivate.h"
+#include "viewpixels.h"
 
 #include <QGraphicsView>
 #include <QPaintEvent>
@@ -124,23 +125,14 @@ void TestInkRepaint::eachPointDirtiesItsPiece()
     QVERIFY2(largest < pageArea / 8, qPrintable(QString::number(largest)));
     // Painting only what each point exposed left the picture that painting
     // everything at once gives.
-    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), whole.size());
     // Strokes cut to the exposed pieces round their antialiased edges a
     // shade or two apart from the whole path's; nothing more may differ.
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb a = shown.pixel(x, y);
-            const QRgb b = whole.pixel(x, y);
-            const int delta = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
-            differing += delta > 8;
-        }
-    }
+    const int differing = differingFromWholePaint(view);
+    QVERIFY(differing >= 0);
     // The calligraphy tip is translucent and its stamps overlap, so where a
     // few of them pile up the two paints may round further apart.
     QVERIFY2(differing <= (ink == Calligraphy ? 16 : 0), qPrintable(QString::number(differing)));
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     int inked = 0;
     for (int y = 0; y < shown.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
