@@ -128,11 +128,12 @@ void inkArguments(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_InkPerPoint)->Apply(inkArguments)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A shown View of 1920 x 1080 on a page of n finished pen strokes (short
-// words spread evenly over the view, each shown by its picture), with the
-// cache the example board sets.
+// words spread evenly over the given number of view heights, the first of
+// them shown, each stroke shown by its picture), with the cache the example
+// board sets.
 struct FilledPage
 {
-    explicit FilledPage(int strokes)
+    explicit FilledPage(int strokes, int screens = 1)
     {
         QPixmapCache::setCacheLimit(256 * 1024);
         view.setFrameShape(QFrame::NoFrame);
@@ -146,7 +147,7 @@ struct FilledPage
         for (int s = 0; s < strokes; ++s) {
             auto *item = new CustomWritingItem(page.parentItem());
             item->setPen(QPen(QColor::fromHsv(s % 360, 200, 160), 3));
-            const QPointF origin((s % columns) * 38.4 + 2, (s / columns) * (1080.0 / rows) + 10);
+            const QPointF origin((s % columns) * 38.4 + 2, (s / columns) * (1080.0 * screens / rows) + 10);
             for (int i = 0; i < 8; ++i)
                 item->addPoint(origin + QPointF(i * 4.5, 6 * qSin(i * 0.9 + s)));
             item->redraw();
@@ -157,6 +158,14 @@ struct FilledPage
     WorkSpace page;
     View view;
 };
+
+// Apart, so that an instruction count can be taken of it alone
+// (valgrind --tool=callgrind --toggle-collect='*addAndRepaint*').
+__attribute__((noinline)) void addAndRepaint(Stroke &stroke, const QPointF &p, qint64 time)
+{
+    stroke.add(p, time);
+    QCoreApplication::processEvents();
+}
 
 void BM_InkPerPointOnPage(benchmark::State &state)
 {
@@ -170,10 +179,8 @@ void BM_InkPerPointOnPage(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
         qint64 time = 0;
-        for (int i = 0; i < points; ++i) {
-            stroke->add(trackPoint(Rows, i), time += 8);
-            QCoreApplication::processEvents();
-        }
+        for (int i = 0; i < points; ++i)
+            addAndRepaint(*stroke, trackPoint(Rows, i), time += 8);
         state.PauseTiming();
         stroke.reset();
         QCoreApplication::processEvents();
@@ -194,11 +201,20 @@ void pageArguments(benchmark::internal::Benchmark *b)
 }
 BENCHMARK(BM_InkPerPointOnPage)->Apply(pageArguments)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Apart, so that an instruction count can be taken of it alone
+// (valgrind --tool=callgrind --toggle-collect='*finishAndRepaint*').
+__attribute__((noinline)) void finishAndRepaint(CustomWritingItem *item)
+{
+    item->redraw();
+    QCoreApplication::processEvents();
+}
+
 // Finishing a 30-point pen stroke (its picture is made) and the repaint
 // that follows, on a shown page of n strokes.
 void BM_PenUpWithView(benchmark::State &state)
 {
-    FilledPage host(int(state.range(0)));
+    const int screens = int(state.range(1));
+    FilledPage host(int(state.range(0)), screens);
     int s = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -209,16 +225,24 @@ void BM_PenUpWithView(benchmark::State &state)
             item->addPoint(QPointF(400 + i * 6.0, 500 + 20 * qSin(i * 0.5 + s)));
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        item->redraw();
-        QCoreApplication::processEvents();
+        finishAndRepaint(item);
         state.PauseTiming();
         InkPaint::dropItem(item);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.SetLabel("per pen-up and repaint, View on a page of " + std::to_string(state.range(0)) + " strokes");
+    state.SetLabel("per pen-up and repaint, View on a page of " + std::to_string(state.range(0)) + " strokes over "
+                   + std::to_string(screens) + " view height(s)");
 }
-BENCHMARK(BM_PenUpWithView)->Arg(0)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+// The first three grow the page and the strokes on the view alike; the last
+// two keep the view's share of the strokes and grow the page beyond it.
+BENCHMARK(BM_PenUpWithView)
+    ->Args({0, 1})
+    ->Args({1000, 1})
+    ->Args({4000, 1})
+    ->Args({4000, 4})
+    ->Args({16000, 4})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "canvas/itembin.h"
 
-ItemBin::ItemBin(QGraphicsItem *parent)
-    : QGraphicsItem(parent)
+ItemBin::ItemBin(int level)
+    : m_level(level)
 {
     // The scene may skip the subtree wherever the bin's own shape is not;
     // the bin keeps its contents flag, since Qt culls a subtree only under
@@ -15,6 +15,11 @@ ItemBin::ItemBin(QGraphicsItem *parent)
 int ItemBin::type() const
 {
     return Type;
+}
+
+int ItemBin::level() const
+{
+    return m_level;
 }
 
 QRectF ItemBin::boundingRect() const

@@ -4,18 +4,20 @@
 
 #include <QGraphicsItem>
 
-// A plain holder under the page root for a run of older page items.
-// The scene culls a bin whose bounds miss the exposed area, or the point
-// asked for, with everything in it, so a page of thousands of strokes
-// costs a repaint or a hit test some tens of bins plus the strokes near
-// it. A bin is no page item: it paints nothing, takes no input and never
-// goes into a record.
+// A plain holder under the page root for a run of older page items (level
+// 1) or of bins one level down. The scene culls a bin whose bounds miss the
+// exposed area, or the point asked for, with everything in it, so a page of
+// thousands of strokes costs a repaint or a hit test a few bins per level
+// plus the strokes near it. A bin is no page item: it paints nothing, takes
+// no input and never goes into a record.
 class CORE_EXPORT ItemBin : public QGraphicsItem
 {
 public:
     enum { Type = UserType + 0x200 };
 
-    explicit ItemBin(QGraphicsItem *parent = nullptr);
+    explicit ItemBin(int level = 1);
+
+    int level() const;
 
     int type() const override;
     // Every place the bin's items took since the last tighten(). The scene
@@ -33,5 +35,6 @@ public:
     static bool isBin(const QGraphicsItem *item);
 
 private:
+    const int m_level;
     mutable QRectF m_bounds;
 };

@@ -11,6 +11,37 @@ bool isStrokeType(int type)
     return type == CustomItemTypeWriting || type == CustomItemTypePath || type == CustomItemTypeBrushLine
         || type == CustomItemTypeChineseBrushLine;
 }
+
+ItemBin *asBin(QGraphicsItem *item)
+{
+    return ItemBin::isBin(item) ? static_cast<ItemBin *>(item) : nullptr;
+}
+
+// Fits the bounds of bin and of the bins inside it, the inner ones first,
+// since they make up the outer ones' bounds; deletes the emptied ones
+// inside when asked.
+void tidy(ItemBin *bin, bool removeEmpty)
+{
+    for (QGraphicsItem *child : bin->childItems()) {
+        if (ItemBin *inner = asBin(child)) {
+            if (removeEmpty && inner->childItems().isEmpty())
+                delete inner;
+            else
+                tidy(inner, removeEmpty);
+        }
+    }
+    bin->tighten();
+}
+
+void appendOpened(const QList<QGraphicsItem *> &children, QList<QGraphicsItem *> &items)
+{
+    for (QGraphicsItem *child : children) {
+        if (ItemBin::isBin(child))
+            appendOpened(child->childItems(), items);
+        else
+            items << child;
+    }
+}
 } // namespace
 
 PageRoot::PageRoot(QGraphicsItem *parent)
@@ -54,46 +85,8 @@ bool PageRoot::isGatherable(const QGraphicsItem *item) const
 void PageRoot::gather()
 {
     m_asked = false;
-    const QList<QGraphicsItem *> children = childItems(); // in stacking order
-    // The newest loose items stay out of the bins.
-    int end = children.size();
-    for (int kept = 0; end > 0 && kept < KeepLoose;) {
-        if (!ItemBin::isBin(children.at(--end)))
-            ++kept;
-    }
-    QList<QGraphicsItem *> run;
-    for (int i = 0; i < end; ++i) {
-        QGraphicsItem *child = children.at(i);
-        if (ItemBin::isBin(child)) {
-            // Emptied by a release; its neighbours now meet.
-            if (child->childItems().isEmpty()) {
-                delete child;
-                continue;
-            }
-            static_cast<ItemBin *>(child)->tighten();
-            binRun(run);
-            run.clear();
-            continue;
-        }
-        if (!isGatherable(child)) {
-            binRun(run);
-            run.clear();
-            continue;
-        }
-        if (!run.isEmpty() && run.first()->zValue() != child->zValue()) {
-            binRun(run);
-            run.clear();
-        }
-        run << child;
-    }
-    binRun(run);
-    for (int i = end; i < children.size(); ++i) {
-        if (!ItemBin::isBin(children.at(i)))
-            continue;
-        if (children.at(i)->childItems().isEmpty())
-            delete children.at(i);
-        else
-            static_cast<ItemBin *>(children.at(i))->tighten();
+    gatherItems();
+    for (int level = 1; gatherBins(level); ++level) {
     }
 
     // Removals by deletion are not all reported; the count starts afresh.
@@ -106,11 +99,74 @@ void PageRoot::gather()
     m_limit = qMax(int(LooseLimit), m_loose + LooseLimit - KeepLoose);
 }
 
-void PageRoot::binRun(const QList<QGraphicsItem *> &run)
+void PageRoot::gatherItems()
 {
-    for (int from = 0; run.size() - from >= MinBinSize; from += BinSize) {
+    const QList<QGraphicsItem *> children = childItems(); // in stacking order
+    // The newest loose items stay out of the bins.
+    int end = children.size();
+    for (int kept = 0; end > 0 && kept < KeepLoose;) {
+        if (!ItemBin::isBin(children.at(--end)))
+            ++kept;
+    }
+    QList<QGraphicsItem *> run;
+    auto closeRun = [&] {
+        binRun(run, 1, MinBinSize);
+        run.clear();
+    };
+    for (int i = 0; i < children.size(); ++i) {
+        QGraphicsItem *child = children.at(i);
+        if (ItemBin *bin = asBin(child)) {
+            // Emptied by a release; its neighbours now meet.
+            if (bin->childItems().isEmpty()) {
+                delete bin;
+                continue;
+            }
+            tidy(bin, true);
+            closeRun();
+            continue;
+        }
+        if (i >= end || !isGatherable(child)) {
+            closeRun();
+            continue;
+        }
+        if (!run.isEmpty() && run.first()->zValue() != child->zValue())
+            closeRun();
+        run << child;
+    }
+    closeRun();
+}
+
+bool PageRoot::gatherBins(int level)
+{
+    // Only whole runs of full bins go up a level, so a bin of any level
+    // holds at most BinSize items or bins.
+    bool found = false;
+    QList<QGraphicsItem *> run;
+    auto closeRun = [&] {
+        binRun(run, level + 1, BinSize);
+        run.clear();
+    };
+    for (QGraphicsItem *child : childItems()) {
+        ItemBin *bin = asBin(child);
+        if (!bin || bin->level() != level) {
+            found = found || (bin && bin->level() > level);
+            closeRun();
+            continue;
+        }
+        found = true;
+        if (!run.isEmpty() && run.first()->zValue() != bin->zValue())
+            closeRun();
+        run << bin;
+    }
+    closeRun();
+    return found;
+}
+
+void PageRoot::binRun(const QList<QGraphicsItem *> &run, int level, int minimum)
+{
+    for (int from = 0; run.size() - from >= minimum; from += BinSize) {
         const int count = qMin(int(BinSize), run.size() - from);
-        auto *bin = new ItemBin;
+        auto *bin = new ItemBin(level);
         bin->setZValue(run.at(from)->zValue());
         bin->setParentItem(this);
         bin->stackBefore(run.at(from));
@@ -132,45 +188,52 @@ void PageRoot::openBin(ItemBin *bin)
 
 void PageRoot::release(QGraphicsItem *item)
 {
-    if (!item)
+    if (!item || !holds(item))
         return;
-    QGraphicsItem *parent = item->parentItem();
-    if (ItemBin::isBin(parent) && parent->parentItem() == this)
-        openBin(static_cast<ItemBin *>(parent));
+    // The outermost bin opens first, so that each bin inside it comes to
+    // the root in its place before it opens in turn.
+    QList<ItemBin *> chain;
+    for (QGraphicsItem *parent = item->parentItem(); parent != this; parent = parent->parentItem())
+        chain.prepend(static_cast<ItemBin *>(parent));
+    for (ItemBin *bin : qAsConst(chain))
+        openBin(bin);
+}
+
+void PageRoot::releaseAll()
+{
+    for (bool opened = true; opened;) {
+        opened = false;
+        for (QGraphicsItem *child : childItems()) {
+            ItemBin *bin = asBin(child);
+            if (bin && !bin->childItems().isEmpty()) {
+                openBin(bin);
+                opened = true;
+            }
+        }
+    }
 }
 
 void PageRoot::tightenBins()
 {
     for (QGraphicsItem *child : childItems()) {
-        if (ItemBin::isBin(child))
-            static_cast<ItemBin *>(child)->tighten();
-    }
-}
-
-void PageRoot::releaseAll()
-{
-    for (QGraphicsItem *child : childItems()) {
-        if (ItemBin::isBin(child))
-            openBin(static_cast<ItemBin *>(child));
+        if (ItemBin *bin = asBin(child))
+            tidy(bin, false);
     }
 }
 
 QList<QGraphicsItem *> PageRoot::pageItems() const
 {
     QList<QGraphicsItem *> items;
-    for (QGraphicsItem *child : childItems()) {
-        if (ItemBin::isBin(child))
-            items += child->childItems();
-        else
-            items << child;
-    }
+    appendOpened(childItems(), items);
     return items;
 }
 
 bool PageRoot::holds(const QGraphicsItem *item) const
 {
-    if (!item)
+    if (!item || ItemBin::isBin(item))
         return false;
     const QGraphicsItem *parent = item->parentItem();
-    return parent == this || (ItemBin::isBin(parent) && parent->parentItem() == this);
+    while (ItemBin::isBin(parent))
+        parent = parent->parentItem();
+    return parent == this;
 }

@@ -9,22 +9,23 @@
 class ItemBin;
 
 // The root under which a page keeps its items. Older strokes are gathered
-// into bins (ItemBin) of up to BinSize consecutive items, so the scene
-// walks tens of bins, not thousands of strokes, for a repaint, a hit test
-// or an added item. Gathering keeps the stacking order and every item's
-// place; a bin's items go back under the root, in order, as soon as one of
-// them is selected or the stacking is changed.
+// into bins (ItemBin) of up to BinSize consecutive items, and every BinSize
+// consecutive bins of one level into a bin of the next, so the scene walks
+// a few bins per level, not thousands of strokes, for a repaint, a hit
+// test or an added item. Gathering keeps the stacking order and every
+// item's place; a bin's items go back under the root, in order, as soon as
+// one of them is selected or the stacking is changed.
 class CORE_EXPORT PageRoot : public QGraphicsRectItem
 {
 public:
-    static constexpr int BinSize = 64;
+    static constexpr int BinSize = 16;
     // Shorter runs stay loose: a bin for a few items saves nothing.
-    static constexpr int MinBinSize = 8;
+    static constexpr int MinBinSize = 4;
     // More loose items than this ask for a gather...
-    static constexpr int LooseLimit = 256;
+    static constexpr int LooseLimit = 64;
     // ...which leaves the newest ones loose, since they are the ones
     // still being worked on.
-    static constexpr int KeepLoose = 64;
+    static constexpr int KeepLoose = 16;
 
     explicit PageRoot(QGraphicsItem *parent = nullptr);
 
@@ -34,9 +35,9 @@ public:
     void setCrowdedHandler(std::function<void()> handler);
 
     void gather();
-    // Puts the items of the bin holding item back under the root, in
-    // place. The emptied bin stays until the next gather, since a caller
-    // up the stack may hold it in a list.
+    // Puts the items of the bins holding item back under the root, in
+    // place. The emptied bins stay until the next gather, since a caller
+    // up the stack may hold them in a list.
     void release(QGraphicsItem *item);
     void releaseAll();
     // Fits every bin's bounds to what it holds, after moves or a zoom.
@@ -53,7 +54,9 @@ protected:
 
 private:
     bool isGatherable(const QGraphicsItem *item) const;
-    void binRun(const QList<QGraphicsItem *> &run);
+    void gatherItems();
+    bool gatherBins(int level);
+    void binRun(const QList<QGraphicsItem *> &run, int level, int minimum);
     void openBin(ItemBin *bin);
 
     std::function<void()> m_crowded;

@@ -174,8 +174,10 @@ void TestPageRoot::crowdedPageGathersFromTheEventLoop()
     QCOMPARE(rootOf(host.page)->looseCount(), root->childItems().size() - binCount(host.page));
 
     // Deleted strokes leave empty bins, which the next gather removes.
-    qDeleteAll(dashes.mid(0, 64));
-    dashes = dashes.mid(64);
+    const int emptied = 4 * PageRoot::BinSize;
+    QVERIFY(dashes.size() - PageRoot::KeepLoose >= emptied);
+    qDeleteAll(dashes.mid(0, emptied));
+    dashes = dashes.mid(emptied);
     rootOf(host.page)->gather();
     for (QGraphicsItem *child : root->childItems())
         QVERIFY(!ItemBin::isBin(child) || !child->childItems().isEmpty());
@@ -187,24 +189,32 @@ void TestPageRoot::onlyLongRunsOfUnselectedStrokesAreGathered()
     PageFixture host;
     QGraphicsItem *root = host.page->parentItem();
     QList<QGraphicsItem *> items;
-    for (int i = 0; i < 200; ++i) {
-        items << addDash(root, i);
-        // A picture after every fifth stroke leaves runs too short to gather.
-        if (i < 100 && i % 5 == 4)
+    // A picture after every few strokes leaves runs too short to gather.
+    const int shortRun = PageRoot::MinBinSize - 1;
+    int stroke = 0;
+    for (; stroke < 33 * shortRun; ++stroke) {
+        items << addDash(root, stroke);
+        if (stroke % shortRun == shortRun - 1)
             items << new CustomPixmapItem(QPixmap(4, 4), root);
     }
-    items.at(130)->setSelected(true);
+    const int shortRuns = items.size();
+    for (int i = 0; i < 100; ++i)
+        items << addDash(root, stroke++);
+    const int selected = shortRuns + 10;
+    items.at(selected)->setSelected(true);
     auto *group = new CustomGroupItem(root);
     items << group;
     for (int i = 0; i < PageRoot::KeepLoose; ++i)
-        items << addDash(root, 200 + i);
+        items << addDash(root, stroke++);
 
     rootOf(host.page)->gather();
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < shortRuns; ++i)
         QVERIFY2(items.at(i)->parentItem() == root, qPrintable(QString::number(i)));
-    QCOMPARE(items.at(130)->parentItem(), root);
-    QVERIFY(ItemBin::isBin(items.at(129)->parentItem()));
-    QVERIFY(ItemBin::isBin(items.at(131)->parentItem()));
+    QCOMPARE(items.at(selected)->parentItem(), root);
+    QVERIFY(ItemBin::isBin(items.at(selected - 1)->parentItem()));
+    QVERIFY(ItemBin::isBin(items.at(selected + 1)->parentItem()));
+    for (int i = items.size() - PageRoot::KeepLoose; i < items.size(); ++i)
+        QCOMPARE(items.at(i)->parentItem(), root);
     QCOMPARE(group->parentItem(), root);
     QCOMPARE(host.page->pageItems(), items);
     for (QGraphicsItem *child : root->childItems()) {
@@ -223,7 +233,9 @@ void TestPageRoot::hitTestsReachGatheredStrokesAndWhatLiesBeneath()
     auto *beneath = new CustomPixmapItem(sheet, root);
     const QList<QGraphicsItem *> dashes = addDashes(root, 300);
     rootOf(host.page)->gather();
+    // Whole runs of bins are gathered a level up.
     QVERIFY(ItemBin::isBin(dashes.at(5)->parentItem()));
+    QVERIFY(ItemBin::isBin(dashes.at(5)->parentItem()->parentItem()));
 
     QCOMPARE(host.page->itemAt(onDash(5), QTransform()), dashes.at(5));
     // Inside the bin's bounds but on no stroke: the picture beneath.
