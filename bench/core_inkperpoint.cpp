@@ -171,8 +171,9 @@ void BM_InkPerPointOnPage(benchmark::State &state)
 {
     const int ink = int(state.range(0));
     const int strokes = int(state.range(1));
+    const int screens = int(state.range(2));
     const int points = 500;
-    FilledPage host(strokes);
+    FilledPage host(strokes, screens);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Stroke> stroke = makeStroke(ink, host.page.parentItem());
@@ -189,14 +190,18 @@ void BM_InkPerPointOnPage(benchmark::State &state)
     state.counters["per_point"] =
         benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel(std::string(InkNames[ink]) + ", rows, " + std::to_string(points) + " points, View on a page of "
-                   + std::to_string(strokes) + " strokes; per_point is seconds per point");
+                   + std::to_string(strokes) + " strokes over " + std::to_string(screens)
+                   + " view height(s); per_point is seconds per point");
 }
 
 void pageArguments(benchmark::internal::Benchmark *b)
 {
+    // The last keeps the view's share of strokes of the second and grows
+    // the page beyond the view.
     for (int ink : {Pen3, Brush12}) {
         for (int strokes : {0, 1000, 5000})
-            b->Args({ink, strokes});
+            b->Args({ink, strokes, 1});
+        b->Args({ink, 4000, 4});
     }
 }
 BENCHMARK(BM_InkPerPointOnPage)->Apply(pageArguments)->Iterations(1)->Unit(benchmark::kMillisecond);
