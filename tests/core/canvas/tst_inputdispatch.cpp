@@ -321,7 +321,6 @@ void TestInputDispatch::mouseDragStaysWithThePressTool()
     show(fixture.page);
     UserAction::setAction(ActionRoam);
     settle();
-    QWidget *viewport = m_view->viewport();
     QTest::mousePress(m_view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at({100, 100}));
     QCOMPARE(fixture.page->pressAction(), int(ActionRoam));
     UserAction::setAction(ActionSelect);
@@ -359,7 +358,6 @@ void TestInputDispatch::instrumentPressAndRelease()
     FakeInstrument *instrument = FakeInstrument::placedOn(fixture.page);
     UserAction::setAction(ActionRoam);
     settle();
-    QWidget *viewport = m_view->viewport();
     QTest::mousePress(m_view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at({250, 250}));
     QCOMPARE(fixture.page->pressAction(), int(ActionMeasureTool));
     QTest::mouseMove(m_view->windowHandle(), at({280, 260}));
