@@ -101,16 +101,18 @@ void PageRoot::gather()
 
 void PageRoot::gatherItems()
 {
-    const QList<QGraphicsItem *> children = childItems(); // in stacking order
+    QList<QGraphicsItem *> children = childItems(); // in stacking order
     // The newest loose items stay out of the bins.
     int end = children.size();
     for (int kept = 0; end > 0 && kept < KeepLoose;) {
         if (!ItemBin::isBin(children.at(--end)))
             ++kept;
     }
+    QList<QList<QGraphicsItem *>> chunks;
+    QList<int> emptied;
     QList<QGraphicsItem *> run;
     auto closeRun = [&] {
-        binRun(run, 1, MinBinSize);
+        splitRun(run, MinBinSize, chunks);
         run.clear();
     };
     for (int i = 0; i < children.size(); ++i) {
@@ -118,7 +120,7 @@ void PageRoot::gatherItems()
         if (ItemBin *bin = asBin(child)) {
             // Emptied by a release; its neighbours now meet.
             if (bin->childItems().isEmpty()) {
-                delete bin;
+                emptied << i;
                 continue;
             }
             tidy(bin, true);
@@ -134,6 +136,7 @@ void PageRoot::gatherItems()
         run << child;
     }
     closeRun();
+    fillBins(chunks, 1, children, emptied);
 }
 
 bool PageRoot::gatherBins(int level)
@@ -141,12 +144,14 @@ bool PageRoot::gatherBins(int level)
     // Only whole runs of full bins go up a level, so a bin of any level
     // holds at most BinSize items or bins.
     bool found = false;
+    QList<QGraphicsItem *> children = childItems();
+    QList<QList<QGraphicsItem *>> chunks;
     QList<QGraphicsItem *> run;
     auto closeRun = [&] {
-        binRun(run, level + 1, BinSize);
+        splitRun(run, BinSize, chunks);
         run.clear();
     };
-    for (QGraphicsItem *child : childItems()) {
+    for (QGraphicsItem *child : qAsConst(children)) {
         ItemBin *bin = asBin(child);
         if (!bin || bin->level() != level) {
             found = found || (bin && bin->level() > level);
@@ -159,21 +164,63 @@ bool PageRoot::gatherBins(int level)
         run << bin;
     }
     closeRun();
+    fillBins(chunks, level + 1, children, {});
     return found;
 }
 
-void PageRoot::binRun(const QList<QGraphicsItem *> &run, int level, int minimum)
+void PageRoot::splitRun(const QList<QGraphicsItem *> &run, int minimum, QList<QList<QGraphicsItem *>> &chunks)
 {
-    for (int from = 0; run.size() - from >= minimum; from += BinSize) {
-        const int count = qMin(int(BinSize), run.size() - from);
+    for (int from = 0; run.size() - from >= minimum; from += BinSize)
+        chunks << run.mid(from, BinSize);
+}
+
+void PageRoot::fillBins(const QList<QList<QGraphicsItem *>> &chunks, int level, QList<QGraphicsItem *> &children,
+                        const QList<int> &emptied)
+{
+    // Qt renumbers a parent's children at every addition after a removal,
+    // so every new bin joins the root before anything leaves it; each is
+    // last among the root's children until placeBins() moves it.
+    QList<ItemBin *> bins;
+    QSet<QGraphicsItem *> made;
+    for (const QList<QGraphicsItem *> &chunk : chunks) {
         auto *bin = new ItemBin(level);
-        bin->setZValue(run.at(from)->zValue());
+        bin->setZValue(chunk.first()->zValue());
         bin->setParentItem(this);
-        bin->stackBefore(run.at(from));
-        // Bins sit at the root's origin untransformed, so an item keeps its
-        // position and transform as they are.
-        for (int i = from; i < from + count; ++i)
-            run.at(i)->setParentItem(bin);
+        bins << bin;
+        made.insert(bin);
+    }
+    // Bins sit at the root's origin untransformed, so an item keeps its
+    // position and transform as they are.
+    for (int c = 0; c < chunks.size(); ++c) {
+        for (QGraphicsItem *item : chunks.at(c))
+            item->setParentItem(bins.at(c));
+    }
+    for (int i : emptied) {
+        delete children.at(i);
+        children[i] = nullptr;
+    }
+    placeBins(children, made);
+}
+
+void PageRoot::placeBins(const QList<QGraphicsItem *> &before, const QSet<QGraphicsItem *> &made)
+{
+    if (made.isEmpty())
+        return;
+    // The order wanted: the children as they were, each run in its bin.
+    QList<QGraphicsItem *> order;
+    for (QGraphicsItem *child : before) {
+        if (!child)
+            continue;
+        QGraphicsItem *entry = made.contains(child->parentItem()) ? child->parentItem() : child;
+        if (order.isEmpty() || order.last() != entry)
+            order << entry;
+    }
+    // Each restack walks the root's children, so it comes after the runs
+    // have left the root. The last bin first: whatever a bin goes before is
+    // then in its place already.
+    for (int i = order.size() - 2; i >= 0; --i) {
+        if (made.contains(order.at(i)))
+            order.at(i)->stackBefore(order.at(i + 1));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QGraphicsRectItem>
 #include <QList>
+#include <QSet>
 #include <functional>
 
 class ItemBin;
@@ -56,7 +57,10 @@ private:
     bool isGatherable(const QGraphicsItem *item) const;
     void gatherItems();
     bool gatherBins(int level);
-    void binRun(const QList<QGraphicsItem *> &run, int level, int minimum);
+    static void splitRun(const QList<QGraphicsItem *> &run, int minimum, QList<QList<QGraphicsItem *>> &chunks);
+    void fillBins(const QList<QList<QGraphicsItem *>> &chunks, int level, QList<QGraphicsItem *> &children,
+                  const QList<int> &emptied);
+    void placeBins(const QList<QGraphicsItem *> &before, const QSet<QGraphicsItem *> &made);
     void openBin(ItemBin *bin);
 
     std::function<void()> m_crowded;
