@@ -112,14 +112,16 @@ void BM_LoadStrokes(benchmark::State &state)
             ++read;
         if (read != strokes)
             state.SkipWithError("a stored stroke did not read");
+        // The page gathers its strokes into bins from its event loop.
+        QCoreApplication::processEvents();
         state.PauseTiming();
         page.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * strokes);
-    state.SetLabel("whole load of " + std::to_string(strokes) + " strokes; items/s per stroke");
+    state.SetLabel("whole load of " + std::to_string(strokes) + " strokes, gathering included; items/s per stroke");
 }
-BENCHMARK(BM_LoadStrokes)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStrokes)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
