@@ -161,7 +161,7 @@ struct FilledPage
 
 // Apart, so that an instruction count can be taken of it alone
 // (valgrind --tool=callgrind --toggle-collect='*addAndRepaint*').
-__attribute__((noinline)) void addAndRepaint(Stroke &stroke, const QPointF &p, qint64 time)
+Q_NEVER_INLINE void addAndRepaint(Stroke &stroke, const QPointF &p, qint64 time)
 {
     stroke.add(p, time);
     QCoreApplication::processEvents();
@@ -208,7 +208,7 @@ BENCHMARK(BM_InkPerPointOnPage)->Apply(pageArguments)->Iterations(1)->Unit(bench
 
 // Apart, so that an instruction count can be taken of it alone
 // (valgrind --tool=callgrind --toggle-collect='*finishAndRepaint*').
-__attribute__((noinline)) void finishAndRepaint(CustomWritingItem *item)
+Q_NEVER_INLINE void finishAndRepaint(CustomWritingItem *item)
 {
     item->redraw();
     QCoreApplication::processEvents();

@@ -89,12 +89,6 @@ void PageRoot::gather()
     for (int level = 1; gatherBins(level); ++level) {
     }
 
-    // Removals by deletion are not all reported; the count starts afresh.
-    m_loose = 0;
-    for (QGraphicsItem *child : childItems()) {
-        if (!ItemBin::isBin(child))
-            ++m_loose;
-    }
     // Items that never go into a bin do not ask again at every addition.
     m_limit = qMax(int(LooseLimit), m_loose + LooseLimit - KeepLoose);
 }

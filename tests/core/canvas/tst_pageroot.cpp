@@ -172,6 +172,11 @@ void TestPageRoot::crowdedPageGathersFromTheEventLoop()
     QVERIFY(ItemBin::isBin(dashes.first()->parentItem()));
     QCOMPARE(host.page->pageItems(), dashes);
     QCOMPARE(rootOf(host.page)->looseCount(), root->childItems().size() - binCount(host.page));
+    // Loose strokes deleted, and gathered ones opened, keep the count true.
+    delete dashes.takeLast();
+    dashes.first()->setSelected(true);
+    dashes.first()->setSelected(false);
+    QCOMPARE(rootOf(host.page)->looseCount(), root->childItems().size() - binCount(host.page));
 
     // Deleted strokes leave empty bins, which the next gather removes.
     const int emptied = 4 * PageRoot::BinSize;
