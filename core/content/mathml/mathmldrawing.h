@@ -60,6 +60,6 @@ public:
 private:
     QVector<Item> m_items;
     QVector<QFont> m_fonts;
-    QSizeF m_size;
+    QSizeF m_size{0, 0};
     qreal m_baseline = 0;
 };
