@@ -46,6 +46,17 @@ QImage argb(const QImage &image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+// The formula item a whole record gives under root; null when the record
+// does not read to one.
+std::unique_ptr<CustomMathFormulaItem> readFormula(const QByteArray &bytes, QGraphicsItem *root)
+{
+    QDataStream::Status status = QDataStream::ReadPastEnd;
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, root, &status));
+    if (status != QDataStream::Ok || !read || read->type() != CustomItemTypeMathFormula)
+        return nullptr;
+    return std::unique_ptr<CustomMathFormulaItem>(static_cast<CustomMathFormulaItem *>(read.release()));
+}
+
 // Dark pixels in a row of a picture on transparency.
 int darkInRow(const QImage &image, int y)
 {
@@ -219,20 +230,16 @@ void TestMathFormulaItem::recordRoundTrip()
     QVERIFY(!item.image().isNull());
 
     QGraphicsRectItem root;
-    QDataStream::Status status = QDataStream::ReadPastEnd;
     const QByteArray bytes = RecordBytes::write(&item);
-    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, &root, &status));
-    QCOMPARE(status, QDataStream::Ok);
-    QVERIFY(read);
-    QCOMPARE(read->type(), int(CustomItemTypeMathFormula));
-    auto *formula = static_cast<CustomMathFormulaItem *>(read.get());
+    const std::unique_ptr<CustomMathFormulaItem> formula = readFormula(bytes, &root);
+    QVERIFY(formula);
     QCOMPARE(formula->parentItem(), &root);
-    QCOMPARE(RecordBytes::frameMismatch(formula, &item), QString());
+    QCOMPARE(RecordBytes::frameMismatch(formula.get(), &item), QString());
     QCOMPARE(formula->text(), Formula);
     QCOMPARE(argb(formula->image()), argb(item.image()));
     QCOMPARE(formula->boundingRect(), QRectF(QPointF(), item.image().size()));
     // Drawn again from the same MathML, it stores the same bytes.
-    QCOMPARE(RecordBytes::write(formula).toHex(), bytes.toHex());
+    QCOMPARE(RecordBytes::write(formula.get()).toHex(), bytes.toHex());
 }
 
 void TestMathFormulaItem::storedPictureIsDrawnAgain()
@@ -261,11 +268,8 @@ void TestMathFormulaItem::storedPictureIsDrawnAgain()
     }
 
     QGraphicsRectItem root;
-    QDataStream::Status status = QDataStream::ReadPastEnd;
-    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(stored, &root, &status));
-    QCOMPARE(status, QDataStream::Ok);
-    QVERIFY(read);
-    auto *formula = static_cast<CustomMathFormulaItem *>(read.get());
+    const std::unique_ptr<CustomMathFormulaItem> formula = readFormula(stored, &root);
+    QVERIFY(formula);
     QCOMPARE(formula->text(), text);
     QCOMPARE(formula->id(), QUuid(QStringLiteral("{5d1f0c2e-8a3b-4c6d-9e7f-102132435465}")));
     QCOMPARE(formula->pos(), QPointF(120, 80));
@@ -289,7 +293,7 @@ void TestMathFormulaItem::storedPictureIsDrawnAgain()
     QVERIFY2(storedWidest < widest, qPrintable(QString::number(storedWidest)));
 
     // Written again, every field but the picture keeps its bytes.
-    const QByteArray again = RecordBytes::write(formula);
+    const QByteArray again = RecordBytes::write(formula.get());
     const int pictureAt = 4 + 16 + 8 + 16 + 8 + 72 + 4 + 2 * int(text.size());
     QCOMPARE(again.left(pictureAt).toHex(), stored.left(pictureAt).toHex());
     QCOMPARE(again.right(1).toHex(), stored.right(1).toHex());
@@ -316,15 +320,12 @@ void TestMathFormulaItem::pictureKeptWhereTheTextDoesNotRender()
     QCOMPARE(item.image().size(), QSize(70, 35));
 
     QGraphicsRectItem root;
-    QDataStream::Status status = QDataStream::ReadPastEnd;
     const QByteArray bytes = RecordBytes::write(&item);
-    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, &root, &status));
-    QCOMPARE(status, QDataStream::Ok);
-    QVERIFY(read);
-    auto *formula = static_cast<CustomMathFormulaItem *>(read.get());
+    const std::unique_ptr<CustomMathFormulaItem> formula = readFormula(bytes, &root);
+    QVERIFY(formula);
     QCOMPARE(formula->text(), text);
     QCOMPARE(argb(formula->image()), argb(item.image()));
-    QCOMPARE(RecordBytes::write(formula).toHex(), bytes.toHex());
+    QCOMPARE(RecordBytes::write(formula.get()).toHex(), bytes.toHex());
 }
 
 void TestMathFormulaItem::badRecordsFailCleanly_data()
