@@ -2,8 +2,10 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/playerbuilders.h"
+#include "content/formulatoreditor.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
+#include "mathml/mathmlrenderer.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
@@ -12,12 +14,15 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QGraphicsEffect>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <memory>
 
 using namespace RecordReader;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcFormula, "core.content.formula")
 
 // The creation record: the MathML text and the picture.
 void createMathFormulaItem(QDataStream &stream, CustomMathFormulaItem *item)
@@ -36,6 +41,7 @@ CustomAbstractItem *buildMathFormulaItem(QDataStream &stream, PlayerBuildContext
     auto *item = new CustomMathFormulaItem(context.parent);
     item->setText(text);
     item->setPixmap(QPixmap::fromImage(image));
+    item->renderFromText();
     return item;
 }
 const bool replayed = PlayerBuilders::registerBuilder<buildMathFormulaItem>(CustomItemTypeMathFormula);
@@ -97,6 +103,29 @@ void CustomMathFormulaItem::setPixmap(const QPixmap &pixmap)
     update();
 }
 
+QPixmap CustomMathFormulaItem::renderPicture(const QString &mathML)
+{
+    const QImage picture = FormulatorEditor::whiteToTransparent(
+        MathMLRenderer::render(mathML, MathMLRenderer::formulaFont()));
+    return picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
+}
+
+bool CustomMathFormulaItem::renderFromText()
+{
+    if (MathMLRenderer::isBlank(m_text))
+        return false;
+    MathMLRenderer::Check checked;
+    const QImage picture = FormulatorEditor::whiteToTransparent(
+        MathMLRenderer::render(m_text, MathMLRenderer::formulaFont(), &checked));
+    if (picture.isNull()) {
+        qCWarning(lcFormula) << "formula" << id() << "keeps its stored picture:" << checked.message << "at line"
+                          << checked.line << "column" << checked.column;
+        return false;
+    }
+    setPixmap(QPixmap::fromImage(picture));
+    return true;
+}
+
 QRectF CustomMathFormulaItem::boundingRect() const
 {
     return *m_boundingRect;
@@ -146,6 +175,7 @@ QDataStream &readMathFormulaItem(QDataStream &stream, CustomMathFormulaItem *ite
     item->setPos(pos);
     item->setText(text);
     item->setPixmap(QPixmap::fromImage(image));
+    item->renderFromText();
     item->setOpacity(opacity);
     item->setTransform(transform);
     if (owned)

@@ -10,9 +10,13 @@
 // A formula on a page: the picture of the rendered formula together with
 // its MathML text, so that the formula editor can open it again. The item
 // rectangle is (0, 0, picture width, picture height) in item coordinates; a
-// null picture makes an empty item that draws nothing. The picture is kept
-// as stored, so a page shows its formulas as they were saved even where
-// rendering has changed since; only a new edit renders again.
+// null picture makes an empty item that draws nothing.
+//
+// Pictures come from the one formula renderer (MathMLRenderer), as the
+// editor shows them. A formula read from a record or a recording is drawn
+// again from its MathML, so pages saved while formulas were drawn wrongly
+// show them right; the stored picture stays only where the MathML does not
+// render.
 //
 // No meta-object of its own: tell it by type(), not by qobject_cast.
 class CORE_EXPORT CustomMathFormulaItem : public CustomAbstractItem
@@ -39,6 +43,14 @@ public:
     QPixmap pixmap() const;
     // The picture; the item rectangle follows its size.
     void setPixmap(const QPixmap &pixmap);
+
+    // The picture of mathML as the formula tool makes it: rendered in the
+    // formula font, opaque white made transparent. Null for text that does
+    // not render (blank, malformed, too large).
+    static QPixmap renderPicture(const QString &mathML);
+    // Draws the picture again from the text. False, with the picture left
+    // as it was, when the text does not render.
+    bool renderFromText();
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,

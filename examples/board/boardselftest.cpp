@@ -58,8 +58,7 @@
 
 namespace {
 // How long a modal dialog may take to show or a step to finish before the
-// check fails: generous, for slow machines and sanitizer builds, where the
-// formula editor's first start alone takes seconds.
+// check fails: generous, for slow machines and sanitizer builds.
 constexpr int DialogPatienceMs = 30000;
 QtMessageHandler previousHandler = nullptr;
 QStringList warnings;

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "mathmldrawing.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
 
-class QwtTextEngine;
-
-// Checks MathML text and renders it. The text engine cannot report
-// malformed input and draws glyphs only, so text is parsed as XML first and
-// only well-formed formulas reach the engine; the picture is pre-filled with
-// opaque white.
+// Checks MathML text and renders it: the one way formulas become pictures,
+// for the editor's preview and picture and for formula items on pages.
+// Text is read by MathMLReader (bounded: it may come from any page) and laid
+// out by MathMLTypesetter; the picture is pre-filled with opaque white.
 class MathMLRenderer
 {
 public:
@@ -32,14 +32,17 @@ public:
         int column = 0;
     };
 
-    // True for text that is empty or only white space: the empty formula,
-    // never given to the engine.
+    // True for text that is empty or only white space: the empty formula.
     static bool isBlank(const QString &text);
 
-    // Well-formed XML with a `math` root element and no document type
-    // declaration (a formula needs no entity declarations, and none are
-    // expanded on its behalf). Blank text is not valid.
+    // Well-formed XML with one `math` root element, within the reader's
+    // bounds, and no document type declaration. Blank text is not valid.
     static Check check(const QString &text);
+
+    // The formula typeset in font; an empty drawing for blank or invalid
+    // text. result, when given, tells whether the text was valid and why
+    // not.
+    static MathMLDrawing layout(const QString &text, const QFont &font, Check *result = nullptr);
 
     // The formula on opaque white (0xFFFFFFFF), ARGB32, with Margin on every
     // side. A null picture for blank or invalid text, for a formula that
@@ -47,8 +50,8 @@ public:
     // result, when given, tells whether the text was valid and why not.
     static QImage render(const QString &text, const QFont &font, Check *result = nullptr);
 
-    // The engine formulas go to: QwtMathML's unless another was put in its
-    // place (a test's recording engine); null puts QwtMathML's back. Not
-    // owned. Returns the engine it replaced, null for QwtMathML's.
-    static const QwtTextEngine *setTextEngine(const QwtTextEngine *engine);
+    // The font formulas are set in, in the editor and on pages: a serif
+    // family with the maths operators (DejaVu Serif where it is installed,
+    // else the application font's family) at the application font's size.
+    static QFont formulaFont();
 };

@@ -3,7 +3,6 @@
 #include "mathml/mathmlrenderer.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -245,7 +244,7 @@ void QFormulatorMainWindow::sourceChanged()
         return;
     }
     MathMLRenderer::Check checked;
-    const QImage image = MathMLRenderer::render(source, QApplication::font(), &checked);
+    const QImage image = MathMLRenderer::render(source, MathMLRenderer::formulaFont(), &checked);
     if (!checked.valid) {
         // The last good formula stays: the preview, image() and mathML().
         showError(checked.message, checked.line, checked.column);

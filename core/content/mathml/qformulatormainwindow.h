@@ -52,7 +52,8 @@ public:
     void setMathML(const QString &mathML);
 
     // The rendered formula on opaque white (0xFFFFFFFF), with a small blank
-    // margin, in the application font; null for the empty formula.
+    // margin, in the formula font (MathMLRenderer::formulaFont()); null for
+    // the empty formula.
     QPixmap image() const;
 
     // Whether the source is a valid formula (blank counts as valid: the
@@ -63,9 +64,10 @@ public:
     int errorLine() const;
     int errorColumn() const;
 
-    // How long typing must pause before the preview renders again (ms): the
-    // engine takes a good part of a second per formula. The accessors above
-    // never wait for it; they answer for the source as it is.
+    // How long typing must pause before the preview renders again (ms), so
+    // that a half-typed formula does not flicker through its errors. The
+    // accessors above never wait for it; they answer for the source as it
+    // is.
     static constexpr int PreviewDelay = 250;
 
     QPlainTextEdit *sourceEdit() const { return m_source; }

@@ -1,5 +1,6 @@
 // The formula item: picture plus MathML, its rectangle following the
-// picture, painting, the record (position before opacity), the copy, the
+// picture, painting, the record (position before opacity), formulas read
+// from records and recordings drawn again from their MathML, the copy, the
 // creation record, the player's builder and a replay.
 #include "canvas/pagerecorder.h"
 #include "canvas/playerbuilders.h"
@@ -11,6 +12,7 @@
 #include "pagefixture.h"
 #include "recordbytes.h"
 #include "replayrig.h"
+#include "testfixtures.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsRectItem>
@@ -39,6 +41,34 @@ QByteArray nanBytes()
     return QByteArray::fromHex("7ff8000000000000");
 }
 
+QImage argb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The formula item a whole record gives under root; null when the record
+// does not read to one.
+std::unique_ptr<CustomMathFormulaItem> readFormula(const QByteArray &bytes, QGraphicsItem *root)
+{
+    QDataStream::Status status = QDataStream::ReadPastEnd;
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(bytes, root, &status));
+    if (status != QDataStream::Ok || !read || read->type() != CustomItemTypeMathFormula)
+        return nullptr;
+    return std::unique_ptr<CustomMathFormulaItem>(static_cast<CustomMathFormulaItem *>(read.release()));
+}
+
+// Dark pixels in a row of a picture on transparency.
+int darkInRow(const QImage &image, int y)
+{
+    int n = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qAlpha(p) > 128 && qGray(p) < 100)
+            ++n;
+    }
+    return n;
+}
+
 } // namespace
 
 class TestMathFormulaItem : public QObject
@@ -53,6 +83,9 @@ private slots:
     void createPlacesAnAcceptedEdit();
     void recordBytes();
     void recordRoundTrip();
+    void storedPictureIsDrawnAgain();
+    void pictureKeptWhereTheTextDoesNotRender_data();
+    void pictureKeptWhereTheTextDoesNotRender();
     void badRecordsFailCleanly_data();
     void badRecordsFailCleanly();
     void copyKeepsTextPictureAndPlace();
@@ -192,22 +225,107 @@ void TestMathFormulaItem::recordRoundTrip()
     CustomMathFormulaItem item;
     RecordBytes::setSampleFrame(&item);
     item.setText(Formula);
-    item.setPixmap(picture(70, 35));
+    // The picture the formula tool gives it.
+    item.setPixmap(CustomMathFormulaItem::renderPicture(Formula));
+    QVERIFY(!item.image().isNull());
 
     QGraphicsRectItem root;
-    QDataStream::Status status = QDataStream::ReadPastEnd;
-    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(RecordBytes::write(&item), &root, &status));
-    QCOMPARE(status, QDataStream::Ok);
-    QVERIFY(read);
-    QCOMPARE(read->type(), int(CustomItemTypeMathFormula));
-    auto *formula = static_cast<CustomMathFormulaItem *>(read.get());
+    const QByteArray bytes = RecordBytes::write(&item);
+    const std::unique_ptr<CustomMathFormulaItem> formula = readFormula(bytes, &root);
+    QVERIFY(formula);
     QCOMPARE(formula->parentItem(), &root);
-    QCOMPARE(RecordBytes::frameMismatch(formula, &item), QString());
+    QCOMPARE(RecordBytes::frameMismatch(formula.get(), &item), QString());
     QCOMPARE(formula->text(), Formula);
-    QCOMPARE(formula->image().size(), QSize(70, 35));
-    QCOMPARE(formula->image().convertToFormat(QImage::Format_ARGB32),
-             item.image().convertToFormat(QImage::Format_ARGB32));
-    QCOMPARE(formula->boundingRect(), QRectF(0, 0, 70, 35));
+    QCOMPARE(argb(formula->image()), argb(item.image()));
+    QCOMPARE(formula->boundingRect(), QRectF(QPointF(), item.image().size()));
+    // Drawn again from the same MathML, it stores the same bytes.
+    QCOMPARE(RecordBytes::write(formula.get()).toHex(), bytes.toHex());
+}
+
+void TestMathFormulaItem::storedPictureIsDrawnAgain()
+{
+    // A page saved before formulas were drawn right: a/b + sqrt(x) whose
+    // picture lacks the fraction bar and the root's bar.
+    const QByteArray stored =
+        TestFixtures::hex(TestFixtures::read(QStringLiteral("records/mathformula_stored.hex")).constData());
+    QVERIFY(!stored.isEmpty());
+    const QString text = QStringLiteral(
+        "<math><mrow><mfrac><mi>a</mi><mi>b</mi></mfrac><mo>+</mo><msqrt><mi>x</mi></msqrt></mrow></math>");
+    QImage storedPicture;
+    {
+        // The fields before the picture, read plainly.
+        QByteArray bytes = stored;
+        auto s = makeCoreStream(&bytes, QIODevice::ReadOnly);
+        qint32 type = 0;
+        QUuid id;
+        double z = 0, opacity = 0;
+        QPointF pos;
+        QTransform transform;
+        QString storedText;
+        *s >> type >> id >> z >> pos >> opacity >> transform >> storedText >> storedPicture;
+        QCOMPARE(s->status(), QDataStream::Ok);
+        QCOMPARE(storedText, text);
+    }
+
+    QGraphicsRectItem root;
+    const std::unique_ptr<CustomMathFormulaItem> formula = readFormula(stored, &root);
+    QVERIFY(formula);
+    QCOMPARE(formula->text(), text);
+    QCOMPARE(formula->id(), QUuid(QStringLiteral("{5d1f0c2e-8a3b-4c6d-9e7f-102132435465}")));
+    QCOMPARE(formula->pos(), QPointF(120, 80));
+    QCOMPARE(formula->zValue(), 3.0);
+    QCOMPARE(formula->opacity(), 0.9);
+    QCOMPARE(formula->transform(), QTransform::fromScale(2, 2));
+    // The picture is the renderer's, not the stored one.
+    const QImage picture = argb(formula->image());
+    QCOMPARE(picture, argb(CustomMathFormulaItem::renderPicture(text).toImage()));
+    QVERIFY(picture != argb(storedPicture));
+    QCOMPARE(formula->boundingRect(), QRectF(QPointF(), picture.size()));
+    // Its fraction bar: one row dark across the fraction's width, which the
+    // stored picture has nowhere.
+    int widest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        widest = std::max(widest, darkInRow(picture, y));
+    QVERIFY2(widest >= 8, qPrintable(QString::number(widest)));
+    int storedWidest = 0;
+    for (int y = 4; y < storedPicture.height(); ++y)
+        storedWidest = std::max(storedWidest, darkInRow(argb(storedPicture), y));
+    QVERIFY2(storedWidest < widest, qPrintable(QString::number(storedWidest)));
+
+    // Written again, every field but the picture keeps its bytes.
+    const QByteArray again = RecordBytes::write(formula.get());
+    const int pictureAt = 4 + 16 + 8 + 16 + 8 + 72 + 4 + 2 * int(text.size());
+    QCOMPARE(again.left(pictureAt).toHex(), stored.left(pictureAt).toHex());
+    QCOMPARE(again.right(1).toHex(), stored.right(1).toHex());
+}
+
+void TestMathFormulaItem::pictureKeptWhereTheTextDoesNotRender_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no text") << QString();
+    QTest::newRow("malformed") << QStringLiteral("<math><mi>x</math>");
+    QTest::newRow("not MathML") << QStringLiteral("plain words");
+    QTest::newRow("draws nothing") << QStringLiteral("<math><mi></mi></math>");
+    QTest::newRow("nested too deeply") << QStringLiteral("<math>") + QStringLiteral("<mrow>").repeated(200)
+                                              + QStringLiteral("</mrow>").repeated(200) + QStringLiteral("</math>");
+}
+
+void TestMathFormulaItem::pictureKeptWhereTheTextDoesNotRender()
+{
+    QFETCH(QString, text);
+    CustomMathFormulaItem item;
+    item.setText(text);
+    item.setPixmap(picture(70, 35));
+    QVERIFY(!item.renderFromText());
+    QCOMPARE(item.image().size(), QSize(70, 35));
+
+    QGraphicsRectItem root;
+    const QByteArray bytes = RecordBytes::write(&item);
+    const std::unique_ptr<CustomMathFormulaItem> formula = readFormula(bytes, &root);
+    QVERIFY(formula);
+    QCOMPARE(formula->text(), text);
+    QCOMPARE(argb(formula->image()), argb(item.image()));
+    QCOMPARE(RecordBytes::write(formula.get()).toHex(), bytes.toHex());
 }
 
 void TestMathFormulaItem::badRecordsFailCleanly_data()
@@ -322,7 +440,10 @@ void TestMathFormulaItem::builderMakesTheFormulaFromTheRecord()
     item.setPos(15, 25);
     item.setZValue(4);
     item.setText(Formula);
+    // An older picture: the builder draws the formula again from its text.
     item.setPixmap(picture(48, 24));
+    const QImage rendered = argb(CustomMathFormulaItem::renderPicture(Formula).toImage());
+    QVERIFY(rendered.size() != QSize(48, 24));
     QGraphicsRectItem root;
     std::unique_ptr<CustomAbstractItem> built(RecordBytes::build(RecordBytes::creation(&item), &root));
     QVERIFY(built);
@@ -333,9 +454,8 @@ void TestMathFormulaItem::builderMakesTheFormulaFromTheRecord()
     QCOMPARE(formula->pos(), QPointF(15, 25));
     QCOMPARE(formula->zValue(), 4.0);
     QCOMPARE(formula->text(), Formula);
-    QCOMPARE(formula->image().convertToFormat(QImage::Format_ARGB32),
-             item.image().convertToFormat(QImage::Format_ARGB32));
-    QCOMPARE(formula->boundingRect(), QRectF(0, 0, 48, 24));
+    QCOMPARE(argb(formula->image()), rendered);
+    QCOMPARE(formula->boundingRect(), QRectF(QPointF(), rendered.size()));
 
     // A creation record cut in the picture builds nothing.
     const QByteArray whole = RecordBytes::creation(&item);
@@ -348,12 +468,12 @@ void TestMathFormulaItem::replayShowsTheFormula()
     ReplayRig rig;
     auto *item = new CustomMathFormulaItem(rig.page->parentItem());
     item->setText(Formula);
-    item->setPixmap(picture(120, 60, QColor(0, 0, 0)));
+    item->setPixmap(CustomMathFormulaItem::renderPicture(Formula));
     item->setPos(100, 120);
     item->setZValue(3);
     rig.recorder()->createItem(item);
     rig.move(item, QPointF(180, 160));
-    QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 100 * 3);
+    QVERIFY(ReplayRig::inkPixels(ReplayRig::render(rig.page)) > 30);
 
     QCOMPARE(rig.replayAndCompare(), 0);
     CustomAbstractItem *replayed = rig.replayed(item->id());
@@ -364,7 +484,7 @@ void TestMathFormulaItem::replayShowsTheFormula()
     QCOMPARE(formula->text(), Formula);
     QCOMPARE(formula->pos(), QPointF(180, 160));
     QCOMPARE(formula->zValue(), 3.0);
-    QCOMPARE(formula->boundingRect(), QRectF(0, 0, 120, 60));
+    QCOMPARE(formula->boundingRect(), item->boundingRect());
 }
 
 QTEST_MAIN(TestMathFormulaItem)

@@ -1,7 +1,6 @@
 // The formula editor window: source and formula round trip, live preview,
 // template inserts, errors with line and column that keep the last good
-// preview, the picture on opaque white, and that only well-formed formulas
-// reach the text engine.
+// preview, refusals, and the picture on opaque white.
 #include "content/mathml/mathmlrenderer.h"
 #include "content/mathml/qformulatormainwindow.h"
 
@@ -14,64 +13,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <qwt_mathml_text_engine.h>
-
 namespace {
 
 const QString X = QStringLiteral("<math><mi>x</mi></math>");
 const QString Fraction = QStringLiteral("<math><mfrac><mi>a</mi><mi>b</mi></mfrac></math>");
-
-// Passes everything to the real engine and keeps the texts it was given.
-class RecordingEngine : public QwtMathMLTextEngine
-{
-public:
-    mutable QStringList sized;
-    mutable QStringList drawn;
-
-    QSizeF textSize(const QFont &font, int flags, const QString &text) const override
-    {
-        sized.append(text);
-        return QwtMathMLTextEngine::textSize(font, flags, text);
-    }
-    void draw(QPainter *painter, const QRectF &rect, int flags, const QString &text) const override
-    {
-        drawn.append(text);
-        QwtMathMLTextEngine::draw(painter, rect, flags, text);
-    }
-};
-
-// Quick stand-in where the glyphs do not matter (the real engine takes a
-// fifth of a second per call): as wide as the text is long, a black box.
-class BoxEngine : public QwtMathMLTextEngine
-{
-public:
-    QSizeF textSize(const QFont &, int, const QString &text) const override { return QSizeF(text.size(), 20); }
-    void draw(QPainter *painter, const QRectF &rect, int, const QString &) const override
-    {
-        painter->fillRect(rect, Qt::black);
-    }
-};
-
-// Claims a size no picture may have.
-class HugeEngine : public QwtMathMLTextEngine
-{
-public:
-    mutable int draws = 0;
-    QSizeF textSize(const QFont &, int, const QString &) const override { return QSizeF(40000, 20); }
-    void draw(QPainter *, const QRectF &, int, const QString &) const override { ++draws; }
-};
-
-// Puts an engine in the renderer's place for one test, then the box engine
-// back.
-class EngineSwap
-{
-public:
-    explicit EngineSwap(const QwtTextEngine *engine) { m_before = MathMLRenderer::setTextEngine(engine); }
-    ~EngineSwap() { MathMLRenderer::setTextEngine(m_before); }
-
-private:
-    const QwtTextEngine *m_before = nullptr;
-};
 
 int darkPixels(const QImage &image)
 {
@@ -103,8 +48,6 @@ class TestFormulatorMainWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void sitsInALayoutAsAWidget();
     void mathMLRoundTrip_data();
     void mathMLRoundTrip();
@@ -117,13 +60,11 @@ private slots:
     void invalidTextKeepsTheLastGoodFormula_data();
     void invalidTextKeepsTheLastGoodFormula();
     void loadingInvalidTextLeavesNoEarlierFormula();
-    void onlyWellFormedFormulasReachTheEngine();
+    void badTextDrawsNothing_data();
+    void badTextDrawsNothing();
     void tooLargeFormulaIsRefused();
     void imageIsOnOpaqueWhite();
     void sizesFollowTheFormula();
-
-private:
-    BoxEngine m_boxes;
 };
 
 void TestFormulatorMainWindow::initTestCase()
@@ -131,16 +72,6 @@ void TestFormulatorMainWindow::initTestCase()
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(16);
     QApplication::setFont(font);
-}
-
-void TestFormulatorMainWindow::init()
-{
-    MathMLRenderer::setTextEngine(&m_boxes);
-}
-
-void TestFormulatorMainWindow::cleanup()
-{
-    MathMLRenderer::setTextEngine(nullptr);
 }
 
 void TestFormulatorMainWindow::sitsInALayoutAsAWidget()
@@ -192,8 +123,6 @@ void TestFormulatorMainWindow::emptyFormulaHasNoPicture_data()
 void TestFormulatorMainWindow::emptyFormulaHasNoPicture()
 {
     QFETCH(QString, mathML);
-    // The real engine: the empty formula is empty by what it draws.
-    EngineSwap real(nullptr);
     QFormulatorMainWindow window(true);
     window.setMathML(X);
     QVERIFY(!window.image().isNull());
@@ -215,9 +144,9 @@ void TestFormulatorMainWindow::typingUpdatesThePreview()
     QTest::keyClicks(window.sourceEdit(), X);
     // The preview follows by itself once typing pauses, with one render.
     QTRY_COMPARE(changed.count(), 1);
-    const QImage first = previewImage(window);
-    QCOMPARE(first.size(), QSize(X.size() + 2 * MathMLRenderer::Margin, 20 + 2 * MathMLRenderer::Margin));
-    QCOMPARE(first, window.image().toImage());
+    const QImage first = previewImage(window).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(first, MathMLRenderer::render(X, MathMLRenderer::formulaFont()));
+    QCOMPARE(first, window.image().toImage().convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(window.mathML(), X);
 
     // More letters: a wider formula. The accessors answer at once, without
@@ -226,9 +155,12 @@ void TestFormulatorMainWindow::typingUpdatesThePreview()
     cursor.setPosition(X.indexOf(QLatin1String("</mi>")));
     window.sourceEdit()->setTextCursor(cursor);
     QTest::keyClicks(window.sourceEdit(), QStringLiteral("yz"));
-    QCOMPARE(window.mathML(), QStringLiteral("<math><mi>xyz</mi></math>"));
-    QCOMPARE(window.image().width(), first.width() + 2);
-    QCOMPARE(previewImage(window).width(), first.width() + 2);
+    const QString xyz = QStringLiteral("<math><mi>xyz</mi></math>");
+    QCOMPARE(window.mathML(), xyz);
+    const QImage wider = window.image().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(wider, MathMLRenderer::render(xyz, MathMLRenderer::formulaFont()));
+    QVERIFY(wider.width() > first.width() + 8);
+    QCOMPARE(previewImage(window).convertToFormat(QImage::Format_ARGB32), wider);
 }
 
 void TestFormulatorMainWindow::templatesInsertAtTheCursor_data()
@@ -312,14 +244,15 @@ void TestFormulatorMainWindow::invalidTextKeepsTheLastGoodFormula_data()
 
     QTest::newRow("tag mismatch on line 3") << QStringLiteral("<math>\n<mi>x\n</mo></math>") << 3 << 5
                                             << QStringLiteral("tag mismatch");
-    QTest::newRow("not closed") << QStringLiteral("<math><mi>x</mi>") << 1 << 17
-                                << QStringLiteral("unexpected end of file");
-    // QDom places an element at the end of its start tag.
+    QTest::newRow("not closed") << QStringLiteral("<math><mi>x</mi>") << 1 << 16
+                                << QStringLiteral("end of document");
+    // The reader places a fault at the end of what it had read.
     QTest::newRow("root is not math") << QStringLiteral("<mrow>\n  <mi>x</mi>\n</mrow>") << 1 << 6
                                       << QStringLiteral("<math>");
-    QTest::newRow("two roots") << QStringLiteral("<math><mi>a</mi></math><math/>") << 1 << 25 << QString();
+    QTest::newRow("two roots") << QStringLiteral("<math><mi>a</mi></math><math/>") << 1 << 30
+                               << QStringLiteral("Extra content");
     QTest::newRow("document type") << QStringLiteral("<!DOCTYPE math [<!ENTITY e \"x\">]><math><mi>&e;</mi></math>")
-                                   << 1 << 1 << QStringLiteral("document type");
+                                   << 1 << 33 << QStringLiteral("document type");
 }
 
 void TestFormulatorMainWindow::invalidTextKeepsTheLastGoodFormula()
@@ -371,30 +304,35 @@ void TestFormulatorMainWindow::loadingInvalidTextLeavesNoEarlierFormula()
     QVERIFY(previewImage(window).isNull());
 }
 
-void TestFormulatorMainWindow::onlyWellFormedFormulasReachTheEngine()
+void TestFormulatorMainWindow::badTextDrawsNothing_data()
 {
-    RecordingEngine engine;
-    // Through the real engine: it is the one that cannot report bad input.
-    EngineSwap swap(&engine);
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not closed") << QStringLiteral("<math><mi>x</math>");
+    QTest::newRow("no math root") << QStringLiteral("<mi>x</mi>");
+    QTest::newRow("plain words") << QStringLiteral("plain words");
+    QTest::newRow("cut short") << QStringLiteral("<math><mi>x</mi>");
+    QTest::newRow("open attribute") << QStringLiteral("<math attr=\"1><mi>y</mi></math>");
+    QTest::newRow("nested too deeply") << QStringLiteral("<math>") + QStringLiteral("<mrow>").repeated(100)
+                                              + QStringLiteral("</mrow>").repeated(100) + QStringLiteral("</math>");
+}
+
+void TestFormulatorMainWindow::badTextDrawsNothing()
+{
+    QFETCH(QString, text);
+    QVERIFY(!MathMLRenderer::check(text).valid);
+    MathMLRenderer::Check checked;
+    checked.valid = true;
+    QVERIFY(MathMLRenderer::render(text, MathMLRenderer::formulaFont(), &checked).isNull());
+    QVERIFY(!checked.valid);
+    QVERIFY(!checked.message.isEmpty());
+
     QFormulatorMainWindow window(true);
     window.setMathML(X);
-    QCOMPARE(engine.sized, QStringList{X});
-    QCOMPARE(engine.drawn, QStringList{X});
-
-    const QStringList bad{QStringLiteral("<math><mi>x</math>"), QStringLiteral("<mi>x</mi>"),
-                          QStringLiteral("plain words"), QStringLiteral("<math><mi>x</mi>")};
-    for (const QString &text : bad) {
-        window.sourceEdit()->setPlainText(text);
-        QVERIFY(!window.sourceIsValid());
-    }
-    window.setMathML(QStringLiteral("<math attr=\"1><mi>y</mi></math>"));
-    window.setMathML(QString());
-    window.setMathML(QStringLiteral("   "));
-    QCOMPARE(engine.sized, QStringList{X});
-    QCOMPARE(engine.drawn, QStringList{X});
-
-    QVERIFY(MathMLRenderer::render(bad.first(), QApplication::font()).isNull());
-    QCOMPARE(engine.sized.size(), 1);
+    const QImage good = window.image().toImage();
+    window.sourceEdit()->setPlainText(text);
+    QVERIFY(!window.sourceIsValid());
+    QCOMPARE(window.mathML(), X);
+    QCOMPARE(window.image().toImage(), good);
 }
 
 void TestFormulatorMainWindow::tooLargeFormulaIsRefused()
@@ -402,23 +340,22 @@ void TestFormulatorMainWindow::tooLargeFormulaIsRefused()
     QFormulatorMainWindow window(true);
     window.setMathML(X);
     const QImage good = window.image().toImage();
-    HugeEngine engine;
-    EngineSwap swap(&engine);
-    window.sourceEdit()->setPlainText(Fraction);
+    // Well formed, but wider than any picture may be.
+    const QString wide = QStringLiteral("<math><mtext>") + QString(4000, QLatin1Char('W'))
+        + QStringLiteral("</mtext></math>");
+    QVERIFY(MathMLRenderer::check(wide).valid);
+    window.sourceEdit()->setPlainText(wide);
     QVERIFY(!window.sourceIsValid());
     QVERIFY2(window.errorText().contains(QLatin1String("too large")), qPrintable(window.errorText()));
     QCOMPARE(window.errorLine(), 0);
-    QCOMPARE(engine.draws, 0);
     QCOMPARE(window.mathML(), X);
     QCOMPARE(window.image().toImage(), good);
 }
 
 void TestFormulatorMainWindow::imageIsOnOpaqueWhite()
 {
-    EngineSwap real(nullptr);
     QFormulatorMainWindow window(true);
-    // Glyphs only: the engine draws its bars from the painter's origin.
-    window.setMathML(QStringLiteral("<math><mi>y</mi><mo>+</mo><mn>1</mn></math>"));
+    window.setMathML(QStringLiteral("<math><mfrac><mi>y</mi><mn>2</mn></mfrac><mo>+</mo><msqrt><mn>1</mn></msqrt></math>"));
     const QImage image = window.image().toImage().convertToFormat(QImage::Format_ARGB32);
     QVERIFY(image.width() > 2 * MathMLRenderer::Margin && image.height() > 2 * MathMLRenderer::Margin);
     int white = 0;
@@ -440,8 +377,7 @@ void TestFormulatorMainWindow::imageIsOnOpaqueWhite()
 
 void TestFormulatorMainWindow::sizesFollowTheFormula()
 {
-    EngineSwap real(nullptr);
-    const QFont font = QApplication::font();
+    const QFont font = MathMLRenderer::formulaFont();
     const QSize x = MathMLRenderer::render(X, font).size();
     const QSize numerator = MathMLRenderer::render(QStringLiteral("<math><mi>a</mi></math>"), font).size();
     const QSize fraction = MathMLRenderer::render(Fraction, font).size();
