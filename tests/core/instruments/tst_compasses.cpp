@@ -41,6 +41,7 @@ private slots:
     void menuFromTheHandOnly();
     void recycleBinFromTheHandBodyOnly();
     void resetKeepsTheOpening();
+    void deletedWhileOnAPage();
 
 private:
     using DrawArc = void (CustomCompassesItem::*)(QPointF, qreal, qreal, qreal, qreal, int, bool, bool);
@@ -395,6 +396,22 @@ void TestCompasses::resetKeepsTheOpening()
     QCOMPARE(m_compasses->transform(), QTransform());
     QCOMPARE(m_compasses->opening(), M_PI / 6 + 0.2);
     QCOMPARE(m_compasses->pos(), QPointF((800 - 70) / 2.0, (600 - 260) / 2.0));
+}
+
+void TestCompasses::deletedWhileOnAPage()
+{
+    // A host that deletes the instrument, and a page that is deleted with
+    // one lying on it: its parts leave the scene one by one.
+    auto page = std::make_unique<WorkSpace>(0, 0, 800, 600);
+    const int before = page->items().size();
+    auto *compasses = new CustomCompassesItem(page->parentItem());
+    compasses->setPos(200, 100);
+    QCOMPARE(page->items(QRectF(200, 100, 100, 300)).contains(compasses), true);
+    delete compasses;
+    QCOMPARE(page->items().size(), before);
+    new CustomCompassesItem(page->parentItem());
+    QVERIFY(page->items().size() > before);
+    page.reset();
 }
 
 QTEST_MAIN(TestCompasses)
