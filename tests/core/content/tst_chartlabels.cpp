@@ -40,8 +40,9 @@ QList<ChartData> rowsOf(const QStringList &names, const QList<double> &values)
     return rows;
 }
 
-// The title centred at the top and the legend down the left side.
-QList<Text> descriptionTexts(const QFontMetricsF &f, const QRectF &chart, const QString &title,
+// The title centred at the top and the legend down the left side, placed
+// by the whole-pixel metrics of the font they are drawn in.
+QList<Text> descriptionTexts(const QFontMetrics &f, const QRectF &chart, const QString &title,
                              const QList<ChartData> &rows)
 {
     QList<Text> texts;
@@ -66,11 +67,11 @@ QList<QPair<QString, double>> shownShares(ShownPage &shown, const QGraphicsItem 
     return shares;
 }
 
-QString hidden(const QList<QPair<QString, double>> &shares)
+QString hidden(const QList<QPair<QString, double>> &shares, double least = 0.9)
 {
     QStringList hidden;
     for (const auto &share : shares) {
-        if (share.second < 0.75)
+        if (share.second < least)
             hidden << QStringLiteral("\"%1\" %2").arg(share.first).arg(share.second, 0, 'f', 2);
     }
     return hidden.join(QStringLiteral(", "));
@@ -124,7 +125,8 @@ void TestChartLabels::barChartTexts()
 
     QPixmap device(1, 1);
     const QFontMetricsF f(QApplication::font(), &device);
-    QList<Text> texts = descriptionTexts(f, QRectF(0, 0, 540, 360), QStringLiteral("Rainfall"), rows);
+    QList<Text> texts = descriptionTexts(QFontMetrics(QApplication::font(), &device), QRectF(0, 0, 540, 360),
+                                         QStringLiteral("Rainfall"), rows);
     // The value axis: ten numbers left of it, each level with its step,
     // set back by their width in the application font.
     const QRectF axis = chart->frontAxisRect();
@@ -182,7 +184,8 @@ void TestChartLabels::pieChartTexts()
 
     QPixmap device(1, 1);
     const QFontMetricsF f(QApplication::font(), &device);
-    QList<Text> texts = descriptionTexts(f, rect, QStringLiteral("Soil"), rows);
+    QList<Text> texts = descriptionTexts(QFontMetrics(QApplication::font(), &device), rect, QStringLiteral("Soil"),
+                                         rows);
     const QList<QPair<QString, double>> legend = shownShares(shown, chart, texts);
     QVERIFY2(hidden(legend).isEmpty(), qPrintable(hidden(legend)));
 
@@ -201,8 +204,10 @@ void TestChartLabels::pieChartTexts()
         percentages << Text{sector->label(), middle - QPointF(half, 0)};
     }
     QCOMPARE(percentages.size(), 3);
+    // A percentage wider than its sector reaches into the next one, whose
+    // fill is drawn after it and may take a few of its pixels.
     const QList<QPair<QString, double>> shares = shownShares(shown, chart, percentages);
-    QVERIFY2(hidden(shares).isEmpty(), qPrintable(hidden(shares)));
+    QVERIFY2(hidden(shares, 0.75).isEmpty(), qPrintable(hidden(shares, 0.75)));
 }
 
 QTEST_MAIN(TestChartLabels)

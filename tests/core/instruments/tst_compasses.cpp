@@ -7,6 +7,7 @@
 #include "instruments/customcompassesitem.h"
 #include "instruments/measuretooltype.h"
 #include "scenepointer.h"
+#include "shownpage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -41,7 +42,7 @@ private slots:
     void menuFromTheHandOnly();
     void recycleBinFromTheHandBodyOnly();
     void resetKeepsTheOpening();
-    void deletedWhileOnAPage();
+    void onAShownPageAndDeletedWithIt();
 
 private:
     using DrawArc = void (CustomCompassesItem::*)(QPointF, qreal, qreal, qreal, qreal, int, bool, bool);
@@ -398,20 +399,20 @@ void TestCompasses::resetKeepsTheOpening()
     QCOMPARE(m_compasses->pos(), QPointF((800 - 70) / 2.0, (600 - 260) / 2.0));
 }
 
-void TestCompasses::deletedWhileOnAPage()
+void TestCompasses::onAShownPageAndDeletedWithIt()
 {
-    // A host that deletes the instrument, and a page that is deleted with
-    // one lying on it: its parts leave the scene one by one.
-    auto page = std::make_unique<WorkSpace>(0, 0, 800, 600);
-    const int before = page->items().size();
-    auto *compasses = new CustomCompassesItem(page->parentItem());
-    compasses->setPos(200, 100);
-    QCOMPARE(page->items(QRectF(200, 100, 100, 300)).contains(compasses), true);
+    // Made on a page that a view shows, the compasses are asked for their
+    // bounds before all their parts exist, and again while each part is
+    // deleted; they show, go, and go with the page.
+    auto shown = std::make_unique<ShownPage>(QSize(300, 400));
+    const QImage empty = shown->view.grab().toImage();
+    auto *compasses = new CustomCompassesItem(shown->page->parentItem());
+    compasses->setPos(100, 60);
+    QVERIFY(shown->view.grab().toImage() != empty);
     delete compasses;
-    QCOMPARE(page->items().size(), before);
-    new CustomCompassesItem(page->parentItem());
-    QVERIFY(page->items().size() > before);
-    page.reset();
+    QCOMPARE(shown->view.grab().toImage(), empty);
+    new CustomCompassesItem(shown->page->parentItem());
+    shown.reset();
 }
 
 QTEST_MAIN(TestCompasses)

@@ -232,7 +232,7 @@ void TestPolygonMarkPicture::everyMarkShows()
     QVERIFY(toView.type() <= QTransform::TxTranslate);
     for (const Label &label : labels.sides + labels.angles) {
         const double share = TextInk::shown(shot, label.text, label.font, dpi, toView.map(label.baseline), Ink);
-        QVERIFY2(share > 0.75, qPrintable(QStringLiteral("%1 at (%2, %3): %4 of it shows")
+        QVERIFY2(share > 0.9, qPrintable(QStringLiteral("%1 at (%2, %3): %4 of it shows")
                                               .arg(label.text)
                                               .arg(label.baseline.x())
                                               .arg(label.baseline.y())
