@@ -1438,44 +1438,40 @@ void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
     menu->popup(screenPos);
 }
 
-void WorkSpace::showSelected2DSignal()
+namespace {
+// The figure toggles switch a flag of the first unlocked selected item when
+// it is a polygon (or, for the measurements, an ellipse); then the whole
+// page repaints. Nothing without an unlocked selection.
+void toggleFigure(WorkSpace *page, void (*polygonToggle)(CustomPolygonItem *),
+                  void (*ellipseToggle)(CustomEllipseItem *) = nullptr)
 {
-    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
+    const QList<CustomAbstractItem *> unlocked = page->selectedUnlockedItems();
     if (unlocked.isEmpty())
         return;
     CustomAbstractItem *item = unlocked.first();
-    if (item->type() == CustomItemTypePolygon) {
-        auto *polygon = static_cast<CustomPolygonItem *>(item);
-        polygon->setShowPlanedSignal(!polygon->isShowPlanedSignal());
-    } else if (item->type() == CustomItemTypeEllipse) {
-        auto *ellipse = static_cast<CustomEllipseItem *>(item);
-        ellipse->setShowPlanedSignal(!ellipse->isShowPlanedSignal());
-    }
-    update();
+    if (item->type() == CustomItemTypePolygon)
+        polygonToggle(static_cast<CustomPolygonItem *>(item));
+    else if (item->type() == CustomItemTypeEllipse && ellipseToggle)
+        ellipseToggle(static_cast<CustomEllipseItem *>(item));
+    page->update();
+}
+} // namespace
+
+void WorkSpace::showSelected2DSignal()
+{
+    toggleFigure(
+        this, [](CustomPolygonItem *polygon) { polygon->setShowPlanedSignal(!polygon->isShowPlanedSignal()); },
+        [](CustomEllipseItem *ellipse) { ellipse->setShowPlanedSignal(!ellipse->isShowPlanedSignal()); });
 }
 
 void WorkSpace::showSelectedIncircle()
 {
-    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
-    if (unlocked.isEmpty())
-        return;
-    if (unlocked.first()->type() == CustomItemTypePolygon) {
-        auto *polygon = static_cast<CustomPolygonItem *>(unlocked.first());
-        polygon->setShowIncircle(!polygon->isShowIncircle());
-    }
-    update();
+    toggleFigure(this, [](CustomPolygonItem *polygon) { polygon->setShowIncircle(!polygon->isShowIncircle()); });
 }
 
 void WorkSpace::showSelectedExcircle()
 {
-    const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
-    if (unlocked.isEmpty())
-        return;
-    if (unlocked.first()->type() == CustomItemTypePolygon) {
-        auto *polygon = static_cast<CustomPolygonItem *>(unlocked.first());
-        polygon->setShowExcircle(!polygon->isShowExcircle());
-    }
-    update();
+    toggleFigure(this, [](CustomPolygonItem *polygon) { polygon->setShowExcircle(!polygon->isShowExcircle()); });
 }
 
 void WorkSpace::popupWorkspaceMenu(const QPoint &screenPos)
