@@ -196,15 +196,16 @@ def scale_horizon():
 
 
 def edge_button(direction):
-    """The mask's edge buttons: an arrow pointing out of the edge."""
+    """The mask's edge buttons: an arrow pointing out of the edge. The item
+    numbers its buttons left, top, right, bottom."""
     layers = [(disc(12, 12, 11.5), WHITE), (disc(12, 12, 10.2), DARK)]
     arrows = {
-        1: [(12, 5), (18, 13), (6, 13)],    # top edge: up
-        2: [(19, 12), (11, 18), (11, 6)],   # right edge: right
-        3: [(12, 19), (18, 11), (6, 11)],   # bottom edge: down
-        4: [(5, 12), (13, 18), (13, 6)],    # left edge: left
+        1: [(5, 12), (13, 18), (13, 6)],    # left edge: left
+        2: [(12, 5), (18, 13), (6, 13)],    # top edge: up
+        3: [(19, 12), (11, 18), (11, 6)],   # right edge: right
+        4: [(12, 19), (18, 11), (6, 11)],   # bottom edge: down
     }
-    stems = {1: (12, 12, 12, 18), 2: (6, 12, 12, 12), 3: (12, 6, 12, 12), 4: (12, 12, 18, 12)}
+    stems = {1: (12, 12, 18, 12), 2: (12, 12, 12, 18), 3: (6, 12, 12, 12), 4: (12, 6, 12, 12)}
     layers.append((polygon(arrows[direction]), WHITE))
     layers.append((segment(*stems[direction], 2.6), WHITE))
     return 24, 24, layers

@@ -145,15 +145,9 @@ void ItemInserter::insertFile(const QString &file, const QPointF &pos)
     if (m_page->locked())
         return;
     switch (fileKind(file)) {
-    case FileKind::Media: {
-        // A video asks the snapshot runner for its first frame; audio shows
-        // its loudspeaker picture.
-        auto *item = new CustomMediaItem(m_page->parentItem());
-        item->setMediaFile(file, true);
-        placeInScene(item, sizeCentred(m_page->sceneRect(), item->boundingRect().size(), pos));
-        finish(item);
+    case FileKind::Media:
+        insertMediaFile(file, pos);
         break;
-    }
     case FileKind::Picture:
         insertPicture(file, pos);
         break;
@@ -282,6 +276,17 @@ void ItemInserter::insertDocumentSnapshot(const QImage &image, bool fitPage)
     // The visited area reaches to the whole snapshot.
     const QRectF bounds = item->sceneBoundingRect();
     m_page->areaSizeInertiaChange(bounds.topLeft(), qCeil(bounds.width()), qCeil(bounds.height()));
+}
+
+QGraphicsItem *ItemInserter::insertMediaFile(const QString &file, const QPointF &pos)
+{
+    // A video asks the snapshot runner for its first frame; audio shows its
+    // loudspeaker picture. Placed by the size it has now.
+    auto *item = new CustomMediaItem(m_page->parentItem());
+    item->setMediaFile(file, true);
+    placeInScene(item, sizeCentred(m_page->sceneRect(), item->boundingRect().size(), pos));
+    finish(item);
+    return item;
 }
 
 QGraphicsItem *ItemInserter::insertSwfFile(const QString &file, const QPointF &pos)

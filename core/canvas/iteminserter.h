@@ -19,10 +19,10 @@ class QVariant;
 class WorkSpace;
 
 // What puts new content on a page: files by type, pictures, document
-// snapshots, Flash movies, apparatus, plotters, masks, charts and the
-// measuring instruments, and what a drop onto the page inserts. The page's
-// insertion members each build one of these on the spot; it holds nothing
-// but the page.
+// snapshots, media files, Flash movies, apparatus, plotters, masks, charts
+// and the measuring instruments, and what a drop onto the page inserts. The
+// page's insertion members each build one of these on the spot; it holds
+// nothing but the page.
 //
 // A new page item goes under the page's root at z 0, gets its handles, and
 // becomes one AddItemCommand (when the page has an undo stack) and one
@@ -55,7 +55,9 @@ public:
     // A locked picture at the top of the page, below every item; the page
     // roams back to its start and its visited area grows to hold it.
     void insertDocumentSnapshot(const QImage &image, bool fitPage);
-    // A Flash movie centred on pos (near the page centre for a null pos).
+    // An audio or video file, resp. a Flash movie, centred on pos (near the
+    // page centre for a null pos); neither tests the page lock.
+    QGraphicsItem *insertMediaFile(const QString &file, const QPointF &pos);
     QGraphicsItem *insertSwfFile(const QString &file, const QPointF &pos);
     void insertMaskItem();
     void insertChemistryContainer(int type);

@@ -46,6 +46,7 @@
 #include "platform/screeninfo.h"
 #include "records/itemrecord.h"
 #include "records/customitemregistry.h"
+#include "shapes/customellipseitem.h"
 #include "shapes/custompolygonitem.h"
 
 #include <QClipboard>
@@ -1374,9 +1375,16 @@ void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
     selection.clickedLocked = item->locked();
     selection.clickedType = item->type();
     selection.unlockedCount = unlocked.size();
-    if (unlocked.size() == 1)
+    if (unlocked.size() == 1) {
         selection.singleType = unlocked.first()->type();
-    // The circle tests of polygons come with the polygon item.
+        if (selection.singleType == CustomItemTypePolygon) {
+            // Both tests run: each clears its flag when the polygon no
+            // longer has that circle.
+            auto *polygon = static_cast<CustomPolygonItem *>(unlocked.first());
+            selection.exCircleEnable = polygon->isExCircleEnable();
+            selection.inCircleEnable = polygon->isInCircleEnable();
+        }
+    }
     m_itemMenu->enableFor(selection);
 
     // The shared menu serves whichever page popped it up last.
@@ -1417,6 +1425,9 @@ void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
     connect(menu, &ItemMenu::show3D, this, &WorkSpace::show3DModel);
     connect(menu, &ItemMenu::show3DExpand, this, &WorkSpace::show3DModelExpand);
     connect(menu, &ItemMenu::sort, this, &WorkSpace::sortSelectedItem);
+    connect(menu, &ItemMenu::show2DSignal, this, &WorkSpace::showSelected2DSignal);
+    connect(menu, &ItemMenu::showExCirclr, this, &WorkSpace::showSelectedExcircle);
+    connect(menu, &ItemMenu::showInCirclr, this, &WorkSpace::showSelectedIncircle);
     connect(menu, &ItemMenu::backgroundCenter, this, &WorkSpace::setBackground);
     connect(menu, &ItemMenu::backgroundTile, this, &WorkSpace::setBackground);
     connect(menu, &ItemMenu::backgroundStrech, this, &WorkSpace::setBackground);
@@ -1425,6 +1436,42 @@ void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
     if (QGraphicsItem *grabber = mouseGrabberItem())
         grabber->ungrabMouse();
     menu->popup(screenPos);
+}
+
+namespace {
+// The figure toggles switch a flag of the first unlocked selected item when
+// it is a polygon (or, for the measurements, an ellipse); then the whole
+// page repaints. Nothing without an unlocked selection.
+void toggleFigure(WorkSpace *page, void (*polygonToggle)(CustomPolygonItem *),
+                  void (*ellipseToggle)(CustomEllipseItem *) = nullptr)
+{
+    const QList<CustomAbstractItem *> unlocked = page->selectedUnlockedItems();
+    if (unlocked.isEmpty())
+        return;
+    CustomAbstractItem *item = unlocked.first();
+    if (item->type() == CustomItemTypePolygon)
+        polygonToggle(static_cast<CustomPolygonItem *>(item));
+    else if (item->type() == CustomItemTypeEllipse && ellipseToggle)
+        ellipseToggle(static_cast<CustomEllipseItem *>(item));
+    page->update();
+}
+} // namespace
+
+void WorkSpace::showSelected2DSignal()
+{
+    toggleFigure(
+        this, [](CustomPolygonItem *polygon) { polygon->setShowPlanedSignal(!polygon->isShowPlanedSignal()); },
+        [](CustomEllipseItem *ellipse) { ellipse->setShowPlanedSignal(!ellipse->isShowPlanedSignal()); });
+}
+
+void WorkSpace::showSelectedIncircle()
+{
+    toggleFigure(this, [](CustomPolygonItem *polygon) { polygon->setShowIncircle(!polygon->isShowIncircle()); });
+}
+
+void WorkSpace::showSelectedExcircle()
+{
+    toggleFigure(this, [](CustomPolygonItem *polygon) { polygon->setShowExcircle(!polygon->isShowExcircle()); });
 }
 
 void WorkSpace::popupWorkspaceMenu(const QPoint &screenPos)
@@ -2077,6 +2124,11 @@ void WorkSpace::insertDocumentSanpshot(const QImage &image, bool fitPage)
 void WorkSpace::insertDocumentSanpshot(const QPixmap &pixmap, bool fitPage)
 {
     ItemInserter(this).insertDocumentSnapshot(pixmap.toImage(), fitPage);
+}
+
+QGraphicsItem *WorkSpace::insertMediaFile(const QString &file, const QPointF &pos)
+{
+    return ItemInserter(this).insertMediaFile(file, pos);
 }
 
 QGraphicsItem *WorkSpace::insertSwfFile(const QString &file, const QPointF &pos)

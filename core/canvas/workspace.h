@@ -274,8 +274,8 @@ public:
 
     // Insertion (ItemInserter). Positions are scene points; a null point
     // means near the page centre. A locked page inserts nothing, except that
-    // pictures and Flash movies asked for directly go on it anyway. Each new
-    // item is one undo step and one createItem record.
+    // pictures, media files and Flash movies asked for directly go on it
+    // anyway. Each new item is one undo step and one createItem record.
     // By suffix: media, picture or Flash; any other file emits fileDropped.
     void insertFile(const QString &file, QPointF pos);
     // Null when the file is no picture, or one above the pixel cap.
@@ -287,6 +287,10 @@ public:
     // the page or kept within twice its size; the page roams to its start.
     void insertDocumentSanpshot(const QImage &image, bool fitPage);
     void insertDocumentSanpshot(const QPixmap &pixmap, bool fitPage);
+    // An audio or video file (the video's first frame is asked for) and a
+    // Flash movie, centred on pos; the item is returned for the host to
+    // place or select.
+    QGraphicsItem *insertMediaFile(const QString &file, const QPointF &pos);
     QGraphicsItem *insertSwfFile(const QString &file, const QPointF &pos);
     void insertMaskItem();
     void insertChemistryContainer(ChemistryContainerType type);
@@ -448,6 +452,13 @@ public slots:
     void removeSelectedItemFromGroup();
     void setSelectedItemLink(const QString &link);
     void openSelectedItemLink();
+    // The item menu's figure toggles, on the first unlocked selected item:
+    // a polygon's angle and side marks (an ellipse's measurements for the
+    // first), its inscribed or its circumscribed circle, each switched to
+    // the other state; other items stay as they are. Not undoable.
+    void showSelected2DSignal();
+    void showSelectedIncircle();
+    void showSelectedExcircle();
     // The shared empty-page menu, wired to this page.
     void popupWorkspaceMenu(const QPoint &screenPos);
     // The shared item toolbar beside the first selected item, wired to

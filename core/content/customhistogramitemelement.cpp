@@ -4,6 +4,7 @@
 #include "items/paintguard.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,7 +32,10 @@ void CustomHistogramItemElement::setColor(const QColor &color)
 
 void CustomHistogramItemElement::setValue(double value)
 {
+    // The value's text is part of the bounds.
+    prepareGeometryChange();
     m_value = value;
+    *m_boundingRect = QRectF();
     update();
 }
 
@@ -39,22 +43,56 @@ void CustomHistogramItemElement::enable3D(bool enable)
 {
     prepareGeometryChange();
     m_enable3D = enable;
+    *m_boundingRect = QRectF();
     update();
 }
 
 void CustomHistogramItemElement::setDescription(const QString &description)
 {
+    prepareGeometryChange();
     m_description = description;
+    *m_boundingRect = QRectF();
+}
+
+QString CustomHistogramItemElement::valueText() const
+{
+    QString text;
+    text.setNum(m_value, 'g', 6);
+    return text;
+}
+
+QPointF CustomHistogramItemElement::valueBaseline(const QFontMetricsF &metrics) const
+{
+    // Centred over the front face, standing on the top edge (the back
+    // face's in 3D).
+    const double offset = (m_front.width() - metrics.horizontalAdvance(valueText())) * 0.5;
+    const QPointF top = m_enable3D ? m_back.topLeft() : m_front.topLeft();
+    return QPointF(top.x() + offset, top.y());
+}
+
+QPointF CustomHistogramItemElement::nameBaseline(const QFontMetricsF &metrics) const
+{
+    // Centred under the bar, one line below its foot.
+    return QPointF(m_front.x() + (m_front.width() - metrics.horizontalAdvance(m_description)) * 0.5,
+                   m_front.y() + m_front.height() + metrics.height());
 }
 
 QRectF CustomHistogramItemElement::boundingRect() const
 {
-    // Width and height are the far edges themselves, not their distance
-    // from x and y: that reaches the name under the bar as well.
-    const double x = qMin(m_front.x(), m_back.x());
-    const double y = qMin(m_front.y(), m_back.y());
-    *m_boundingRect = QRectF(x, y, qMax(m_front.right(), m_back.right()),
-                             qMax(m_front.bottom(), m_back.bottom()));
+    // The faces and both texts: the item caches its picture in device
+    // coordinates, and the cache keeps to these bounds. A name wider than
+    // the bar and the value above it lie outside the faces.
+    const QFontMetricsF metrics(QApplication::font());
+    const auto textRect = [&metrics](const QString &text, const QPointF &baseline) {
+        return QRectF(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                      metrics.ascent() + metrics.descent());
+    };
+    QRectF bounds = m_front.normalized() | m_back.normalized();
+    bounds |= textRect(valueText(), valueBaseline(metrics));
+    if (!m_description.isEmpty())
+        bounds |= textRect(m_description, nameBaseline(metrics));
+    // Antialiased edges of the faces and glyphs.
+    *m_boundingRect = bounds.adjusted(-2, -2, 2, 2);
     return *m_boundingRect;
 }
 
@@ -108,16 +146,11 @@ void CustomHistogramItemElement::paint(QPainter *painter, const QStyleOptionGrap
     else
         draw2D(painter);
 
-    const int fontHeight = painter->fontMetrics().height();
-    painter->setFont(QApplication::font());
-    const QFontMetrics metrics(QApplication::font());
-    QString valueText;
-    valueText.setNum(m_value, 'g', 6);
-    const double offset = (m_front.width() - metrics.horizontalAdvance(valueText)) * 0.5;
-    const QPointF top = m_enable3D ? m_back.topLeft() : m_front.topLeft();
-    painter->drawText(QPointF(top.x() + offset, top.y()), valueText);
-    painter->drawText(QPointF(m_front.x() + (m_front.width() - metrics.horizontalAdvance(m_description)) * 0.5,
-                              m_front.y() + m_front.height() + fontHeight),
-                      m_description);
+    // Both texts in the application font, placed as the bounds place them.
+    const QFont font = QApplication::font();
+    painter->setFont(font);
+    const QFontMetricsF metrics(font, painter->device());
+    painter->drawText(valueBaseline(metrics), valueText());
+    painter->drawText(nameBaseline(metrics), m_description);
     painter->restore();
 }

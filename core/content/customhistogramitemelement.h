@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+class QFontMetricsF;
+
 // One bar of a bar chart, a child of the chart in the chart's coordinates:
 // a front face, and in 3D a side and a top towards the back rectangle; its
 // value above and its name below. It takes no input of its own.
@@ -38,6 +40,13 @@ public:
 protected:
     void draw2D(QPainter *painter);
     void draw3D(QPainter *painter);
+
+private:
+    // The value as shown, and where the value and the name stand (their
+    // baselines) in a font of these metrics.
+    QString valueText() const;
+    QPointF valueBaseline(const QFontMetricsF &metrics) const;
+    QPointF nameBaseline(const QFontMetricsF &metrics) const;
 
 private:
     QColor m_color;

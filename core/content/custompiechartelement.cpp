@@ -5,7 +5,9 @@
 #include "commands/moveitemcommand.h"
 #include "items/paintguard.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QUndoStack>
@@ -103,9 +105,23 @@ QRectF CustomPieChartElement::drawnEllipse() const
                   std::trunc(m_pieRect.width()), std::trunc(m_pieRect.height() * 2 / 3));
 }
 
+QPointF CustomPieChartElement::labelBaseline(const QFontMetricsF &metrics) const
+{
+    // Centred on the middle of the radius that halves the sector.
+    const QPointF centre = m_pieRect.center();
+    QPainterPath path(centre);
+    path.arcTo(drawnEllipse(), m_startAngle, m_spanAngle * 0.5);
+    const QPointF rim = path.currentPosition();
+    const double halfWidth = std::trunc(metrics.horizontalAdvance(label()) / 2);
+    return QPointF((centre.x() + rim.x()) * 0.5 - halfWidth, (centre.y() + rim.y()) * 0.5);
+}
+
 QRectF CustomPieChartElement::boundingRect() const
 {
-    // The sector on the pie and the same 20 px lower, so a 3D side fits.
+    // The sector on the pie and the same 20 px lower, so a 3D side fits,
+    // and its label: the item caches its picture in device coordinates, and
+    // the cache keeps to these bounds, so a label wider than a thin sector
+    // would lose its ends.
     const QRectF lower = m_pieRect.translated(0, 20);
     QPainterPath top(m_pieRect.center());
     top.arcTo(m_pieRect, m_startAngle, m_spanAngle);
@@ -113,7 +129,11 @@ QRectF CustomPieChartElement::boundingRect() const
     QPainterPath bottom(lower.center());
     bottom.arcTo(lower, m_startAngle, m_spanAngle);
     bottom.closeSubpath();
-    *m_boundingRect = top.boundingRect() | bottom.boundingRect();
+    const QFontMetricsF metrics(QApplication::font());
+    const QPointF baseline = labelBaseline(metrics);
+    const QRectF text(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(label()),
+                      metrics.ascent() + metrics.descent());
+    *m_boundingRect = top.boundingRect() | bottom.boundingRect() | text.adjusted(-2, -2, 2, 2);
     return *m_boundingRect;
 }
 
@@ -157,14 +177,10 @@ void CustomPieChartElement::paint(QPainter *painter, const QStyleOptionGraphicsI
     else
         draw2D(painter);
     painter->setPen(QPen(Qt::black, 0));
-    const QPointF centre = m_pieRect.center();
-    QPainterPath path(centre);
-    path.arcTo(drawnEllipse(), m_startAngle, m_spanAngle * 0.5);
-    const QPointF rim = path.currentPosition();
-    const QString text = label();
-    const int halfWidth = painter->fontMetrics().horizontalAdvance(text) / 2;
-    painter->drawText(QPointF((centre.x() + rim.x()) * 0.5 - halfWidth, (centre.y() + rim.y()) * 0.5),
-                      text);
+    // In the application font, placed as the bounds place it.
+    const QFont font = QApplication::font();
+    painter->setFont(font);
+    painter->drawText(labelBaseline(QFontMetricsF(font, painter->device())), label());
     painter->restore();
 }
 

@@ -6,6 +6,7 @@
 #include <QColor>
 
 class CustomPieChartItem;
+class QFontMetricsF;
 
 // One sector of a pie chart, a child of the chart in the chart's
 // coordinates. Its position is its displacement out of the pie: a mouse or
@@ -63,6 +64,8 @@ protected:
 private:
     // The ellipse drawn: the pie rectangle, or flattened in 3D.
     QRectF drawnEllipse() const;
+    // Where the label stands (its baseline) in a font of these metrics.
+    QPointF labelBaseline(const QFontMetricsF &metrics) const;
     bool chartLocked() const;
     void dragStep(const QPointF &scenePos, const QPointF &lastScenePos);
     void dragEnd();

@@ -10,10 +10,12 @@
 #include "records/itemrecord.h"
 #include "records/recordreader.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QDebug>
 #include <QGraphicsEffect>
 #include <QGraphicsScene>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 #include <memory>
@@ -68,6 +70,53 @@ bool startsInRightHalf(double angle)
     return (a >= 0 && a < 90) || (a >= 270 && a < 360);
 }
 
+// Where the title and the legend go (item coordinates), in a font of these
+// metrics: as drawChartDescription places them.
+QList<QRectF> chartTextRects(const QFontMetricsF &metrics, const QRectF &chart, const QString &title,
+                             const QList<ChartData> &rows)
+{
+    QList<QRectF> rects;
+    const double textHeight = metrics.ascent() + metrics.descent();
+    if (!title.isEmpty()) {
+        const double width = metrics.horizontalAdvance(title);
+        rects << QRectF((chart.width() - width) * 0.5, metrics.height() + 5.0 - metrics.ascent(), width, textHeight);
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        const double y = i * 16 + (i + 1) * 5;
+        rects << QRectF(5.0, y, 16, 16)
+              << QRectF(31.0, y + metrics.height() - metrics.ascent(), metrics.horizontalAdvance(rows.at(i).name),
+                        textHeight);
+    }
+    return rects;
+}
+
+// The pie drawn over the legend hides the names it covers (the sectors are
+// drawn after the chart): a pie that would reach a text of the title or the
+// legend shrinks about its centre until it keeps clear of them all.
+QRectF pieClearOfTexts(const QRectF &pie, const QList<QRectF> &texts)
+{
+    const QPointF c = pie.center();
+    const double a = pie.width() / 2;
+    const double b = pie.height() / 2;
+    if (!(a > 0) || !(b > 0))
+        return pie;
+    double scale = 1.0;
+    for (const QRectF &r : texts) {
+        // The text's point nearest the centre, as a share of the way to the
+        // pie's rim in that direction.
+        const double x = qBound(r.left() - 2, c.x(), r.right() + 2);
+        const double y = qBound(r.top() - 2, c.y(), r.bottom() + 2);
+        scale = qMin(scale, std::hypot((x - c.x()) / a, (y - c.y()) / b));
+    }
+    if (scale >= 1.0)
+        return pie;
+    // A pie hidden by its own legend helps nobody: it keeps a quarter of
+    // its size at least.
+    scale = qMax(scale, 0.25);
+    const QSizeF size(std::trunc(pie.width() * scale), std::trunc(pie.height() * scale));
+    return QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height());
+}
+
 } // namespace
 
 CustomPieChartItem::CustomPieChartItem(QGraphicsItem *parent) : CustomChartItem(parent) {}
@@ -107,8 +156,9 @@ void CustomPieChartItem::setChartData(const QList<ChartData> &data)
     }
 
     const QRectF c = m_rect;
-    const QRectF pie(c.x() + c.width() / 6, c.y() + c.height() / 6, std::trunc(c.width() * 2 / 3),
-                     std::trunc(c.height() * 2 / 3));
+    const QRectF pie = pieClearOfTexts(QRectF(c.x() + c.width() / 6, c.y() + c.height() / 6,
+                                              std::trunc(c.width() * 2 / 3), std::trunc(c.height() * 2 / 3)),
+                                       chartTextRects(QFontMetricsF(QApplication::font()), c, m_title, m_data));
     double start = 90.0;
     for (const ChartData &row : qAsConst(m_data)) {
         const double span = row.value / 100.0 * 360.0;

@@ -17,7 +17,10 @@ SwfPlayer::SwfPlayer(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, f
     setAutoFillBackground(true);
 
     m_screen = new QLabel(this);
-    m_screen->setAlignment(Qt::AlignCenter);
+    // The page draws its play icon over the middle of the embedded player:
+    // the text keeps to the foot of the panel, clear of it.
+    m_screen->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    m_screen->setContentsMargins(8, 8, 8, 16);
     m_screen->setWordWrap(true);
     QPalette text = m_screen->palette();
     text.setColor(QPalette::All, QPalette::WindowText, QColor(255, 255, 255));

@@ -69,9 +69,15 @@ CustomCompassesItem::CustomCompassesItem(QGraphicsItem *parent)
 
 CustomCompassesItem::~CustomCompassesItem()
 {
-    delete m_leftLeg;
-    delete m_rightLeg;
-    delete m_hand;
+    // Each part leaves the scene as it is deleted, and the scene asks this
+    // item for its bounds meanwhile: no part is asked once its deletion
+    // began.
+    QGraphicsItem *parts[] = {m_leftLeg, m_rightLeg, m_hand};
+    m_leftLeg = nullptr;
+    m_rightLeg = nullptr;
+    m_hand = nullptr;
+    for (QGraphicsItem *part : parts)
+        delete part;
 }
 
 bool CustomCompassesItem::openingAllowed(double opening)
@@ -94,12 +100,16 @@ QList<QAction *> CustomCompassesItem::entries() const
 
 QRectF CustomCompassesItem::boundingRect() const
 {
-    // The parts' own rectangles, unmapped.
+    // The parts' own rectangles, unmapped; none while they are deleted.
+    if (!m_rightLeg || !m_leftLeg || !m_hand)
+        return QRectF();
     return m_rightLeg->boundingRect() | m_leftLeg->boundingRect() | m_hand->boundingRect();
 }
 
 QPainterPath CustomCompassesItem::shape() const
 {
+    if (!m_rightLeg || !m_leftLeg || !m_hand)
+        return QPainterPath();
     return m_rightLeg->shape().united(m_leftLeg->shape()).united(m_hand->shape());
 }
 

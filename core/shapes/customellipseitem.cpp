@@ -14,6 +14,7 @@
 
 #include <QDataStream>
 #include <QGraphicsEffect>
+#include <QFontMetricsF>
 #include <QPainter>
 
 using namespace RecordReader;
@@ -236,7 +237,11 @@ void CustomEllipseItem::drawLabels(QPainter *painter)
     const double semiA = QLineF(mapToScene(c), mapToScene(a)).length() * toCentimetres;
     const double semiB = QLineF(mapToScene(c), mapToScene(b)).length() * toCentimetres;
     painter->drawText(c, QStringLiteral("a=%1").arg(semiA));
-    painter->drawText(c + QPointF(0, 10), QStringLiteral("b=%1").arg(semiB));
+    // The second label one line lower: ten units, as the labels always
+    // stood, would run the two lines into each other in any font taller
+    // than that.
+    const double line = qMax(10.0, QFontMetricsF(painter->font(), painter->device()).lineSpacing());
+    painter->drawText(c + QPointF(0, line), QStringLiteral("b=%1").arg(semiB));
 }
 
 int CustomEllipseItem::type() const

@@ -24,6 +24,7 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QtMath>
 
@@ -139,6 +140,8 @@ PolygonType CustomPolygonItem::polygonType() const
 void CustomPolygonItem::setShowPlanedSignal(bool show)
 {
     m_showPlanedSignal = show;
+    // The labels reach past the outline, so the bounds follow them.
+    refreshGeometry();
     update();
 }
 
@@ -308,9 +311,14 @@ bool CustomPolygonItem::sidesQualify(bool opposite) const
     const double l12 = distance(s.at(1), s.at(2));
     const double l23 = distance(s.at(2), s.at(3));
     const double l30 = distance(s.at(3), s.at(0));
+    // Equal sides alone make a parallelogram or a rhombus; the circle's
+    // centre and radius hold only for a rectangle or a square, whose
+    // diagonals are equal too.
+    const bool diagonals = qAbs(distance(s.at(0), s.at(2)) - distance(s.at(1), s.at(3))) < SideTolerance;
     if (opposite)
-        return qAbs(l01 - l23) < SideTolerance && qAbs(l12 - l30) < SideTolerance;
-    return qAbs(l01 - l12) < SideTolerance && qAbs(l01 - l23) < SideTolerance && qAbs(l01 - l30) < SideTolerance;
+        return qAbs(l01 - l23) < SideTolerance && qAbs(l12 - l30) < SideTolerance && diagonals;
+    return qAbs(l01 - l12) < SideTolerance && qAbs(l01 - l23) < SideTolerance && qAbs(l01 - l30) < SideTolerance
+        && diagonals;
 }
 
 bool CustomPolygonItem::circleOffered(bool circumscribed) const
@@ -356,13 +364,18 @@ void CustomPolygonItem::refreshGeometry()
         drawn = circleOffered(true)
             && PolygonMarks::circumcircle(m_polygon, m_type == PolygonTypeRectangle, m_pen.widthF(), &circle);
     }
-    if (drawn != m_excircleDrawn || (drawn && (circle.centre != m_center || circle.radius != m_r)))
+    QRectF marks;
+    if (m_showPlanedSignal)
+        marks = PolygonMarks::marksBounds(m_polygon, mapToScene(m_polygon), QGuiApplication::font());
+    if (drawn != m_excircleDrawn || (drawn && (circle.centre != m_center || circle.radius != m_r))
+        || marks != m_marksRect)
         prepareGeometryChange();
     m_excircleDrawn = drawn;
     if (drawn) {
         m_center = circle.centre;
         m_r = circle.radius;
     }
+    m_marksRect = marks;
     layoutHandles();
 }
 
@@ -404,6 +417,12 @@ QRectF CustomPolygonItem::boundingRect() const
         *m_boundingRect = m_polygon.boundingRect();
     else
         *m_boundingRect = shape().controlPointRect();
+    // Marks outside the outline (the squares and labels of a polygon drawn
+    // counter-clockwise, the label of a reflex angle) are part of the
+    // picture: the paint's clip and the item's cache both keep to these
+    // bounds.
+    if (!m_marksRect.isNull())
+        *m_boundingRect |= m_marksRect;
     return *m_boundingRect;
 }
 
@@ -435,6 +454,10 @@ void CustomPolygonItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (m_excircleDrawn)
         drawExcircle(painter);
     painter->drawPolygon(m_polygon.constData(), m_polygon.size(), m_fillRule);
+    // The inscribed circle goes under the marks: filled with the brush it
+    // would cover the labels inside the polygon.
+    if (m_showIncircle && circleOffered(false))
+        drawInCircer(painter);
     drawMarks(painter);
 }
 
@@ -453,8 +476,6 @@ void CustomPolygonItem::drawMarks(QPainter *painter)
                               scene.at(next), scene.at(i), scene.at(previous));
         }
     }
-    if (m_showIncircle && circleOffered(false))
-        drawInCircer(painter);
     if (m_showPlanedSignal && n >= 2) {
         labels.drawFirstLabel(painter, m_polygon.at(1), m_polygon.at(0), m_polygon.at(n - 1), scene.at(1),
                               scene.at(0), scene.at(n - 1));

@@ -96,8 +96,9 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
-    // A rectangle-kind quad's sides on the page: all equal (a square), or
-    // opposite sides equal when opposite is set.
+    // A rectangle-kind quad on the page is a square (all sides equal), or
+    // a rectangle when opposite is set (opposite sides equal); both need
+    // equal diagonals.
     bool sidesQualify(bool opposite) const;
     // The circle tests without their side effect on the show flags.
     bool circleOffered(bool circumscribed) const;
@@ -135,6 +136,8 @@ private:
     QPointF m_center;
     double m_r = 0;
     bool m_excircleDrawn = false;
+    // What the angle and side marks cover; null while they are off.
+    QRectF m_marksRect;
 };
 
 // Body of the item record: id, pen, brush, brush file, z, opacity, pos,

@@ -182,7 +182,11 @@ QDataStream &readSpringItem(QDataStream &stream, CustomSpringItem *item)
     ShapeItemSupport::applyApparatusHead(item, frame);
     item->m_lens = lens;
     item->m_lastPos = lastPos;
-    item->setRect(QRectF(0, 0, lastPos.x(), lastPos.y()));
+    // The bounds come from the length, as at the end of a drag: the stored
+    // handle point is only as fresh as the last paint before the save, and
+    // a spring changed by undo or replay and saved unpainted stores a point
+    // far above where it draws.
+    item->setRect(QRectF(0, 0, lastPos.x(), CustomSpringItem::drawnBottomFor(lens)));
     ShapeItemSupport::applyApparatusTail(item, frame);
     return stream;
 }

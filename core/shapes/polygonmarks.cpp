@@ -197,6 +197,55 @@ bool angleLabelPoint(const QPointF &next, const QPointF &vertex, const QPointF &
     return true;
 }
 
+QRectF marksBounds(const QPolygonF &vertices, const QPolygonF &sceneVertices, const QFont &font)
+{
+    const int n = vertices.size();
+    if (n == 0 || sceneVertices.size() != n)
+        return QRectF();
+    QFont sideFont = font;
+    sideFont.setPointSize(10);
+    sideFont.setWeight(QFont::Bold);
+    QFont angleFont = font;
+    angleFont.setPointSize(9);
+    angleFont.setWeight(QFont::Bold);
+    const QFontMetricsF side(sideFont);
+    const QFontMetricsF angle(angleFont);
+    // The widest angle label there is.
+    const double angleWidth = angle.horizontalAdvance(QStringLiteral("180.1") + QChar(0x00B0));
+    // A square's far corner lies MarkRadius x sqrt(2) from its vertex.
+    const double markReach = MarkRadius * M_SQRT2;
+
+    QRectF bounds;
+    const auto unite = [&bounds](const QRectF &r) {
+        if (qIsFinite(r.x()) && qIsFinite(r.y()) && qIsFinite(r.width()) && qIsFinite(r.height()))
+            bounds |= r;
+    };
+    for (int i = 0; i < n; ++i) {
+        const QPointF vertex = vertices.at(i);
+        const QPointF next = vertices.at((i + 1) % n);
+        const QPointF previous = vertices.at((i + n - 1) % n);
+        unite(QRectF(vertex.x() - markReach, vertex.y() - markReach, 2 * markReach, 2 * markReach));
+        QPointF t;
+        if (angleLabelPoint(next, vertex, previous, &t)) {
+            unite(QRectF(t.x() - angleWidth / 2, t.y() - angle.ascent(), angleWidth,
+                         angle.ascent() + angle.descent()));
+        }
+        const QString label = sideLabel(QLineF(sceneVertices.at(i), sceneVertices.at((i + 1) % n)).length());
+        if (label.isEmpty())
+            continue;
+        // A label's place moves with its width: the narrowest and the
+        // widest it may take bound every place between.
+        const double widest = side.horizontalAdvance(QLatin1Char('8') + label);
+        for (double w : {0.0, widest}) {
+            QPointF p;
+            if (sideLabelPosition(vertex, next, w, side.height(), &p))
+                unite(QRectF(p.x(), p.y() - side.ascent(), w, side.ascent() + side.descent()));
+        }
+    }
+    // Antialiased edges of the glyphs.
+    return bounds.adjusted(-2, -2, 2, 2);
+}
+
 AngleLabels::AngleLabels(int vertexCount)
     : m_vertexCount(vertexCount)
 {

@@ -4,8 +4,10 @@
 
 #include <QPointF>
 #include <QPolygonF>
+#include <QRectF>
 #include <QString>
 
+class QFont;
 class QPainter;
 
 // Geometry and painters of a polygon's marks: the circles, the angle marks
@@ -61,6 +63,15 @@ CORE_EXPORT double angleValue(const QPointF &nextScene, const QPointF &vertexSce
 // its arc. False when the vertex coincides with a neighbour.
 CORE_EXPORT bool angleLabelPoint(const QPointF &next, const QPointF &vertex, const QPointF &previous,
                                  QPointF *point);
+
+// Everything the marks of a polygon may cover, in item coordinates: the
+// arcs and squares at the vertices, every angle label and every side label,
+// in the bold label fonts made from font. Side labels are measured with one
+// more digit than they show now, so a polygon that grows on the page
+// (through a parent's transform) still has its labels inside. vertices are
+// item points, sceneVertices the same points on the page. Null for no
+// vertices.
+CORE_EXPORT QRectF marksBounds(const QPolygonF &vertices, const QPolygonF &sceneVertices, const QFont &font);
 
 // The angle labels of one polygon during one paint. The labels of vertices
 // 1 to n-1 are drawn as they come; vertex 0's label is drawn last, moved by

@@ -20,6 +20,7 @@
 #include "instruments/customsetsquareitem.h"
 #include "instruments/measuretooltype.h"
 #include "items/customitemtype.h"
+#include "mediafiles.h"
 #include "pagefixture.h"
 #include "pngbytes.h"
 #include "platform/corerandom.h"
@@ -203,6 +204,8 @@ private slots:
     void letterboxShift_data();
     void letterboxShift();
     void insertionIsOneUndoStep();
+    void mediaAndFlashGiveTheirItem_data();
+    void mediaAndFlashGiveTheirItem();
     void documentSnapshot_data();
     void documentSnapshot();
     void apparatus_data();
@@ -521,6 +524,7 @@ void TestItemInsertion::lockTests_data()
     QTest::newRow("picture file") << "pictureFile" << true;
     QTest::newRow("picture image") << "pictureImage" << true;
     QTest::newRow("flash") << "flash" << true;
+    QTest::newRow("media") << "media" << true;
 }
 
 void TestItemInsertion::lockTests()
@@ -557,6 +561,8 @@ void TestItemInsertion::lockTests()
             QVERIFY(page->insertPicture(filled(20, 20), QPointF(50, 50), false));
         else if (operation == QLatin1String("flash"))
             QVERIFY(page->insertSwfFile(QStringLiteral("/nowhere/movie.swf"), QPointF(50, 50)));
+        else if (operation == QLatin1String("media"))
+            QVERIFY(page->insertMediaFile(QStringLiteral("/nowhere/sound.wav"), QPointF(50, 50)));
         else
             QFAIL("unknown operation");
         const bool inserted = !host.items().isEmpty();
@@ -696,6 +702,59 @@ void TestItemInsertion::insertionIsOneUndoStep()
     QCOMPARE(host.fixture.stack.count(), 1);
     // The push did not repeat the insertion.
     QCOMPARE(host.recorder->log.filter(QStringLiteral("addItem")).size(), 0);
+    host.fixture.stack.undo();
+    QVERIFY(!item->isVisible());
+    QVERIFY(host.items().isEmpty());
+    host.fixture.stack.redo();
+    QVERIFY(item->isVisible());
+    QCOMPARE(host.items().size(), 1);
+}
+
+void TestItemInsertion::mediaAndFlashGiveTheirItem_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("locked");
+    for (bool locked : {false, true}) {
+        const char *page = locked ? "locked page" : "page";
+        QTest::addRow("sound, %s", page) << "sound" << locked;
+        QTest::addRow("video, %s", page) << "video" << locked;
+        QTest::addRow("flash, %s", page) << "flash" << locked;
+    }
+}
+
+void TestItemInsertion::mediaAndFlashGiveTheirItem()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, locked);
+    Host host;
+    host.page()->lock(locked);
+    // The host places or selects what it inserted: the item comes back,
+    // centred on the point, on the page, recorded and one undo step.
+    QGraphicsItem *item = nullptr;
+    int type = 0;
+    if (kind == QLatin1String("sound")) {
+        const QString file = m_dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(MediaFiles::writeWav(file, 200));
+        item = host.page()->insertMediaFile(file, QPointF(300, 250));
+        type = CustomItemTypeMedia;
+    } else if (kind == QLatin1String("video")) {
+        // No snapshot program reads a file that is no clip: the item keeps
+        // its first picture.
+        item = host.page()->insertMediaFile(writeBytes(QStringLiteral("clip.avi"), "no clip"), QPointF(300, 250));
+        type = CustomItemTypeMedia;
+    } else {
+        item = host.page()->insertSwfFile(QStringLiteral("/nowhere/movie.swf"), QPointF(300, 250));
+        type = CustomItemTypeSwf;
+    }
+    QVERIFY(item);
+    QCOMPARE(item->type(), type);
+    QCOMPARE(host.items().size(), 1);
+    QCOMPARE(static_cast<QGraphicsItem *>(host.items().first()), item);
+    QVERIFY(!item->boundingRect().isEmpty());
+    QCOMPARE(sceneCentre(item), QPointF(300, 250));
+    QCOMPARE(item->zValue(), 0.0);
+    QCOMPARE(host.creations(), QStringList{QStringLiteral("createItem %1 steps=1").arg(type)});
+    QCOMPARE(host.fixture.stack.count(), 1);
     host.fixture.stack.undo();
     QVERIFY(!item->isVisible());
     QVERIFY(host.items().isEmpty());

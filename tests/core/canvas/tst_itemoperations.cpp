@@ -13,6 +13,7 @@
 #include "pagefixture.h"
 #include "platform/corerandom.h"
 #include "recordinglinkopener.h"
+#include "shapes/custompolygonitem.h"
 #include "testitem.h"
 
 #include <QAction>
@@ -581,11 +582,20 @@ void TestItemOperations::itemMenuEnabling()
     PageFixture host;
     ItemMenu *menu = WorkSpace::itemMenu();
     QVERIFY(menu);
-    auto *clicked = new TypedItem(clickedType, host.page->parentItem());
+    // The page asks a polygon for its circles: a polygon is a real one, a
+    // free quadrilateral that offers neither.
+    const auto make = [&host](int type) -> CustomAbstractItem * {
+        if (type != CustomItemTypePolygon)
+            return new TypedItem(type, host.page->parentItem());
+        auto *polygon = new CustomPolygonItem(PolygonTypeFree, host.page->parentItem());
+        polygon->setPolygon(QPolygonF({QPointF(0, 0), QPointF(30, 0), QPointF(30, 20), QPointF(0, 20)}));
+        return polygon;
+    };
+    CustomAbstractItem *clicked = make(clickedType);
     if (clickedLocked)
         clicked->lock(true);
     for (int type : unlockedTypes)
-        (new TypedItem(type, host.page->parentItem()))->setSelected(true);
+        make(type)->setSelected(true);
     const QMap<QString, QAction *> actions{
         {"clone", menu->cloneAction()},       {"cut", menu->cutAction()},
         {"copy", menu->copyAction()},         {"paste", menu->pasteAction()},

@@ -10,6 +10,7 @@
 #include "testfixtures.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -135,9 +136,13 @@ void TestBarChart::barsTakeEverySecondSlot()
     QVERIFY(bar->is3D());
     QCOMPARE(bar->color(), QColor(0x33, 0x66, 0xcc));
     QCOMPARE(int(bar->flags()), 0);
-    // Far edges as width and height: the name under the bar is inside.
-    QCOMPARE(bar->boundingRect(), QRectF(bar->frontRect().x(), bar->backRect().y(),
-                                         bar->backRect().right(), bar->frontRect().bottom()));
+    // The faces and both texts: the value standing on the top face, the
+    // name one line under the bar.
+    const QRectF bounds = bar->boundingRect();
+    QVERIFY(bounds.contains(bar->frontRect() | bar->backRect()));
+    const QFontMetricsF f(QApplication::font());
+    QVERIFY(bounds.top() <= bar->backRect().y() - f.ascent());
+    QVERIFY(bounds.bottom() >= bar->frontRect().bottom() + f.height() + f.descent());
     QVERIFY(bar->shape().contains(bar->frontRect().center()));
 
     PageFixture two;

@@ -12,6 +12,7 @@
 #include "scenemouse.h"
 #include "recordbytes.h"
 #include "replayrig.h"
+#include "shownpage.h"
 
 #include <QGraphicsEffect>
 #include <QGraphicsRectItem>
@@ -19,6 +20,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 // The page mask: its side buttons, side drags as undo steps, touch, the lock,
 // painting and the records.
@@ -38,6 +41,8 @@ private slots:
     void touchDropOnTheRecycleBinGoesBackFirst();
     void pinchScalesAndSnaps();
     void paintFillsAndDrawsTheButtons();
+    void buttonsPointOutOfTheirSides_data();
+    void buttonsPointOutOfTheirSides();
     void recordFieldWalkAndNegativeSize();
     void recordReloadsTheBrushFile();
     void truncatedRecordFailsCleanly();
@@ -250,6 +255,66 @@ void TestMaskItem::paintFillsAndDrawsTheButtons()
     for (int x = 56; x < 78; ++x)
         button = button || image.pixelColor(x, 100) != QColor(0, 0, 255);
     QVERIFY(button);
+}
+
+void TestMaskItem::buttonsPointOutOfTheirSides_data()
+{
+    QTest::addColumn<int>("edge");
+    // The way out of the side, on the page.
+    QTest::addColumn<QPoint>("outwards");
+    QTest::newRow("left") << int(CustomMaskItem::EdgeLeft) << QPoint(-1, 0);
+    QTest::newRow("top") << int(CustomMaskItem::EdgeTop) << QPoint(0, -1);
+    QTest::newRow("right") << int(CustomMaskItem::EdgeRight) << QPoint(1, 0);
+    QTest::newRow("bottom") << int(CustomMaskItem::EdgeBottom) << QPoint(0, 1);
+}
+
+void TestMaskItem::buttonsPointOutOfTheirSides()
+{
+    QFETCH(int, edge);
+    QFETCH(QPoint, outwards);
+    ShownPage shown(QSize(400, 300));
+    auto *mask = new CustomMaskItem(shown.page->parentItem());
+    mask->setRect(QRectF(0, 0, 200, 100));
+    mask->setBrush(QColor(120, 120, 130));
+    mask->setPos(100, 100);
+    const QImage shot = shown.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRectF circle = mask->mapRectToScene(mask->buttonCircle(CustomMaskItem::Edge(edge)).boundingRect());
+    const QPointF centre = shown.view.mapFromScene(circle.center()) + QPointF(0.5, 0.5);
+    // The arrow is the light part of the button inside its dark disc: a
+    // stem along the way it points, and a head, wider than the stem, on the
+    // side it points to.
+    const int cx = qFloor(centre.x());
+    const int cy = qFloor(centre.y());
+    QVector<int> columns(21, 0);
+    QVector<int> rows(21, 0);
+    for (int y = cy - 10; y <= cy + 10; ++y) {
+        for (int x = cx - 10; x <= cx + 10; ++x) {
+            const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
+            if (std::hypot(d.x(), d.y()) > 9 || qGray(shot.pixel(x, y)) < 150)
+                continue;
+            ++columns[x - cx + 10];
+            ++rows[y - cy + 10];
+        }
+    }
+    const bool horizontal = *std::max_element(rows.cbegin(), rows.cend())
+        > *std::max_element(columns.cbegin(), columns.cend());
+    QCOMPARE(horizontal, outwards.y() == 0);
+    // Where the head lies: the middle of the lines across the way that are
+    // wider than the stem.
+    const QVector<int> &across = horizontal ? columns : rows;
+    const double middle = horizontal ? centre.x() - cx + 10 : centre.y() - cy + 10;
+    double sum = 0;
+    int lines = 0;
+    for (int i = 0; i < across.size(); ++i) {
+        if (across.at(i) >= 4) {
+            sum += i + 0.5 - middle;
+            ++lines;
+        }
+    }
+    QVERIFY(lines > 0);
+    const double head = sum / lines;
+    const int way = horizontal ? outwards.x() : outwards.y();
+    QVERIFY2(head * way > 0.75, qPrintable(QString::number(head)));
 }
 
 void TestMaskItem::recordFieldWalkAndNegativeSize()

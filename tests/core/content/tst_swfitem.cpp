@@ -92,6 +92,7 @@ class TestSwfItem : public QObject
 private slots:
     void newItemShowsTheStoppedPlayerWithTheIcon();
     void playerIsAPlaceholder();
+    void placeholderTextClearOfTheIcon();
     void embeddedPlayerTransformsWithTheItem();
     void iconPlaysInAWindowAndClosingPutsItBack_data();
     void iconPlaysInAWindowAndClosingPutsItBack();
@@ -183,6 +184,31 @@ void TestSwfItem::playerIsAPlaceholder()
     QVERIFY(!player.isPlaying());
     QVERIFY(player.isVisible());
     QCOMPARE(player.movieFile(), QStringLiteral("/nonexistent/folder/unit 3.swf"));
+}
+
+void TestSwfItem::placeholderTextClearOfTheIcon()
+{
+    ShownItem shown;
+    // The player's own picture: its text, light on black, where the item
+    // shows it (the player fills the item from its corner).
+    const QImage player = shown.item->swfPlayer()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(player.size(), QSize(320, 240));
+    const QImage page = renderPage(*shown.fixture.page);
+    int text = 0;
+    int underIcon = 0;
+    int shownOnPage = 0;
+    for (int y = 0; y < player.height(); ++y) {
+        for (int x = 0; x < player.width(); ++x) {
+            if (qGray(player.pixel(x, y)) < 160)
+                continue;
+            ++text;
+            underIcon += IconRect.adjusted(-2, -2, 2, 2).contains(QPointF(x + 0.5, y + 0.5));
+            shownOnPage += qGray(page.pixel(shown.scene(QPointF(x, y)).toPoint())) >= 160;
+        }
+    }
+    QVERIFY(text > 200);
+    QCOMPARE(underIcon, 0);
+    QVERIFY2(shownOnPage >= text * 95 / 100, qPrintable(QStringLiteral("%1 of %2").arg(shownOnPage).arg(text)));
 }
 
 void TestSwfItem::embeddedPlayerTransformsWithTheItem()

@@ -7,6 +7,7 @@
 #include "instruments/customcompassesitem.h"
 #include "instruments/measuretooltype.h"
 #include "scenepointer.h"
+#include "shownpage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -41,6 +42,7 @@ private slots:
     void menuFromTheHandOnly();
     void recycleBinFromTheHandBodyOnly();
     void resetKeepsTheOpening();
+    void onAShownPageAndDeletedWithIt();
 
 private:
     using DrawArc = void (CustomCompassesItem::*)(QPointF, qreal, qreal, qreal, qreal, int, bool, bool);
@@ -395,6 +397,22 @@ void TestCompasses::resetKeepsTheOpening()
     QCOMPARE(m_compasses->transform(), QTransform());
     QCOMPARE(m_compasses->opening(), M_PI / 6 + 0.2);
     QCOMPARE(m_compasses->pos(), QPointF((800 - 70) / 2.0, (600 - 260) / 2.0));
+}
+
+void TestCompasses::onAShownPageAndDeletedWithIt()
+{
+    // Made on a page that a view shows, the compasses are asked for their
+    // bounds before all their parts exist, and again while each part is
+    // deleted; they show, go, and go with the page.
+    auto shown = std::make_unique<ShownPage>(QSize(300, 400));
+    const QImage empty = shown->view.grab().toImage();
+    auto *compasses = new CustomCompassesItem(shown->page->parentItem());
+    compasses->setPos(100, 60);
+    QVERIFY(shown->view.grab().toImage() != empty);
+    delete compasses;
+    QCOMPARE(shown->view.grab().toImage(), empty);
+    new CustomCompassesItem(shown->page->parentItem());
+    shown.reset();
 }
 
 QTEST_MAIN(TestCompasses)

@@ -9,6 +9,7 @@
 #include "testfixtures.h"
 
 #include <QSignalSpy>
+#include <QFontMetricsF>
 #include <QtTest>
 #include <memory>
 
@@ -141,14 +142,14 @@ void TestEllipseItem::labels_data()
                                             << QList<QPointF>{{60, 40}} << QLineF(40, 40, 80, 40);
     QTest::newRow("ellipse 200x100") << QRectF(0, 0, 200, 100) << 0
                                      << QStringList{QStringLiteral("a=2.5"), QStringLiteral("b=1.25")}
-                                     << QList<QPointF>{{100, 50}, {100, 60}} << QLineF();
+                                     << QList<QPointF>{{100, 50}} << QLineF();
     QTest::newRow("ellipse 'g' format") << QRectF(0, 0, 160, 106.6666666666667) << 0
                                         << QStringList{QStringLiteral("a=2"), QStringLiteral("b=1.33333")}
-                                        << QList<QPointF>{{80, 53.33333333333335}, {80, 63.33333333333335}}
+                                        << QList<QPointF>{{80, 53.33333333333335}}
                                         << QLineF();
     QTest::newRow("nearly a circle") << QRectF(0, 0, 80, 80.001) << 0
                                      << QStringList{QStringLiteral("a=1"), QStringLiteral("b=1.00001")}
-                                     << QList<QPointF>{{40, 40.0005}, {40, 50.0005}} << QLineF();
+                                     << QList<QPointF>{{40, 40.0005}} << QLineF();
     QTest::newRow("flat") << QRectF(0, 0, 80, 0) << 0 << QStringList() << QList<QPointF>() << QLineF();
 }
 
@@ -166,9 +167,14 @@ void TestEllipseItem::labels()
     const QList<Op> ops = ShapePainting::record(item);
     const QList<Op> text = ofKind(ops, Op::Text);
     QCOMPARE(text.size(), texts.size());
+    // The second label of an ellipse stands one line of the painter's font
+    // under the first (at least ten units).
+    RecordingPaintDevice device;
+    const double line = qMax(10.0, QFontMetricsF(text.isEmpty() ? QFont() : text.first().font, &device).lineSpacing());
     for (int i = 0; i < text.size(); ++i) {
         QCOMPARE(text.at(i).text, texts.at(i));
-        QVERIFY2(QLineF(text.at(i).textOrigin, origins.at(i)).length() < 1e-6, qPrintable(texts.at(i)));
+        const QPointF origin = i == 1 ? origins.at(0) + QPointF(0, line) : origins.at(i);
+        QVERIFY2(QLineF(text.at(i).textOrigin, origin).length() < 1e-6, qPrintable(texts.at(i)));
     }
     const QList<Op> lines = ofKind(ops, Op::Lines);
     QCOMPARE(lines.size(), radius.isNull() ? 0 : 1);

@@ -7,6 +7,7 @@
 #include "shapepainting.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QtTest>
 #include <memory>
 
@@ -75,6 +76,8 @@ private slots:
     void sideLabelsOfATriangle();
     void sideLabelPositions_data();
     void sideLabelPositions();
+    void labelsSitOnTheBisectorAndBesideTheirEdge_data();
+    void labelsSitOnTheBisectorAndBesideTheirEdge();
     void rightAngleSquareLiesClockwise_data();
     void rightAngleSquareLiesClockwise();
     void arcOfAnAngle();
@@ -210,6 +213,78 @@ void TestPolygonMarks::sideLabelPositions()
     QVERIFY(!PolygonMarks::sideLabelPosition(a, a, 20, 10, &at));
 }
 
+void TestPolygonMarks::labelsSitOnTheBisectorAndBesideTheirEdge_data()
+{
+    QTest::addColumn<QPolygonF>("vertices");
+    QTest::newRow("clockwise triangle") << QPolygonF({QPointF(0, 0), QPointF(200, 40), QPointF(60, 170)});
+    QTest::newRow("counter-clockwise triangle") << QPolygonF({QPointF(60, 170), QPointF(200, 40), QPointF(0, 0)});
+    QTest::newRow("reflex vertex") << QPolygonF({QPointF(0, 0), QPointF(100, 50), QPointF(0, 100), QPointF(40, 50)});
+    // One edge in each of the eight directions.
+    QTest::newRow("octagon") << QPolygonF({QPointF(100, 0), QPointF(200, 0), QPointF(300, 100), QPointF(300, 200),
+                                           QPointF(200, 300), QPointF(100, 300), QPointF(0, 200), QPointF(0, 100)});
+}
+
+void TestPolygonMarks::labelsSitOnTheBisectorAndBesideTheirEdge()
+{
+    QFETCH(QPolygonF, vertices);
+    WorkSpace page;
+    CustomPolygonItem *item = polygonOn(&page, vertices);
+    item->setShowPlanedSignal(true);
+    const QList<Op> texts = ofKind(ShapePainting::record(item), Op::Text);
+    RecordingPaintDevice device;
+    const int n = vertices.size();
+    const auto unit = [](const QPointF &v) { return v / std::hypot(v.x(), v.y()); };
+    QList<QPointF> angleOrigins;
+    QList<QPointF> sideOrigins;
+    QList<QPointF> angleExpected;
+    QList<QPointF> sideExpected;
+    for (const Op &op : texts) {
+        const QFontMetricsF metrics(op.font, &device);
+        const double w = metrics.horizontalAdvance(op.text);
+        const QPointF origin = op.transform.map(op.textOrigin);
+        if (op.text.endsWith(Degree)) {
+            // Vertices 1 to n-1, then vertex 0: centred on the point 35
+            // units out on the bisector of the angle shown.
+            const int i = (angleOrigins.size() + 1) % n;
+            const QPointF vertex = vertices.at(i);
+            const QPointF p1 = vertex + unit(vertices.at((i + n - 1) % n) - vertex) * 35;
+            const QPointF n1 = vertex + unit(vertices.at((i + 1) % n) - vertex) * 35;
+            const QPointF t = vertex + unit((p1 + n1) / 2 - vertex) * 35;
+            angleOrigins << origin;
+            angleExpected << QPointF(t.x() - w / 2, t.y());
+        } else {
+            // Beside the middle of its edge, by the edge's direction.
+            const int i = sideOrigins.size();
+            const QPointF a = vertices.at(i);
+            const QPointF b = vertices.at((i + 1) % n);
+            const QPointF m = (a + b) / 2;
+            const double h = metrics.height();
+            QPointF at;
+            if (a.y() == b.y())
+                at = a.x() < b.x() ? QPointF(m.x() - w / 2, a.y() + h) : QPointF(m.x() - w / 2, a.y());
+            else if (a.x() == b.x())
+                at = a.y() < b.y() ? QPointF(a.x() - w, m.y()) : QPointF(m.x() + w / 2, m.y());
+            else if (a.x() < b.x())
+                at = a.y() < b.y() ? QPointF(m.x() - w, m.y() + h) : QPointF(m.x(), m.y() + h);
+            else
+                at = a.y() < b.y() ? QPointF(m.x() - w, m.y()) : m;
+            sideOrigins << origin;
+            sideExpected << at;
+        }
+    }
+    QCOMPARE(angleOrigins.size(), n);
+    QCOMPARE(sideOrigins.size(), n);
+    // The font's own measure of a label may differ in the last digits from
+    // the one here; a label on the wrong side, or a box of swapped width and
+    // height, is off by several units.
+    for (int k = 0; k < n; ++k) {
+        QVERIFY2(QLineF(angleOrigins.at(k), angleExpected.at(k)).length() < 0.1,
+                 qPrintable(QStringLiteral("angle label %1").arg(k)));
+        QVERIFY2(QLineF(sideOrigins.at(k), sideExpected.at(k)).length() < 0.1,
+                 qPrintable(QStringLiteral("side label %1").arg(k)));
+    }
+}
+
 void TestPolygonMarks::rightAngleSquareLiesClockwise_data()
 {
     QTest::addColumn<QPolygonF>("vertices");
@@ -270,6 +345,15 @@ void TestPolygonMarks::circleTests_data()
     QTest::newRow("square") << square << int(PolygonTypeRectangle) << true << true;
     QTest::newRow("100x50 rectangle") << oblong << int(PolygonTypeRectangle) << false << true;
     QTest::newRow("dragged rectangle") << dragged << int(PolygonTypeRectangle) << false << false;
+    // Opposite sides equal, diagonals not: no circle passes through all four
+    // vertices.
+    QTest::newRow("dragged into a parallelogram")
+        << QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(130, 50), QPointF(30, 50)}) << int(PolygonTypeRectangle)
+        << false << false;
+    // Four equal sides, diagonals not: not a square.
+    QTest::newRow("dragged into a rhombus")
+        << QPolygonF({QPointF(50, 0), QPointF(100, 30), QPointF(50, 60), QPointF(0, 30)}) << int(PolygonTypeRectangle)
+        << false << false;
     QTest::newRow("free square") << square << 0 << false << false;
     QTest::newRow("collinear triangle") << QPolygonF({QPointF(0, 0), QPointF(50, 0), QPointF(100, 0)}) << 0
                                         << false << false;
@@ -425,7 +509,7 @@ void TestPolygonMarks::degenerateInputDrawsNothingNotANumber()
 
 void TestPolygonMarks::contactSheet()
 {
-    // The marks on the Part's triangles and quads, for a reviewer.
+    // The marks on the classic triangles and quadrilaterals, for a reviewer.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     QApplication::setFont(font);

@@ -1,6 +1,7 @@
 #include "canvas/workspace.h"
 #include "items/customitemtype.h"
 #include "records/itemrecord.h"
+#include "records/variant.h"
 #include "shapes/customspringitem.h"
 #include "state/useraction.h"
 
@@ -8,10 +9,12 @@
 #include "recordbytes.h"
 #include "shapechecks.h"
 #include "shapepainting.h"
+#include "shownpage.h"
 #include "testfixtures.h"
 
 #include <QUndoStack>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 using Op = RecordingPaintEngine::Op;
@@ -58,6 +61,7 @@ private slots:
     void copy();
     void readBackLooksTheSame_data();
     void readBackLooksTheSame();
+    void changedUnpaintedSpringReadsBackWhole();
     void creationRecordAndReplay();
 };
 
@@ -257,8 +261,9 @@ void TestSpringItem::goldenRecord()
     auto *spring = static_cast<CustomSpringItem *>(read.get());
     QCOMPARE(spring->lens(), 160.0);
     QCOMPARE(spring->lastPos(), QPointF(200, 260));
-    // The rectangle follows the stored lastPos.
-    QCOMPARE(spring->boundingRect(), QRectF(0, 0, 40, 280));
+    // The rectangle follows the length, as at the end of a drag.
+    QVERIFY(near(spring->boundingRect().height(), CustomSpringItem::drawnBottomFor(160) + 20));
+    QCOMPARE(spring->boundingRect().topLeft(), QPointF(0, 0));
     QCOMPARE(spring->pos(), QPointF(10, 20));
     QCOMPARE(spring->graphicsEffect() != nullptr, effect);
     QCOMPARE(RecordBytes::write(spring).toHex(), expected.toHex());
@@ -363,6 +368,43 @@ void TestSpringItem::readBackLooksTheSame()
             red += ShapePainting::near(readBack.pixelColor(x, y), Qt::red, 60) ? 1 : 0;
     }
     QVERIFY(red > 0);
+}
+
+void TestSpringItem::changedUnpaintedSpringReadsBackWhole()
+{
+    // An undo or a replay sets the length; the page is saved before the
+    // spring was painted again, so the stored handle point is the old one.
+    ShownPage first(QSize(200, 520));
+    auto *spring = new CustomSpringItem(first.page->parentItem());
+    spring->setPos(60, 20);
+    spring->changeShape(Variant(VariantKindReal, 250.0));
+    const QByteArray bytes = RecordBytes::write(spring);
+
+    ShownPage second(QSize(200, 520));
+    QDataStream::Status status = QDataStream::Ok;
+    auto *read = static_cast<CustomSpringItem *>(RecordBytes::read(bytes, second.page->parentItem(), &status));
+    QVERIFY(read);
+    QCOMPARE(read->lens(), 250.0);
+    const double bottom = CustomSpringItem::drawnBottomFor(250);
+    const QRectF handle(15, std::trunc(bottom - 10), 5, 5);
+    QVERIFY(read->boundingRect().contains(handle));
+
+    // The red handle and the lower hook show on the page.
+    const QImage shot = second.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box = second.view.mapFromScene(read->mapRectToScene(handle)).boundingRect().adjusted(-1, -1, 1, 1);
+    int red = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+        }
+    }
+    QVERIFY2(red >= 6, qPrintable(QString::number(red)));
+    const int hookFoot = second.view.mapFromScene(read->mapToScene(QPointF(20, bottom - 10))).y();
+    int dark = 0;
+    for (int x = 55; x < 125; ++x)
+        dark += qGray(shot.pixel(x, hookFoot - 1)) < 128 || qGray(shot.pixel(x, hookFoot)) < 128;
+    QVERIFY(dark > 0);
 }
 
 void TestSpringItem::creationRecordAndReplay()
