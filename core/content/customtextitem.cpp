@@ -9,6 +9,7 @@
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
+#include "platform/corelog.h"
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
 
@@ -148,10 +149,8 @@ void CustomTextItem::connectContents()
 
 CustomTextItem::~CustomTextItem()
 {
-    TextTool *tool = WorkSpace::textTool();
-    if (tool && tool->textItem() == this)
-        tool->setTextItem(nullptr);
-    qDebug() << "Destroy CustomTextItem";
+    detachTextTool();
+    qCDebug(lcCore) << "Destroy CustomTextItem";
 }
 
 TextControlAdapter *CustomTextItem::textControl() const
@@ -630,7 +629,38 @@ void CustomTextItem::focusInEvent(QFocusEvent *event)
 void CustomTextItem::focusOutEvent(QFocusEvent *event)
 {
     sendEventToTextControl(event);
+    // Leaving the text (for another item, another tool or page) takes its
+    // format bar with it. The board's window handing the activation to the
+    // bar itself, a dialog or a menu is no leaving: the text gets the focus
+    // back with the window.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        detachTextTool();
     update();
+}
+
+void CustomTextItem::detachTextTool()
+{
+    TextTool *tool = WorkSpace::textTool();
+    if (tool && tool->textItem() == this)
+        tool->setTextItem(nullptr);
+}
+
+void CustomTextItem::leave()
+{
+    clearFocus();
+    detachTextTool();
+}
+
+void CustomTextItem::leaveTexts(QGraphicsScene *page)
+{
+    if (!page)
+        return;
+    if (auto *text = dynamic_cast<CustomTextItem *>(page->focusItem()))
+        text->leave();
+    TextTool *tool = WorkSpace::textTool();
+    CustomTextItem *attached = tool ? tool->textItem() : nullptr;
+    if (attached && attached->scene() == page)
+        attached->leave();
 }
 
 void CustomTextItem::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
@@ -694,8 +724,12 @@ QVariant CustomTextItem::inputMethodQuery(Qt::InputMethodQuery query) const
 
 QVariant CustomTextItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemSelectedHasChanged && !value.toBool())
-        clearFocus();
+    // Deselected, taken off the page (hidden) or out of its page: nothing
+    // types into it any more and its format bar goes.
+    if ((change == ItemSelectedHasChanged || change == ItemVisibleHasChanged) && !value.toBool())
+        leave();
+    else if (change == ItemSceneChange)
+        leave();
     return CustomAbstractItem::itemChange(change, value);
 }
 
