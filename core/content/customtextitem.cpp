@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDebug>
+#include <QGraphicsRectItem>
 #include <QGraphicsSceneEvent>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -648,6 +649,26 @@ void CustomTextItem::detachTextTool()
 void CustomTextItem::leave()
 {
     clearFocus();
+    // A page without the keyboard focus (its window inactive, or another
+    // widget of the window focused) keeps the item it gives the focus back
+    // to once it has it again, and clearFocus() does not reach that item.
+    // A helper item takes the focus over and leaves the page again, so
+    // that the page forgets the text.
+    QGraphicsScene *page = scene();
+    if (page && (page->focusItem() == this || !page->hasFocus())) {
+        QGraphicsRectItem sink;
+        sink.setFlag(ItemIsFocusable);
+        page->addItem(&sink);
+        sink.setFocus(Qt::OtherFocusReason);
+        page->removeItem(&sink);
+    }
+    // The text itself may not have heard of it (the page was inactive):
+    // its cursor stops blinking either way.
+    if (m_control) {
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        sendEventToTextControl(&out);
+        update();
+    }
     detachTextTool();
 }
 

@@ -10,7 +10,13 @@
 #include "pagefixture.h"
 #include "state/useraction.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 #include <functional>
 
@@ -33,6 +39,9 @@ private:
     void type(const QString &text);
     // The board's window goes away (a dialog, another program) and back.
     void deactivateAndComeBack();
+    // Dark pixels in the darkest column where the text's cursor would be
+    // drawn.
+    static int cursorPixels(CustomTextItem *text);
 
     std::unique_ptr<View> m_view;
     std::unique_ptr<PageFixture> m_fixture;
@@ -84,10 +93,10 @@ void TestTextLeave::type(const QString &text)
 CustomTextItem *TestTextLeave::typeIntoNewBox(const QPointF &at, const QString &text)
 {
     const QList<CustomAbstractItem *> before = m_fixture->page->childItems();
+    // The bar shows as a window of its own and may take the activation from
+    // the board's window, as it does here: the page is then inactive, and
+    // a focus it keeps comes back when the board's window is active again.
     click(at);
-    // The bar shows as a window of its own; it gives the activation back
-    // to the board, as it does after each of its controls.
-    QApplication::setActiveWindow(m_view.get());
     CustomTextItem *made = nullptr;
     for (CustomAbstractItem *item : m_fixture->page->childItems()) {
         if (!before.contains(item))
@@ -96,6 +105,33 @@ CustomTextItem *TestTextLeave::typeIntoNewBox(const QPointF &at, const QString &
     if (made)
         type(text);
     return made;
+}
+
+int TestTextLeave::cursorPixels(CustomTextItem *text)
+{
+    // The column where the text cursor stands, at the end of the line.
+    const QTextBlock block = text->document()->lastBlock();
+    const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
+    const QPointF at = block.layout()->position() + QPointF(line.cursorToX(block.length() - 1), line.y());
+    QImage picture(text->boundingRect().size().toSize(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.translate(-text->boundingRect().topLeft());
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = text->boundingRect();
+    text->paint(&painter, &option);
+    painter.end();
+    // The darkest column about there: a cursor fills one from top to
+    // bottom, a letter's stroke ending nearby a few pixels.
+    int most = 0;
+    const QPoint p = (at - text->boundingRect().topLeft()).toPoint();
+    for (int x = p.x() - 1; x <= p.x() + 1; ++x) {
+        int dark = 0;
+        for (int y = p.y(); y < p.y() + int(line.height()); ++y)
+            dark += picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 128;
+        most = qMax(most, dark);
+    }
+    return most;
 }
 
 void TestTextLeave::deactivateAndComeBack()
@@ -150,13 +186,13 @@ void TestTextLeave::leavingTakesBarAndKeys()
     QCOMPARE(text->toPlainText(), QStringLiteral("Gravity"));
     QCOMPARE(bar->textItem(), text);
     QVERIFY(bar->isVisible());
-    QVERIFY(text->hasFocus());
 
     leave(*m_view, m_fixture->page, m_other->page, text);
     QCoreApplication::processEvents();
     QVERIFY(!bar->isVisible());
     QVERIFY(!bar->textItem());
     QVERIFY(!text->hasFocus());
+    QVERIFY2(cursorPixels(text) < 5, qPrintable(QString::number(cursorPixels(text))));
     type(QStringLiteral("xy"));
     QTest::keyClick(m_view->windowHandle(), Qt::Key_Return);
     QCOMPARE(text->toPlainText(), QStringLiteral("Gravity"));
