@@ -867,6 +867,7 @@ void BoardSelfTest::checkSaveAndOpenLesson()
         check(same.isEmpty(), QStringLiteral("item %1 of the lesson opened with %2").arg(i).arg(same));
     }
     screenshot(m_window->view(), QStringLiteral("board-lesson-opened.png"));
+    checkReplayOpened(opened);
     // Item by item, each painted alone: selection frames are no content.
     for (int i = 0; i < qMin(saved.size(), loaded.size()); ++i) {
         const QImage before = renderItem(page, saved.at(i));
@@ -961,23 +962,58 @@ void BoardSelfTest::checkReplayLesson()
     // the recorded page's.
     QCoreApplication::processEvents();
     const QImage last = shownReplay(player);
-    QImage recorded(last.size(), QImage::Format_ARGB32);
-    recorded.fill(Qt::white);
-    {
-        QPainter painter(&recorded);
-        // Drawn as a View draws it.
-        painter.setRenderHints(player->view()->renderHints());
-        const QRectF part(QPointF(), QSizeF(last.size()));
-        page->render(&painter, part, part);
-    }
     // Within a few strokes' ends: the replay draws finger strokes from
     // their first move, not from where the finger came down.
-    const int differing = differingPixels(last, recorded, 24);
+    const int differing = differingPixels(last, pageAsShown(page, last.size()), 24);
     check(!last.isNull() && differing <= last.width() * last.height() / 500,
           QStringLiteral("the last picture of the replay differs from the lesson in %1 of %2 pixels")
               .arg(differing)
               .arg(last.width() * last.height()));
     screenshot(&dialog, QStringLiteral("board-replay-ended.png"));
+    dialog.close();
+}
+
+QImage BoardSelfTest::pageAsShown(WorkSpace *page, const QSize &size) const
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    // Drawn as a View draws it.
+    painter.setRenderHints(m_window->view()->renderHints());
+    const QRectF part(QPointF(0, 0), QSizeF(size));
+    page->render(&painter, part, part);
+    return picture;
+}
+
+void BoardSelfTest::checkReplayOpened(WorkSpace *opened)
+{
+    // A page opened from a file replays from its loaded items, and the
+    // window goes on showing them after the end.
+    ReplayDialog dialog(m_window);
+    PagePlayer *player = dialog.player();
+    bool finished = false;
+    QObject::connect(player, &PagePlayer::finished, &dialog, [&finished] { finished = true; });
+    dialog.resize(m_window->size());
+    dialog.show();
+    dialog.play(opened);
+    for (int i = 0; i < 5; ++i)
+        player->speedUp();
+    QElapsedTimer timer;
+    timer.start();
+    while (!finished && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    check(finished, QStringLiteral("the replay of the opened lesson never finished"));
+    QList<int> expected = kindsOf(opened->childItems());
+    QList<int> replayed = player->playerPage() ? kindsOf(player->playerPage()->childItems()) : QList<int>();
+    std::sort(expected.begin(), expected.end());
+    std::sort(replayed.begin(), replayed.end());
+    const QImage last = shownReplay(player);
+    const int differing = differingPixels(last, pageAsShown(opened, last.size()), 24);
+    check(replayed == expected && !last.isNull() && differing <= last.width() * last.height() / 500,
+          QStringLiteral("the opened lesson replayed to kinds %1 and %2 differing pixels")
+              .arg(kindNames(replayed))
+              .arg(differing));
     dialog.close();
 }
 
@@ -1271,6 +1307,12 @@ void BoardSelfTest::checkQuit()
     check(quit && text, QStringLiteral("the board has no Quit or no Insert > Text"));
     if (!quit || !text)
         return;
+    // A new page shown in a window of another size has nothing to save.
+    m_window->addPage();
+    const int fresh = m_window->currentIndex();
+    check(fitViewTo(QSize(1000, 700)) && !m_window->isModified(fresh) && fitViewTo(QSize(1920, 1080))
+              && !m_window->isModified(fresh),
+          QStringLiteral("a new page counts as modified once the window changed its size"));
     // One more caption on the lesson after it was saved.
     m_window->showPage(m_lesson);
     text->trigger();

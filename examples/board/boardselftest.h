@@ -12,6 +12,8 @@ class CustomTableItem;
 class PagePlayer;
 class QAction;
 class QImage;
+class QSize;
+class WorkSpace;
 
 // The host's headless check: the window opens with an empty white page of
 // 1920 x 1080 pixels, the page's recording replays to its end, a page saved
@@ -87,6 +89,10 @@ private:
     void checkShutdown();
     // What a player shows of its page, its View's scroll bars aside.
     QImage shownReplay(PagePlayer *player) const;
+    // The top-left part of page, size large, painted as a View paints it.
+    QImage pageAsShown(WorkSpace *page, const QSize &size) const;
+    // Replays a page opened from a file to its end.
+    void checkReplayOpened(WorkSpace *opened);
     // Saves a picture of widget as name in the screenshot folder and checks
     // that it is not blank; nothing without a folder.
     void screenshot(QWidget *widget, const QString &name);

@@ -426,7 +426,19 @@ QByteArray BoardWindow::pageBytes(WorkSpace *page)
 
 QByteArray BoardWindow::pageDigest(int index) const
 {
-    return QCryptographicHash::hash(pageBytes(page(index)), QCryptographicHash::Sha256);
+    return digest(pageBytes(page(index)));
+}
+
+QByteArray BoardWindow::digest(QByteArray pageStream)
+{
+    // The page's scene rect is the View's size, which every resize of the
+    // window changes: no change of the page. Its place in the stream's
+    // header is fixed (the page id, 16 bytes, and the index, 4, before it).
+    constexpr int SceneRectAt = 16 + 4;
+    constexpr int SceneRectBytes = 4 * 8;
+    if (pageStream.size() >= SceneRectAt + SceneRectBytes)
+        pageStream.replace(SceneRectAt, SceneRectBytes, QByteArray(SceneRectBytes, '\0'));
+    return QCryptographicHash::hash(pageStream, QCryptographicHash::Sha256);
 }
 
 bool BoardWindow::isModified(int index) const
@@ -451,7 +463,7 @@ bool BoardWindow::savePage(int index, const QString &file, QString *error)
         return false;
     }
     m_pages[index].file = file;
-    m_pages[index].saved = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    m_pages[index].saved = digest(bytes);
     return true;
 }
 
@@ -611,7 +623,7 @@ void BoardWindow::appendPage(WorkSpace *page, QUndoStack *stack)
     p.page = page;
     p.stack = stack;
     // A page as it starts, new or just opened, has nothing to save.
-    p.saved = QCryptographicHash::hash(pageBytes(page), QCryptographicHash::Sha256);
+    p.saved = digest(pageBytes(page));
     m_undoGroup->addStack(p.stack);
     connectPage(p.page);
     m_pages.append(p);

@@ -106,6 +106,8 @@ private:
     QByteArray pageDigest(int index) const;
     // The page stream of page; empty when it cannot be written.
     static QByteArray pageBytes(WorkSpace *page);
+    // What tells two page streams apart as pages: all but the View's size.
+    static QByteArray digest(QByteArray pageStream);
 
     // Menus and tool bars, made again in the current language after a
     // language change.
