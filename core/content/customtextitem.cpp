@@ -622,6 +622,7 @@ void CustomTextItem::focusInEvent(QFocusEvent *event)
         return;
     }
     sendEventToTextControl(event);
+    m_hadFocus = true;
     if (event->reason() == Qt::MouseFocusReason)
         m_clickCausedFocus = true;
     update();
@@ -655,7 +656,7 @@ void CustomTextItem::leave()
     // A helper item takes the focus over and leaves the page again, so
     // that the page forgets the text.
     QGraphicsScene *page = scene();
-    if (page && (page->focusItem() == this || !page->hasFocus())) {
+    if (page && (page->focusItem() == this || (m_hadFocus && !page->hasFocus()))) {
         QGraphicsRectItem sink;
         sink.setFlag(ItemIsFocusable);
         page->addItem(&sink);
@@ -669,6 +670,7 @@ void CustomTextItem::leave()
         sendEventToTextControl(&out);
         update();
     }
+    m_hadFocus = false;
     detachTextTool();
 }
 

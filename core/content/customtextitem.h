@@ -159,6 +159,9 @@ private:
     bool m_useDefaultImpl = false;
     bool m_tabChangesFocus = false;
     bool m_clickCausedFocus = false;
+    // Had the keyboard focus since it was last left: its page may give it
+    // the focus back.
+    bool m_hadFocus = false;
     QPainterPath m_frameRing;
     bool m_changeWidth = false;
     bool m_changeWidthEnabled = true;
