@@ -85,6 +85,10 @@ void CustomTableWidgetItem::setUp()
     // borders at all.
     setStyleSheet(QStringLiteral("QTableWidget { background-color: rgba(255, 255, 255, 0); "
                                  "gridline-color: rgb(128, 128, 128); }"));
+    // No frame: the owner shares its cell rectangle out to the sections
+    // minus the headers alone, so a frame would push the last column's and
+    // the last row's grid lines out of sight and leave the grid open there.
+    setFrameShape(QFrame::NoFrame);
     setState(QAbstractItemView::NoState);
     setItemDelegate(new SpreadSheetDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

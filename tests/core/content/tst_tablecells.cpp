@@ -23,6 +23,7 @@ private slots:
     void init();
     void cleanup();
     void gridLinesShowOverThePage();
+    void outerEdgesShow();
     void editorIsAsTallAsItsText_data();
     void editorIsAsTallAsItsText();
     void keysEndTheEdit_data();
@@ -116,6 +117,31 @@ void TestTableCells::gridLinesShowOverThePage()
     QVERIFY2(columnLine >= cell.height() - 12, qPrintable(QString::number(columnLine)));
     // The cells themselves let the page show through.
     QCOMPARE(shown.pixelColor(origin + cell.center()), QColor(Qt::white));
+}
+
+void TestTableCells::outerEdgesShow()
+{
+    // The last column's right line and the last row's bottom line close the
+    // grid: the cells fill the grid's viewport, not the whole widget.
+    CustomTableWidgetItem *grid = m_table->tableWidget();
+    const QImage shown = m_view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect last = grid->visualItemRect(grid->cell(2, 2));
+    const QPoint origin = m_view->mapFromScene(m_table->mapToScene(m_table->beginPos()))
+        + grid->viewport()->mapTo(grid, QPoint());
+    QVERIFY2(QRect(QPoint(), grid->viewport()->size()).contains(last),
+             qPrintable(QStringLiteral("the last cell ends at (%1, %2) in a viewport of %3 x %4")
+                            .arg(last.right())
+                            .arg(last.bottom())
+                            .arg(grid->viewport()->width())
+                            .arg(grid->viewport()->height())));
+    int rightLine = 0;
+    int bottomLine = 0;
+    for (int i = last.top() + 5; i < last.bottom() - 5; ++i)
+        rightLine += qGray(shown.pixel(origin + QPoint(last.right(), i))) < 230;
+    for (int i = last.left() + 10; i < last.right() - 10; ++i)
+        bottomLine += qGray(shown.pixel(origin + QPoint(i, last.bottom()))) < 230;
+    QVERIFY2(rightLine >= last.height() - 12, qPrintable(QString::number(rightLine)));
+    QVERIFY2(bottomLine >= last.width() - 22, qPrintable(QString::number(bottomLine)));
 }
 
 void TestTableCells::editorIsAsTallAsItsText_data()
