@@ -1368,6 +1368,16 @@ void BoardSelfTest::checkQuit()
           QStringLiteral("Quit asked %1 times for %2 modified pages").arg(questions.size()).arg(modified.size()));
     check(!m_window->isModified(m_lesson) && m_window->pageFile(m_lesson) == m_lessonFile,
           QStringLiteral("the lesson was not saved to its file on Quit"));
+    // The file holds the lesson with its new caption, not the one saved
+    // before it.
+    const int pages = m_window->pageCount();
+    QString openError;
+    const bool reopened = m_window->openPage(m_lessonFile, &openError) && m_window->pageCount() == pages + 1;
+    const QList<int> kept = reopened ? kindsOf(m_window->page(pages)->childItems()) : QList<int>();
+    const QList<int> lesson = kindsOf(m_window->page(m_lesson)->childItems());
+    check(reopened && kept == lesson,
+          QStringLiteral("the lesson saved on Quit opens with kinds %1 instead of %2 %3")
+              .arg(kindNames(kept), kindNames(lesson), openError));
 }
 
 void BoardSelfTest::checkShutdown()
