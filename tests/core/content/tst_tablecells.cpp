@@ -22,8 +22,8 @@ class TestTableCells : public QObject
 private slots:
     void init();
     void cleanup();
+    void gridLinesShowOverThePage_data();
     void gridLinesShowOverThePage();
-    void outerEdgesShow();
     void editorIsAsTallAsItsText_data();
     void editorIsAsTallAsItsText();
     void keysEndTheEdit_data();
@@ -98,13 +98,31 @@ void TestTableCells::type(const QString &text)
     QCoreApplication::processEvents();
 }
 
+void TestTableCells::gridLinesShowOverThePage_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    // The lines between the first two rows and columns.
+    QTest::newRow("first cell") << 0 << 0;
+    // The last column's right line and the last row's bottom line, which
+    // close the grid: the cells fill the grid's viewport.
+    QTest::newRow("last cell") << 2 << 2;
+}
+
 void TestTableCells::gridLinesShowOverThePage()
 {
+    QFETCH(int, row);
+    QFETCH(int, column);
     CustomTableWidgetItem *grid = m_table->tableWidget();
     const QImage shown = m_view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    // The line between the first two rows and the one between the first
-    // two columns, along the middle of the cells they part.
-    const QRect cell = grid->visualItemRect(grid->cell(0, 0));
+    const QRect cell = grid->visualItemRect(grid->cell(row, column));
+    QVERIFY2(QRect(QPoint(), grid->viewport()->size()).contains(cell),
+             qPrintable(QStringLiteral("the cell ends at (%1, %2) in a viewport of %3 x %4")
+                            .arg(cell.right())
+                            .arg(cell.bottom())
+                            .arg(grid->viewport()->width())
+                            .arg(grid->viewport()->height())));
+    // The cell's bottom and right lines, along the middle of the cell.
     const QPoint origin = m_view->mapFromScene(m_table->mapToScene(m_table->beginPos()))
         + grid->viewport()->mapTo(grid, QPoint());
     int rowLine = 0;
@@ -117,31 +135,6 @@ void TestTableCells::gridLinesShowOverThePage()
     QVERIFY2(columnLine >= cell.height() - 12, qPrintable(QString::number(columnLine)));
     // The cells themselves let the page show through.
     QCOMPARE(shown.pixelColor(origin + cell.center()), QColor(Qt::white));
-}
-
-void TestTableCells::outerEdgesShow()
-{
-    // The last column's right line and the last row's bottom line close the
-    // grid: the cells fill the grid's viewport, not the whole widget.
-    CustomTableWidgetItem *grid = m_table->tableWidget();
-    const QImage shown = m_view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QRect last = grid->visualItemRect(grid->cell(2, 2));
-    const QPoint origin = m_view->mapFromScene(m_table->mapToScene(m_table->beginPos()))
-        + grid->viewport()->mapTo(grid, QPoint());
-    QVERIFY2(QRect(QPoint(), grid->viewport()->size()).contains(last),
-             qPrintable(QStringLiteral("the last cell ends at (%1, %2) in a viewport of %3 x %4")
-                            .arg(last.right())
-                            .arg(last.bottom())
-                            .arg(grid->viewport()->width())
-                            .arg(grid->viewport()->height())));
-    int rightLine = 0;
-    int bottomLine = 0;
-    for (int i = last.top() + 5; i < last.bottom() - 5; ++i)
-        rightLine += qGray(shown.pixel(origin + QPoint(last.right(), i))) < 230;
-    for (int i = last.left() + 10; i < last.right() - 10; ++i)
-        bottomLine += qGray(shown.pixel(origin + QPoint(i, last.bottom()))) < 230;
-    QVERIFY2(rightLine >= last.height() - 12, qPrintable(QString::number(rightLine)));
-    QVERIFY2(bottomLine >= last.width() - 22, qPrintable(QString::number(bottomLine)));
 }
 
 void TestTableCells::editorIsAsTallAsItsText_data()
