@@ -8,7 +8,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
-Q_LOGGING_CATEGORY(lcBackgroundImage, "core.canvas.background")
+Q_LOGGING_CATEGORY(lcBackgroundImage, "core.canvas.background", QtInfoMsg)
 
 BackgroundImageItem::BackgroundImageItem(QGraphicsItem *parent)
     : QGraphicsItem(parent)

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
-Q_LOGGING_CATEGORY(lcBackgroundTexture, "core.canvas.background")
+Q_LOGGING_CATEGORY(lcBackgroundTexture, "core.canvas.background", QtInfoMsg)
 
 BackgroundTextureItem::BackgroundTextureItem(QGraphicsItem *parent)
     : QGraphicsItem(parent)

@@ -1,3 +1,3 @@
 #include "canvas/canvaslog.h"
 
-Q_LOGGING_CATEGORY(lcCanvasInput, "core.canvas.input")
+Q_LOGGING_CATEGORY(lcCanvasInput, "core.canvas.input", QtInfoMsg)

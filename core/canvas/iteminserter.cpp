@@ -45,7 +45,7 @@
 #include <QVariant>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcCanvasInsert, "core.canvas.insert")
+Q_LOGGING_CATEGORY(lcCanvasInsert, "core.canvas.insert", QtInfoMsg)
 
 namespace {
 // The file kinds a page inserts, tried in this order; a suffix in none of

@@ -30,7 +30,7 @@
 #include <QTouchEvent>
 #include <QTransform>
 
-Q_LOGGING_CATEGORY(lcPagePlayer, "core.canvas.player")
+Q_LOGGING_CATEGORY(lcPagePlayer, "core.canvas.player", QtInfoMsg)
 
 namespace {
 // Smallest bytes of one element of the counted lists, for the count bounds.
@@ -200,6 +200,8 @@ void PagePlayer::play(WorkSpace *page)
         qCWarning(lcPagePlayer) << "Open record file failed" << filePath;
         return;
     }
+    // A new replay starts from nothing: the page the last one left goes.
+    clearPage();
     sourcePage = page;
     stream.setDevice(&file);
     stream.setVersion(CoreStreamVersion);
@@ -225,18 +227,12 @@ void PagePlayer::playPause()
     }
 }
 
-void PagePlayer::release()
+void PagePlayer::closeReplay()
 {
     timer->stop();
     stream.setDevice(nullptr);
     if (file.isOpen())
         file.close();
-    m_view->setWorkspace(nullptr);
-    // The map goes first, so items destroyed with the page find nothing
-    // left to forget.
-    m_items.clear();
-    delete m_playerPage;
-    m_playerPage = nullptr;
     m_currentStep = 0;
     m_totalSteps = 0;
     pendingOp = 0;
@@ -244,9 +240,27 @@ void PagePlayer::release()
     m_state = PlayerStateStopped;
 }
 
+void PagePlayer::clearPage()
+{
+    m_view->setWorkspace(nullptr);
+    // The map goes first, so items destroyed with the page find nothing
+    // left to forget.
+    m_items.clear();
+    delete m_playerPage;
+    m_playerPage = nullptr;
+}
+
+void PagePlayer::release()
+{
+    closeReplay();
+    clearPage();
+}
+
 void PagePlayer::stop()
 {
-    release();
+    // The rebuilt page stays in the View: an ended replay shows how the
+    // page came out, not an empty area.
+    closeReplay();
     emit state(int(PlayerStateStopped));
 }
 

@@ -30,6 +30,10 @@ class WorkSpace;
 // no longer readable ends the replay (stop(), then finished()); a
 // non-finite point, transform, scale or rotation skips that one change.
 //
+// When a replay ends (its last record, stop() or a record that cannot be
+// read) the rebuilt page stays shown as it came out, until the next play()
+// or the player goes, so that the View never falls back to an empty area.
+//
 // Everything runs on the GUI thread. The player owns the page it rebuilds;
 // the recorded page is only watched (a guarded pointer) and may go on
 // recording meanwhile.
@@ -53,13 +57,14 @@ public:
     // Releases the file, the rebuilt page and its items, without signals.
     ~PagePlayer() override;
 
-    // Starts replaying page from its first record. Does nothing for a null
-    // page or one that does not record, and (with a warning) while a replay
-    // is open or when the record file cannot be opened.
+    // Starts replaying page from its first record, on a page of its own
+    // (the page an earlier replay left goes). Does nothing for a null page
+    // or one that does not record, and (with a warning) while a replay is
+    // open or when the record file cannot be opened.
     void play(WorkSpace *page);
     // Pauses a running replay or resumes a paused one; nothing when stopped.
     void playPause();
-    // Ends the replay and deletes the rebuilt page; emits state(2) always.
+    // Ends the replay, leaving the rebuilt page shown; emits state(2) always.
     void stop();
     // Back to 32 ms per tick; emits speedRate(1.0).
     void reset();
@@ -73,10 +78,12 @@ public:
     // Whether every record of the file has been replayed, so that the next
     // step ends the replay; false while stopped.
     bool atEnd() const;
-    // The page being rebuilt; null while stopped.
+    // The page being rebuilt, or the one the last replay left shown; null
+    // before the first replay starts.
     WorkSpace *playerPage() const;
     View *view() const;
-    // Every item the replay made, by the id the recording gave it.
+    // Every item the replay made, by the id the recording gave it; kept
+    // with the page the replay leaves.
     const QMap<QUuid, CustomAbstractItem *> &items() const;
 
 public slots:
@@ -144,7 +151,11 @@ private:
     // Deletes an item the replay does not keep, and what the map holds of it
     // and its parts.
     void discard(CustomAbstractItem *item);
-    // Closes the file and deletes the page, as stop() does, without signals.
+    // Closes the file and resets the counters and the state, without signals.
+    void closeReplay();
+    // Takes the rebuilt page off the View and deletes it with its items.
+    void clearPage();
+    // Both, for the destructor.
     void release();
     void endReplay(const char *why);
 

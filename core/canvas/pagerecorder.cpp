@@ -17,7 +17,7 @@
 #include <QTemporaryFile>
 #include <QTransform>
 
-Q_LOGGING_CATEGORY(lcPageRecorder, "core.canvas.recorder")
+Q_LOGGING_CATEGORY(lcPageRecorder, "core.canvas.recorder", QtInfoMsg)
 
 namespace {
 QHash<int, RecordCreationWriter> &creationWriters()

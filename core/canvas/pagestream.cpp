@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcPageStream, "core.canvas.pagestream")
+Q_LOGGING_CATEGORY(lcPageStream, "core.canvas.pagestream", QtInfoMsg)
 
 using namespace RecordReader;
 

@@ -17,7 +17,7 @@
 #include <QUndoStack>
 
 namespace {
-Q_LOGGING_CATEGORY(lcCanvasTable, "core.canvas.table")
+Q_LOGGING_CATEGORY(lcCanvasTable, "core.canvas.table", QtInfoMsg)
 
 const QString TextKind = QStringLiteral("str");
 const QString PictureKind = QStringLiteral("pic");

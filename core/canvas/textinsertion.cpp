@@ -8,6 +8,7 @@
 #include "commands/additemcommand.h"
 #include "content/customtextitem.h"
 #include "content/texttool.h"
+#include "platform/corelog.h"
 #include "platform/corerandom.h"
 
 #include <QDebug>
@@ -72,7 +73,7 @@ void TextInsertion::insertHTML(WorkSpace *page, const QString &path, const QStri
     text->setPos(page->parentItem()->mapFromScene(HtmlPosition));
     QFile file(path + QLatin1Char('/') + name);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Open html failed!";
+        qCDebug(lcCore) << "Open html failed!";
         delete text;
         return;
     }

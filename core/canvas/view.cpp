@@ -2,6 +2,7 @@
 
 #include "canvas/slider.h"
 #include "canvas/workspace.h"
+#include "content/customtextitem.h"
 #include "state/useraction.h"
 
 #include <QResizeEvent>
@@ -117,6 +118,8 @@ void View::setWorkspace(WorkSpace *page)
     Slider *slider = WorkSpace::slider();
     if (slider && slider->isVisible())
         slider->hide();
+    // So do the text being typed into and its format bar.
+    CustomTextItem::leaveTexts(m_workspace.data());
     disconnectPage();
     m_workspace = page;
     if (page) {

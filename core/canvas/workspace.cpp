@@ -18,6 +18,7 @@
 #include "canvas/workspacemenu.h"
 #include "content/custommediaitem.h"
 #include "content/customswfitem.h"
+#include "content/customtextitem.h"
 #include "content/formulatoreditor.h"
 #include "content/texttool.h"
 #include "ink/customcacheitem.h"
@@ -38,6 +39,7 @@
 #include "items/customitemtype.h"
 #include "items/linkopener.h"
 #include "content/extensions.h"
+#include "platform/corelog.h"
 #include "platform/coreplatform.h"
 #include "platform/corerandom.h"
 #include "platform/coresettings.h"
@@ -112,7 +114,7 @@ WorkSpace::WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *paren
 
 WorkSpace::~WorkSpace()
 {
-    qDebug() << "Destroy WorkSpace";
+    qCDebug(lcCore) << "Destroy WorkSpace";
     // The instruments outlive every page: take them off before the scene
     // deletes its items.
     for (CustomMeasureToolItem *instrument : measureTools()) {
@@ -590,7 +592,7 @@ void WorkSpace::roam(const QPointF &delta)
 
 void WorkSpace::setSceneRect(const QRectF &rect, int backgroundType)
 {
-    qDebug() << "***************************";
+    qCDebug(lcCore) << "***************************";
     QGraphicsScene::setSceneRect(rect);
     m_backgroundImage->setBoundingRect(rect, backgroundType);
     refreshTextureRect();
@@ -740,6 +742,8 @@ void WorkSpace::sceneChanged()
     // debris nobody can select, erase or save.
     m_input->toolChanged();
     resetAllTempVar();
+    // Keys no longer go into a text, and its format bar goes.
+    CustomTextItem::leaveTexts(this);
 }
 
 void WorkSpace::drawLine(QPointF start, QPointF end, bool isEnd, bool isStart)
@@ -1750,7 +1754,7 @@ void WorkSpace::setBackgroundImage(const QImage &image, int mode)
 {
     if (m_recorder)
         m_recorder->setBackgroundImage(image);
-    qDebug() << "22 type:" << mode;
+    qCDebug(lcCore) << "22 type:" << mode;
     m_backgroundImage->setImage(image, mode);
     m_backgroundImage->setBoundingRect(sceneRect(), mode);
 }

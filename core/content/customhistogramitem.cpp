@@ -5,6 +5,7 @@
 #include "content/customhistogramitemelement.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 #include "records/inkrecord.h"
 #include "records/graphicseffect.h"
 
@@ -53,7 +54,7 @@ CustomHistogramItem::CustomHistogramItem(const CustomHistogramItem &other) : Cus
 
 CustomHistogramItem::~CustomHistogramItem()
 {
-    qDebug() << "Destroy CustomHistogramItem";
+    qCDebug(lcCore) << "Destroy CustomHistogramItem";
 }
 
 int CustomHistogramItem::type() const

@@ -7,6 +7,7 @@
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
+#include "platform/corelog.h"
 #include "platform/trackclock.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
@@ -78,7 +79,7 @@ CustomMaskItem::CustomMaskItem(const CustomMaskItem &other) : CustomAbstractItem
 
 CustomMaskItem::~CustomMaskItem()
 {
-    qDebug() << "Destroy CustomMaskItem";
+    qCDebug(lcCore) << "Destroy CustomMaskItem";
 }
 
 int CustomMaskItem::type() const

@@ -22,7 +22,7 @@ using namespace RecordReader;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcFormula, "core.content.formula")
+Q_LOGGING_CATEGORY(lcFormula, "core.content.formula", QtInfoMsg)
 
 // The creation record: the MathML text and the picture.
 void createMathFormulaItem(QDataStream &stream, CustomMathFormulaItem *item)

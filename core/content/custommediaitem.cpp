@@ -9,6 +9,7 @@
 #include "content/videoplayer.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 #include "platform/corerandom.h"
 #include "platform/snapshotrunner.h"
 #include "records/graphicseffect.h"
@@ -199,7 +200,7 @@ bool CustomMediaItem::snapshots()
 {
     SnapshotRunner *runner = SnapshotRunner::instance();
     if (runner->isRunning()) {
-        qDebug("Mplayer is running for snapshots already");
+        qCDebug(lcCore, "Mplayer is running for snapshots already");
         return false;
     }
     // Only the latest requester receives the frame.

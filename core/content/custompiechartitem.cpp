@@ -5,6 +5,7 @@
 #include "content/custompiechartelement.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 #include "records/inkrecord.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
@@ -131,7 +132,7 @@ CustomPieChartItem::CustomPieChartItem(const CustomPieChartItem &other) : Custom
 
 CustomPieChartItem::~CustomPieChartItem()
 {
-    qDebug() << "Destroy CustomPieChartItem";
+    qCDebug(lcCore) << "Destroy CustomPieChartItem";
 }
 
 int CustomPieChartItem::type() const

@@ -5,6 +5,7 @@
 #include "canvas/workspace.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 #include "platform/coreplatform.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
@@ -88,7 +89,7 @@ void loadImageFrames(const QString &file, QVector<QFrameInfo> &frames, const QSi
         const QImage image = reader.read();
         if (image.isNull()) {
             // A reader that failed once may keep saying it can read.
-            qDebug() << "Picture frame not read:" << reader.errorString();
+            qCDebug(lcCore) << "Picture frame not read:" << reader.errorString();
             break;
         }
         const int delay = reader.nextImageDelay();
@@ -160,7 +161,7 @@ CustomPixmapItem::CustomPixmapItem(const CustomPixmapItem &other) : CustomAbstra
 
 CustomPixmapItem::~CustomPixmapItem()
 {
-    qDebug() << "Destroy CustomPixmapItem";
+    qCDebug(lcCore) << "Destroy CustomPixmapItem";
 }
 
 bool CustomPixmapItem::isPrivateCopy(const QString &path)

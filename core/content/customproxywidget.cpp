@@ -2,6 +2,7 @@
 
 #include "canvas/workspace.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
@@ -15,7 +16,7 @@ CustomProxyWidget::CustomProxyWidget(QGraphicsItem *parent, Qt::WindowFlags flag
 CustomProxyWidget::~CustomProxyWidget()
 {
     // QGraphicsProxyWidget deletes the embedded widget with itself.
-    qDebug() << "Destroy CustomProxyWidget";
+    qCDebug(lcCore) << "Destroy CustomProxyWidget";
 }
 
 void CustomProxyWidget::forwardMouseEvent(QGraphicsSceneMouseEvent *event)

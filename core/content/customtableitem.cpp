@@ -9,6 +9,7 @@
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
+#include "platform/corelog.h"
 #include "records/graphicseffect.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
@@ -143,7 +144,7 @@ CustomTableItem::CustomTableItem(const CustomTableItem &other)
 
 CustomTableItem::~CustomTableItem()
 {
-    qDebug() << "Destroy CustomTableItem";
+    qCDebug(lcCore) << "Destroy CustomTableItem";
     // The proxy takes the grid and its cells with it. It goes now, while
     // the grid's owner is still whole: the base destructor would delete it
     // after this item's table part is gone.
@@ -563,7 +564,7 @@ QDataStream &writeTableItem(QDataStream &stream, CustomTableItem *item)
 
 QDataStream &readTableItem(QDataStream &stream, CustomTableItem *item)
 {
-    qDebug() << "read buffer";
+    qCDebug(lcCore) << "read buffer";
     QUuid id;
     qint32 rows = 0;
     qint32 columns = 0;

@@ -8,6 +8,7 @@
 #include "content/tablelineedit.h"
 #include "content/tablespans.h"
 #include "items/customabstractitem.h"
+#include "platform/corelog.h"
 #include "records/recordreader.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ CustomTableWidgetItem::CustomTableWidgetItem(const CustomTableWidgetItem &other,
     , m_owner(owner)
     , m_spans(other.m_spans)
 {
-    qDebug() << "copy table widget item";
+    qCDebug(lcCore) << "copy table widget item";
     setUp();
     for (int r = 0; r < m_rows; ++r) {
         for (int c = 0; c < m_columns; ++c) {
@@ -71,14 +72,23 @@ CustomTableWidgetItem::CustomTableWidgetItem(const CustomTableWidgetItem &other,
 
 CustomTableWidgetItem::~CustomTableWidgetItem()
 {
-    qDebug() << "Destroy CustomTableWidgetItem";
+    qCDebug(lcCore) << "Destroy CustomTableWidgetItem";
 }
 
 void CustomTableWidgetItem::setUp()
 {
     setMouseTracking(true);
     setEditTriggers(QAbstractItemView::SelectedClicked);
-    setStyleSheet(QStringLiteral("QTableWidget { background-color: rgba(255, 255, 255, 0); }"));
+    // A transparent grid, so that the page shows through the cells. Under a
+    // style sheet Qt 5 draws the grid lines in the sheet's grid colour,
+    // transparent unless the sheet names one: the cells would have no
+    // borders at all.
+    setStyleSheet(QStringLiteral("QTableWidget { background-color: rgba(255, 255, 255, 0); "
+                                 "gridline-color: rgb(128, 128, 128); }"));
+    // No frame: the owner shares its cell rectangle out to the sections
+    // minus the headers alone, so a frame would push the last column's and
+    // the last row's grid lines out of sight and leave the grid open there.
+    setFrameShape(QFrame::NoFrame);
     setState(QAbstractItemView::NoState);
     setItemDelegate(new SpreadSheetDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -360,7 +370,7 @@ void CustomTableWidgetItem::spanTable()
     // The view checks only the new block's top-left cell; a block over
     // another one would leave the list, the view and the record at odds.
     if (TableSpans::overlaps(m_spans, block)) {
-        qDebug() << "Merge refused, the block overlaps a merged block";
+        qCDebug(lcCore) << "Merge refused, the block overlaps a merged block";
         return;
     }
     addSpan(block);
@@ -435,7 +445,7 @@ void CustomTableWidgetItem::mousePressEvent(QMouseEvent *event)
     }
     m_pressPos = event->localPos();
     m_pressedCell = itemAt(event->pos());
-    qDebug() << "Mouse Press";
+    qCDebug(lcCore) << "Mouse Press";
     TableLineEdit *editor = findEditor();
     if (editor && editor->isVisible() && editor->geometry().contains(event->pos())) {
         m_openEditor = editor;
@@ -468,7 +478,7 @@ void CustomTableWidgetItem::mouseMoveEvent(QMouseEvent *event)
 
 void CustomTableWidgetItem::mouseReleaseEvent(QMouseEvent *event)
 {
-    qDebug() << "mouse release";
+    qCDebug(lcCore) << "mouse release";
     if (m_openEditor) {
         if (m_savedSelection.size() > 1)
             reselectSaved();

@@ -9,12 +9,14 @@
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
+#include "platform/corelog.h"
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
 
 #include <QApplication>
 #include <QDataStream>
 #include <QDebug>
+#include <QGraphicsRectItem>
 #include <QGraphicsSceneEvent>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -148,10 +150,8 @@ void CustomTextItem::connectContents()
 
 CustomTextItem::~CustomTextItem()
 {
-    TextTool *tool = WorkSpace::textTool();
-    if (tool && tool->textItem() == this)
-        tool->setTextItem(nullptr);
-    qDebug() << "Destroy CustomTextItem";
+    detachTextTool();
+    qCDebug(lcCore) << "Destroy CustomTextItem";
 }
 
 TextControlAdapter *CustomTextItem::textControl() const
@@ -622,6 +622,7 @@ void CustomTextItem::focusInEvent(QFocusEvent *event)
         return;
     }
     sendEventToTextControl(event);
+    m_hadFocus = true;
     if (event->reason() == Qt::MouseFocusReason)
         m_clickCausedFocus = true;
     update();
@@ -630,7 +631,59 @@ void CustomTextItem::focusInEvent(QFocusEvent *event)
 void CustomTextItem::focusOutEvent(QFocusEvent *event)
 {
     sendEventToTextControl(event);
+    // Leaving the text (for another item, another tool or page) takes its
+    // format bar with it. The board's window handing the activation to the
+    // bar itself, a dialog or a menu is no leaving: the text gets the focus
+    // back with the window.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        detachTextTool();
     update();
+}
+
+void CustomTextItem::detachTextTool()
+{
+    TextTool *tool = WorkSpace::textTool();
+    if (tool && tool->textItem() == this)
+        tool->setTextItem(nullptr);
+}
+
+void CustomTextItem::leave()
+{
+    clearFocus();
+    // A page without the keyboard focus (its window inactive, or another
+    // widget of the window focused) keeps the item it gives the focus back
+    // to once it has it again, and clearFocus() does not reach that item.
+    // A helper item takes the focus over and leaves the page again, so
+    // that the page forgets the text.
+    QGraphicsScene *page = scene();
+    if (page && (page->focusItem() == this || (m_hadFocus && !page->hasFocus()))) {
+        QGraphicsRectItem sink;
+        sink.setFlag(ItemIsFocusable);
+        page->addItem(&sink);
+        sink.setFocus(Qt::OtherFocusReason);
+        page->removeItem(&sink);
+    }
+    // The text itself may not have heard of it (the page was inactive):
+    // its cursor stops blinking either way.
+    if (m_control) {
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        sendEventToTextControl(&out);
+        update();
+    }
+    m_hadFocus = false;
+    detachTextTool();
+}
+
+void CustomTextItem::leaveTexts(QGraphicsScene *page)
+{
+    if (!page)
+        return;
+    if (auto *text = dynamic_cast<CustomTextItem *>(page->focusItem()))
+        text->leave();
+    TextTool *tool = WorkSpace::textTool();
+    CustomTextItem *attached = tool ? tool->textItem() : nullptr;
+    if (attached && attached->scene() == page)
+        attached->leave();
 }
 
 void CustomTextItem::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
@@ -694,8 +747,12 @@ QVariant CustomTextItem::inputMethodQuery(Qt::InputMethodQuery query) const
 
 QVariant CustomTextItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemSelectedHasChanged && !value.toBool())
-        clearFocus();
+    // Deselected, taken off the page (hidden) or out of its page: nothing
+    // types into it any more and its format bar goes.
+    if ((change == ItemSelectedHasChanged || change == ItemVisibleHasChanged) && !value.toBool())
+        leave();
+    else if (change == ItemSceneChange)
+        leave();
     return CustomAbstractItem::itemChange(change, value);
 }
 

@@ -62,6 +62,14 @@ public:
     // The selection, or the whole text when nothing is selected.
     QString selectedText() const;
 
+    // Ends the editing: the text gives up the keyboard focus and, when the
+    // shared format bar is attached to it, the bar goes. Deselecting,
+    // hiding (taking it off the page) and leaving the page do this too.
+    void leave();
+    // Leaves the text of page being typed into and the one its format bar
+    // belongs to: the page's tool changed, or the page is no longer shown.
+    static void leaveTexts(QGraphicsScene *page);
+
     // Whether the width handle is drawn and can be grabbed.
     void enableChangeWidth(bool enable);
     bool changeWidthEnabled() const { return m_changeWidthEnabled; }
@@ -141,6 +149,8 @@ private:
     // document is never paged.
     QPointF textControlOffset() const { return QPointF(); }
     void touchAsMouse(const QTouchEvent::TouchPoint &point);
+    // Hides the shared format bar when it is attached to this text.
+    void detachTextTool();
     void recordTouch(const QList<QTouchEvent::TouchPoint> &points);
     void connectContents();
 
@@ -149,6 +159,9 @@ private:
     bool m_useDefaultImpl = false;
     bool m_tabChangesFocus = false;
     bool m_clickCausedFocus = false;
+    // Had the keyboard focus since it was last left: its page may give it
+    // the focus back.
+    bool m_hadFocus = false;
     QPainterPath m_frameRing;
     bool m_changeWidth = false;
     bool m_changeWidthEnabled = true;

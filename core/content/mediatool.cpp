@@ -2,6 +2,7 @@
 
 #include "content/progressbarstyle.h"
 #include "content/ui_mediatool.h"
+#include "platform/corelog.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -126,7 +127,7 @@ void MediaTool::playPause()
 
 void MediaTool::mediaStateChanged(Phonon::State newstate, Phonon::State oldState)
 {
-    qDebug() << "media type" << int(newstate);
+    qCDebug(lcCore) << "media type" << int(newstate);
     switch (newstate) {
     case Phonon::LoadingState:
         m_totalTime = m_mediaObject ? m_mediaObject->totalTime() : 0;

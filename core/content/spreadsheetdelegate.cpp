@@ -2,9 +2,11 @@
 
 #include "content/spreadsheetitem.h"
 #include "content/tablelineedit.h"
+#include "platform/corelog.h"
 
 #include <QDebug>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -27,10 +29,24 @@ bool SpreadSheetDelegate::eventFilter(QObject *object, QEvent *event)
 {
     // Losing the focus to the page (the board keeps the keyboard elsewhere)
     // neither commits nor closes the editor.
-    const auto *widget = qobject_cast<QWidget *>(object);
+    auto *widget = qobject_cast<QWidget *>(object);
     if (event->type() == QEvent::FocusOut || (event->type() == QEvent::Hide && widget && widget->isWindow())) {
-        qDebug() << "Event filter";
+        qCDebug(lcCore) << "Event filter";
         return false;
+    }
+    // Tab and Backtab end the edit and move on to the next or the previous
+    // cell. Qt 5's item delegates leave both keys to a text edit, which
+    // would type a tab character into the cell instead.
+    if (event->type() == QEvent::KeyPress && widget) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            emit commitData(widget);
+            emit closeEditor(widget, back ? QAbstractItemDelegate::EditPreviousItem
+                                          : QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
     }
     return QItemDelegate::eventFilter(object, event);
 }
@@ -62,7 +78,7 @@ QWidget *SpreadSheetDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     editor->setObjectName(QStringLiteral("editor"));
     if (auto *grid = qobject_cast<QWidget *>(this->parent()))
         editor->setFont(grid->font());
-    qDebug() << "--" << parent << editor << "--";
+    qCDebug(lcCore) << "--" << parent << editor << "--";
     return editor;
 }
 
@@ -76,4 +92,13 @@ void SpreadSheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
 {
     if (auto *edit = qobject_cast<QTextEdit *>(editor))
         model->setData(index, edit->toPlainText(), Qt::EditRole);
+}
+
+void SpreadSheetDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                               const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<TableLineEdit *>(editor))
+        edit->setCellRect(option.rect);
+    else
+        QItemDelegate::updateEditorGeometry(editor, option, index);
 }

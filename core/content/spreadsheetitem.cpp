@@ -1,6 +1,7 @@
 #include "content/spreadsheetitem.h"
 
 #include "items/customabstractitem.h"
+#include "platform/corelog.h"
 #include "records/itemrecord.h"
 #include "records/recordreader.h"
 
@@ -46,7 +47,7 @@ SpreadSheetItem::SpreadSheetItem(const SpreadSheetItem &other) : QTableWidgetIte
 
 SpreadSheetItem::~SpreadSheetItem()
 {
-    qDebug() << "Destroy SpreadSheetItem";
+    qCDebug(lcCore) << "Destroy SpreadSheetItem";
 }
 
 void SpreadSheetItem::setImage(const QImage &image)

@@ -5,6 +5,7 @@
 #include "content/customtextitem.h"
 #include "content/symbolkeyboard.h"
 #include "content/symbolmenu.h"
+#include "platform/corelog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -236,7 +237,7 @@ void TextTool::textCursorChanged()
 
 void TextTool::setItemFont(const QFont &font)
 {
-    qDebug() << ui.fontCombo->currentText();
+    qCDebug(lcCore) << ui.fontCombo->currentText();
     if (m_textItem) {
         QTextCursor cursor = m_textItem->textCursor();
         QTextCharFormat format = cursor.charFormat();

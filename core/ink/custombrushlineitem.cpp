@@ -1,5 +1,6 @@
 #include "ink/custombrushlineitem.h"
 
+#include "platform/corelog.h"
 #include "platform/coreplatform.h"
 #include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
@@ -40,7 +41,7 @@ CustomBrushLineItem::CustomBrushLineItem(const CustomBrushLineItem &other)
 
 CustomBrushLineItem::~CustomBrushLineItem()
 {
-    qDebug() << "Destroy CustomBrushLineItem";
+    qCDebug(lcCore) << "Destroy CustomBrushLineItem";
 }
 
 void CustomBrushLineItem::addPoint(const QPointF &p)

@@ -1,5 +1,6 @@
 #include "ink/customchinesebrushlineitem.h"
 
+#include "platform/corelog.h"
 #include "platform/coreplatform.h"
 #include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
@@ -80,7 +81,7 @@ CustomChineseBrushLineItem::CustomChineseBrushLineItem(const CustomChineseBrushL
 
 CustomChineseBrushLineItem::~CustomChineseBrushLineItem()
 {
-    qDebug() << "Destroy CustomChineseBrushLineItem";
+    qCDebug(lcCore) << "Destroy CustomChineseBrushLineItem";
 }
 
 void CustomChineseBrushLineItem::readTipSize()

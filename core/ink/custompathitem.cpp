@@ -1,5 +1,6 @@
 #include "ink/custompathitem.h"
 
+#include "platform/corelog.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
 
@@ -113,7 +114,7 @@ CustomPathItem::CustomPathItem(const CustomPathItem &other)
 
 CustomPathItem::~CustomPathItem()
 {
-    qDebug() << "Destroy CustomPathItem";
+    qCDebug(lcCore) << "Destroy CustomPathItem";
 }
 
 QPainterPath CustomPathItem::path() const

@@ -1,6 +1,7 @@
 #include "ink/customwritingitem.h"
 
 #include "canvas/workspace.h"
+#include "platform/corelog.h"
 #include "platform/coreplatform.h"
 #include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
@@ -56,7 +57,7 @@ CustomWritingItem::~CustomWritingItem()
 {
     // Leaving the shared timer keeps its count equal to the fading strokes.
     enableGradualHide(false);
-    qDebug() << "Destroy CustomWritingItem";
+    qCDebug(lcCore) << "Destroy CustomWritingItem";
 }
 
 void CustomWritingItem::makeCacheTimer()

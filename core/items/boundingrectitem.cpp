@@ -1,6 +1,7 @@
 #include "items/boundingrectitem.h"
 
 #include "items/toolitemprivate.h"
+#include "platform/corelog.h"
 
 #include <QDebug>
 
@@ -12,7 +13,7 @@ BoundingRectItem::BoundingRectItem(QGraphicsItem *parent)
 
 BoundingRectItem::~BoundingRectItem()
 {
-    qDebug() << "Destroy BoundingRectItem";
+    qCDebug(lcCore) << "Destroy BoundingRectItem";
     if (m_set)
         m_set->frameDestroyed();
 }

@@ -4,6 +4,7 @@
 #include "canvas/workspace.h"
 #include "commands/additemcommand.h"
 #include "items/itemgeometry.h"
+#include "platform/corelog.h"
 #include "records/itemrecord.h"
 #include "items/linkopener.h"
 #include "commands/lockitemcommand.h"
@@ -40,7 +41,7 @@ CustomAbstractItem::CustomAbstractItem(QGraphicsItem *parent)
 
 CustomAbstractItem::~CustomAbstractItem()
 {
-    qDebug() << "Destroy CustomAbstractItem";
+    qCDebug(lcCore) << "Destroy CustomAbstractItem";
     delete m_toolItemPrivate;
     m_toolItemPrivate = nullptr;
     delete m_boundingRect;

@@ -2,6 +2,7 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
+#include "platform/corelog.h"
 #include "records/customitemregistry.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
@@ -77,7 +78,7 @@ CustomGroupItem::CustomGroupItem(const CustomGroupItem &other)
 
 CustomGroupItem::~CustomGroupItem()
 {
-    qDebug() << "Destroy CustomGroupItem";
+    qCDebug(lcCore) << "Destroy CustomGroupItem";
 }
 
 QTransform CustomGroupItem::placementTransform(const QGraphicsItem *item, const QTransform &t,

@@ -1,6 +1,7 @@
 #include "items/customtoolitem.h"
 
 #include "items/customabstractitem.h"
+#include "platform/corelog.h"
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
@@ -16,7 +17,7 @@ CustomToolItem::CustomToolItem(QGraphicsItem *parent)
 
 CustomToolItem::~CustomToolItem()
 {
-    qDebug() << "Destroy CustomToolItem";
+    qCDebug(lcCore) << "Destroy CustomToolItem";
 }
 
 void CustomToolItem::setHandlers(CustomAbstractItem *owner, MouseHandler mouse, TouchHandler touch)

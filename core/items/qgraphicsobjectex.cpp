@@ -1,6 +1,7 @@
 #include "items/qgraphicsobjectex.h"
 
 #include "canvas/workspace.h"
+#include "platform/corelog.h"
 
 #include <QDebug>
 
@@ -11,7 +12,7 @@ QGraphicsObjectEx::QGraphicsObjectEx(QGraphicsItem *parent)
 
 QGraphicsObjectEx::~QGraphicsObjectEx()
 {
-    qDebug() << "Destroy QGraphicsObjectEx";
+    qCDebug(lcCore) << "Destroy QGraphicsObjectEx";
 }
 
 WorkSpace *QGraphicsObjectEx::workSpace() const

@@ -1,5 +1,6 @@
 #include "platform/snapshotrunner.h"
 
+#include "platform/corelog.h"
 #include "platform/coreplatform.h"
 #include "records/recordreader.h"
 
@@ -74,7 +75,7 @@ bool SnapshotRunner::start(const QString &file)
                 &SnapshotRunner::processFinished);
     }
     if (isRunning()) {
-        qDebug("Mplayer is running for snapshots already");
+        qCDebug(lcCore, "Mplayer is running for snapshots already");
         return false;
     }
     const QString program = findProgram();

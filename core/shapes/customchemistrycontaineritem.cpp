@@ -6,6 +6,7 @@
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 #include "records/recordreader.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
@@ -212,7 +213,7 @@ CustomChemistryContainerItem::CustomChemistryContainerItem(const CustomChemistry
 
 CustomChemistryContainerItem::~CustomChemistryContainerItem()
 {
-    qDebug() << "Destroy CustomChemistryContainerItem";
+    qCDebug(lcCore) << "Destroy CustomChemistryContainerItem";
 }
 
 QSizeF CustomChemistryContainerItem::defaultSize(int type)

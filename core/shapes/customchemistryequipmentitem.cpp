@@ -4,6 +4,7 @@
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 #include "records/recordreader.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
@@ -79,7 +80,7 @@ CustomChemistryEquipmentItem::CustomChemistryEquipmentItem(const CustomChemistry
 
 CustomChemistryEquipmentItem::~CustomChemistryEquipmentItem()
 {
-    qDebug() << "Destroy CustomChemistryEquipmentItem";
+    qCDebug(lcCore) << "Destroy CustomChemistryEquipmentItem";
 }
 
 QSizeF CustomChemistryEquipmentItem::defaultSize(int type)

@@ -3,6 +3,7 @@
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
 
@@ -138,7 +139,7 @@ bool CustomLeverItem::dragStep(const QPointF &p)
         m_rightEndPos = getSymmetryPoint(m_leftEndPos, m_rightEndPos);
     } else if (m_dragged == RightEnd) {
         if (p.x() < RightLimit) {
-            qDebug() << "lever right end stays at" << m_rightEndPos;
+            qCDebug(lcCore) << "lever right end stays at" << m_rightEndPos;
             return false;
         }
         m_rightEndPos = p;

@@ -9,6 +9,7 @@
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
+#include "platform/corelog.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
@@ -100,7 +101,7 @@ CustomPolygonItem::CustomPolygonItem(const CustomPolygonItem &other)
 
 CustomPolygonItem::~CustomPolygonItem()
 {
-    qDebug() << "Destroy CustomPolygonItem";
+    qCDebug(lcCore) << "Destroy CustomPolygonItem";
 }
 
 QPolygonF CustomPolygonItem::polygon() const

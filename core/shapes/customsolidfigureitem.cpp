@@ -6,6 +6,7 @@
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
+#include "platform/corelog.h"
 #include "records/recordreader.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
@@ -546,7 +547,7 @@ QDataStream &readSolidFigureItem(QDataStream &stream, CustomSolidFigureItem *ite
     item->setPen(pen);
     item->setBrush(brush);
     if (!brushFile.isEmpty()) {
-        qDebug() << "solidfigure item brushfile";
+        qCDebug(lcCore) << "solidfigure item brushfile";
         applyBrushFile(item, brushFile);
     }
     item->setOpacity(opacity);

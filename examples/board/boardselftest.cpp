@@ -17,6 +17,9 @@
 #include "content/customtextitem.h"
 #include "content/formulatoreditor.h"
 #include "content/spreadsheetitem.h"
+#include "content/tablelineedit.h"
+#include "content/texttool.h"
+#include "ink/customwritingitem.h"
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"
 #include "shapes/customellipseitem.h"
@@ -28,17 +31,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractTextDocumentLayout>
 #include <QDialog>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QLineF>
 #include <QtMath>
@@ -49,6 +56,7 @@
 #include <QTouchEvent>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QScrollBar>
@@ -62,17 +70,43 @@ namespace {
 constexpr int DialogPatienceMs = 30000;
 QtMessageHandler previousHandler = nullptr;
 QStringList warnings;
-// A warning the check under way expects: it is counted here instead of
-// failing the test.
+// Every message that went on to standard error, with its category.
+QStringList printed;
+// A message the check under way expects: it is counted here and kept off
+// standard error instead of failing the test.
 QString expectedWarning;
 int expectedSeen = 0;
+// While set, the library's debug lines are collected here and kept off
+// standard error.
+QStringList *debugLines = nullptr;
+
+bool isOffscreenNotice(const QString &message)
+{
+    // The offscreen platform cannot raise windows, set their opacity or
+    // pass size hints on, and says so each time the board asks: the floating
+    // tools, the dialogs and the text tool window ask whenever they show.
+    return QGuiApplication::platformName() == QLatin1String("offscreen")
+        && (message == QLatin1String("This plugin does not support raise()")
+            || message == QLatin1String("This plugin does not support setting window opacity")
+            || message == QLatin1String("This plugin does not support propagateSizeHints()"));
+}
 
 void countingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (!expectedWarning.isEmpty() && message.startsWith(expectedWarning))
+    const QString category = QString::fromLatin1(context.category ? context.category : "default");
+    if (!expectedWarning.isEmpty() && message.contains(expectedWarning)) {
         ++expectedSeen;
-    else if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        return;
+    }
+    if (debugLines && type == QtDebugMsg && category.startsWith(QLatin1String("core"))) {
+        *debugLines << category + QStringLiteral(": ") + message;
+        return;
+    }
+    if (isOffscreenNotice(message))
+        return;
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
         warnings << message;
+    printed << category + QStringLiteral(": ") + message;
     if (previousHandler)
         previousHandler(type, context, message);
 }
@@ -146,24 +180,24 @@ int BoardSelfTest::run()
     checkShapeTools();
     checkContentTools();
     checkLanguages();
+    checkDebugLines();
+    checkQuit();
     checkShutdown();
     QCoreApplication::processEvents();
-    for (const QString &w : qAsConst(warnings)) {
-        // The offscreen platform cannot raise windows; the floating item
-        // tool bar asks whenever it shows.
-        // Dialogs and the text tool window pass their layouts' size hints
-        // on, which it cannot either.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")
-            && (w == QLatin1String("This plugin does not support raise()")
-                || w == QLatin1String("This plugin does not support setting window opacity")
-                || w == QLatin1String("This plugin does not support propagateSizeHints()")))
-            continue;
+    for (const QString &w : qAsConst(warnings))
         m_failures << QStringLiteral("Qt warned: ") + w;
+    // A lesson writes nothing on standard error, unless the logging rules
+    // ask for the library's lines.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
+        for (const QString &line : qAsConst(printed)) {
+            if (!warnings.contains(line.section(QStringLiteral(": "), 1)))
+                m_failures << QStringLiteral("printed on standard error: ") + line;
+        }
     }
     for (const QString &f : qAsConst(m_failures))
         std::fprintf(stderr, "selftest: %s\n", qPrintable(f));
     if (m_failures.isEmpty())
-        std::fprintf(stderr, "selftest: passed\n");
+        std::printf("selftest: passed\n");
     return m_failures.isEmpty() ? 0 : 1;
 }
 
@@ -231,6 +265,8 @@ void BoardSelfTest::checkReplay()
     // One more recorded change; the page stays white.
     page->setBackgroundColor(Qt::white);
     ReplayDialog dialog(m_window);
+    // As the board opens it: the size of its window.
+    dialog.resize(m_window->size());
     bool finished = false;
     bool rebuilt = false;
     // The page was white before its recording started: the replay is white
@@ -257,7 +293,23 @@ void BoardSelfTest::checkReplay()
     check(dialog.totalText() == QStringLiteral("00:00:00.096") && dialog.currentText() == dialog.totalText(),
           QStringLiteral("the replay ran %1 of %2 instead of 00:00:00.096").arg(dialog.currentText(), dialog.totalText()));
     check(dialog.progress() == 100, QStringLiteral("the Replay window shows %1 % at the end").arg(dialog.progress()));
+    // After the end the window still shows the white page, not an empty
+    // grey area.
+    QCoreApplication::processEvents();
+    const QImage shown = shownReplay(dialog.player());
+    int white = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            white += shown.pixel(x, y) == qRgb(255, 255, 255);
+    }
+    check(dialog.player()->playerPage() && !shown.isNull() && white == shown.width() * shown.height(),
+          QStringLiteral("after the replay ended %1 of %2 pixels of the Replay window are white")
+              .arg(white)
+              .arg(shown.width() * shown.height()));
     dialog.close();
+    // Closed, the board shows the teacher's page again.
+    check(m_window->view()->workspace() == page && page->views().contains(m_window->view()),
+          QStringLiteral("after the replay the board does not show its page"));
 }
 
 void BoardSelfTest::checkSaveAndOpen()
@@ -544,19 +596,37 @@ int BoardSelfTest::countItems(int type) const
     return count;
 }
 
+QList<QAction *> BoardSelfTest::toolActions(const QString &group) const
+{
+    QList<QAction *> tools;
+    auto *bar = m_window->findChild<QToolBar *>(QStringLiteral("toolbar"));
+    if (!bar)
+        return tools;
+    // The tools on the bar itself, then those behind its group buttons.
+    if (group.isEmpty()) {
+        for (QAction *a : bar->actions()) {
+            if (a->data().isValid())
+                tools << a;
+        }
+    }
+    for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+        const bool wanted = group.isEmpty() ? button->objectName().startsWith(QLatin1String("group."))
+                                            : button->objectName() == QStringLiteral("group.") + group;
+        if (wanted && button->menu())
+            tools << button->menu()->actions();
+    }
+    return tools;
+}
+
 void BoardSelfTest::checkToolBar()
 {
-    auto *bar = m_window->findChild<QToolBar *>(QStringLiteral("toolbar"));
-    check(bar && bar->actions().size() >= 13, QStringLiteral("the tool bar lacks tools"));
-    if (!bar)
-        return;
-    // The tools on the bar and those in its menus (the shapes).
-    QList<QAction *> tools = bar->actions();
-    for (QAction *a : bar->actions()) {
-        if (a->menu())
-            tools << a->menu()->actions();
-    }
-    for (QAction *a : qAsConst(tools)) {
+    // Every tool on the bar or behind one of its four group buttons.
+    const QList<QAction *> tools = toolActions();
+    check(tools.size() >= 20 + 25, QStringLiteral("the tool bar lacks tools: it has %1").arg(tools.size()));
+    for (const QString &group : {QStringLiteral("pens"), QStringLiteral("erasers"), QStringLiteral("shapes"),
+                                 QStringLiteral("content")})
+        check(!toolActions(group).isEmpty(), QStringLiteral("the tool bar has no group of %1").arg(group));
+    for (QAction *a : tools) {
         if (a->isSeparator() || !a->data().isValid())
             continue;
         a->trigger();
@@ -573,14 +643,9 @@ void BoardSelfTest::checkShapeTools()
     // of its own.
     m_window->addPage();
     WorkSpace *page = m_window->currentPage();
-    auto *bar = m_window->findChild<QToolBar *>(QStringLiteral("toolbar"));
-    if (!page || !bar)
+    const QList<QAction *> shapes = toolActions(QStringLiteral("shapes"));
+    if (!page)
         return;
-    QList<QAction *> shapes;
-    for (QAction *a : bar->actions()) {
-        if (a->menu())
-            shapes << a->menu()->actions();
-    }
     const QMap<int, int> kindOf = {{ActionPolygon, CustomItemTypePolygon},
                                    {ActionSolidFigure, CustomItemTypeSolidFigure},
                                    {ActionLine, CustomItemTypeLine},
@@ -726,8 +791,14 @@ void BoardSelfTest::checkEveryItem()
     check(countItems(0) == before + items.size(), QStringLiteral("not every lesson item is on the page"));
     check(page->undoStack()->index() == commands + items.size(),
           QStringLiteral("the lesson items pushed %1 commands").arg(page->undoStack()->index() - commands));
+    // Whole in the View: inside the page shown and clear of the two scroll
+    // bars that float over its right and bottom edges.
+    const View *view = m_window->view();
+    const QRectF uncovered(0, 0, view->width() - view->pVScrollBar()->width(),
+                           view->height() - view->pHScrollBar()->height());
     for (CustomAbstractItem *item : items) {
-        const bool inView = page->sceneRect().contains(item->sceneBoundingRect());
+        const bool inView = page->sceneRect().contains(item->sceneBoundingRect())
+            && uncovered.contains(view->mapFromScene(item->sceneBoundingRect()).boundingRect());
         check(inView && item->isVisible() && inkPixels(renderItem(page, item)) > 20,
               QStringLiteral("the item of kind %1 does not show on the page").arg(item->type() - QGraphicsItem::UserType));
     }
@@ -796,6 +867,7 @@ void BoardSelfTest::checkSaveAndOpenLesson()
         check(same.isEmpty(), QStringLiteral("item %1 of the lesson opened with %2").arg(i).arg(same));
     }
     screenshot(m_window->view(), QStringLiteral("board-lesson-opened.png"));
+    checkReplayOpened(opened);
     // Item by item, each painted alone: selection frames are no content.
     for (int i = 0; i < qMin(saved.size(), loaded.size()); ++i) {
         const QImage before = renderItem(page, saved.at(i));
@@ -828,6 +900,7 @@ void BoardSelfTest::checkReplayLesson()
     PagePlayer *player = dialog.player();
     bool finished = false;
     QList<int> replayed;
+    QList<int> cutItems;
     QList<int> progress;
     int replayInk = 0;
     QObject::connect(player, &PagePlayer::finished, &dialog, [&finished] { finished = true; });
@@ -836,6 +909,15 @@ void BoardSelfTest::checkReplayLesson()
             progress << dialog.progress();
         if (player->atEnd() && player->playerPage() && replayed.isEmpty()) {
             replayed = kindsOf(player->playerPage()->childItems());
+            // The Replay window shows each rebuilt item whole.
+            const View *rebuilt = player->view();
+            const QRectF uncovered(0, 0, rebuilt->width() - rebuilt->pVScrollBar()->width(),
+                                   rebuilt->height() - rebuilt->pHScrollBar()->height());
+            for (CustomAbstractItem *item : player->playerPage()->childItems()) {
+                const QRectF at = rebuilt->mapFromScene(item->sceneBoundingRect()).boundingRect();
+                if (item->isVisible() && !uncovered.contains(at))
+                    cutItems << item->type();
+            }
             screenshot(&dialog, QStringLiteral("board-replay.png"));
             // What the window shows of the rebuilt page, at its end.
             const QImage shown = dialog.grab(QRect(player->mapTo(&dialog, QPoint()), player->size())).toImage();
@@ -860,6 +942,8 @@ void BoardSelfTest::checkReplayLesson()
     std::sort(replayed.begin(), replayed.end());
     check(replayed == expected,
           QStringLiteral("the replay rebuilt kinds %1 instead of %2").arg(kindNames(replayed), kindNames(expected)));
+    check(cutItems.isEmpty(), QStringLiteral("the Replay window cuts items of kinds %1")
+                                  .arg(kindNames(cutItems)));
     // The window showed the replay getting on, up to its end.
     check(progress.size() >= 3 && progress.last() == 100 && std::is_sorted(progress.begin(), progress.end()),
           QStringLiteral("the Replay window showed progress %1").arg([&progress] {
@@ -874,7 +958,74 @@ void BoardSelfTest::checkReplayLesson()
           QStringLiteral("the Replay window showed %1 dark pixels of the rebuilt page").arg(replayInk));
     check(dialog.currentText() == dialog.totalText(), QStringLiteral("the replay stopped at %1 of %2")
                                                           .arg(dialog.currentText(), dialog.totalText()));
+    // The last picture, as the window goes on showing it after the end, is
+    // the recorded page's.
+    QCoreApplication::processEvents();
+    const QImage last = shownReplay(player);
+    // Within a few strokes' ends: the replay draws finger strokes from
+    // their first move, not from where the finger came down.
+    const int differing = differingPixels(last, pageAsShown(page, last.size()), 24);
+    check(!last.isNull() && differing <= last.width() * last.height() / 500,
+          QStringLiteral("the last picture of the replay differs from the lesson in %1 of %2 pixels")
+              .arg(differing)
+              .arg(last.width() * last.height()));
+    screenshot(&dialog, QStringLiteral("board-replay-ended.png"));
     dialog.close();
+}
+
+QImage BoardSelfTest::pageAsShown(WorkSpace *page, const QSize &size) const
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    // Drawn as a View draws it.
+    painter.setRenderHints(m_window->view()->renderHints());
+    const QRectF part(QPointF(0, 0), QSizeF(size));
+    page->render(&painter, part, part);
+    return picture;
+}
+
+void BoardSelfTest::checkReplayOpened(WorkSpace *opened)
+{
+    // A page opened from a file replays from its loaded items, and the
+    // window goes on showing them after the end.
+    ReplayDialog dialog(m_window);
+    PagePlayer *player = dialog.player();
+    bool finished = false;
+    QObject::connect(player, &PagePlayer::finished, &dialog, [&finished] { finished = true; });
+    dialog.resize(m_window->size());
+    dialog.show();
+    dialog.play(opened);
+    for (int i = 0; i < 5; ++i)
+        player->speedUp();
+    QElapsedTimer timer;
+    timer.start();
+    while (!finished && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    check(finished, QStringLiteral("the replay of the opened lesson never finished"));
+    QList<int> expected = kindsOf(opened->childItems());
+    QList<int> replayed = player->playerPage() ? kindsOf(player->playerPage()->childItems()) : QList<int>();
+    std::sort(expected.begin(), expected.end());
+    std::sort(replayed.begin(), replayed.end());
+    const QImage last = shownReplay(player);
+    const int differing = differingPixels(last, pageAsShown(opened, last.size()), 24);
+    check(replayed == expected && !last.isNull() && differing <= last.width() * last.height() / 500,
+          QStringLiteral("the opened lesson replayed to kinds %1 and %2 differing pixels")
+              .arg(kindNames(replayed))
+              .arg(differing));
+    dialog.close();
+}
+
+QImage BoardSelfTest::shownReplay(PagePlayer *player) const
+{
+    if (!player || !player->view())
+        return QImage();
+    // What the window shows of the player, without the View's two floating
+    // scroll bars.
+    const View *view = player->view();
+    const QRect area(0, 0, view->width() - view->pVScrollBar()->width(), view->height() - view->pHScrollBar()->height());
+    return player->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 void BoardSelfTest::checkPrintToPdf()
@@ -942,6 +1093,7 @@ void BoardSelfTest::checkInsertMenu()
         return;
     const int commands = page->undoStack()->index();
     int inserted = 0;
+    QPointF lastMiddle(-1, -1);
     // Every entry but those that ask for a file or more: one item near the
     // middle of the page, one undo step.
     const QStringList asking = {QStringLiteral("insert.picture"), QStringLiteral("insert.file"),
@@ -957,14 +1109,18 @@ void BoardSelfTest::checkInsertMenu()
         const QList<CustomAbstractItem *> added = newItems(page, before);
         check(added.size() == 1, QStringLiteral("Insert > %1 put %2 items on the page").arg(a->text()).arg(added.size()));
         if (added.size() == 1) {
-            // Placed about the middle, give or take the page's jitter.
-            const QRectF bounds = added.first()->sceneBoundingRect();
-            const QPointF middle = bounds.center();
-            check(bounds.adjusted(-300, -300, 300, 300).contains(page->sceneRect().center()),
+            // Centred in the visible page, a step further on than the item
+            // before, so that one does not hide the other.
+            const QPointF middle = added.first()->sceneBoundingRect().center();
+            const double off = QLineF(middle, page->sceneRect().center()).length();
+            check(off <= InsertMenu::InsertStep * InsertMenu::InsertSteps * 1.5,
                   QStringLiteral("Insert > %1 put its item at (%2, %3), far from the middle")
                       .arg(a->text())
                       .arg(middle.x())
                       .arg(middle.y()));
+            check(QLineF(middle, lastMiddle).length() > 1,
+                  QStringLiteral("Insert > %1 put its item exactly over the one before").arg(a->text()));
+            lastMiddle = middle;
         }
     }
     check(inserted >= 20, QStringLiteral("the Insert menu has only %1 items").arg(inserted));
@@ -1020,10 +1176,18 @@ void BoardSelfTest::checkFalseLoad()
     if (!whole.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = whole.readAll();
+    // About half the file. A cut through a picture would have the PNG
+    // library write its own complaint on standard error; the cut then goes
+    // before that picture's record field instead.
+    int length = bytes.size() / 2;
+    const int picture = bytes.lastIndexOf("\x89PNG\r\n\x1a\n", length);
+    const int pictureEnd = picture < 0 ? -1 : bytes.indexOf("IEND", picture);
+    if (picture >= 4 && (pictureEnd < 0 || length < pictureEnd + 8))
+        length = picture - 4;
     QTemporaryDir dir;
     const QString cut = dir.filePath(QStringLiteral("cut.page"));
     QFile half(cut);
-    check(half.open(QIODevice::WriteOnly) && half.write(bytes.left(bytes.size() / 2)) == bytes.size() / 2,
+    check(length > bytes.size() / 4 && half.open(QIODevice::WriteOnly) && half.write(bytes.left(length)) == length,
           QStringLiteral("the cut page file was not written"));
     half.close();
     const int pages = m_window->pageCount();
@@ -1079,7 +1243,141 @@ void BoardSelfTest::checkLanguages()
                   .arg(row.first, textBox ? textBox->text() : QString(), formula ? formula->text() : QString()));
         if (row.first == QLatin1String("de"))
             screenshot(m_window, QStringLiteral("board-lesson-de.png"));
+        checkToolBarFits(row.first);
     }
+    check(fitViewTo(QSize(1920, 1080)), QStringLiteral("the board did not grow back to its full size"));
+}
+
+void BoardSelfTest::checkToolBarFits(const QString &language)
+{
+    // The board on a screen of 1280 x 800, as most classroom boards are.
+    QElapsedTimer timer;
+    timer.start();
+    m_window->resize(1280, 800);
+    while (m_window->size() != QSize(1280, 800) && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    check(m_window->size() == QSize(1280, 800),
+          QStringLiteral("the board could not be made 1280 x 800 in %1").arg(language));
+    int shown = 0;
+    for (QToolBar *bar : m_window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Qt's » button shows when a bar has more than it can hold.
+        auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        check(!more || !more->isVisible(),
+              QStringLiteral("at 1280 x 800 in %1 the bar \"%2\" hides buttons behind its overflow button")
+                  .arg(language, bar->windowTitle()));
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            QWidget *button = bar->widgetForAction(a);
+            const QRect inWindow = button ? QRect(button->mapTo(m_window, QPoint()), button->size()) : QRect();
+            const bool whole = button && button->isVisible() && m_window->rect().contains(inWindow);
+            check(whole, QStringLiteral("at 1280 x 800 in %1 the button \"%2\" is not shown whole")
+                             .arg(language, a->text().isEmpty() && button ? button->objectName() : a->text()));
+            shown += whole;
+        }
+    }
+    // Select, roam, zoom out, the four groups, and the page bar's five.
+    check(shown >= 12, QStringLiteral("at 1280 x 800 in %1 the bars show %2 buttons").arg(language).arg(shown));
+    screenshot(m_window, QStringLiteral("board-1280x800-%1.png").arg(language));
+}
+
+void BoardSelfTest::checkDebugLines()
+{
+    // The library's debug lines are off; turned on, they come in its own
+    // category. They are collected here, not written out.
+    QStringList lines;
+    debugLines = &lines;
+    QLoggingCategory::setFilterRules(QStringLiteral("core.debug=true"));
+    {
+        WorkSpace page(0, 0, 400, 300);
+        delete new CustomWritingItem(page.parentItem());
+    }
+    QLoggingCategory::setFilterRules(QString());
+    debugLines = nullptr;
+    check(lines.contains(QStringLiteral("core: Destroy CustomWritingItem"))
+              && lines.contains(QStringLiteral("core: Destroy WorkSpace")),
+          QStringLiteral("turned on, the library said [%1]").arg(lines.join(QStringLiteral("; "))));
+}
+
+void BoardSelfTest::checkQuit()
+{
+    auto *quit = m_window->findChild<QAction *>(QStringLiteral("file.quit"));
+    auto *text = m_window->findChild<QAction *>(QStringLiteral("insert.text"));
+    check(quit && text, QStringLiteral("the board has no Quit or no Insert > Text"));
+    if (!quit || !text)
+        return;
+    // A new page shown in a window of another size has nothing to save.
+    m_window->addPage();
+    const int fresh = m_window->currentIndex();
+    check(fitViewTo(QSize(1000, 700)) && !m_window->isModified(fresh) && fitViewTo(QSize(1920, 1080))
+              && !m_window->isModified(fresh),
+          QStringLiteral("a new page counts as modified once the window changed its size"));
+    // One more caption on the lesson after it was saved.
+    m_window->showPage(m_lesson);
+    text->trigger();
+    QCoreApplication::processEvents();
+    check(m_window->isModified(m_lesson), QStringLiteral("the lesson with a new caption does not count as modified"));
+    QList<int> modified;
+    for (int i = 0; i < m_window->pageCount(); ++i) {
+        if (m_window->isModified(i))
+            modified << i;
+    }
+    // A save that cannot happen says why and changes nothing.
+    QTemporaryDir dir;
+    QString error;
+    check(!m_window->savePage(m_lesson, dir.filePath(QStringLiteral("missing/lesson.page")), &error) && !error.isEmpty()
+              && m_window->pageFile(m_lesson) == m_lessonFile && m_window->isModified(m_lesson),
+          QStringLiteral("a save into a missing folder was taken: \"%1\"").arg(error));
+
+    // Cancel keeps the board open with its changes.
+    answerDialog([quit] { quit->trigger(); },
+                 [](QWidget *dialog) {
+                     if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                         box->button(QMessageBox::Cancel)->click();
+                 },
+                 QStringLiteral("Quit, cancelled"));
+    check(m_window->isVisible() && m_window->isModified(m_lesson),
+          QStringLiteral("Quit, cancelled at the save question, closed the board or saved"));
+
+    // Then each modified page is asked for: the lesson saved to its file,
+    // the others discarded, and the board closes.
+    QStringList questions;
+    QTimer poll;
+    poll.setInterval(20);
+    QElapsedTimer timer;
+    timer.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        if (timer.elapsed() > DialogPatienceMs) {
+            box->button(QMessageBox::Cancel)->click();
+            return;
+        }
+        questions << box->text();
+        const bool lesson = m_window->currentIndex() == m_lesson;
+        box->button(lesson ? QMessageBox::Save : QMessageBox::Discard)->click();
+    });
+    poll.start();
+    quit->trigger();
+    poll.stop();
+    QCoreApplication::processEvents();
+    check(!m_window->isVisible(), QStringLiteral("after the save questions the board stayed open"));
+    check(questions.size() == modified.size(),
+          QStringLiteral("Quit asked %1 times for %2 modified pages").arg(questions.size()).arg(modified.size()));
+    check(!m_window->isModified(m_lesson) && m_window->pageFile(m_lesson) == m_lessonFile,
+          QStringLiteral("the lesson was not saved to its file on Quit"));
+    // The file holds the lesson with its new caption, not the one saved
+    // before it.
+    const int pages = m_window->pageCount();
+    QString openError;
+    const bool reopened = m_window->openPage(m_lessonFile, &openError) && m_window->pageCount() == pages + 1;
+    const QList<int> kept = reopened ? kindsOf(m_window->page(pages)->childItems()) : QList<int>();
+    const QList<int> lesson = kindsOf(m_window->page(m_lesson)->childItems());
+    check(reopened && kept == lesson,
+          QStringLiteral("the lesson saved on Quit opens with kinds %1 instead of %2 %3")
+              .arg(kindNames(kept), kindNames(lesson), openError));
 }
 
 void BoardSelfTest::checkShutdown()
@@ -1133,10 +1431,7 @@ void BoardSelfTest::answerDialog(const std::function<void()> &trigger, const std
 
 bool BoardSelfTest::chooseOnBar(int action)
 {
-    auto *bar = m_window->findChild<QToolBar *>(QStringLiteral("toolbar"));
-    if (!bar)
-        return false;
-    for (QAction *a : bar->actions()) {
+    for (QAction *a : toolActions()) {
         if (a->data().isValid() && a->data().toInt() == action) {
             a->trigger();
             QCoreApplication::processEvents();
@@ -1251,6 +1546,58 @@ void BoardSelfTest::checkInsertContent()
     page->clearSelection();
 }
 
+void BoardSelfTest::fillTableByKeys(CustomTableItem *table)
+{
+    // As a teacher fills a table: a click selects a cell, a second one opens
+    // its editor; then text, Tab, text, Tab, on to the next row.
+    QWindow *window = m_window->windowHandle();
+    // The board has the keyboard, as it has once the teacher clicks on it
+    // (headless platforms activate no window after a dialog closed).
+    QApplication::setActiveWindow(m_window);
+    check(QTest::qWaitForWindowActive(m_window), QStringLiteral("the board's window could not be activated"));
+    check(chooseOnBar(ActionSelect), QStringLiteral("the tool bar has no select tool"));
+    CustomTableWidgetItem *grid = table->tableWidget();
+    const auto cellCentre = [table, grid](int row, int column) {
+        const QRect cell = grid->visualItemRect(grid->cell(row, column));
+        return table->mapToScene(table->beginPos() + QPointF(grid->viewport()->mapTo(grid, cell.center())));
+    };
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(cellCentre(0, 0)));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(cellCentre(0, 0)));
+    // The editor opens once a double click can no longer come.
+    QElapsedTimer timer;
+    timer.start();
+    const auto editor = [grid] { return grid->findChild<TableLineEdit *>(QStringLiteral("editor")); };
+    while (!editor() && timer.elapsed() < DialogPatienceMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    check(editor(), QStringLiteral("a second click on a table cell opened no editor"));
+    if (!editor())
+        return;
+    const QStringList typed = {QStringLiteral("Force"), QStringLiteral("Mass"), QStringLiteral("a"),
+                               QStringLiteral("10 N")};
+    for (const QString &text : typed) {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    QCoreApplication::processEvents();
+    QStringList cells;
+    for (int i = 0; i < typed.size(); ++i)
+        cells << grid->cell(i / 3, i % 3)->text();
+    check(cells == typed, QStringLiteral("typing and Tab filled the cells with \"%1\"").arg(cells.join(QStringLiteral("\", \""))));
+    check(grid->currentRow() == 1 && grid->currentColumn() == 1 && editor(),
+          QStringLiteral("after the last Tab the editor is not at the next cell"));
+    // The editor shows the whole line being typed.
+    if (TableLineEdit *open = editor()) {
+        for (const QChar c : QStringLiteral("kg"))
+            QTest::keyClick(window, c.toLatin1());
+        const qreal needed = open->document()->documentLayout()->documentSize().height();
+        check(open->viewport()->height() >= needed,
+              QStringLiteral("the cell editor is %1 pixels high for a text of %2").arg(open->viewport()->height()).arg(needed));
+        QTest::keyClick(window, Qt::Key_Escape);
+    }
+    screenshot(m_window, QStringLiteral("board-table-filled.png"));
+}
+
 void BoardSelfTest::checkContentTools()
 {
     // Each content tool of the tool bar once by mouse, on a page of its own.
@@ -1286,7 +1633,30 @@ void BoardSelfTest::checkContentTools()
             QCoreApplication::processEvents();
             check(text->toPlainText() == QStringLiteral("Gravity"),
                   QStringLiteral("the new text box reads \"%1\" after typing").arg(text->toPlainText()));
-            text->clearFocus();
+            TextTool *bar = WorkSpace::textTool();
+            check(bar && bar->isVisible() && bar->textItem() == text,
+                  QStringLiteral("the text box being typed into shows no format bar"));
+            // Done with it: the select tool and a click beside it.
+            check(chooseOnBar(ActionSelect), QStringLiteral("the tool bar has no select tool"));
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(QPointF(900, 600)));
+            QCoreApplication::processEvents();
+            check(bar && !bar->isVisible(), QStringLiteral("the format bar stayed after the text box was left"));
+            // Keys, also once the window has been away for a dialog, go
+            // nowhere near the text.
+            QTest::keyClick(window, Qt::Key_X);
+            QTest::keyClick(window, Qt::Key_Return);
+            answerDialog([this] { QMessageBox::information(m_window, QStringLiteral("Board"), QStringLiteral("A dialog")); },
+                         [](QWidget *dialog) {
+                             if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                                 box->accept();
+                         },
+                         QStringLiteral("a message"));
+            QTest::keyClick(window, Qt::Key_Return);
+            QTest::keyClicks(m_window->view()->viewport(), QStringLiteral("yz"));
+            QCoreApplication::processEvents();
+            check(text->toPlainText() == QStringLiteral("Gravity") && !text->hasFocus(),
+                  QStringLiteral("keys went into a text box that was left: it reads \"%1\"").arg(text->toPlainText()));
+            check(bar && !bar->isVisible(), QStringLiteral("the format bar came back after a dialog"));
         }
     }
 
@@ -1343,6 +1713,8 @@ void BoardSelfTest::checkContentTools()
                       .arg(cell ? cell->backgroundColor().name(QColor::HexArgb) : QStringLiteral("missing")));
         }
         check(UserAction::currentAction() == ActionFillColor, QStringLiteral("the fill tool did not stay"));
+        if (table)
+            fillTableByKeys(table);
     }
     GlobalPen::setBrush(oldBrush);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -7,6 +8,12 @@
 #include <functional>
 
 class BoardWindow;
+class CustomTableItem;
+class PagePlayer;
+class QAction;
+class QImage;
+class QSize;
+class WorkSpace;
 
 // The host's headless check: the window opens with an empty white page of
 // 1920 x 1080 pixels, the page's recording replays to its end, a page saved
@@ -68,8 +75,24 @@ private:
     // The content tools of the tool bar, each once by mouse on a page of
     // its own: text box, fill, mask, clipboard picture, print part, zoom in.
     void checkContentTools();
+    // Fills the first cells of table by typing and Tab, as a teacher does.
+    void fillTableByKeys(CustomTableItem *table);
     void checkLanguages();
+    // At 1280 x 800 every button of the bars shows, without Qt's overflow
+    // button; a picture of the board in that language.
+    void checkToolBarFits(const QString &language);
+    // The library's debug lines come only when the logging rules ask.
+    void checkDebugLines();
+    // Quit with modified pages: Cancel keeps the board, then the lesson is
+    // saved, the other pages discarded, and the board closes.
+    void checkQuit();
     void checkShutdown();
+    // What a player shows of its page, its View's scroll bars aside.
+    QImage shownReplay(PagePlayer *player) const;
+    // The top-left part of page, size large, painted as a View paints it.
+    QImage pageAsShown(WorkSpace *page, const QSize &size) const;
+    // Replays a page opened from a file to its end.
+    void checkReplayOpened(WorkSpace *opened);
     // Saves a picture of widget as name in the screenshot folder and checks
     // that it is not blank; nothing without a folder.
     void screenshot(QWidget *widget, const QString &name);
@@ -81,9 +104,13 @@ private:
     void drag(const QList<QPointF> &track);
     // Sets the tool as the tool bar does and lets the pages hear of it.
     void choose(int action);
-    // Triggers the tool bar's action for a tool, as a click on it does;
-    // false when the bar has none.
+    // Triggers the tool bar's action for a tool, as a click on it or on its
+    // entry in a group's menu does; false when the bar has none.
     bool chooseOnBar(int action);
+    // The tool actions of the tool bar: those on it and those behind its
+    // group buttons, or only those of one group ("pens", "erasers",
+    // "shapes", "content").
+    QList<QAction *> toolActions(const QString &group = QString()) const;
     // Runs answer on the next modal dialog once it shows, while trigger
     // opens it; a dialog still open after five seconds is rejected and the
     // check fails.

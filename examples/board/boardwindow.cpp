@@ -15,6 +15,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDockWidget>
 #include <QFile>
@@ -22,11 +25,13 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPageSize>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -168,6 +173,9 @@ void BoardWindow::createActions()
     pages->addAction(undo);
     pages->addAction(redo);
 
+    // The tools on a row of their own, below the page bar: both rows then
+    // hold all their buttons on a screen 1280 pixels wide.
+    addToolBarBreak();
     QToolBar *tools = addToolBar(tr("Tools"));
     tools->setObjectName(QStringLiteral("toolbar"));
     auto *group = new QActionGroup(m_actions);
@@ -175,44 +183,43 @@ void BoardWindow::createActions()
     // instrument held, the eraser of one stroke).
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     m_toolGroup = group;
-    addToolAction(group, tr("Select"), ActionSelect);
-    addToolAction(group, tr("Roam"), ActionRoam);
-    addToolAction(group, tr("Pen"), ActionHardPen);
-    addToolAction(group, tr("Brush"), ActionBrushPen);
-    addToolAction(group, tr("Calligraphy"), ActionChineseBrushPen);
-    addToolAction(group, tr("Smart pen"), ActionSmartPen);
-    addToolAction(group, tr("Marker"), ActionMarkingPen);
-    addToolAction(group, tr("Fading pen"), ActionFadingPen);
-    addToolAction(group, tr("Texture pen"), ActionTexturePen);
-    addToolAction(group, tr("Multi-finger pen"), ActionMultiWrite);
-    addToolAction(group, tr("Eraser"), ActionPixelEraser);
-    addToolAction(group, tr("Object eraser"), ActionObjectEraser);
-    addToolAction(group, tr("Zoom out"), ActionZoomOut);
-    // The content tools: a text box where clicked or dragged, the fill
-    // brush onto a shape or a table cell, zoom into a dragged box, a mask,
-    // the clipboard's picture, printing a dragged part of the page and a
-    // formula through the formula editor.
-    addToolAction(group, tr("Text box"), ActionText);
-    addToolAction(group, tr("Fill"), ActionFillColor);
-    addToolAction(group, tr("Zoom in"), ActionPartZoomIn);
-    addToolAction(group, tr("Mask"), ActionMask);
-    addToolAction(group, tr("Clipboard picture"), ActionDrawPixmap);
-    addToolAction(group, tr("Print part"), ActionGrabPartAndPrint);
-    addToolAction(group, tr("Formula"), ActionMathFormula);
-    tools->addActions(group->actions());
-    // Every shape the page draws, each with its kind, behind one button.
-    // The tool bar owns the menu, so that it goes when the bars are made anew.
-    auto *shapes = new QMenu(tr("Shapes"), tools);
+    tools->addAction(addToolAction(group, tr("Select"), ActionSelect));
+    tools->addAction(addToolAction(group, tr("Roam"), ActionRoam));
+    tools->addAction(addToolAction(group, tr("Zoom out"), ActionZoomOut));
+    // The other tools in four groups, so that the bar stays within a
+    // screen 1280 pixels wide in every language: each group is one button
+    // showing the tool last chosen from it, with the others in its menu.
+    addToolGroup(tools, QStringLiteral("pens"), tr("Pens"),
+                 {addToolAction(group, tr("Pen"), ActionHardPen), addToolAction(group, tr("Brush"), ActionBrushPen),
+                  addToolAction(group, tr("Calligraphy"), ActionChineseBrushPen),
+                  addToolAction(group, tr("Smart pen"), ActionSmartPen),
+                  addToolAction(group, tr("Marker"), ActionMarkingPen),
+                  addToolAction(group, tr("Fading pen"), ActionFadingPen),
+                  addToolAction(group, tr("Texture pen"), ActionTexturePen),
+                  addToolAction(group, tr("Multi-finger pen"), ActionMultiWrite)});
+    addToolGroup(tools, QStringLiteral("erasers"), tr("Erasers"),
+                 {addToolAction(group, tr("Eraser"), ActionPixelEraser),
+                  addToolAction(group, tr("Object eraser"), ActionObjectEraser)});
+    // Every shape the page draws, each with its kind.
+    QList<QAction *> shapes;
     for (const ShapeTool::Kind &kind : ShapeTool::kinds()) {
         QAction *a = group->addAction(ShapeTool::displayName(kind));
         a->setCheckable(true);
         a->setData(int(kind.action));
         connect(a, &QAction::triggered, this, [kind] { ShapeTool::choose(kind); });
-        shapes->addAction(a);
+        shapes << a;
     }
-    tools->addAction(shapes->menuAction());
-    if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(shapes->menuAction())))
-        button->setPopupMode(QToolButton::InstantPopup);
+    addToolGroup(tools, QStringLiteral("shapes"), tr("Shapes"), shapes);
+    // The content tools: a text box where clicked or dragged, the fill
+    // brush onto a shape or a table cell, zoom into a dragged box, a mask,
+    // the clipboard's picture, printing a dragged part of the page and a
+    // formula through the formula editor.
+    addToolGroup(tools, QStringLiteral("content"), tr("Content"),
+                 {addToolAction(group, tr("Text box"), ActionText), addToolAction(group, tr("Fill"), ActionFillColor),
+                  addToolAction(group, tr("Zoom in"), ActionPartZoomIn), addToolAction(group, tr("Mask"), ActionMask),
+                  addToolAction(group, tr("Clipboard picture"), ActionDrawPixmap),
+                  addToolAction(group, tr("Print part"), ActionGrabPartAndPrint),
+                  addToolAction(group, tr("Formula"), ActionMathFormula)});
     // The current tool of the process decides which action starts checked.
     showCurrentTool();
 
@@ -339,13 +346,49 @@ void BoardWindow::replayPage()
     dialog.exec();
 }
 
-void BoardWindow::addToolAction(QActionGroup *group, const QString &text, int action)
+QAction *BoardWindow::addToolAction(QActionGroup *group, const QString &text, int action)
 {
     QAction *a = group->addAction(text);
     a->setCheckable(true);
     a->setData(action);
     a->setObjectName(QStringLiteral("tool.%1").arg(action));
     connect(a, &QAction::triggered, this, [action] { UserAction::setAction(Action(action)); });
+    return a;
+}
+
+QToolButton *BoardWindow::addToolGroup(QToolBar *bar, const QString &name, const QString &title,
+                                       const QList<QAction *> &tools)
+{
+    // The bar owns menu and button, so that they go when the bars are made
+    // anew.
+    auto *menu = new QMenu(title, bar);
+    menu->addActions(tools);
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QStringLiteral("group.") + name);
+    button->setToolTip(title);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setToolButtonStyle(bar->toolButtonStyle());
+    button->setDefaultAction(tools.first());
+    // The button shows the tool of its group in use, or the one last used;
+    // however the tool was chosen (its menu, the page handing over to
+    // another tool).
+    for (QAction *tool : tools) {
+        connect(tool, &QAction::toggled, button, [button, tool](bool on) {
+            if (on)
+                button->setDefaultAction(tool);
+        });
+    }
+    // As wide as its widest tool, so that the bar keeps its width whichever
+    // tool the button shows.
+    int widest = 0;
+    const QFontMetrics metrics(button->font());
+    for (QAction *tool : tools)
+        widest = qMax(widest, metrics.horizontalAdvance(QString(tool->text()).remove(QLatin1Char('&'))));
+    const int shown = metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+    button->setMinimumWidth(button->sizeHint().width() + widest - shown);
+    bar->addWidget(button);
+    return button;
 }
 
 WorkSpace *BoardWindow::newPage(QUndoStack **stack)
@@ -368,25 +411,59 @@ void BoardWindow::addPage()
     appendPage(page, stack);
 }
 
+QByteArray BoardWindow::pageBytes(WorkSpace *page)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!page || !buffer.open(QIODevice::WriteOnly))
+        return QByteArray();
+    QDataStream stream(&buffer);
+    // Page files keep the layout of the stored pages they share the format with.
+    stream.setVersion(QDataStream::Qt_4_8);
+    PageStream::savePage(*page, stream);
+    return stream.status() == QDataStream::Ok ? bytes : QByteArray();
+}
+
+QByteArray BoardWindow::pageDigest(int index) const
+{
+    return digest(pageBytes(page(index)));
+}
+
+QByteArray BoardWindow::digest(QByteArray pageStream)
+{
+    // The page's scene rect is the View's size, which every resize of the
+    // window changes: no change of the page. Its place in the stream's
+    // header is fixed (the page id, 16 bytes, and the index, 4, before it).
+    constexpr int SceneRectAt = 16 + 4;
+    constexpr int SceneRectBytes = 4 * 8;
+    if (pageStream.size() >= SceneRectAt + SceneRectBytes)
+        pageStream.replace(SceneRectAt, SceneRectBytes, QByteArray(SceneRectBytes, '\0'));
+    return QCryptographicHash::hash(pageStream, QCryptographicHash::Sha256);
+}
+
+bool BoardWindow::isModified(int index) const
+{
+    return index >= 0 && index < m_pages.size() && pageDigest(index) != m_pages.at(index).saved;
+}
+
 bool BoardWindow::savePage(int index, const QString &file, QString *error)
 {
     WorkSpace *p = page(index);
-    QFile out(file);
-    if (!p || !out.open(QIODevice::WriteOnly)) {
+    const QByteArray bytes = pageBytes(p);
+    if (!p || bytes.isEmpty()) {
         if (error)
-            *error = p ? out.errorString() : tr("No such page");
+            *error = p ? tr("The page could not be written") : tr("No such page");
         return false;
     }
-    QDataStream stream(&out);
-    // Page files keep the layout of the stored pages they share the format with.
-    stream.setVersion(QDataStream::Qt_4_8);
-    PageStream::savePage(*p, stream);
-    if (stream.status() != QDataStream::Ok || !out.flush()) {
+    // The old file stays whole until the new one is written completely.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         if (error)
             *error = out.errorString();
         return false;
     }
     m_pages[index].file = file;
+    m_pages[index].saved = digest(bytes);
     return true;
 }
 
@@ -423,20 +500,40 @@ bool BoardWindow::openPage(const QString &file, QString *error)
     return true;
 }
 
-void BoardWindow::savePageAs()
+void BoardWindow::closeEvent(QCloseEvent *event)
 {
-    const QString file = QFileDialog::getSaveFileName(this, tr("Save page"), pageFile(m_current), tr("Pages (*.page)"));
-    if (!file.isEmpty())
-        saveAndReport(file);
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
 }
 
-void BoardWindow::saveCurrentPage()
+bool BoardWindow::maybeSave()
+{
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (!isModified(i))
+            continue;
+        // The teacher sees the page the question is about.
+        showPage(i);
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            this, tr("Board"), tr("Page %1 has changes that are not saved. Save them?").arg(i + 1),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saveCurrentPage()))
+            return false;
+    }
+    return true;
+}
+
+bool BoardWindow::savePageAs()
+{
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save page"), pageFile(m_current), tr("Pages (*.page)"));
+    return !file.isEmpty() && saveAndReport(file);
+}
+
+bool BoardWindow::saveCurrentPage()
 {
     const QString file = pageFile(m_current);
-    if (file.isEmpty())
-        savePageAs();
-    else
-        saveAndReport(file);
+    return file.isEmpty() ? savePageAs() : saveAndReport(file);
 }
 
 bool BoardWindow::saveAndReport(const QString &file)
@@ -525,6 +622,8 @@ void BoardWindow::appendPage(WorkSpace *page, QUndoStack *stack)
     Page p;
     p.page = page;
     p.stack = stack;
+    // A page as it starts, new or just opened, has nothing to save.
+    p.saved = digest(pageBytes(page));
     m_undoGroup->addStack(p.stack);
     connectPage(p.page);
     m_pages.append(p);

@@ -11,6 +11,8 @@ class QActionGroup;
 class QDockWidget;
 class QListWidget;
 class QMenu;
+class QToolBar;
+class QToolButton;
 class QUndoGroup;
 class QUndoStack;
 class TouchForwarder;
@@ -42,6 +44,13 @@ public:
     BoardLanguage *language() const;
     // The file a page was last saved to or opened from; empty when none.
     QString pageFile(int index) const;
+    // Whether the page differs from what was last saved or opened (a new
+    // page: from how it started): what a save would write has changed.
+    bool isModified(int index) const;
+    // Asks, page by page, whether to save the modified pages (Save,
+    // Discard, Cancel) and saves those the user wants kept. false when the
+    // user cancelled or a save did not happen: the board must stay open.
+    bool maybeSave();
 
 signals:
     // Long work starts (busy true, with the status-bar message) or ends.
@@ -51,7 +60,8 @@ public slots:
     // Appends a page and shows it.
     void addPage();
     // The page stream of a page: its header, then its shown items bottom
-    // first. false (with the reason in error) when the file cannot be written.
+    // first. Written whole or not at all: a failed save (false, with the
+    // reason in error) leaves the file as it was.
     bool savePage(int index, const QString &file, QString *error = nullptr);
     // Appends the page saved in file and shows it; a file that does not
     // read whole leaves no page behind and returns false.
@@ -63,9 +73,10 @@ public slots:
     bool openAndReport(const QString &file);
     // Saves the current page to file and says in the status bar how it went.
     bool saveAndReport(const QString &file);
-    void savePageAs();
+    // false when the user cancelled or the page was not saved.
+    bool savePageAs();
     // Saves to the page's file, asking for one when it has none.
-    void saveCurrentPage();
+    bool saveCurrentPage();
     void openPageFile();
     void printCurrentPage();
     void showPage(int index);
@@ -76,6 +87,8 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Quit and closing the window ask to save modified pages first.
+    void closeEvent(QCloseEvent *event) override;
     // The current tool changed: the tool bar shows it.
     void customEvent(QEvent *event) override;
 
@@ -85,7 +98,16 @@ private:
         WorkSpace *page = nullptr;
         QUndoStack *stack = nullptr;
         QString file;
+        // Digest of the page stream last saved or opened, or of the new page.
+        QByteArray saved;
     };
+
+    // Digest of what savePage() would write for the page now.
+    QByteArray pageDigest(int index) const;
+    // The page stream of page; empty when it cannot be written.
+    static QByteArray pageBytes(WorkSpace *page);
+    // What tells two page streams apart as pages: all but the View's size.
+    static QByteArray digest(QByteArray pageStream);
 
     // Menus and tool bars, made again in the current language after a
     // language change.
@@ -97,7 +119,12 @@ private:
     void appendPage(WorkSpace *page, QUndoStack *stack);
     // A fresh page with its stack, recording.
     WorkSpace *newPage(QUndoStack **stack);
-    void addToolAction(QActionGroup *group, const QString &text, int action);
+    // A checkable action that makes action the current tool.
+    QAction *addToolAction(QActionGroup *group, const QString &text, int action);
+    // One button on bar for a group of tools (object name "group." + name):
+    // it shows the group's tool last chosen and opens a menu of all of them.
+    QToolButton *addToolGroup(QToolBar *bar, const QString &name, const QString &title,
+                              const QList<QAction *> &tools);
     // Checks the tool bar's action of the current tool, or none.
     void showCurrentTool();
     // An entry that runs an operation of the current page.

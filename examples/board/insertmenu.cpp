@@ -2,6 +2,7 @@
 
 #include "boardwindow.h"
 #include "canvas/iteminserter.h"
+#include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
 #include "content/chartdata.h"
 #include "content/custommathformulaitem.h"
@@ -159,9 +160,48 @@ QAction *InsertMenu::addPageAction(QMenu *menu, const QString &text, const QStri
         if (page->locked())
             m_window->statusBar()->showMessage(tr("Nothing can be inserted into a locked page."), 3000);
         else
-            insert(page);
+            insertAndPlace(page, insert);
     });
     return a;
+}
+
+void InsertMenu::insertAndPlace(WorkSpace *page, const std::function<void(WorkSpace *)> &insert)
+{
+    const QList<CustomAbstractItem *> before = page->childItems();
+    insert(page);
+    QList<CustomAbstractItem *> added = page->childItems();
+    for (CustomAbstractItem *item : before)
+        added.removeOne(item);
+    // The instruments are no page items and come to the page as they are.
+    if (added.size() == 1)
+        placeInView(page, added.first());
+}
+
+QPointF InsertMenu::nextInsertOffset()
+{
+    // One count for the board: the next item goes one step on, whichever
+    // page it lands on.
+    static int insertions = 0;
+    const int step = insertions++ % InsertSteps;
+    return QPointF(step * InsertStep, step * InsertStep);
+}
+
+void InsertMenu::placeInView(WorkSpace *page, CustomAbstractItem *item)
+{
+    QGraphicsItem *parent = item->parentItem();
+    if (!page || !item || !parent)
+        return;
+    // The page's scene rect is what the View shows; the items lie under the
+    // page's root, which roaming and zooming move.
+    const QPointF target = page->sceneRect().center() + nextInsertOffset();
+    const QPointF now = item->sceneBoundingRect().center();
+    item->setPos(item->pos() + parent->mapFromScene(target) - parent->mapFromScene(now));
+    item->setPosBeforeMoved(item->pos());
+    if (PageRecorder *recorder = page->recorder()) {
+        recorder->beginMoveItem();
+        recorder->moveItem(item->id(), item->pos());
+        recorder->endMoveItem();
+    }
 }
 
 void InsertMenu::chooseFile(const QString &title, const QString &filter)
@@ -176,7 +216,7 @@ void InsertMenu::insertFile(const QString &file)
     // The page decides by the suffix; pictures and movies go even onto a
     // locked page, as the page allows for files asked for directly.
     if (WorkSpace *page = m_window->currentPage())
-        page->insertFile(file, QPointF());
+        insertAndPlace(page, [&file](WorkSpace *p) { p->insertFile(file, QPointF()); });
 }
 
 bool InsertMenu::insertHtml(const QString &file)
@@ -193,7 +233,9 @@ bool InsertMenu::insertHtml(const QString &file)
     html.close();
     // A third of the page wide, in the two widths the page adds up.
     const int width = qRound(page->sceneRect().width() / 3);
-    page->insertHTML(info.absolutePath(), info.fileName(), 0, width / 2, width - width / 2, 0);
+    insertAndPlace(page, [&info, width](WorkSpace *p) {
+        p->insertHTML(info.absolutePath(), info.fileName(), 0, width / 2, width - width / 2, 0);
+    });
     return true;
 }
 
@@ -240,8 +282,8 @@ void InsertMenu::chooseTableSize()
     page = m_window->currentPage();
     if (page && page->locked())
         m_window->statusBar()->showMessage(tr("Nothing can be inserted into a locked page."), 3000);
-    else
-        insertTable(page, rows->value(), columns->value());
+    else if (page)
+        insertAndPlace(page, [&](WorkSpace *p) { insertTable(p, rows->value(), columns->value()); });
 }
 
 void InsertMenu::editFormula()
@@ -260,7 +302,7 @@ void InsertMenu::editFormula()
     page = m_window->currentPage();
     if (!page || page->locked())
         return;
-    insertFormula(page, editor->text(), editor->image());
+    insertAndPlace(page, [editor](WorkSpace *p) { insertFormula(p, editor->text(), editor->image()); });
 }
 
 CustomMathFormulaItem *InsertMenu::insertFormula(WorkSpace *page, const QString &mathML, const QPixmap &picture)

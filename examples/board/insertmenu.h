@@ -5,6 +5,7 @@
 #include <functional>
 
 class BoardWindow;
+class CustomAbstractItem;
 class CustomMathFormulaItem;
 class QPixmap;
 class WorkSpace;
@@ -12,8 +13,11 @@ class WorkSpace;
 // The board's Insert menu: files by type (pictures, audio and video,
 // Flash), an HTML page, a formula, tables, a caption, bar and pie charts,
 // the function plotters, the mask, the apparatus of the chemistry and
-// physics sets and the measuring instruments. The page shown inserts each
-// near its middle (an HTML page at its own place), recorded and undoable.
+// physics sets and the measuring instruments. The page shown inserts each,
+// recorded and undoable; the board then centres the new item in the visible
+// part of the page, each new one a step further down and to the right than
+// the one before, so that items inserted one after another do not cover
+// each other exactly.
 class InsertMenu : public QMenu
 {
     Q_OBJECT
@@ -36,6 +40,16 @@ public:
     // own table insertion (recorded and undoable); nothing on a locked page.
     static void insertTable(WorkSpace *page, int rows, int columns);
 
+    // Moves item, just inserted into page, so that its middle lies at the
+    // middle of the visible page plus the offset of the insertion count,
+    // and records the move as the page's tools do.
+    static void placeInView(WorkSpace *page, CustomAbstractItem *item);
+    // The offset of the next insertion: steps of InsertStep pixels down and
+    // to the right, starting again after InsertSteps of them.
+    static QPointF nextInsertOffset();
+    static constexpr int InsertStep = 30;
+    static constexpr int InsertSteps = 6;
+
     // Size of a new table's cells, and the most rows or columns the size
     // dialog offers.
     static constexpr int TableCellWidth = 120;
@@ -50,6 +64,8 @@ private:
     // An entry that runs insert on the page shown; nothing without one.
     QAction *addPageAction(QMenu *menu, const QString &text, const QString &name,
                            std::function<void(WorkSpace *)> insert);
+    // Runs insert on page and places the one item it added, if any.
+    static void insertAndPlace(WorkSpace *page, const std::function<void(WorkSpace *)> &insert);
     void chooseFile(const QString &title, const QString &filter);
 
     BoardWindow *m_window = nullptr;

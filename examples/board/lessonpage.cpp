@@ -230,10 +230,12 @@ QList<CustomAbstractItem *> LessonPage::build(WorkSpace *page, const QString &me
     add(table);
     auto *formula = CustomMathFormulaItem::create(FormulaMathML, formulaPicture(FormulaMathML), QPointF(520, 880),
                                                   nullptr);
-    // Made in the editor's small type, then pulled up to be read across
-    // the room.
-    formula->setTransform(QTransform::fromScale(3, 3));
     add(formula);
+    // Made in the editor's small type, then pulled up to be read across
+    // the room, recorded as a pinch records its transform.
+    formula->setTransform(QTransform::fromScale(3, 3));
+    if (PageRecorder *recorder = page->recorder())
+        recorder->transformChanged(formula->id(), formula->transform());
     // The sound of a tuning fork, its file in the folder given.
     auto *media = CustomMediaItem::createForFile(writeMediaFile(mediaFolder), QPointF(960, 720), nullptr);
     add(media);

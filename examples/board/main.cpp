@@ -9,8 +9,10 @@
 #include "state/globalpen.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QPixmapCache>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -24,6 +26,16 @@ int main(int argc, char **argv)
         selfTest = selfTest || qstrcmp(argv[i], "--selftest") == 0;
     if (selfTest)
         BoardSelfTest::watchMessages();
+    // Qt keeps per-user runtime files in XDG_RUNTIME_DIR and warns at every
+    // start without one (a root shell, ssh, a container), then falls back to
+    // a folder of a predictable name in /tmp. The board uses a private
+    // folder of its own instead, for as long as it runs.
+    std::unique_ptr<QTemporaryDir> runtimeFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeFolder = std::make_unique<QTemporaryDir>();
+        if (runtimeFolder->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("board"));
     QString screenshots;
@@ -54,7 +66,9 @@ int main(int argc, char **argv)
         window->show();
         return app.exec();
     }
-    // The test deletes the window itself, as the last of its checks.
+    // The test deletes the window itself, as the last of its checks; it
+    // also closes it on the way, which must not end the run.
+    QApplication::setQuitOnLastWindowClosed(false);
     BoardSelfTest test(window);
     test.setScreenshotFolder(screenshots);
     QTimer::singleShot(0, &app, [&] { app.exit(test.run()); });

@@ -291,6 +291,26 @@
         <source>Formula</source>
         <translation>Formel</translation>
     </message>
+    <message>
+        <source>Pens</source>
+        <translation>Stifte</translation>
+    </message>
+    <message>
+        <source>Erasers</source>
+        <translation>Radierer</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Inhalte</translation>
+    </message>
+    <message>
+        <source>The page could not be written</source>
+        <translation>Die Seite konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Page %1 has changes that are not saved. Save them?</source>
+        <translation>Seite %1 hat Änderungen, die nicht gespeichert sind. Speichern?</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>

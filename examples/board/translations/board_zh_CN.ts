@@ -291,6 +291,26 @@
         <source>Formula</source>
         <translation>公式</translation>
     </message>
+    <message>
+        <source>Pens</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>Erasers</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>The page could not be written</source>
+        <translation>无法写入页面</translation>
+    </message>
+    <message>
+        <source>Page %1 has changes that are not saved. Save them?</source>
+        <translation>第 %1 页有未保存的更改。是否保存？</translation>
+    </message>
 </context>
 <context>
     <name>CustomCompassesItem</name>

@@ -25,6 +25,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsRectItem>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -111,6 +112,8 @@ private slots:
     void replayStartsWithTheBackground_data();
     void replayStartsWithTheBackground();
     void oneRecord();
+    void endedReplayStaysShown_data();
+    void endedReplayStaysShown();
     void stepMerging_data();
     void stepMerging();
     void speedTable();
@@ -259,9 +262,68 @@ void TestPagePlayer::oneRecord()
     QCOMPARE(states.count(), 2);
     QCOMPARE(states.at(1).at(0).toInt(), int(PagePlayer::PlayerStateStopped));
     QCOMPARE(finished.count(), 1);
-    QVERIFY(!rig.player.playerPage());
-    QVERIFY(!rig.player.view()->workspace());
+    // The rebuilt page stays shown after the end.
+    QVERIFY(rig.player.playerPage());
+    QCOMPARE(rig.player.view()->workspace(), rig.player.playerPage());
     QCOMPARE(rig.player.currentStep(), 0);
+}
+
+void TestPagePlayer::endedReplayStaysShown_data()
+{
+    QTest::addColumn<bool>("stopEarly");
+    QTest::newRow("to its last record") << false;
+    QTest::newRow("stopped after the first stroke") << true;
+}
+
+// However a replay ends, the player goes on showing the page it rebuilt,
+// until the next replay starts on a page of its own.
+void TestPagePlayer::endedReplayStaysShown()
+{
+    QFETCH(bool, stopEarly);
+    ReplayRig rig;
+    rig.page->setBackgroundColor(QColor(250, 240, 200));
+    rig.writePen(line({100, 150}, {700, 150}, 20), ink(Qt::red, 10));
+    CustomWritingItem *second = rig.writePen(line({100, 450}, {700, 450}, 20), ink(Qt::blue, 10));
+    rig.player.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.player));
+    QSignalSpy finished(&rig.player, &PagePlayer::finished);
+
+    rig.player.play(rig.page);
+    rig.player.playPause();
+    for (int i = 0; i < 1000 && rig.player.state() != PagePlayer::PlayerStateStopped; ++i) {
+        // The first stroke ends in the step that creates the second.
+        if (stopEarly && rig.replayed(second->id()))
+            rig.player.stop();
+        else
+            tick(rig.player);
+    }
+    QCOMPARE(rig.player.state(), PagePlayer::PlayerStateStopped);
+    QCOMPARE(finished.count(), stopEarly ? 0 : 1);
+    QPointer<WorkSpace> left = rig.player.playerPage();
+    QVERIFY(left);
+    QCOMPARE(rig.player.view()->workspace(), left.data());
+
+    // What the window shows, the floating scroll bars aside.
+    const QRect page(0, 0, ReplayRig::Width - rig.player.view()->pVScrollBar()->width(),
+                     ReplayRig::Height - rig.player.view()->pHScrollBar()->height());
+    const QImage shown = rig.player.grab().toImage().convertToFormat(QImage::Format_ARGB32).copy(page);
+    const QImage recorded = ReplayRig::render(rig.page).copy(page);
+    if (stopEarly) {
+        QVERIFY2(qRed(shown.pixel(400, 150)) > 200 && qBlue(shown.pixel(400, 150)) < 60,
+                 qPrintable(shown.pixelColor(400, 150).name()));
+        QCOMPARE(shown.pixelColor(400, 450).rgb(), QColor(250, 240, 200).rgb());
+    } else {
+        QCOMPARE(ReplayRig::differingPixels(shown, recorded, 1), 0);
+    }
+
+    // A second stop changes nothing; the next replay starts afresh.
+    rig.player.stop();
+    QCOMPARE(rig.player.playerPage(), left.data());
+    rig.player.play(rig.page);
+    QVERIFY(!left);
+    QVERIFY(!rig.player.playerPage());
+    QVERIFY(rig.player.items().isEmpty());
+    QVERIFY(!rig.player.view()->workspace());
 }
 
 void TestPagePlayer::stepMerging_data()

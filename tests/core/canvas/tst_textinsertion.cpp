@@ -191,8 +191,11 @@ void TestTextInsertion::htmlDecoding()
 
 void TestTextInsertion::htmlMissingFileInsertsNothing()
 {
+    // Said in the library's category, once it is turned on.
+    QLoggingCategory::setFilterRules(QStringLiteral("core.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "Open html failed!");
     m_fixture->page->insertHTML(m_dir.path(), QStringLiteral("absent.html"), 0, 100, 100, 0);
+    QLoggingCategory::setFilterRules(QString());
     QVERIFY(m_fixture->page->childItems().isEmpty());
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("absent.html"))));
     QCOMPARE(m_fixture->stack.count(), 0);

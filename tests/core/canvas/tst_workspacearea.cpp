@@ -142,8 +142,10 @@ void TestWorkSpaceArea::setSceneRectGrowsTheAreaSilently()
 {
     WorkSpace page;
     QSignalSpy area(&page, &WorkSpace::areaSizeChanged);
+    QLoggingCategory::setFilterRules(QStringLiteral("core.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "***************************");
     page.setSceneRect(QRectF(0, 0, 640.9, 480.5), 2);
+    QLoggingCategory::setFilterRules(QString());
     QCOMPARE(page.sceneRect(), QRectF(0, 0, 640.9, 480.5));
     // Whole numbers truncate toward zero.
     QCOMPARE(page.areaWidthMin(), 640);

@@ -102,13 +102,11 @@ void TestWorkSpaceLock::unlockedPictureIsReleasedWithThePage()
     // deleted must not be deleted again (the sanitizer runs catch both).
     auto *shown = new WorkSpace(0, 0, 800, 600);
     shown->lock();
-    QTest::ignoreMessage(QtDebugMsg, "Destroy WorkSpace");
     delete shown;
     auto *taken = new WorkSpace(0, 0, 800, 600);
     taken->lock();
     taken->unlock();
     QPointer<WorkSpace> guard(taken);
-    QTest::ignoreMessage(QtDebugMsg, "Destroy WorkSpace");
     delete taken;
     QVERIFY(!guard);
 }

@@ -119,8 +119,10 @@ void TestWorkSpaceSeam::recorderLifetime()
     QCOMPARE(f.readAll(), QByteArray::fromHex("00000001"));
     f.close();
 
+    QLoggingCategory::setFilterRules(QStringLiteral("core.canvas.recorder.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "Destroy PageRecorder");
     page.enableRecord(false);
+    QLoggingCategory::setFilterRules(QString());
     QVERIFY(!page.recorder());
     QVERIFY(!QFileInfo::exists(path));
 }

@@ -178,6 +178,8 @@ void TestCustomProxyWidget::ownsItsWidget()
     ProxyOnPage setup;
     QPointer<QWidget> widget = setup.widget;
     QPointer<CustomProxyWidget> proxy = setup.proxy;
+    // Said in the library's category, once it is turned on.
+    QLoggingCategory::setFilterRules(QStringLiteral("core.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "Destroy CustomProxyWidget");
     // Deleting the owner item takes the proxy and the embedded widget along.
     delete setup.owner;
@@ -190,6 +192,7 @@ void TestCustomProxyWidget::ownsItsWidget()
         CustomProxyWidget free;
         free.setWidget(alone);
     }
+    QLoggingCategory::setFilterRules(QString());
     QVERIFY(alone.isNull());
 }
 

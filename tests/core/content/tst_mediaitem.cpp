@@ -239,8 +239,10 @@ void TestMediaItem::firstFrameArrivesForTheLatestRequester()
 
     // A second video while the program runs keeps its black picture.
     auto *second = new CustomMediaItem(first.fixture.page->parentItem());
+    QLoggingCategory::setFilterRules(QStringLiteral("core.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "Mplayer is running for snapshots already");
     second->setMediaFile(m_clip, true);
+    QLoggingCategory::setFilterRules(QString());
 
     QTRY_COMPARE_WITH_TIMEOUT(first.item->snapshot().size(), QSize(400, 300), 30000);
     QCOMPARE(first.item->boundingRect(), QRectF(0, 0, 400, 300));

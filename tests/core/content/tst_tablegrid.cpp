@@ -178,12 +178,18 @@ struct DestroyedCells
         else if (previous)
             previous(type, context, message);
     }
+    // The cells say so in the library's category, once it is turned on.
     DestroyedCells()
     {
         count = 0;
         previous = qInstallMessageHandler(handler);
+        QLoggingCategory::setFilterRules(QStringLiteral("core.debug=true"));
     }
-    ~DestroyedCells() { qInstallMessageHandler(previous); }
+    ~DestroyedCells()
+    {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+    }
 };
 int DestroyedCells::count = 0;
 QtMessageHandler DestroyedCells::previous = nullptr;

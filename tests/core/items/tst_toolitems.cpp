@@ -679,7 +679,8 @@ void TestToolItems::ownerDeletionDeletesSet()
     // The root, the two background layers, the item and its frame and handles.
     QCOMPARE(before, 4 + 13);
 
-    QLoggingCategory::setFilterRules(QString());
+    // The library's own category says what goes, once turned on.
+    QLoggingCategory::setFilterRules(QStringLiteral("core.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "Destroy CustomAbstractItem");
     QTest::ignoreMessage(QtDebugMsg, "Destroy BoundingRectItem");
     for (int i = 0; i < 12; ++i) {

@@ -165,8 +165,10 @@ void TestSnapshotRunner::takesTheFirstFrame()
     QVERIFY(runner.start(clip));
     // One run at a time.
     QVERIFY(runner.isRunning());
+    QLoggingCategory::setFilterRules(QStringLiteral("core.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "Mplayer is running for snapshots already");
     QVERIFY(!runner.start(clip));
+    QLoggingCategory::setFilterRules(QString());
     QVERIFY(finished.wait(20000));
     const QString folder = runner.workingFolder();
     const QImage frame = runner.takeFrame();

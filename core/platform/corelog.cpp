@@ -1,0 +1,3 @@
+#include "platform/corelog.h"
+
+Q_LOGGING_CATEGORY(lcCore, "core", QtInfoMsg)
