@@ -24,6 +24,7 @@ constexpr double Pi = 3.141592653589793;
 constexpr double MaxStrokeExtent = 1e15;
 
 using Segments = std::vector<StrokeSegment>;
+using Points = StrokeFit::Points;
 
 QPainterPath pathThrough(std::initializer_list<QPointF> points)
 {
@@ -44,11 +45,12 @@ inline void turnAbout(QPointF &p, double cx, double cy, float c, float s)
     p.setY(cy + s * dx + c * dy);
 }
 
-QRectF pointBounds(const QList<QPointF> &points)
+template<typename List>
+QRectF pointBounds(const List &points)
 {
-    double left = points.first().x();
+    double left = points.front().x();
     double right = left;
-    double top = points.first().y();
+    double top = points.front().y();
     double bottom = top;
     for (const QPointF &p : points) {
         left = std::min(left, p.x());
@@ -467,7 +469,7 @@ bool follows(const StrokeFit::PolylineFit &fit, const StrokeFit::EvenPoints &eve
 // Stroke indices of the corners of a fit over `even`: at each corner, the
 // stroke point between the even points beside it that lies farthest from
 // the corners before and after it (on a clean polyline, its vertex).
-std::vector<int> strokeCorners(const QList<QPointF> &points, const StrokeFit::EvenPoints &even,
+std::vector<int> strokeCorners(const Points &points, const StrokeFit::EvenPoints &even,
                                const std::vector<int> &corners)
 {
     const int n = int(corners.size());
@@ -510,7 +512,7 @@ bool isHook(const StrokeSegment &piece, const StrokeSegment &neighbour, float lo
 // `corners`, stroke indices in order. An open stroke keeps its ends; a
 // closed one runs round points[0..n-1], its last piece returning to its
 // first corner.
-void tidyCorners(const QList<QPointF> &points, int n, std::vector<int> &corners, bool closed)
+void tidyCorners(const Points &points, int n, std::vector<int> &corners, bool closed)
 {
     auto index = [&](int i) { return closed ? ((i % n) + n) % n : i; };
     auto point = [&](int i) { return points[index(i)]; };
@@ -618,15 +620,23 @@ struct Pieces
     double rms = 0.0;
 };
 
-Pieces openPieces(const QList<QPointF> &points, int first, int last)
+Pieces openPieces(const Points &points, int first, int last)
 {
     Pieces out;
     const StrokeFit::EvenPoints even = StrokeFit::resample(points, first, last, EvenCount, MinSpacing);
+    // A line is tried on its own first: most strokes are one, and it costs
+    // a pass where the fits of more pieces cost a table.
+    const StrokeFit::PolylineFit line = StrokeFit::fitPolylines(even.points, 1).front();
+    if (follows(line, even)) {
+        out.corners = {first, last};
+        out.rms = line.rms;
+        return out;
+    }
     for (const StrokeFit::PolylineFit &fit : StrokeFit::fitPolylines(even.points, MaxPieces)) {
         if (follows(fit, even)) {
             out.corners = strokeCorners(points, even, fit.corners);
             out.rms = fit.rms;
-            tidyCorners(points, points.size(), out.corners, false);
+            tidyCorners(points, int(points.size()), out.corners, false);
             break;
         }
     }
@@ -638,15 +648,15 @@ Pieces openPieces(const QList<QPointF> &points, int first, int last)
 // a hand rounded is still measured by its sides, or the stroke's own point
 // where those lines run nearly parallel or cross far from it. The ends of
 // an open stroke are its own points; a closed one ends where it starts.
-std::vector<QPointF> cornerPoints(const QList<QPointF> &points, const std::vector<int> &corners, bool closed)
+Points cornerPoints(const Points &points, const std::vector<int> &corners, bool closed)
 {
     const std::size_t n = corners.size();
-    std::vector<QPointF> out(n);
+    Points out(n);
     for (std::size_t i = 0; i < n; ++i)
         out[i] = points[corners[i]];
     const std::size_t pieces = n - 1;
-    std::vector<QPointF> at(pieces);
-    std::vector<QPointF> along(pieces);
+    Points at(pieces);
+    Points along(pieces);
     std::vector<bool> fitted(pieces);
     std::vector<double> chord(pieces);
     for (std::size_t i = 0; i < pieces; ++i) {
@@ -689,7 +699,7 @@ std::vector<QPointF> cornerPoints(const QList<QPointF> &points, const std::vecto
     return out;
 }
 
-Segments sidesThrough(const std::vector<QPointF> &corners)
+Segments sidesThrough(const Points &corners)
 {
     Segments s;
     s.reserve(corners.size());
@@ -701,7 +711,7 @@ Segments sidesThrough(const std::vector<QPointF> &corners)
 // The arc the stroke points[first..last] was meant to be: close to one
 // circle all along and turning one way, and not better followed by the
 // straight `pieces`. False otherwise.
-bool buildArc(const QList<QPointF> &points, int first, int last, const Pieces &pieces, QPainterPath *arc)
+bool buildArc(const Points &points, int first, int last, const Pieces &pieces, QPainterPath *arc)
 {
     // Five points say too little about any circle.
     if (last - first + 1 <= 5)
@@ -817,10 +827,11 @@ QPainterPath piecesShape(const Segments &s)
     return QPainterPath();
 }
 
-QPainterPath openShape(const QList<QPointF> &points, const QPainterPath &strokePath)
+// The open stroke's shape; an empty path when it stays as drawn.
+QPainterPath openShape(const Points &points)
 {
     int first = 0;
-    int last = points.size() - 1;
+    int last = int(points.size()) - 1;
     Pieces pieces = openPieces(points, first, last);
 
     // Hooks where the pen came down or lifted off are no pieces: look at
@@ -837,8 +848,8 @@ QPainterPath openShape(const QList<QPointF> &points, const QPainterPath &strokeP
         if (isHook(s[m - 1], s[m - 2], longest))
             last = corners[m - 1];
         if (last - first < 2)
-            return strokePath;
-        if (first > 0 || last < points.size() - 1)
+            return QPainterPath();
+        if (first > 0 || last < int(points.size()) - 1)
             pieces = openPieces(points, first, last);
     }
 
@@ -848,11 +859,9 @@ QPainterPath openShape(const QList<QPointF> &points, const QPainterPath &strokeP
     if (buildArc(points, first, last, pieces, &arc))
         return arc;
     if (pieces.corners.size() > 2) {
-        const QPainterPath shape = piecesShape(sidesThrough(cornerPoints(points, pieces.corners, false)));
-        if (!shape.isEmpty())
-            return shape;
+        return piecesShape(sidesThrough(cornerPoints(points, pieces.corners, false)));
     }
-    return strokePath;
+    return QPainterPath();
 }
 
 // Parallelogram spanned by s0 and the direction of s1, closed at s0's start.
@@ -919,7 +928,7 @@ QPainterPath quadrilateral(Segments s)
 
 // Area inside points[first..last] closed by a line back to the first,
 // measured from that point so that far-off strokes keep their precision.
-double enclosedArea(const QList<QPointF> &points, int first, int last)
+double enclosedArea(const Points &points, int first, int last)
 {
     double twice = 0.0;
     for (int i = first + 1; i < last; ++i)
@@ -939,7 +948,7 @@ struct Closing
     bool closed() const { return end >= 0; }
 };
 
-Closing closingOf(const QList<QPointF> &points, const QRectF &box)
+Closing closingOf(const Points &points, const QRectF &box)
 {
     Closing out;
     const double size = std::max(box.width(), box.height());
@@ -985,13 +994,12 @@ Closing closingOf(const QList<QPointF> &points, const QRectF &box)
 // The closed stroke's outline points[closing.start..closing.end] (the rest
 // is a hook, an overshoot or a retraced side): a triangle, a rectangle or
 // square, a parallelogram, a quadrilateral, an ellipse, or a polygon left as
-// drawn. Sets the kind; an outline that is neither polygon nor ellipse is
-// left as drawn with kind 0, like any scribble.
-QPainterPath closedShape(const QList<QPointF> &points, const Closing &closing, const QPainterPath &strokePath,
-                         int &kind)
+// drawn (an empty path). Sets the kind; an outline that is neither polygon
+// nor ellipse is left as drawn with kind 0, like any scribble.
+QPainterPath closedShape(const Points &points, const Closing &closing, int &kind)
 {
-    QList<QPointF> loop = points.mid(closing.start, closing.end - closing.start + 1);
-    loop << loop.first();
+    Points loop(points.begin() + closing.start, points.begin() + closing.end + 1);
+    loop.push_back(loop.front());
     const StrokeFit::EvenPoints even = StrokeFit::resample(loop, 0, loop.size() - 1, EvenCount, MinSpacing);
     const double perimeter = StrokeFit::lengthOf(even);
     const std::vector<StrokeFit::PolylineFit> fits = StrokeFit::fitPolylines(even.points, MaxPieces);
@@ -1020,7 +1028,7 @@ QPainterPath closedShape(const QList<QPointF> &points, const Closing &closing, c
     if (chosen >= 0) {
         corners = strokeCorners(loop, even, fits[std::size_t(chosen)].corners);
         corners.pop_back(); // the start again
-        tidyCorners(loop, loop.size() - 1, corners, true);
+        tidyCorners(loop, int(loop.size()) - 1, corners, true);
         knee = kneeAt(chosen);
     }
     const int cornerCount = int(corners.size());
@@ -1033,20 +1041,21 @@ QPainterPath closedShape(const QList<QPointF> &points, const Closing &closing, c
 
     if (!polygonal && ellipseFits) {
         kind = RecognizedEllipse;
-        QList<QPointF> copy = loop;
-        copy.removeLast();
-        return fitEllipsePath(copy);
+        QList<QPointF> outline;
+        outline.reserve(int(loop.size()) - 1);
+        std::copy(loop.begin(), loop.end() - 1, std::back_inserter(outline));
+        return fitEllipsePath(outline);
     }
     if (cornerCount < 3)
-        return strokePath;
+        return QPainterPath();
 
     // Sides from the first corner round to it again.
-    QList<QPointF> ring = loop.mid(corners.front(), loop.size() - 1 - corners.front());
-    ring += loop.mid(0, corners.front() + 1);
+    Points ring(loop.begin() + corners.front(), loop.end() - 1);
+    ring.insert(ring.end(), loop.begin(), loop.begin() + corners.front() + 1);
     std::vector<int> cycle;
     for (int c : corners)
         cycle.push_back(c - corners.front());
-    cycle.push_back(ring.size() - 1);
+    cycle.push_back(int(ring.size()) - 1);
     const Segments s = sidesThrough(cornerPoints(ring, cycle, true));
 
     kind = RecognizedPolygon;
@@ -1057,11 +1066,11 @@ QPainterPath closedShape(const QList<QPointF> &points, const Closing &closing, c
         const int wide = (w0 > 90.0f) + (w1 > 90.0f) + (w2 > 90.0f);
         if (wide >= 2 && std::fabs(180.0f - w0 - w1) > 15.0f)
             return pathThrough({s[0].start, s[0].end, s[1].end, s[0].start});
-        return strokePath;
+        return QPainterPath();
     }
     if (cornerCount == 4)
         return quadrilateral(s);
-    return strokePath;
+    return QPainterPath();
 }
 
 } // namespace
@@ -1074,36 +1083,32 @@ QPainterPath recognizeShape(const QList<QPointF> &input, int &kind)
 {
     kind = RecognizedOpenPath;
 
-    auto finite = [](const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
-    QList<QPointF> finitePoints;
-    const bool allFinite = std::all_of(input.begin(), input.end(), finite);
-    if (!allFinite)
-        std::copy_if(input.begin(), input.end(), std::back_inserter(finitePoints), finite);
-    const QList<QPointF> &points = allFinite ? input : finitePoints;
-
-    if (points.isEmpty())
+    // The points are looked at in one array, non-finite ones left out.
+    Points points;
+    points.reserve(std::size_t(input.size()));
+    std::copy_if(input.begin(), input.end(), std::back_inserter(points),
+                 [](const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
+    if (points.empty())
         return QPainterPath();
 
-    QPainterPath strokePath;
-    strokePath.moveTo(points.first());
-    for (const QPointF &p : points)
-        strokePath.lineTo(p);
+    auto strokePath = [&points]() {
+        QPainterPath path;
+        path.moveTo(points.front());
+        for (const QPointF &p : points)
+            path.lineTo(p);
+        return path;
+    };
 
-    if (points.size() < 3) {
-        QPainterPath line;
-        line.moveTo(points.first());
-        line.lineTo(points.last());
-        return line;
-    }
+    if (points.size() < 3)
+        return pathThrough({points.front(), points.back()});
 
     const QRectF bounds = pointBounds(points);
     if (!(bounds.width() <= MaxStrokeExtent && bounds.height() <= MaxStrokeExtent))
-        return strokePath;
+        return strokePath();
     if (bounds.width() == 0.0 && bounds.height() == 0.0)
-        return strokePath; // all points equal
+        return strokePath(); // all points equal
 
     const Closing closing = closingOf(points, bounds);
-    if (closing.closed())
-        return closedShape(points, closing, strokePath, kind);
-    return openShape(points, strokePath);
+    const QPainterPath shape = closing.closed() ? closedShape(points, closing, kind) : openShape(points);
+    return shape.isEmpty() ? strokePath() : shape;
 }

@@ -47,7 +47,7 @@ bool solve(std::array<std::array<double, N>, N> &a, std::array<double, N> &b)
     return std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); });
 }
 
-QPointF meanOf(const std::vector<QPointF> &p)
+QPointF meanOf(const Points &p)
 {
     QPointF m;
     for (const QPointF &q : p)
@@ -57,10 +57,10 @@ QPointF meanOf(const std::vector<QPointF> &p)
 
 } // namespace
 
-EvenPoints resample(const QList<QPointF> &points, int first, int last, int count, double minSpacing)
+EvenPoints resample(const Points &points, int first, int last, int count, double minSpacing)
 {
     EvenPoints out;
-    if (first < 0 || last >= points.size() || last < first || count < 2)
+    if (first < 0 || last >= int(points.size()) || last < first || count < 2)
         return out;
     double total = 0.0;
     for (int i = first + 1; i <= last; ++i)
@@ -93,7 +93,7 @@ EvenPoints resample(const QList<QPointF> &points, int first, int last, int count
     return out;
 }
 
-std::vector<PolylineFit> fitPolylines(const std::vector<QPointF> &p, int maxPieces)
+std::vector<PolylineFit> fitPolylines(const Points &p, int maxPieces)
 {
     const int n = int(p.size());
     std::vector<PolylineFit> fits(std::size_t(std::max(maxPieces, 0)));
@@ -119,31 +119,40 @@ std::vector<PolylineFit> fitPolylines(const std::vector<QPointF> &p, int maxPiec
     }
     const double step = along[std::size_t(n - 1)] / (n - 1);
 
-    // cost[i * n + j]: squared distances of points i..j from the chord
-    // from point i to point j, or infinite where the run is no straight
-    // piece.
-    std::vector<double> cost(std::size_t(n) * std::size_t(n), Infinite);
-    for (int i = 0; i < n - 1; ++i) {
+    // Squared distances of points i..j from the chord from point i to point
+    // j, or infinite where the run is no straight piece.
+    auto pieceCost = [&](int i, int j) {
         const double ax = p[std::size_t(i)].x() - mean.x();
         const double ay = p[std::size_t(i)].y() - mean.y();
-        for (int j = i + 1; j < n; ++j) {
-            const double dx = p[std::size_t(j)].x() - mean.x() - ax;
-            const double dy = p[std::size_t(j)].y() - mean.y() - ay;
-            const double chord = std::sqrt(dx * dx + dy * dy);
-            const double length = along[std::size_t(j)] - along[std::size_t(i)];
-            if (!(chord > 0.0) || length > StraightRatio * chord + step)
-                continue;
-            const double nx = -dy / chord;
-            const double ny = dx / chord;
-            const double c = nx * ax + ny * ay;
-            const std::size_t lo = std::size_t(i);
-            const std::size_t hi = std::size_t(j + 1);
-            const double count = j - i + 1;
-            const double s = nx * nx * (sxx[hi] - sxx[lo]) + 2.0 * nx * ny * (sxy[hi] - sxy[lo])
-                + ny * ny * (syy[hi] - syy[lo]) - 2.0 * c * (nx * (sx[hi] - sx[lo]) + ny * (sy[hi] - sy[lo]))
-                + count * c * c;
-            cost[std::size_t(i) * std::size_t(n) + std::size_t(j)] = std::max(s, 0.0);
+        const double dx = p[std::size_t(j)].x() - mean.x() - ax;
+        const double dy = p[std::size_t(j)].y() - mean.y() - ay;
+        const double chord = std::sqrt(dx * dx + dy * dy);
+        const double length = along[std::size_t(j)] - along[std::size_t(i)];
+        if (!(chord > 0.0) || length > StraightRatio * chord + step)
+            return Infinite;
+        const double nx = -dy / chord;
+        const double ny = dx / chord;
+        const double c = nx * ax + ny * ay;
+        const std::size_t lo = std::size_t(i);
+        const std::size_t hi = std::size_t(j + 1);
+        const double count = j - i + 1;
+        const double s = nx * nx * (sxx[hi] - sxx[lo]) + 2.0 * nx * ny * (sxy[hi] - sxy[lo])
+            + ny * ny * (syy[hi] - syy[lo]) - 2.0 * c * (nx * (sx[hi] - sx[lo]) + ny * (sy[hi] - sy[lo])) + count * c * c;
+        return std::max(s, 0.0);
+    };
+    if (maxPieces == 1) {
+        const double total = pieceCost(0, n - 1);
+        if (std::isfinite(total)) {
+            fits[0].corners = {0, n - 1};
+            fits[0].rms = std::sqrt(total / n);
+            fits[0].pieceRms = {fits[0].rms};
         }
+        return fits;
+    }
+    std::vector<double> cost(std::size_t(n) * std::size_t(n), Infinite);
+    for (int i = 0; i < n - 1; ++i) {
+        for (int j = i + 1; j < n; ++j)
+            cost[std::size_t(i) * std::size_t(n) + std::size_t(j)] = pieceCost(i, j);
     }
 
     // best[k][j]: least cost of k + 1 pieces from point 0 to point j.
@@ -188,9 +197,9 @@ std::vector<PolylineFit> fitPolylines(const std::vector<QPointF> &p, int maxPiec
     return fits;
 }
 
-bool fitLine(const QList<QPointF> &points, int first, int last, double trim, QPointF *point, QPointF *direction)
+bool fitLine(const Points &points, int first, int last, double trim, QPointF *point, QPointF *direction)
 {
-    if (first < 0 || last >= points.size() || last <= first)
+    if (first < 0 || last >= int(points.size()) || last <= first)
         return false;
     double total = 0.0;
     for (int i = first + 1; i <= last; ++i)
@@ -234,7 +243,7 @@ bool fitLine(const QList<QPointF> &points, int first, int last, double trim, QPo
     return std::isfinite(angle);
 }
 
-CircleFit fitCircle(const std::vector<QPointF> &p)
+CircleFit fitCircle(const Points &p)
 {
     CircleFit fit;
     if (p.size() < 3)
@@ -276,7 +285,7 @@ CircleFit fitCircle(const std::vector<QPointF> &p)
     return fit;
 }
 
-double ellipseResidual(const std::vector<QPointF> &p)
+double ellipseResidual(const Points &p)
 {
     if (p.size() < 6)
         return -1.0;

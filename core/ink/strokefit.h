@@ -2,7 +2,6 @@
 
 #include "core_global.h"
 
-#include <QList>
 #include <QPointF>
 
 #include <vector>
@@ -14,18 +13,19 @@
 // counts by its length, not by how long the pen took over it.
 namespace StrokeFit {
 
+using Points = std::vector<QPointF>;
+
 // Points spread evenly along points[first..last] (both included), and for
 // each the index of the stroke point where its stretch begins: `count` of
 // them, or fewer where they would lie closer than `minSpacing` (but at
 // least 3), so that a small stroke's tremor does not pass for its shape.
 struct EvenPoints
 {
-    std::vector<QPointF> points;
+    Points points;
     std::vector<int> from;
     double spacing = 0.0; // length between neighbours
 };
-CORE_EXPORT EvenPoints resample(const QList<QPointF> &points, int first, int last, int count,
-                                double minSpacing = 0.0);
+CORE_EXPORT EvenPoints resample(const Points &points, int first, int last, int count, double minSpacing = 0.0);
 // Total length of the even points.
 inline double lengthOf(const EvenPoints &even)
 {
@@ -47,15 +47,14 @@ struct PolylineFit
 };
 // Best fits of 1 to maxPieces pieces; fits[k - 1] has k pieces and is
 // invalid where the points cannot be split that way.
-CORE_EXPORT std::vector<PolylineFit> fitPolylines(const std::vector<QPointF> &p, int maxPieces);
+CORE_EXPORT std::vector<PolylineFit> fitPolylines(const Points &p, int maxPieces);
 
 // The line that fits points[first..last] best, every stretch weighted by
 // its length, leaving out `trim` of the length at either end (where a hand
 // rounds its corners): a point on it and its unit direction, from the first
 // point toward the last. False when what is left is too short to tell a
 // direction.
-CORE_EXPORT bool fitLine(const QList<QPointF> &points, int first, int last, double trim, QPointF *point,
-                         QPointF *direction);
+CORE_EXPORT bool fitLine(const Points &points, int first, int last, double trim, QPointF *point, QPointF *direction);
 
 // Circle nearest the points in the algebraic sense; rms is their root mean
 // square distance from it. Not valid for collinear points.
@@ -66,11 +65,11 @@ struct CircleFit
     double rms = 0.0;
     bool valid = false;
 };
-CORE_EXPORT CircleFit fitCircle(const std::vector<QPointF> &p);
+CORE_EXPORT CircleFit fitCircle(const Points &p);
 
 // Root mean square distance of the points from the ellipse that fits them
 // best (a general conic, approximately measured); negative when no ellipse
 // fits, as for a line, a hyperbola or too few points.
-CORE_EXPORT double ellipseResidual(const std::vector<QPointF> &p);
+CORE_EXPORT double ellipseResidual(const Points &p);
 
 } // namespace StrokeFit
