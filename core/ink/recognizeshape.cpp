@@ -407,15 +407,24 @@ constexpr double PieceTolerance = 0.15;
 // it: where the hand rounds the corners.
 constexpr double CornerTrim = 0.15;
 
-// A piece shorter than HookShare of the longest, or than both HookUnits and
-// HookUnitsShare of the longest, is no side and no barb: at an end of an
-// open stroke, where it turns away, the pen landing or lifting off; on an
-// outline, where it turns back by more than SpikeTurn, the pen landing,
-// lifting off or running past a corner.
+// A piece shorter than HookShare of the stroke's span (of the longest side
+// of an outline), or than both HookUnits and HookUnitsShare of it, is no
+// side and no barb: at an end of an open stroke, where it turns away, the
+// pen landing or lifting off; on an outline, where it turns back by more
+// than SpikeTurn, the pen landing, lifting off or running past a corner.
 constexpr double HookShare = 0.08;
 constexpr double HookUnits = 10.0;
 constexpr double HookUnitsShare = 0.2;
 constexpr float SpikeTurn = 135.0f;
+// Shorter than PenTick units, an end piece is a tick of the pen even where
+// it turns back like a barb; shorter than SideShare of the span, one that
+// does not turn back is no side either.
+constexpr double PenTick = 6.0;
+constexpr double SideShare = 0.1;
+
+// A hand's tremor widens the tolerance of a right angle by at most this
+// many degrees; a clean stroke keeps the plain one.
+constexpr float MaxWobble = 5.0f;
 
 // A piece shorter than ChamferShare of its neighbours, between two turns the
 // same way and neither sharper than ChamferTurn, cuts across a corner the
@@ -429,7 +438,12 @@ constexpr float ChamferTurn = 80.0f;
 // MinArcDegrees.
 constexpr double ArcTolerance = 0.04;
 constexpr double ArcOverPieces = 1.5;
-constexpr double MinArcDegrees = 20.0;
+constexpr double MinArcDegrees = 30.0;
+// The pieces that follow an arc turn by less than ArcHookTurn from one to
+// the next; an end piece that turns more and is shorter than ArcHookShare of
+// the distance between the stroke's ends is a hook.
+constexpr float ArcHookTurn = 60.0f;
+constexpr double ArcHookShare = 0.25;
 
 // A closed outline may begin StartReach of the stroke in, past a hook. An
 // ellipse follows it within EllipseTolerance of its perimeter. A polygon's
@@ -496,15 +510,25 @@ std::vector<int> strokeCorners(const Points &points, const StrokeFit::EvenPoints
     return out;
 }
 
-// A piece short against the longest one: too short for a side or a barb.
-bool isShortPiece(const StrokeSegment &piece, float longest)
+// A piece short against a length (the longest side, the stroke's span): too
+// short for a side or a barb.
+bool isShortPiece(const StrokeSegment &piece, float against)
 {
-    return piece.length < HookShare * longest || (piece.length < HookUnits && piece.length < HookUnitsShare * longest);
+    return piece.length < HookShare * against || (piece.length < HookUnits && piece.length < HookUnitsShare * against);
 }
 
-bool isHook(const StrokeSegment &piece, const StrokeSegment &neighbour, float longest)
+// An end piece of an open stroke that the pen made landing or lifting off:
+// short, and turning away from its neighbour. One that turns back as a barb
+// does must be shorter than any barb; one that does not may be a little
+// longer, as it can be no barb, but no longer than a side.
+bool isHook(const StrokeSegment &piece, const StrokeSegment &neighbour, float span)
 {
-    return isShortPiece(piece, longest) && turnAngle(piece, neighbour) > 30.0f;
+    const float turn = turnAngle(piece, neighbour);
+    if (turn <= 30.0f)
+        return false;
+    if (turn > 100.0f)
+        return piece.length < HookShare * span || piece.length < PenTick;
+    return isShortPiece(piece, span) || piece.length < SideShare * span;
 }
 
 // A hand adds corners that a polyline does not have: a short piece across a
@@ -616,8 +640,10 @@ void tidyCorners(const Points &points, int n, std::vector<int> &corners, bool cl
 // square). No corners when even MaxPieces do not follow it.
 struct Pieces
 {
-    std::vector<int> corners;
+    std::vector<int> corners; // tidied
+    std::vector<int> fitted;  // as the fit found them
     double rms = 0.0;
+    bool line = false; // a single piece follows the stroke
 };
 
 Pieces openPieces(const Points &points, int first, int last)
@@ -629,12 +655,15 @@ Pieces openPieces(const Points &points, int first, int last)
     const StrokeFit::PolylineFit line = StrokeFit::fitPolylines(even.points, 1).front();
     if (follows(line, even)) {
         out.corners = {first, last};
+        out.fitted = out.corners;
         out.rms = line.rms;
+        out.line = true;
         return out;
     }
     for (const StrokeFit::PolylineFit &fit : StrokeFit::fitPolylines(even.points, MaxPieces)) {
         if (follows(fit, even)) {
-            out.corners = strokeCorners(points, even, fit.corners);
+            out.fitted = strokeCorners(points, even, fit.corners);
+            out.corners = out.fitted;
             out.rms = fit.rms;
             tidyCorners(points, int(points.size()), out.corners, false);
             break;
@@ -647,32 +676,40 @@ Pieces openPieces(const Points &points, int first, int last)
 // where the lines fitted to two neighbouring pieces cross, so that a corner
 // a hand rounded is still measured by its sides, or the stroke's own point
 // where those lines run nearly parallel or cross far from it. The ends of
-// an open stroke are its own points; a closed one ends where it starts.
-Points cornerPoints(const Points &points, const std::vector<int> &corners, bool closed)
+// an open stroke lie on the lines of its end pieces; a closed one ends where
+// it starts. `wobble`, when given, receives for each piece how far (in
+// degrees) a hand's tremor may have turned its measured direction.
+Points cornerPoints(const Points &points, const std::vector<int> &corners, bool closed,
+                    std::vector<float> *wobble = nullptr)
 {
     const std::size_t n = corners.size();
     Points out(n);
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = points[corners[i]];
+        out[i] = points[std::size_t(corners[i])];
     const std::size_t pieces = n - 1;
-    Points at(pieces);
-    Points along(pieces);
-    std::vector<bool> fitted(pieces);
+    std::vector<StrokeFit::LineFit> lines(pieces);
     std::vector<double> chord(pieces);
     for (std::size_t i = 0; i < pieces; ++i) {
-        fitted[i] = StrokeFit::fitLine(points, corners[i], corners[i + 1], CornerTrim, &at[i], &along[i]);
+        lines[i] = StrokeFit::fitLine(points, corners[i], corners[i + 1], CornerTrim);
         chord[i] = distance(out[i], out[i + 1]);
     }
+    if (wobble) {
+        wobble->assign(pieces, 0.0f);
+        for (std::size_t i = 0; i < pieces; ++i) {
+            if (lines[i].valid && lines[i].length > 0.0)
+                (*wobble)[i] = float(std::atan(2.0 * lines[i].rms / lines[i].length) * 180.0 / Pi);
+        }
+    }
     auto meet = [&](std::size_t before, std::size_t after, const QPointF &own) {
-        if (!fitted[before] || !fitted[after])
+        if (!lines[before].valid || !lines[after].valid)
             return own;
-        const QPointF u = along[before];
-        const QPointF v = along[after];
+        const QPointF u = lines[before].direction;
+        const QPointF v = lines[after].direction;
         const double sine = cross(u, v);
         if (std::fabs(sine) < std::sin(15.0 * Pi / 180.0))
             return own;
-        const double t = cross(at[after] - at[before], v) / sine;
-        const QPointF x = at[before] + t * u;
+        const double t = cross(lines[after].point - lines[before].point, v) / sine;
+        const QPointF x = lines[before].point + t * u;
         const double off = distance(x, own);
         if (off < 0.5 || off > 0.25 * std::min(chord[before], chord[after]))
             return own;
@@ -687,10 +724,11 @@ Points cornerPoints(const Points &points, const std::vector<int> &corners, bool 
         // An open stroke ends on the line of its end piece, whatever the
         // pen did as it landed or lifted.
         auto onto = [&](std::size_t piece, const QPointF &own) {
-            if (!fitted[piece])
+            const StrokeFit::LineFit &line = lines[piece];
+            if (!line.valid)
                 return own;
-            const QPointF d = own - at[piece];
-            const QPointF x = at[piece] + (d.x() * along[piece].x() + d.y() * along[piece].y()) * along[piece];
+            const QPointF d = own - line.point;
+            const QPointF x = line.point + (d.x() * line.direction.x() + d.y() * line.direction.y()) * line.direction;
             return distance(x, own) < 0.5 ? own : x;
         };
         out.front() = onto(0, out.front());
@@ -758,14 +796,17 @@ bool buildArc(const Points &points, int first, int last, const Pieces &pieces, Q
 
 // The shapes of straight pieces, tried in order: a line, an arrow drawn
 // shaft or head first, a double arrow, an arrow with both barbs, a right
-// angle, two right angles. An empty path when none fits.
-QPainterPath piecesShape(const Segments &s)
+// angle, two right angles. An empty path when none fits. `first` and
+// `last` are the ends of the stroke the pieces follow.
+QPainterPath piecesShape(const Segments &s, const std::vector<float> &wobble, const QPointF &first,
+                         const QPointF &last)
 {
     const std::size_t m = s.size();
     const StrokeSegment &s0 = s[0];
 
+    // A line runs from the stroke's first point to its last.
     if (m == 1)
-        return pathThrough({s0.start, s0.end});
+        return pathThrough({first, last});
 
     // Nearly straight: everything within 30 degrees of the longest piece.
     std::size_t longest = 0;
@@ -777,7 +818,7 @@ QPainterPath piecesShape(const Segments &s)
         return turnAngle(seg, s[longest]) <= 30.0f;
     });
     if (straight)
-        return pathThrough({s0.start, s.back().end});
+        return pathThrough({first, last});
 
     if (m == 2) {
         const StrokeSegment &s1 = s[1];
@@ -817,11 +858,16 @@ QPainterPath piecesShape(const Segments &s)
             return arrowPath(s3.start, 0.5f * (s0.length + s2.length), arrowDirection(s3, false), s3.end);
     }
 
-    if (m == 2 && std::fabs(90.0f - turnAngle(s0, s[1])) <= 10.0f)
+    // Right within 10 degrees, and within what the hand's tremor may have
+    // turned the two sides.
+    auto right = [&](std::size_t i) {
+        const float allowance = std::min(MaxWobble, wobble[i] + wobble[i + 1]);
+        return std::fabs(90.0f - turnAngle(s[i], s[i + 1])) <= 10.0f + allowance;
+    };
+    if (m == 2 && right(0))
         return pathThrough({s0.start, s0.end, s[1].end});
 
-    if (m == 3 && std::fabs(90.0f - turnAngle(s0, s[1])) <= 10.0f
-        && std::fabs(90.0f - turnAngle(s[1], s[2])) <= 10.0f)
+    if (m == 3 && right(0) && right(1))
         return pathThrough({s0.start, s0.end, s[1].end, s[2].end});
 
     return QPainterPath();
@@ -836,16 +882,21 @@ QPainterPath openShape(const Points &points)
 
     // Hooks where the pen came down or lifted off are no pieces: look at
     // the stroke without them.
+    // Hooks are judged against the stroke's span: the farthest any two
+    // corners lie apart.
     if (pieces.corners.size() > 2) {
         const std::vector<int> &corners = pieces.corners;
-        const Segments s = sidesThrough(cornerPoints(points, corners, false));
-        const float longest = std::max_element(s.begin(), s.end(), [](const StrokeSegment &a, const StrokeSegment &b) {
-                                  return a.length < b.length;
-                              })->length;
+        const Points at = cornerPoints(points, corners, false);
+        const Segments s = sidesThrough(at);
+        float span = 0.0f;
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            for (std::size_t j = i + 1; j < at.size(); ++j)
+                span = std::max(span, float(distance(at[i], at[j])));
+        }
         const std::size_t m = s.size();
-        if (isHook(s[0], s[1], longest))
+        if (isHook(s[0], s[1], span))
             first = corners[1];
-        if (isHook(s[m - 1], s[m - 2], longest))
+        if (isHook(s[m - 1], s[m - 2], span))
             last = corners[m - 1];
         if (last - first < 2)
             return QPainterPath();
@@ -853,13 +904,31 @@ QPainterPath openShape(const Points &points)
             pieces = openPieces(points, first, last);
     }
 
-    if (pieces.corners.size() == 2)
+    if (pieces.line)
         return pathThrough({points[first], points[last]});
     QPainterPath arc;
     if (buildArc(points, first, last, pieces, &arc))
         return arc;
-    if (pieces.corners.size() > 2) {
-        return piecesShape(sidesThrough(cornerPoints(points, pieces.corners, false)));
+    // An arc's pieces turn gently from one to the next: a short end piece
+    // that turns sharply is a hook, though too long to pass for one among
+    // straight pieces.
+    if (pieces.fitted.size() > 3) {
+        const std::vector<int> &corners = pieces.fitted;
+        const Segments s = sidesThrough(cornerPoints(points, corners, false));
+        const std::size_t m = s.size();
+        const float span = float(distance(points[first], points[last]));
+        auto hooked = [&](const StrokeSegment &end, const StrokeSegment &next) {
+            return turnAngle(end, next) > ArcHookTurn && end.length < ArcHookShare * span;
+        };
+        const int from = hooked(s[0], s[1]) ? corners[1] : first;
+        const int to = hooked(s[m - 1], s[m - 2]) ? corners[m - 1] : last;
+        if ((from != first || to != last) && buildArc(points, from, to, pieces, &arc))
+            return arc;
+    }
+    if (pieces.corners.size() > 1) {
+        std::vector<float> wobble;
+        const Segments s = sidesThrough(cornerPoints(points, pieces.corners, false, &wobble));
+        return piecesShape(s, wobble, points[first], points[last]);
     }
     return QPainterPath();
 }

@@ -197,10 +197,11 @@ std::vector<PolylineFit> fitPolylines(const Points &p, int maxPieces)
     return fits;
 }
 
-bool fitLine(const Points &points, int first, int last, double trim, QPointF *point, QPointF *direction)
+LineFit fitLine(const Points &points, int first, int last, double trim)
 {
+    LineFit fit;
     if (first < 0 || last >= int(points.size()) || last <= first)
-        return false;
+        return fit;
     double total = 0.0;
     for (int i = first + 1; i <= last; ++i)
         total += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
@@ -227,20 +228,27 @@ bool fitLine(const Points &points, int first, int last, double trim, QPointF *po
         sxy += step * x * y;
     }
     if (!(w > 0.25 * total) || !(w > 0.0))
-        return false;
+        return fit;
     const double mx = sx / w;
     const double my = sy / w;
     const double cxx = sxx / w - mx * mx;
     const double cyy = syy / w - my * my;
     const double cxy = sxy / w - mx * my;
     const double angle = 0.5 * std::atan2(2.0 * cxy, cxx - cyy);
+    if (!std::isfinite(angle))
+        return fit;
     QPointF d(std::cos(angle), std::sin(angle));
     const QPointF way = points[last] - points[first];
     if (d.x() * way.x() + d.y() * way.y() < 0.0)
         d = -d;
-    *point = origin + QPointF(mx, my);
-    *direction = d;
-    return std::isfinite(angle);
+    // The smaller spread of the masses, across the line.
+    const double across = 0.5 * (cxx + cyy) - std::sqrt(0.25 * (cxx - cyy) * (cxx - cyy) + cxy * cxy);
+    fit.point = origin + QPointF(mx, my);
+    fit.direction = d;
+    fit.rms = std::sqrt(std::max(across, 0.0));
+    fit.length = w;
+    fit.valid = true;
+    return fit;
 }
 
 CircleFit fitCircle(const Points &p)

@@ -51,10 +51,16 @@ CORE_EXPORT std::vector<PolylineFit> fitPolylines(const Points &p, int maxPieces
 
 // The line that fits points[first..last] best, every stretch weighted by
 // its length, leaving out `trim` of the length at either end (where a hand
-// rounds its corners): a point on it and its unit direction, from the first
-// point toward the last. False when what is left is too short to tell a
-// direction.
-CORE_EXPORT bool fitLine(const Points &points, int first, int last, double trim, QPointF *point, QPointF *direction);
+// rounds its corners).
+struct LineFit
+{
+    QPointF point;     // on the line
+    QPointF direction; // unit, from the first point toward the last
+    double rms = 0.0;  // of the kept stretches' distances from the line
+    double length = 0.0; // of the kept stretches
+    bool valid = false; // false when what is kept is too short to tell
+};
+CORE_EXPORT LineFit fitLine(const Points &points, int first, int last, double trim);
 
 // Circle nearest the points in the algebraic sense; rms is their root mean
 // square distance from it. Not valid for collinear points.
