@@ -418,9 +418,12 @@ constexpr double HookUnitsShare = 0.2;
 constexpr float SpikeTurn = 135.0f;
 // Shorter than PenTick units, an end piece is a tick of the pen even where
 // it turns back like a barb; shorter than SideShare of the span, one that
-// does not turn back is no side either.
+// does not turn back is no side either. Where the pieces make no shape, an
+// end piece shorter than LooseHookShare of the span and than twice that of
+// its neighbour is tried as a hook.
 constexpr double PenTick = 6.0;
 constexpr double SideShare = 0.1;
+constexpr double LooseHookShare = 0.2;
 
 // A hand's tremor widens the tolerance of a right angle by at most this
 // many degrees; a clean stroke keeps the plain one.
@@ -531,6 +534,32 @@ bool isHook(const StrokeSegment &piece, const StrokeSegment &neighbour, float sp
     return isShortPiece(piece, span) || piece.length < SideShare * span;
 }
 
+// Pieces within 30 degrees of the longest among them are one side: drops
+// the corners between them. `s` holds the pieces between the corners (for
+// a closed outline also the one from the last corner round to the first).
+void joinStraightRuns(const Segments &s, std::vector<int> &corners, bool closed)
+{
+    if (s.size() < 2)
+        return;
+    float total = 0.0f;
+    for (const StrokeSegment &piece : s)
+        total += piece.length;
+    const Segments merged = mergeSegments(s, total, false);
+    std::vector<int> kept{corners.front()};
+    std::size_t j = 0;
+    for (std::size_t i = 0; i + 1 < s.size() && j + 1 < merged.size(); ++i) {
+        if (s[i].end == merged[j].end) {
+            kept.push_back(corners[i + 1]);
+            ++j;
+        }
+    }
+    if (!closed)
+        kept.push_back(corners.back());
+    else if (kept.size() > 2 && turnAngle(merged.back(), merged.front()) <= 30.0f)
+        kept.erase(kept.begin()); // begun along a side
+    corners = kept;
+}
+
 // A hand adds corners that a polyline does not have: a short piece across a
 // corner it rounded, and a bend in a side it bowed. Takes those out of
 // `corners`, stroke indices in order. An open stroke keeps its ends; a
@@ -608,31 +637,12 @@ void tidyCorners(const Points &points, int n, std::vector<int> &corners, bool cl
         }
     }
 
-    // Pieces within 30 degrees of the longest among them are one side.
     const int m = int(corners.size());
     const int pieces = closed ? m : m - 1;
-    if (pieces < 2)
-        return;
     Segments s;
-    float total = 0.0f;
-    for (int i = 0; i < pieces; ++i) {
+    for (int i = 0; i < pieces; ++i)
         s.push_back(makeStrokeSegment(point(corners[std::size_t(i)]), point(corners[std::size_t((i + 1) % m)])));
-        total += s.back().length;
-    }
-    const Segments merged = mergeSegments(s, total, false);
-    std::vector<int> kept{corners.front()};
-    std::size_t j = 0;
-    for (int i = 0; i + 1 < pieces && j + 1 < merged.size(); ++i) {
-        if (s[std::size_t(i)].end == merged[j].end) {
-            kept.push_back(corners[std::size_t(i + 1)]);
-            ++j;
-        }
-    }
-    if (!closed)
-        kept.push_back(corners.back());
-    else if (kept.size() > 2 && turnAngle(merged.back(), merged.front()) <= 30.0f)
-        kept.erase(kept.begin()); // begun along a side
-    corners = kept;
+    joinStraightRuns(s, corners, closed);
 }
 
 // The fewest straight pieces that follow points[first..last]: the stroke
@@ -925,12 +935,43 @@ QPainterPath openShape(const Points &points)
         if ((from != first || to != last) && buildArc(points, from, to, pieces, &arc))
             return arc;
     }
-    if (pieces.corners.size() > 1) {
-        std::vector<float> wobble;
-        const Segments s = sidesThrough(cornerPoints(points, pieces.corners, false, &wobble));
-        return piecesShape(s, wobble, points[first], points[last]);
+    if (pieces.corners.size() < 2)
+        return QPainterPath();
+    // The sides measured by the lines fitted to them may run on where
+    // their chords seemed to turn.
+    std::vector<float> wobble;
+    Segments s = sidesThrough(cornerPoints(points, pieces.corners, false, &wobble));
+    std::vector<int> corners = pieces.corners;
+    joinStraightRuns(s, corners, false);
+    if (corners.size() < pieces.corners.size())
+        s = sidesThrough(cornerPoints(points, corners, false, &wobble));
+    QPainterPath shape = piecesShape(s, wobble, points[first], points[last]);
+    // Nothing fits: an end piece short against the stroke may still be a
+    // hook, too long to pass for one among pieces that made no shape.
+    const std::size_t m = s.size();
+    if (!shape.isEmpty() || m < 3)
+        return shape;
+    float span = 0.0f;
+    for (const StrokeSegment &a : s) {
+        for (const StrokeSegment &b : s)
+            span = std::max(span, float(distance(a.start, b.end)));
     }
-    return QPainterPath();
+    auto loose = [&](const StrokeSegment &end, const StrokeSegment &next) {
+        return end.length < LooseHookShare * span && end.length < LooseHookShare * 2.0f * next.length
+            && turnAngle(end, next) > 30.0f;
+    };
+    const bool firstShort = loose(s[0], s[1]);
+    const bool lastShort = loose(s[m - 1], s[m - 2]);
+    for (int drop = 1; drop <= 3 && shape.isEmpty(); ++drop) {
+        const bool dropFirst = drop & 1;
+        const bool dropLast = drop & 2;
+        if ((dropFirst && !firstShort) || (dropLast && !lastShort))
+            continue;
+        const Segments kept(s.begin() + dropFirst, s.end() - dropLast);
+        const std::vector<float> keptWobble(wobble.begin() + dropFirst, wobble.end() - dropLast);
+        shape = piecesShape(kept, keptWobble, kept.front().start, kept.back().end);
+    }
+    return shape;
 }
 
 // Parallelogram spanned by s0 and the direction of s1, closed at s0's start.
