@@ -391,8 +391,10 @@ bool arcThrough(const QPointF &first, const QPointF &apex, const QPointF &last, 
 constexpr int EvenCount = 48;
 constexpr double MinSpacing = 3.0;
 // Most pieces a stroke is split into: a hexagon begun along a side, or a
-// two-barbed arrow with a hook at either end.
+// two-barbed arrow with a hook at either end. Outlines are tried with
+// FewPieces first, enough for a quadrilateral begun along a side.
 constexpr int MaxPieces = 8;
+constexpr int FewPieces = 5;
 
 // How far a hand strays from the polyline it means, in root mean square:
 // over the whole stroke, half a unit of tremor and 1.2 % of its length for
@@ -458,9 +460,13 @@ constexpr double EllipseTolerance = 0.011;
 constexpr double KneeRatio = 2.0;
 constexpr double PolygonOverEllipse = 2.0;
 
+// Strokes are far smaller than the range where squares overflow (see
+// MaxStrokeExtent), so lengths need no std::hypot.
 double distance(const QPointF &a, const QPointF &b)
 {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
+    const double dx = a.x() - b.x();
+    const double dy = a.y() - b.y();
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 inline double cross(const QPointF &u, const QPointF &v)
@@ -1112,23 +1118,30 @@ QPainterPath closedShape(const Points &points, const Closing &closing, int &kind
     loop.push_back(loop.front());
     const StrokeFit::EvenPoints even = StrokeFit::resample(loop, 0, loop.size() - 1, EvenCount, MinSpacing);
     const double perimeter = StrokeFit::lengthOf(even);
-    const std::vector<StrokeFit::PolylineFit> fits = StrokeFit::fitPolylines(even.points, MaxPieces);
     // The fewest pieces that follow the outline, unless a few more follow
     // it much better: a polygon's fit improves sharply with its last
-    // corner (a curve's only gradually).
+    // corner (a curve's only gradually). Triangles and quadrilaterals need
+    // no more than FewPieces, even begun along a side.
+    std::vector<StrokeFit::PolylineFit> fits;
     auto kneeAt = [&](int k) {
         const StrokeFit::PolylineFit &fewer = fits[std::size_t(k - 1)];
         return fewer.valid() ? fewer.rms / std::max(fits[std::size_t(k)].rms, 1e-9)
                              : std::numeric_limits<double>::infinity();
     };
     int chosen = -1;
-    for (int k = 2; k < MaxPieces && chosen < 0; ++k) {
-        if (follows(fits[std::size_t(k)], even))
-            chosen = k;
-    }
-    for (int k = chosen; k >= 0 && k < MaxPieces && kneeAt(chosen) < KneeRatio; ++k) {
-        if (kneeAt(k) >= KneeRatio && follows(fits[std::size_t(k)], even))
-            chosen = k;
+    for (const int most : {FewPieces, MaxPieces}) {
+        fits = StrokeFit::fitPolylines(even.points, most);
+        chosen = -1;
+        for (int k = 2; k < most && chosen < 0; ++k) {
+            if (follows(fits[std::size_t(k)], even))
+                chosen = k;
+        }
+        for (int k = chosen; k >= 0 && k < most && kneeAt(chosen) < KneeRatio; ++k) {
+            if (kneeAt(k) >= KneeRatio && follows(fits[std::size_t(k)], even))
+                chosen = k;
+        }
+        if (chosen >= 0 && kneeAt(chosen) >= KneeRatio)
+            break;
     }
 
     // Corners of the chosen fit, as loop indices; the start is one unless

@@ -47,6 +47,18 @@ bool solve(std::array<std::array<double, N>, N> &a, std::array<double, N> &b)
     return std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); });
 }
 
+// Length of (dx, dy). Strokes are far smaller than the range where the
+// squares would overflow, so the cheap form does.
+inline double norm(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+inline double stepLength(const QPointF &a, const QPointF &b)
+{
+    return norm(b.x() - a.x(), b.y() - a.y());
+}
+
 QPointF meanOf(const Points &p)
 {
     QPointF m;
@@ -64,7 +76,7 @@ EvenPoints resample(const Points &points, int first, int last, int count, double
         return out;
     double total = 0.0;
     for (int i = first + 1; i <= last; ++i)
-        total += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+        total += stepLength(points[i - 1], points[i]);
     if (minSpacing > 0.0 && total / (count - 1) < minSpacing)
         count = std::max(3, int(std::min(double(count), total / minSpacing + 1.0)));
     out.points.reserve(std::size_t(count));
@@ -76,13 +88,13 @@ EvenPoints resample(const Points &points, int first, int last, int count, double
     // reached.
     int i = first;
     double behind = 0.0; // length from points[first] to points[i]
-    double step = i < last ? std::hypot(points[i + 1].x() - points[i].x(), points[i + 1].y() - points[i].y()) : 0.0;
+    double step = i < last ? stepLength(points[i], points[i + 1]) : 0.0;
     for (int k = 1; k < count - 1; ++k) {
         const double at = out.spacing * k;
         while (i < last - 1 && behind + step < at) {
             behind += step;
             ++i;
-            step = std::hypot(points[i + 1].x() - points[i].x(), points[i + 1].y() - points[i].y());
+            step = stepLength(points[i], points[i + 1]);
         }
         const double t = step > 0.0 ? std::clamp((at - behind) / step, 0.0, 1.0) : 0.0;
         out.points.push_back(points[i] + (points[std::min(i + 1, last)] - points[i]) * t);
@@ -115,7 +127,7 @@ std::vector<PolylineFit> fitPolylines(const Points &p, int maxPieces)
         syy[k + 1] = syy[k] + y * y;
         sxy[k + 1] = sxy[k] + x * y;
         if (i > 0)
-            along[k] = along[k - 1] + std::hypot(x - (p[k - 1].x() - mean.x()), y - (p[k - 1].y() - mean.y()));
+            along[k] = along[k - 1] + stepLength(p[k - 1], p[k]);
     }
     const double step = along[std::size_t(n - 1)] / (n - 1);
 
@@ -204,7 +216,7 @@ LineFit fitLine(const Points &points, int first, int last, double trim)
         return fit;
     double total = 0.0;
     for (int i = first + 1; i <= last; ++i)
-        total += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+        total += stepLength(points[i - 1], points[i]);
     // Every kept stretch as a mass at its middle, about the first point
     // for precision.
     const QPointF origin = points[first];
@@ -213,7 +225,7 @@ LineFit fitLine(const Points &points, int first, int last, double trim)
     for (int i = first + 1; i <= last; ++i) {
         const QPointF a = points[i - 1];
         const QPointF b = points[i];
-        const double step = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const double step = stepLength(a, b);
         const double middle = along + 0.5 * step;
         along += step;
         if (middle < trim * total || middle > (1.0 - trim) * total || !(step > 0.0))
@@ -285,7 +297,7 @@ CircleFit fitCircle(const Points &p)
     fit.radius = std::sqrt(r2);
     double squares = 0.0;
     for (const QPointF &q : p) {
-        const double d = std::hypot(q.x() - fit.centre.x(), q.y() - fit.centre.y()) - fit.radius;
+        const double d = stepLength(q, fit.centre) - fit.radius;
         squares += d * d;
     }
     fit.rms = std::sqrt(squares / n);

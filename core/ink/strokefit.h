@@ -10,7 +10,9 @@
 // shapes by. A hand rounds corners, bows sides and trembles, and a pen
 // sampled at 100-200 Hz bunches its points where it slows down: the fits
 // look at the stroke resampled evenly along its length, so that every stretch
-// counts by its length, not by how long the pen took over it.
+// counts by its length, not by how long the pen took over it. Coordinates
+// are expected within 1e15 of each other (recognizeShape() leaves larger
+// strokes as drawn), where squared lengths stay finite.
 namespace StrokeFit {
 
 using Points = std::vector<QPointF>;
