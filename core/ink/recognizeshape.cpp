@@ -491,31 +491,36 @@ bool follows(const StrokeFit::PolylineFit &fit, const StrokeFit::EvenPoints &eve
 
 // Stroke indices of the corners of a fit over `even`: at each corner, the
 // stroke point between the even points beside it that lies farthest from
-// the corners before and after it (on a clean polyline, its vertex).
+// the corners before and after it (on a clean polyline, its vertex). Where
+// a stroke has fewer points than the fit has corners, some fall together.
 std::vector<int> strokeCorners(const Points &points, const StrokeFit::EvenPoints &even,
                                const std::vector<int> &corners)
 {
     const int n = int(corners.size());
-    std::vector<int> out(std::size_t(n), 0);
-    out.front() = even.from.front();
-    out.back() = even.from.back();
+    const int last = even.from.back();
+    std::vector<int> out{even.from.front()};
+    out.reserve(std::size_t(n));
     for (int i = 1; i < n - 1; ++i) {
         const int c = corners[std::size_t(i)];
         const QPointF before = even.points[std::size_t(corners[std::size_t(i - 1)])];
         const QPointF after = even.points[std::size_t(corners[std::size_t(i + 1)])];
-        const int lo = std::max(even.from[std::size_t(c - 1)], out[std::size_t(i - 1)] + 1);
-        const int hi = std::min(even.from[std::size_t(c + 1)] + 1, out.back() - 1);
-        int best = std::clamp(even.from[std::size_t(c)], lo, std::max(lo, hi));
+        const int lo = std::max(even.from[std::size_t(c - 1)], out.back() + 1);
+        const int hi = std::min(even.from[std::size_t(c + 1)] + 1, last - 1);
+        // Corners closer than the stroke's own points are one.
+        if (lo > hi)
+            continue;
+        int best = lo;
         double farthest = -1.0;
         for (int j = lo; j <= hi; ++j) {
-            const double d = distance(points[j], before) + distance(points[j], after);
+            const double d = distance(points[std::size_t(j)], before) + distance(points[std::size_t(j)], after);
             if (d > farthest) {
                 farthest = d;
                 best = j;
             }
         }
-        out[std::size_t(i)] = best;
+        out.push_back(best);
     }
+    out.push_back(last);
     return out;
 }
 

@@ -860,6 +860,9 @@ void TestRecognizeShape::degenerateInputStaysFinite_data()
         << 5;
     QTest::newRow("huge extent") << QList<QPointF>{{-1e20, 0}, {1e20, 0}, {1e20, 1e20}, {0, -1e20}} << 4;
     QTest::newRow("huge ellipse") << ellipseStroke(QPointF(0, 0), 1e14, 5e13, 20, 60) << 73;
+    // Fewer points than the fit finds corners between them.
+    QTest::newRow("six points far apart")
+        << QList<QPointF>{{327, 645}, {254, 598}, {318, 958}, {310, 50}, {51, 947}, {567, 646}} << -1;
     QTest::newRow("infinite and NaN points are skipped")
         << QList<QPointF>{{0, 0}, {inf, 1}, {10, nan}, {50, 0}, {nan, nan}, {100, 0}} << 2;
 }
