@@ -812,6 +812,11 @@ bool buildArc(const Points &points, int first, int last, const Pieces &pieces, Q
         if (std::fabs(h) > std::fabs(farthest))
             farthest = h;
     }
+    // The arc drawn is the one through the ends and the farthest point, so
+    // that one must turn by MinArcDegrees too: a circle fitted to the
+    // tremor of a nearly straight stroke may turn more than the stroke.
+    if (4.0 * std::atan(2.0 * std::fabs(farthest) / chordLength) * 180.0 / Pi < MinArcDegrees)
+        return false;
     return arcThrough(from, (from + to) / 2.0 + farthest * normal, to, arc);
 }
 

@@ -891,6 +891,11 @@ void TestRecognizeShape::handDrawnStrokes_data()
     // arrowheads and no sides.
     QTest::newRow("line with a landing hook") << polyline({{-8, 9}, {0, 0}, {300, 20}}) << "line";
     QTest::newRow("line with a flick") << polyline({{0, 0}, {300, 20}, {290, 32}}) << "line";
+    // A circle fitted to the tremor of a short line may turn far more than
+    // the line bulges from its chord: the arc drawn through its ends and
+    // farthest point would be nearly flat.
+    QTest::newRow("trembling line of 45 units") << trembling(polyline({{0, 0}, {45, 0}}, 2.0), 1.4) << "line";
+    QTest::newRow("trembling line of 60 units") << trembling(polyline({{0, 0}, {60, 0}}, 2.0), 1.8) << "line";
     QTest::newRow("arrowhead stays an arrow") << polyline({{0, 0}, {300, 0}, {255, -30}}) << "arrow";
     // A short arc, and strokes that stay on one side of their chord
     // without lying on any circle.
