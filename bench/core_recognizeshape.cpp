@@ -1,6 +1,6 @@
 // Recognition time per smart-pen stroke of 200 points, for each path through
-// the recogniser: straight line, arc (apex search), square, ellipse fitting
-// and the fall-back to the stroke itself.
+// the recogniser: straight line, arc (circle fit), square (polyline fit of
+// the outline), ellipse fitting and the fall-back to the stroke itself.
 #include "ink/recognizeshape.h"
 
 #include <benchmark/benchmark.h>
@@ -84,8 +84,7 @@ void BM_Scribble(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Line);
-// The apex search steps one unit at a time, so its cost grows with the
-// arc's height.
+// Arcs of growing radius: the fit costs the same whatever the arc's size.
 BENCHMARK(BM_Arc)->Arg(100)->Arg(400)->Arg(1000);
 BENCHMARK(BM_Square);
 BENCHMARK(BM_Ellipse);

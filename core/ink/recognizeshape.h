@@ -18,10 +18,13 @@ enum RecognizedShapeKind {
 };
 
 // Turns the points of one smart-pen stroke (drawing order, scene units, y
-// down) into a cleaner shape: a line, an arrow, a right angle, an arc, a
+// down) into a cleaner shape: a line, an arrow (its barb drawn first or
+// last, or both barbs), a double arrow, one or two right angles, an arc, a
 // triangle, a rectangle or square, a parallelogram, a quadrilateral, a tilted
-// ellipse outline, or the stroke itself when nothing fits. `kind` is set to a
-// RecognizedShapeKind. The points are not modified; points with non-finite
+// ellipse outline, a polygon left as drawn, or the stroke itself when nothing
+// fits. A hand's hooks, rounded corners, bowed sides, tremor, overshoots and
+// retraced closings are allowed for (see ink/strokefit.h). `kind` is set to
+// a RecognizedShapeKind. The points are not modified; points with non-finite
 // coordinates are ignored.
 CORE_EXPORT QPainterPath recognizeShape(const QList<QPointF> &points, int &kind);
 
@@ -48,19 +51,23 @@ CORE_EXPORT QPointF rotatePointDegrees(const QPointF &p, float degrees);
 // Angle in radians between (x1, y1) and (x2, y2); 0 when either is null.
 CORE_EXPORT float angleBetweenVectors(double x1, double y1, double x2, double y2);
 
-// Joins neighbouring segments whose direction is exactly the same.
+// Joins neighbouring segments whose direction is exactly the same. Not used
+// by recognizeShape(), whose pieces come from a polyline fit of the stroke
+// rather than from its raw steps.
 CORE_EXPORT std::vector<StrokeSegment> mergeStraightSegments(const std::vector<StrokeSegment> &segments);
 
 // Joins segments by direction; a joined segment keeps the direction of its
 // longest piece. `fine` also swallows pieces that are short against the
-// stroke's total length.
+// stroke's total length. recognizeShape() joins its fitted pieces with the
+// coarse merge.
 CORE_EXPORT std::vector<StrokeSegment> mergeSegments(const std::vector<StrokeSegment> &segments,
                                                      float totalLength, bool fine);
 
 // True when no segment turns by more than 70 degrees from its predecessor
 // while being longer than 2 % of the total. recognizeShape() no longer
 // judges closed strokes by it: a hand sampled at 100-200 Hz spreads a corner
-// over several points, so it counts corners over windows of the stroke.
+// over several points, so it compares how an ellipse and a polygon fit the
+// outline instead.
 CORE_EXPORT bool isSmoothStroke(const std::vector<StrokeSegment> &segments, float totalLength);
 
 // Closed 73-point outline of the ellipse filling the smallest-area box of the

@@ -77,6 +77,27 @@ QList<QPointF> roundedPolyline(const QList<QPointF> &corners, double radius, dou
     return polyline(path, step);
 }
 
+// The points turned by `degrees` about `centre` (toward +y).
+QList<QPointF> turned(const QList<QPointF> &points, double degrees, const QPointF &centre = QPointF())
+{
+    const double a = qDegreesToRadians(degrees);
+    QList<QPointF> out;
+    for (const QPointF &p : points) {
+        const QPointF d = p - centre;
+        out << centre + QPointF(d.x() * std::cos(a) - d.y() * std::sin(a), d.x() * std::sin(a) + d.y() * std::cos(a));
+    }
+    return out;
+}
+
+// A hand's tremor of `amplitude` units over the points, the same each run.
+QList<QPointF> trembling(const QList<QPointF> &points, double amplitude)
+{
+    QList<QPointF> out;
+    for (int k = 0; k < points.size(); ++k)
+        out << points[k] + amplitude * QPointF(std::sin(0.37 * k + 1.0), std::cos(0.29 * k + 2.0));
+    return out;
+}
+
 QList<QPointF> elementPoints(const QPainterPath &path)
 {
     QList<QPointF> out;
@@ -132,16 +153,17 @@ QString describe(const QList<QPointF> &points)
     return parts.join(QLatin1Char(' '));
 }
 
-// Recognition quality over two labelled sets. strokes.txt: synthetic
-// strokes, clean and shaky, slow and fast pens, several directions.
-// handdrawn.txt: strokes drawn the way teachers draw on a board (100-200 Hz,
-// varying speed, pen hooks, spread corners, overshooting and retraced
-// closings, 40 to 800 units), with handwriting, zigzags and hatching that
-// must come back as drawn. The floors are what the recogniser reaches
-// today; improvements raise them, and no class may fall below its own.
-// Least number recognised as labelled, per label.
-using Floors = QMap<QString, int>;
-
+// Recognition quality over labelled sets. strokes.txt: synthetic strokes,
+// clean and shaky, slow and fast pens, several directions. handdrawn.txt:
+// strokes drawn the way teachers draw on a board (100-200 Hz, varying
+// speed, pen hooks, rounded corners and bowed sides, overshooting and
+// retraced closings, barbs first or last, arcs of 40 to 300 degrees, any
+// rotation, 30 to 800 units), with handwriting, digits, zigzags, hatching,
+// waves and spirals that must come back as drawn. handdrawn-heldout.txt:
+// the same kinds from another seed with other spreads of rate, speed,
+// tremor, rounding, hooks and closings, which the recogniser was never
+// tuned on. Every class, the negatives included, must come out right in
+// at least `perClass` of its strokes, and the whole set in `overall`.
 struct Stroke
 {
     QString label;
@@ -189,12 +211,16 @@ QString shapeName(const QPainterPath &path, int kind, const QList<QPointF> &poin
         moves += path.elementAt(i).isMoveTo();
 
     if (kind == 0) {
+        if (moves > 2)
+            return QStringLiteral("doublearrow");
         if (moves > 1)
             return QStringLiteral("arrow");
         if (p.size() == 2)
             return QStringLiteral("line");
-        if (p.size() <= 4)
+        if (p.size() == 3)
             return QStringLiteral("rightangle");
+        if (p.size() == 4)
+            return QStringLiteral("tworightangles");
         return QStringLiteral("arc");
     }
     if (kind == 2) {
@@ -834,6 +860,9 @@ void TestRecognizeShape::degenerateInputStaysFinite_data()
         << 5;
     QTest::newRow("huge extent") << QList<QPointF>{{-1e20, 0}, {1e20, 0}, {1e20, 1e20}, {0, -1e20}} << 4;
     QTest::newRow("huge ellipse") << ellipseStroke(QPointF(0, 0), 1e14, 5e13, 20, 60) << 73;
+    // Fewer points than the fit finds corners between them.
+    QTest::newRow("six points far apart")
+        << QList<QPointF>{{327, 645}, {254, 598}, {318, 958}, {310, 50}, {51, 947}, {567, 646}} << -1;
     QTest::newRow("infinite and NaN points are skipped")
         << QList<QPointF>{{0, 0}, {inf, 1}, {10, nan}, {50, 0}, {nan, nan}, {100, 0}} << 2;
 }
@@ -862,6 +891,11 @@ void TestRecognizeShape::handDrawnStrokes_data()
     // arrowheads and no sides.
     QTest::newRow("line with a landing hook") << polyline({{-8, 9}, {0, 0}, {300, 20}}) << "line";
     QTest::newRow("line with a flick") << polyline({{0, 0}, {300, 20}, {290, 32}}) << "line";
+    // A circle fitted to the tremor of a short line may turn far more than
+    // the line bulges from its chord: the arc drawn through its ends and
+    // farthest point would be nearly flat.
+    QTest::newRow("trembling line of 45 units") << trembling(polyline({{0, 0}, {45, 0}}, 2.0), 1.4) << "line";
+    QTest::newRow("trembling line of 60 units") << trembling(polyline({{0, 0}, {60, 0}}, 2.0), 1.8) << "line";
     QTest::newRow("arrowhead stays an arrow") << polyline({{0, 0}, {300, 0}, {255, -30}}) << "arrow";
     // A short arc, and strokes that stay on one side of their chord
     // without lying on any circle.
@@ -886,6 +920,45 @@ void TestRecognizeShape::handDrawnStrokes_data()
     QTest::newRow("hatching stays open")
         << polyline({{0, 0}, {300, 30}, {0, 40}, {300, 70}, {0, 80}, {300, 110}, {0, 120}, {300, 150}, {150, 40}})
         << "scribble";
+
+    // Barbs drawn first or last, steep or shallow, one or both.
+    QTest::newRow("barb first at 70 degrees") << polyline({{283, -47}, {300, 0}, {0, 0}}) << "arrow";
+    QTest::newRow("both barbs, the first retraced")
+        << polyline({{0, 0}, {300, 0}, {255, -25}, {300, 0}, {258, 28}}) << "arrow";
+    QTest::newRow("both barbs drawn first")
+        << polyline({{258, 28}, {300, 0}, {255, -25}, {300, 0}, {0, 0}}) << "arrow";
+    QTest::newRow("double arrow, barbs on one side") << polyline({{30, -25}, {0, 0}, {300, 0}, {270, -25}})
+                                                     << "doublearrow";
+    QTest::newRow("tilted double arrow") << turned(polyline({{30, 25}, {0, 0}, {300, 0}, {270, -25}}), 120)
+                                         << "doublearrow";
+    // Right angles with the hooks a hand adds.
+    QTest::newRow("two right angles with a landing hook")
+        << roundedPolyline({{-14, 12}, {0, 0}, {150, 0}, {150, 120}, {300, 120}}, 8) << "tworightangles";
+    QTest::newRow("step of two right angles, tilted")
+        << turned(roundedPolyline({{0, 0}, {150, 0}, {150, -120}, {300, -120}}, 8), 200) << "tworightangles";
+    // Arcs of 40 to 300 degrees, trembling a little.
+    QTest::newRow("arc of 40 degrees") << trembling(circleArc({200, 200}, 300, 250, 40, 60), 1.0) << "arc";
+    QTest::newRow("arc of 300 degrees") << trembling(circleArc({200, 200}, 120, 30, 300, 150), 1.0) << "arc";
+    // Boxes at any rotation, corners rounded by a fast hand.
+    const QList<QPointF> box{{0, 0}, {300, 0}, {300, 150}, {0, 150}, {0, 0}};
+    QTest::newRow("rectangle turned by 35 degrees") << turned(roundedPolyline(box, 25), 35) << "rectangle";
+    QTest::newRow("rectangle turned by 130 degrees") << turned(roundedPolyline(box, 25), 130) << "rectangle";
+    const QList<QPointF> slanted{{0, 0}, {250, 0}, {320, 120}, {70, 120}, {0, 0}};
+    QTest::newRow("parallelogram turned by 60 degrees") << turned(roundedPolyline(slanted, 15), 60)
+                                                        << "parallelogram";
+    QTest::newRow("trapezoid with corners rounded by a fast hand")
+        << turned(roundedPolyline({{0, 0}, {300, 0}, {220, -150}, {70, -150}, {0, 0}}, 35), 15) << "quadrilateral";
+    // Waves and spirals are no shapes.
+    QList<QPointF> wave;
+    for (int x = 0; x <= 300; x += 3)
+        wave << QPointF(x, 40 * std::sin(x * 3 * 2 * M_PI / 300));
+    QTest::newRow("wave stays a stroke") << wave << "scribble";
+    QList<QPointF> spiral;
+    for (int k = 0; k <= 200; ++k) {
+        const double t = 2.5 * 2 * M_PI * k / 200;
+        spiral << QPointF(200, 200) + (10 + 12 * t) * QPointF(std::cos(t), std::sin(t));
+    }
+    QTest::newRow("spiral stays a stroke") << spiral << "scribble";
 }
 
 void TestRecognizeShape::handDrawnStrokes()
@@ -922,29 +995,26 @@ void TestRecognizeShape::callerPointsUnchanged()
 void TestRecognizeShape::labelledStrokes_data()
 {
     QTest::addColumn<QString>("fixture");
-    QTest::addColumn<bool>("handDrawn");
     QTest::addColumn<double>("overall");
-    QTest::addColumn<Floors>("floors");
+    QTest::addColumn<double>("perClass");
+    QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("synthetic") << QStringLiteral("recognizeshape/strokes.txt") << false << 0.96
-                               << Floors{{"arc", 22},           {"arrow", 36},     {"circle", 12},
-                                                     {"ellipse", 11},       {"line", 24},      {"parallelogram", 9},
-                                                     {"quadrilateral", 22}, {"rectangle", 12}, {"rightangle", 24},
-                                                     {"scribble", 24},      {"square", 11},    {"triangle", 24}};
-    QTest::newRow("hand-drawn") << QStringLiteral("recognizeshape/handdrawn.txt") << true << 0.88
-                                << Floors{{"arc", 21},        {"arrow", 22},         {"circle", 23},
-                                          {"ellipse", 19},    {"line", 20},          {"parallelogram", 15},
-                                          {"polygon", 22},    {"quadrilateral", 20}, {"rectangle", 23},
-                                          {"rightangle", 23}, {"scribble", 94},      {"square", 17},
-                                          {"triangle", 21}};
+    const QStringList shapes{"arc",       "arrow",        "circle", "doublearrow", "ellipse",
+                             "line",      "parallelogram", "quadrilateral", "rectangle", "rightangle",
+                             "scribble",  "square",       "triangle"};
+    const QStringList drawn = shapes + QStringList{"polygon", "tworightangles"};
+    QTest::newRow("synthetic") << QStringLiteral("recognizeshape/strokes.txt") << 0.98 << 0.9 << shapes;
+    QTest::newRow("hand-drawn") << QStringLiteral("recognizeshape/handdrawn.txt") << 0.95 << 0.9 << drawn;
+    QTest::newRow("hand-drawn, held out") << QStringLiteral("recognizeshape/handdrawn-heldout.txt") << 0.95 << 0.9
+                                          << drawn;
 }
 
 void TestRecognizeShape::labelledStrokes()
 {
     QFETCH(QString, fixture);
-    QFETCH(bool, handDrawn);
     QFETCH(double, overall);
-    QFETCH(Floors, floors);
+    QFETCH(double, perClass);
+    QFETCH(QStringList, labels);
 
     const QList<Stroke> strokes = loadStrokes(fixture);
     QVERIFY(strokes.size() >= 200);
@@ -954,30 +1024,34 @@ void TestRecognizeShape::labelledStrokes()
     for (const Stroke &s : strokes) {
         int kind = -1;
         const QPainterPath path = recognizeShape(s.points, kind);
+        // A closed outline with corners stays as drawn, as a polygon;
+        // handwriting and scribbles come back as drawn, and open.
+        const bool asDrawn = isStrokePath(path, s.points);
         QString got = shapeName(path, kind, s.points);
-        bool ok = got == s.label;
-        if (handDrawn) {
-            // A closed outline with corners stays as drawn, as a polygon;
-            // handwriting comes back as drawn, open or closed.
-            const bool asDrawn = isStrokePath(path, s.points);
-            if (asDrawn && kind == 1)
-                got = QStringLiteral("polygon");
-            ok = s.label == QLatin1String("scribble") ? asDrawn : got == s.label;
-        }
+        if (asDrawn && kind == 1)
+            got = QStringLiteral("polygon");
+        const bool ok = s.label == QLatin1String("scribble") ? asDrawn && kind == 0 : got == s.label;
         right += ok;
         perLabel[s.label].first += ok;
         perLabel[s.label].second += 1;
         if (!ok)
             qInfo("%s: recognised as %s", qPrintable(s.name), qPrintable(got));
     }
-    for (auto it = perLabel.cbegin(); it != perLabel.cend(); ++it)
-        qInfo("%-14s %d/%d", qPrintable(it.key()), it.value().first, it.value().second);
-
+    for (auto it = perLabel.cbegin(); it != perLabel.cend(); ++it) {
+        qInfo("%-14s %3d/%3d %5.1f %%", qPrintable(it.key()), it.value().first, it.value().second,
+              100.0 * it.value().first / it.value().second);
+    }
     const double share = double(right) / strokes.size();
-    qInfo("recognised as labelled: %d of %d (%.3f)", right, int(strokes.size()), share);
-    QCOMPARE(perLabel.keys(), floors.keys());
-    for (auto it = floors.cbegin(); it != floors.cend(); ++it)
-        QVERIFY2(perLabel.value(it.key()).first >= it.value(), qPrintable(it.key()));
+    qInfo("recognised as labelled: %d of %d (%.1f %%)", right, int(strokes.size()), 100.0 * share);
+
+    QStringList found = perLabel.keys();
+    QStringList expected = labels;
+    expected.sort();
+    QCOMPARE(found, expected);
+    for (auto it = perLabel.cbegin(); it != perLabel.cend(); ++it) {
+        const double classShare = double(it.value().first) / it.value().second;
+        QVERIFY2(classShare >= perClass, qPrintable(it.key() + QStringLiteral(": ") + QString::number(classShare)));
+    }
     QVERIFY2(share >= overall, qPrintable(QString::number(share)));
 }
 
