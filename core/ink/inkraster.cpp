@@ -490,7 +490,7 @@ bool InkRaster::stroke(QImage &image, const QPainterPath &path, const QTransform
                     float(opacity));
 }
 
-bool InkRaster::stroke(QPainter *painter, const QPainterPath &path, const QPen &pen)
+bool InkRaster::stroke(QPainter *painter, const QPainterPath &path, const QPen &pen, const QRectF &clipRect)
 {
     if (!handles(pen) || !painter->isActive())
         return false;
@@ -507,6 +507,14 @@ bool InkRaster::stroke(QPainter *painter, const QPainterPath &path, const QPen &
         return false;
     const uint color = qPremultiply(pen.color().rgba());
     const float opacity = float(painter->opacity());
+    QRect ownClip;
+    if (!clipRect.isNull()) {
+        if (toDevice.m12() != 0 || toDevice.m21() != 0)
+            return false;
+        ownClip = toDevice.mapRect(clipRect).toAlignedRect();
+        if (ownClip.isEmpty())
+            return true;
+    }
 
     // Straight into the device's pixels where its clip is a rectangle.
     QPaintDevice *device = engine->paintDevice();
@@ -533,7 +541,9 @@ bool InkRaster::stroke(QPainter *painter, const QPainterPath &path, const QPen &
                 }
             }
             if (rectangular) {
-                const QRect rect = clip.isEmpty() ? image->rect() : clip.boundingRect();
+                QRect rect = clip.isEmpty() ? image->rect() : clip.boundingRect();
+                if (!ownClip.isNull())
+                    rect &= ownClip;
                 if (rect.isEmpty())
                     return true;
                 return inkImage(*image, path, toDevice, width, color, rect, opacity);
@@ -543,7 +553,9 @@ bool InkRaster::stroke(QPainter *painter, const QPainterPath &path, const QPen &
 
     // Elsewhere as a picture of the stroke's pixels, which QPainter lays
     // over the device with its own clip.
-    const QRect area = reach(path, toDevice, width);
+    QRect area = reach(path, toDevice, width);
+    if (!ownClip.isNull())
+        area &= ownClip;
     if (area.isEmpty())
         return true;
     QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);

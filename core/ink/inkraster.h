@@ -11,6 +11,7 @@ class QImage;
 class QPainter;
 class QPainterPath;
 class QPen;
+class QRectF;
 class QRegion;
 class QTransform;
 
@@ -40,7 +41,9 @@ public:
     // handles() refuses, a transform that is not a rotation, mirror, uniform
     // scale and shift, a paint engine that is not the raster one, or another
     // composition than source over); the caller then strokes with QPainter.
-    static bool stroke(QPainter *painter, const QPainterPath &path, const QPen &pen);
+    // A clip rectangle in the same coordinates is kept too; with one, a
+    // turned transform is refused.
+    static bool stroke(QPainter *painter, const QPainterPath &path, const QPen &pen, const QRectF &clip = QRectF());
 
     // Inks image (premultiplied ARGB32 or RGB32) with the stroke of path,
     // already in the image's pixel coordinates, for a pen width in pixels,
