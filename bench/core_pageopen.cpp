@@ -489,6 +489,12 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     if (argc == 4 && qstrcmp(argv[1], "--open-to-png") == 0)
         return openToPng(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    // Keeps the page stream of the first n strokes, to profile the fresh
+    // process by hand: --save-page n FILE, then --open-to-png FILE OUT.
+    if (argc == 4 && qstrcmp(argv[1], "--save-page") == 0) {
+        QFile::remove(QFile::decodeName(argv[3]));
+        return QFile::copy(savedPage(atoi(argv[2])).path, QFile::decodeName(argv[3])) ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
