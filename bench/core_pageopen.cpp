@@ -33,6 +33,7 @@
 #include <QtMath>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -244,18 +245,46 @@ void BM_OpenAndRender(benchmark::State &state)
     setCounters(state, saved);
 }
 
+// The peak resident memory of this process's own address space (VmHWM),
+// in KiB; 0 when it cannot be read. getrusage() is no use here: a process
+// started by posix_spawn shares its parent's memory until it runs, and
+// the kernel keeps that high-water mark as the child's.
+long ownPeakKb()
+{
+    FILE *status = fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    long kb = 0;
+    char line[256];
+    while (fgets(line, sizeof line, status)) {
+        if (sscanf(line, "VmHWM: %ld", &kb) == 1)
+            break;
+    }
+    fclose(status);
+    return kb;
+}
+
 // What the fresh process of BM_OpenToPngFreshProcess does: opens the page
 // stream, paints the page at the size the stream gives onto a white
-// picture and writes it as a PNG file. 0 on success.
-int openToPng(const QString &pagePath, const QString &pngPath)
+// picture and writes it as a PNG file, then its peak memory (KiB) as text
+// to peakPath. 0 on success.
+int openToPng(const QString &pagePath, const QString &pngPath, const QString &peakPath)
 {
-    WorkSpace page;
-    QFile f(pagePath);
-    if (!f.open(QIODevice::ReadOnly) || !page.loadTemp(*makeCoreStream(&f)))
-        return 1;
-    QImage image(page.sceneRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    renderPage(page, image);
-    return image.save(pngPath, "PNG") ? 0 : 2;
+    {
+        WorkSpace page;
+        QFile f(pagePath);
+        if (!f.open(QIODevice::ReadOnly) || !page.loadTemp(*makeCoreStream(&f)))
+            return 1;
+        QImage image(page.sceneRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        renderPage(page, image);
+        if (!image.save(pngPath, "PNG"))
+            return 2;
+    }
+    QFile peak(peakPath);
+    if (!peak.open(QIODevice::WriteOnly))
+        return 3;
+    peak.write(QByteArray::number(qlonglong(ownPeakKb())));
+    return 0;
 }
 
 // Open and first paint as a user meets them: a fresh process (start-up
@@ -268,10 +297,12 @@ void BM_OpenToPngFreshProcess(benchmark::State &state)
     QByteArray mode("--open-to-png");
     QByteArray page = QFile::encodeName(saved.path);
     QByteArray png = QFile::encodeName(CoreTempDir::filePath(QStringLiteral("heavy.png")));
+    const QString peakPath = CoreTempDir::filePath(QStringLiteral("heavy.peak"));
+    QByteArray peak = QFile::encodeName(peakPath);
     double cpu = 0;
     long peakKb = 0;
     for (auto _ : state) {
-        char *argv[] = {exe.data(), mode.data(), page.data(), png.data(), nullptr};
+        char *argv[] = {exe.data(), mode.data(), page.data(), png.data(), peak.data(), nullptr};
         QElapsedTimer wall;
         wall.start();
         pid_t pid = 0;
@@ -288,7 +319,12 @@ void BM_OpenToPngFreshProcess(benchmark::State &state)
         state.SetIterationTime(double(wall.nsecsElapsed()) * 1e-9);
         cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
             + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-        peakKb = std::max(peakKb, long(usage.ru_maxrss));
+        QFile peakFile(peakPath);
+        if (!peakFile.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the page process told no peak memory");
+            break;
+        }
+        peakKb = std::max(peakKb, peakFile.readAll().toLong());
     }
     state.counters["strokes"] = saved.strokes;
     state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
@@ -487,10 +523,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    if (argc == 4 && qstrcmp(argv[1], "--open-to-png") == 0)
-        return openToPng(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    if (argc == 5 && qstrcmp(argv[1], "--open-to-png") == 0)
+        return openToPng(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), QFile::decodeName(argv[4]));
     // Keeps the page stream of the first n strokes, to profile the fresh
-    // process by hand: --save-page n FILE, then --open-to-png FILE OUT.
+    // process by hand: --save-page n FILE, then --open-to-png FILE OUT PEAK.
     if (argc == 4 && qstrcmp(argv[1], "--save-page") == 0) {
         QFile::remove(QFile::decodeName(argv[3]));
         return QFile::copy(savedPage(atoi(argv[2])).path, QFile::decodeName(argv[3])) ? 0 : 1;
