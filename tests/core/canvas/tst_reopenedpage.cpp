@@ -248,8 +248,8 @@ Outcome stacking(Board &board)
     move(998, &WorkSpace::bottomSelectedItem);
     move(300, &WorkSpace::upSelectedItem);
     move(701, &WorkSpace::downSelectedItem);
+    // The frames of the moved strokes fade out afterwards, alike on both.
     page->clearSelection();
-    QCoreApplication::processEvents();
     Outcome outcome;
     // Each stroke by where it was made: its first point.
     for (QGraphicsItem *item : page->pageItems())
