@@ -1,6 +1,9 @@
 // How fast a heavy page opens: a page of pen strokes saved as a page stream
 // is loaded (loadTemp) and rendered to an A4 picture at 150 dpi, separately
-// and together.
+// and together; the same in a fresh process that writes the picture as a PNG
+// file, with its peak memory; the steps of an opening apart, in CPU time;
+// and a page opened into a shown View: its first paint, the longest event
+// pass in the seconds after it, and the repaints that follow.
 //
 // The strokes come from a JSON file named by QB_STROKE_FILE:
 //   {"page":{"width":W,"height":H,"background":"#RRGGBBAA"},
@@ -10,11 +13,13 @@
 // The page is built at 150 dpi (x * 150 / 72): A4 is 1240 x 1754 scene
 // units. Reading the JSON and building the page are not timed.
 #include "canvas/pagestream.h"
+#include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "ink/customwritingitem.h"
 #include "platform/coreplatform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,11 +28,21 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTimer>
+#include <QTest>
 #include <QtMath>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+
+extern char **environ;
 
 namespace {
 constexpr double Scale = 150.0 / 72.0;
@@ -182,6 +197,14 @@ void setCounters(benchmark::State &state, const SavedPage &saved)
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
 }
 
+// The process's CPU time so far, in seconds.
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_LoadTemp(benchmark::State &state)
 {
     const SavedPage saved = savedPage(int(state.range(0)));
@@ -222,10 +245,277 @@ void BM_OpenAndRender(benchmark::State &state)
     setCounters(state, saved);
 }
 
+// The peak resident memory of this process's own address space (VmHWM),
+// in KiB; 0 when it cannot be read. getrusage() is no use here: a process
+// started by posix_spawn shares its parent's memory until it runs, and
+// the kernel keeps that high-water mark as the child's.
+long ownPeakKb()
+{
+    FILE *status = fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    long kb = 0;
+    char line[256];
+    while (fgets(line, sizeof line, status)) {
+        if (sscanf(line, "VmHWM: %ld", &kb) == 1)
+            break;
+    }
+    fclose(status);
+    return kb;
+}
+
+// What the fresh process of BM_OpenToPngFreshProcess does: opens the page
+// stream, paints the page at the size the stream gives onto a white
+// picture and writes it as a PNG file, then its peak memory (KiB) as text
+// to peakPath. 0 on success.
+int openToPng(const QString &pagePath, const QString &pngPath, const QString &peakPath)
+{
+    {
+        WorkSpace page;
+        QFile f(pagePath);
+        if (!f.open(QIODevice::ReadOnly) || !page.loadTemp(*makeCoreStream(&f)))
+            return 1;
+        QImage image(page.sceneRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        renderPage(page, image);
+        if (!image.save(pngPath, "PNG"))
+            return 2;
+    }
+    QFile peak(peakPath);
+    if (!peak.open(QIODevice::WriteOnly))
+        return 3;
+    peak.write(QByteArray::number(qlonglong(ownPeakKb())));
+    return 0;
+}
+
+// Open and first paint as a user meets them: a fresh process (start-up
+// included) opens the page, paints it and writes the PNG file. Real time;
+// the counters give the process's CPU time and its peak memory.
+void BM_OpenToPngFreshProcess(benchmark::State &state)
+{
+    const SavedPage saved = savedPage(int(state.range(0)));
+    QByteArray exe = QFile::encodeName(QCoreApplication::applicationFilePath());
+    QByteArray mode("--open-to-png");
+    QByteArray page = QFile::encodeName(saved.path);
+    QByteArray png = QFile::encodeName(CoreTempDir::filePath(QStringLiteral("heavy.png")));
+    const QString peakPath = CoreTempDir::filePath(QStringLiteral("heavy.peak"));
+    QByteArray peak = QFile::encodeName(peakPath);
+    double cpu = 0;
+    long peakKb = 0;
+    for (auto _ : state) {
+        char *argv[] = {exe.data(), mode.data(), page.data(), png.data(), peak.data(), nullptr};
+        QElapsedTimer wall;
+        wall.start();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, exe.constData(), nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("the page process did not start");
+            break;
+        }
+        int status = 0;
+        rusage usage {};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the page process failed");
+            break;
+        }
+        state.SetIterationTime(double(wall.nsecsElapsed()) * 1e-9);
+        cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        QFile peakFile(peakPath);
+        if (!peakFile.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the page process told no peak memory");
+            break;
+        }
+        peakKb = std::max(peakKb, peakFile.readAll().toLong());
+    }
+    state.counters["strokes"] = saved.strokes;
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["peak_rss_mib"] = double(peakKb) / 1024.0;
+    state.SetLabel("fresh process: start, open, first paint, PNG file; real time");
+}
+
+// The steps of an opening in CPU time: reading the page stream, the gather
+// that follows from the event loop, the first render and a second one.
+void BM_OpenSteps(benchmark::State &state)
+{
+    const SavedPage saved = savedPage(int(state.range(0)));
+    QImage image(saved.pixels, QImage::Format_ARGB32_Premultiplied);
+    double read = 0, gather = 0, first = 0, second = 0;
+    for (auto _ : state) {
+        const double t0 = cpuSeconds();
+        std::unique_ptr<WorkSpace> page = openPage(saved);
+        const double t1 = cpuSeconds();
+        QCoreApplication::processEvents();
+        const double t2 = cpuSeconds();
+        renderPage(*page, image);
+        const double t3 = cpuSeconds();
+        renderPage(*page, image);
+        const double t4 = cpuSeconds();
+        read += t1 - t0;
+        gather += t2 - t1;
+        first += t3 - t2;
+        second += t4 - t3;
+        state.PauseTiming();
+        page.reset();
+        state.ResumeTiming();
+    }
+    const auto average = benchmark::Counter::kAvgIterations;
+    state.counters["read_s"] = benchmark::Counter(read, average);
+    state.counters["gather_s"] = benchmark::Counter(gather, average);
+    state.counters["first_render_s"] = benchmark::Counter(first, average);
+    state.counters["second_render_s"] = benchmark::Counter(second, average);
+    setCounters(state, saved);
+    state.SetLabel("CPU time of each step of an opening");
+}
+
+// A page of n short written words (30 points, pen 3) spread over a
+// 1920 x 1080 view, saved once.
+SavedPage savedWords(int count)
+{
+    static QMap<int, SavedPage> saved;
+    if (saved.contains(count))
+        return saved.value(count);
+    WorkSpace page(0, 0, 1920, 1080);
+    for (int s = 0; s < count; ++s) {
+        auto *stroke = new CustomWritingItem(page.parentItem());
+        stroke->setPen(QPen(QColor::fromHsv(s % 360, 200, 160), 3));
+        const QPointF origin((s % 10) * 190.0, ((s / 10) % 25) * 42.0 + 20);
+        for (int i = 0; i < 30; ++i)
+            stroke->addItemPoint(origin + QPointF(i * 6.0, 20 * qSin(i * 0.5 + s)));
+    }
+    SavedPage result;
+    result.path = CoreTempDir::filePath(QStringLiteral("words-%1.page").arg(count));
+    result.strokes = count;
+    result.pixels = QSize(1920, 1080);
+    QFile f(result.path);
+    f.open(QIODevice::WriteOnly);
+    PageStream::savePage(page, *makeCoreStream(&f));
+    saved.insert(count, result);
+    return result;
+}
+
+// Times the paints of a View's viewport, and the longest event pass: a
+// zero-interval timer ticks once per pass of the event loop, so the
+// longest gap between two ticks is the longest pass.
+class PaintClock : public QObject
+{
+public:
+    explicit PaintClock(View *view)
+        : m_view(view)
+    {
+        view->viewport()->installEventFilter(this);
+        connect(view, &View::viewportChanged, this, [this] {
+            if (m_painting) {
+                m_painting = false;
+                lastPaint = double(m_paint.nsecsElapsed()) * 1e-9;
+                ++paints;
+            }
+        });
+        m_tick.setInterval(0);
+        connect(&m_tick, &QTimer::timeout, this, [this] {
+            if (m_pass.isValid())
+                longestPass = std::max(longestPass, double(m_pass.nsecsElapsed()) * 1e-9);
+            m_pass.start();
+        });
+    }
+    ~PaintClock() override { m_view->viewport()->removeEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            m_painting = true;
+            m_paint.start();
+        }
+        return false;
+    }
+
+    // Runs the event loop for ms milliseconds, the longest pass counted.
+    void run(int ms)
+    {
+        longestPass = 0;
+        m_pass.invalidate();
+        m_tick.start();
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_tick.stop();
+    }
+
+    int paints = 0;
+    double lastPaint = 0;
+    double longestPass = 0;
+
+private:
+    View *m_view;
+    bool m_painting = false;
+    QElapsedTimer m_paint;
+    QTimer m_tick;
+    QElapsedTimer m_pass;
+};
+
+// A page of n strokes, never shown before, opened into a shown 1920 x 1080
+// View: its first paint (the figure), the longest event pass in the 2.5 s
+// after it, and a whole repaint of the View afterwards (the median of
+// five). Source 0: written words; 1: the strokes of the stroke file.
+void BM_OpenedPageShown(benchmark::State &state)
+{
+    const int count = int(state.range(1));
+    const SavedPage saved = state.range(0) == 0 ? savedWords(count) : savedPage(count);
+    View view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(1920, 1080);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        state.SkipWithError("the View was never shown");
+        return;
+    }
+    double longest = 0, repaint = 0;
+    for (auto _ : state) {
+        std::unique_ptr<WorkSpace> page = openPage(saved);
+        PaintClock clock(&view);
+        view.setWorkspace(page.get());
+        QElapsedTimer bound;
+        bound.start();
+        while (clock.paints == 0 && bound.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.SetIterationTime(clock.lastPaint);
+        clock.run(2500);
+        longest = std::max(longest, clock.longestPass);
+        std::vector<double> repaints;
+        for (int k = 0; k < 5; ++k) {
+            view.viewport()->repaint();
+            repaints.push_back(clock.lastPaint);
+        }
+        std::sort(repaints.begin(), repaints.end());
+        repaint += repaints.at(2);
+        view.setWorkspace(nullptr);
+        page.reset();
+        QCoreApplication::processEvents();
+    }
+    state.counters["strokes"] = saved.strokes;
+    state.counters["longest_pass_s"] = longest;
+    state.counters["later_repaint_s"] = benchmark::Counter(repaint, benchmark::Counter::kAvgIterations);
+    state.SetLabel(std::string(state.range(0) == 0 ? "written words" : "stroke file")
+                   + ", opened into a shown View: first paint (time), longest event pass after it, later repaint");
+}
+
 // 1,000 strokes, 10,000 strokes (or the whole given file: 0).
 BENCHMARK(BM_LoadTemp)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Render)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenAndRender)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenToPngFreshProcess)
+    ->Arg(10000)
+    ->ArgName("strokes")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSteps)->Arg(10000)->ArgName("strokes")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenedPageShown)
+    ->Args({0, 1000})
+    ->Args({1, 1000})
+    ->ArgNames({"source", "strokes"})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)
@@ -233,6 +523,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    if (argc == 5 && qstrcmp(argv[1], "--open-to-png") == 0)
+        return openToPng(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), QFile::decodeName(argv[4]));
+    // Keeps the page stream of the first n strokes, to profile the fresh
+    // process by hand: --save-page n FILE, then --open-to-png FILE OUT PEAK.
+    if (argc == 4 && qstrcmp(argv[1], "--save-page") == 0) {
+        QFile::remove(QFile::decodeName(argv[3]));
+        return QFile::copy(savedPage(atoi(argv[2])).path, QFile::decodeName(argv[3])) ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -21,7 +21,6 @@
 #include "content/customtextitem.h"
 #include "content/formulatoreditor.h"
 #include "content/texttool.h"
-#include "ink/customcacheitem.h"
 #include "commands/additemcommand.h"
 #include "commands/addtogroupcommand.h"
 #include "commands/changeitemtransparencycommand.h"
@@ -123,6 +122,7 @@ WorkSpace::~WorkSpace()
     }
     m_cacheTimer->stop();
     m_cacheItems.clear();
+    m_cacheQueued.clear();
     // Page items go first, while the scene and its recorder still exist.
     delete m_parentItem;
     m_parentItem = nullptr;
@@ -191,8 +191,13 @@ void WorkSpace::appendItemForUpdateCache(CustomAbstractItem *item)
 {
     if (!item)
         return;
-    if (!m_cacheItems.contains(item))
+    // A zoom can queue every brush stroke of the page at once.
+    // An entry whose item was deleted reads null, so a new item at the
+    // same address is queued.
+    if (m_cacheQueued.value(item).data() != item) {
+        m_cacheQueued.insert(item, item);
         m_cacheItems.append(item);
+    }
     if (!m_cacheTimer->isActive())
         m_cacheTimer->start();
 }
@@ -204,6 +209,7 @@ QTimer *WorkSpace::cacheTimer() const
 
 void WorkSpace::updateItemCache()
 {
+    m_cacheQueued.clear();
     while (!m_cacheItems.isEmpty()) {
         QPointer<CustomAbstractItem> item = m_cacheItems.takeFirst();
         if (!item)
@@ -369,11 +375,9 @@ void WorkSpace::paintSubtree(QPainter *painter, QGraphicsItem *root, QGraphicsIt
         for (QGraphicsItem *child : children) {
             const bool childBehind = (child->flags() & QGraphicsItem::ItemStacksBehindParent) || child->zValue() < 0;
             // Items that ignore transformations sit at a view's scale, not
-            // the item's; the cache pictures of the strokes show a picture
-            // of what is painted here.
+            // the item's.
             if (childBehind != behind || !child->isVisibleTo(root)
-                || (child->flags() & QGraphicsItem::ItemIgnoresTransformations)
-                || dynamic_cast<CustomCacheItem *>(child))
+                || (child->flags() & QGraphicsItem::ItemIgnoresTransformations))
                 continue;
             const qreal childOpacity = (child->flags() & QGraphicsItem::ItemIgnoresParentOpacity)
                 ? child->opacity()

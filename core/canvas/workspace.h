@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QUuid>
@@ -600,6 +601,8 @@ private:
     bool m_touchHandling = false;
     double m_scaleRatio = 1.0;
     QList<QPointer<CustomAbstractItem>> m_cacheItems;
+    // The queue's items by address, for the at-most-once test.
+    QHash<const CustomAbstractItem *, QPointer<CustomAbstractItem>> m_cacheQueued;
     std::unique_ptr<InputDispatch> m_input;
     QTimer *m_cacheTimer = nullptr;
     BackgroundImageItem *m_backgroundImage = nullptr;

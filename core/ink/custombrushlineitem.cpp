@@ -2,7 +2,6 @@
 
 #include "platform/corelog.h"
 #include "platform/coreplatform.h"
-#include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
 #include "records/inkrecord.h"
@@ -22,21 +21,19 @@ const bool registered = InkRecord::registerKind<CustomBrushLineItem, readBrushLi
 } // namespace
 
 CustomBrushLineItem::CustomBrushLineItem(QGraphicsItem *parent)
-    : CustomInkItem(parent, true)
+    : CustomInkItem(parent)
 {
 }
 
 CustomBrushLineItem::CustomBrushLineItem(const CustomBrushLineItem &other)
-    : CustomInkItem(nullptr, false)
+    : CustomInkItem(nullptr)
 {
-    m_cacheValid = other.m_cacheValid;
     m_stroke.path = other.m_stroke.path;
     m_stroke.points = other.m_stroke.points;
     copyInkState(other);
     setPen(other.pen());
     CustomAbstractItem::setBrush(other.brush());
     InkRecord::copyPlacement(this, other);
-    copyCacheFrom(other);
 }
 
 CustomBrushLineItem::~CustomBrushLineItem()
@@ -73,7 +70,6 @@ void CustomBrushLineItem::redraw()
 {
     beginRedraw();
     m_stroke.deleteChunks();
-    updateCacheItem();
     update();
 }
 
@@ -84,8 +80,7 @@ double CustomBrushLineItem::chunkLimit()
 
 void CustomBrushLineItem::updateCacheItem()
 {
-    // Brush strokes render without a view.
-    renderPicture(false);
+    allowPicture();
 }
 
 void CustomBrushLineItem::eraseChanged()
@@ -106,16 +101,13 @@ void CustomBrushLineItem::setPen(const QPen &pen)
     m_pen.setCapStyle(Qt::SquareCap);
     s_chunkLimit = qMax(100.0, 400.0 / m_pen.widthF());
     *m_boundingRect = QRectF();
-    if (m_cacheValid)
-        clearCacheItem();
-    update();
+    clearCacheItem();
 }
 
 void CustomBrushLineItem::setBrush(const QBrush &brush)
 {
     CustomAbstractItem::setBrush(brush);
-    if (m_cacheValid)
-        clearCacheItem();
+    clearCacheItem();
 }
 
 QPixmap CustomBrushLineItem::fastCatchPixmap() const
@@ -126,17 +118,26 @@ QPixmap CustomBrushLineItem::fastCatchPixmap() const
     });
 }
 
-void CustomBrushLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CustomBrushLineItem::drawInk(QPainter *painter, const QRectF &)
 {
-    // While the stroke is written its chunks carry the ink. Drawing the
-    // whole path as well would cost as much as the stroke is long, and would
-    // lay translucent ink twice.
-    if (!m_stroke.chunks.isEmpty())
-        return;
-    if (!beginPaint(painter))
-        return;
-    queueOnPage();
+    painter->setClipRegion(inkClip(), Qt::IntersectClip);
     InkPaint::drawNib(painter, m_stroke.path, m_pen, fitBrush(), Qt::NoBrush);
+}
+
+bool CustomBrushLineItem::inkOverlaps() const
+{
+    // The nib lays the path several times over.
+    return true;
+}
+
+bool CustomBrushLineItem::isBeingWritten() const
+{
+    return !m_stroke.chunks.isEmpty();
+}
+
+bool CustomBrushLineItem::picturesWait() const
+{
+    return true;
 }
 
 QPainterPath CustomBrushLineItem::inkPath() const
@@ -162,8 +163,9 @@ QDataStream &readBrushLineItem(QDataStream &stream, CustomBrushLineItem *item)
     if (!InkRecord::readStrokeFields(stream, f, InkRecord::StrokeFields::BrushFile))
         return stream;
     item->m_eraseRegion = f.erased;
-    // Replayed before the pen is set; redraw() discards the chunks below.
-    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->addItemPoint(p); }))
+    // Read before the pen is set, as the stroke was recorded; stored
+    // strokes are never written on, so no chunks are made.
+    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }))
         return stream;
     item->setId(f.id);
     item->setPen(f.pen);

@@ -7,8 +7,8 @@
 class CustomPathItem;
 
 // The brush pen's stroke: the writing stroke's smoothing drawn with a flat
-// diagonal nib, so lines are thick or thin by direction. Its picture is
-// rebuilt through the page's cache queue.
+// diagonal nib, so lines are thick or thin by direction. After a change
+// its picture waits for the page's cache queue.
 class CORE_EXPORT CustomBrushLineItem : public CustomInkItem
 {
     Q_OBJECT
@@ -37,23 +37,25 @@ public:
     void setBrush(const QBrush &brush) override;
     QPixmap fastCatchPixmap() const override;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
     int type() const override;
 
     friend CORE_EXPORT QDataStream &writeBrushLineItem(QDataStream &stream, CustomBrushLineItem *item);
     friend CORE_EXPORT QDataStream &readBrushLineItem(QDataStream &stream, CustomBrushLineItem *item);
 
 public slots:
+    // The picture is made again at the next paint on a View.
     void updateCacheItem();
 
 protected:
     QPainterPath inkPath() const override;
     // An emptied picture is rebuilt through the page's queue.
     void eraseChanged() override;
+    void drawInk(QPainter *painter, const QRectF &exposed) override;
+    bool inkOverlaps() const override;
+    bool isBeingWritten() const override;
+    bool picturesWait() const override;
 
 private:
-
     InkStrokeBuilder m_stroke;
 
     static double s_chunkLimit;

@@ -2,7 +2,6 @@
 
 #include "platform/corelog.h"
 #include "platform/coreplatform.h"
-#include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
 #include "records/inkrecord.h"
 #include "ink/custompathitem.h"
@@ -58,17 +57,16 @@ QPixmap scaledTip(const QPixmap &tip, qreal tipWidth, qreal tipHeight, qreal sca
 } // namespace
 
 CustomChineseBrushLineItem::CustomChineseBrushLineItem(QGraphicsItem *parent)
-    : CustomInkItem(parent, true)
+    : CustomInkItem(parent)
 {
     readTipSize();
 }
 
 CustomChineseBrushLineItem::CustomChineseBrushLineItem(const CustomChineseBrushLineItem &other)
-    : CustomInkItem(nullptr, false)
+    : CustomInkItem(nullptr)
 {
     readTipSize();
     m_lastScale = other.m_lastScale;
-    m_cacheValid = other.m_cacheValid;
     m_track = other.m_track;
     m_points = other.m_points;
     m_segments = other.m_segments;
@@ -76,7 +74,6 @@ CustomChineseBrushLineItem::CustomChineseBrushLineItem(const CustomChineseBrushL
     setPen(other.pen());
     CustomAbstractItem::setBrush(other.brush());
     InkRecord::copyPlacement(this, other);
-    copyCacheFrom(other);
 }
 
 CustomChineseBrushLineItem::~CustomChineseBrushLineItem()
@@ -121,7 +118,18 @@ void CustomChineseBrushLineItem::addItemPoint(const QPointF &p, qint64 time)
     appendSegment(m_points.at(m_points.size() - 2).point, p);
 }
 
-void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPointF &cur)
+void CustomChineseBrushLineItem::addStoredPoint(const QPointF &p, qint64 time)
+{
+    m_points.append({p, time});
+    if (m_points.size() == 1) {
+        beginWriting();
+        m_track.moveTo(p);
+        return;
+    }
+    appendSegment(m_points.at(m_points.size() - 2).point, p, true);
+}
+
+void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPointF &cur, bool stored)
 {
     const QRectF before = boundingRect();
     BrushSegment segment;
@@ -140,6 +148,10 @@ void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPoint
     const QRectF added = stampArea(prev, cur).united(QRectF(prev, cur).normalized().adjusted(-reach, -reach, reach, reach));
     if (!before.contains(added)) {
         const QRectF grown = before.isNull() ? added : before.united(added);
+        if (stored) {
+            *m_boundingRect = grown;
+            return;
+        }
         if (scene()) {
             if (!m_anchor)
                 m_anchor = new InkIndexAnchor(this);
@@ -149,7 +161,8 @@ void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPoint
         }
         *m_boundingRect = grown;
     }
-    update(stampArea(prev, cur));
+    if (!stored)
+        update(stampArea(prev, cur));
 }
 
 QList<_PointInfo> CustomChineseBrushLineItem::points() const
@@ -236,11 +249,7 @@ qreal CustomChineseBrushLineItem::tipHeight() const
 
 void CustomChineseBrushLineItem::updateCacheItem()
 {
-    // Only a finished stroke is rendered; while writing it just repaints.
-    if (m_cacheValid)
-        renderPicture(false);
-    else
-        update();
+    allowPicture();
 }
 
 void CustomChineseBrushLineItem::eraseChanged()
@@ -257,9 +266,7 @@ void CustomChineseBrushLineItem::setPen(const QPen &pen)
     if (round == m_pen)
         return;
     CustomAbstractItem::setPen(round);
-    if (m_cacheValid)
-        clearCacheItem();
-    update();
+    clearCacheItem();
 }
 
 QPixmap CustomChineseBrushLineItem::fastCatchPixmap() const
@@ -401,15 +408,29 @@ bool CustomChineseBrushLineItem::paintExposed(QPainter *painter, const QRectF &e
     return true;
 }
 
-void CustomChineseBrushLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+qreal CustomChineseBrushLineItem::inkReach() const
 {
-    // What the scene asks to be repainted; segments outside it only carry
-    // their stamp scale on to the next one.
-    const QRectF exposed = InkPaint::exposedArea(painter);
-    // While written on a page the bounds take each stamp's whole reach.
-    if (!beginPaint(painter, m_anchor != nullptr))
-        return;
-    queueOnPage();
+    return m_tipWidth / 2;
+}
+
+bool CustomChineseBrushLineItem::inkOverlaps() const
+{
+    // Stamps overlap their neighbours.
+    return true;
+}
+
+bool CustomChineseBrushLineItem::picturesWait() const
+{
+    return true;
+}
+
+void CustomChineseBrushLineItem::drawInk(QPainter *painter, const QRectF &exposed)
+{
+    // While written on a page the bounds take each stamp's whole reach, so
+    // only what is erased needs a clip. Segments outside what is exposed
+    // only carry their stamp scale on to the next one.
+    if (!m_anchor || !m_eraseRegion.isEmpty())
+        painter->setClipRegion(inkClip(), Qt::IntersectClip);
     if (!exposed.isEmpty() && paintExposed(painter, exposed))
         return;
     for (const BrushSegment &segment : qAsConst(m_segments)) {
@@ -465,7 +486,7 @@ QDataStream &readChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLin
         stream >> time;
         if (!ok(stream))
             return stream;
-        item->addItemPoint(p, time);
+        item->addStoredPoint(p, time);
     }
     // Rendered before placement, as the stroke was recorded.
     item->redraw();

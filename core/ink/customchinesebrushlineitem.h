@@ -65,8 +65,6 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
     int type() const override;
 
     friend CORE_EXPORT QDataStream &writeChineseBrushLineItem(QDataStream &stream,
@@ -75,17 +73,27 @@ public:
                                                              CustomChineseBrushLineItem *item);
 
 public slots:
+    // The picture of a finished stroke is made again at the next paint on a
+    // View; one being written just repaints.
     void updateCacheItem();
 
 protected:
     // The width rule for the two points; painting applies it itself.
     qreal calcLineWidth(const QPointF &a, const QPointF &b);
     QPainterPath inkPath() const override;
+    qreal inkReach() const override;
     // An emptied picture is rebuilt through the page's queue.
     void eraseChanged() override;
+    void drawInk(QPainter *painter, const QRectF &exposed) override;
+    bool inkOverlaps() const override;
+    bool picturesWait() const override;
 
 private:
-    void appendSegment(const QPointF &prev, const QPointF &cur);
+    // Adds a segment; a stored one (read from a record) grows the bounds
+    // without a repaint or an index anchor, as redraw() follows.
+    void appendSegment(const QPointF &prev, const QPointF &cur, bool stored = false);
+    // addItemPoint() for a record's points.
+    void addStoredPoint(const QPointF &p, qint64 time);
     void readTipSize();
     QRectF segmentBounds(const BrushSegment &segment) const;
     // How far a stamp can reach from its point, and so where the stamps of

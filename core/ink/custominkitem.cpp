@@ -4,7 +4,8 @@
 #include "canvas/playerbuilders.h"
 #include "canvas/workspace.h"
 #include "ink/custombrushlineitem.h"
-#include "ink/customcacheitem.h"
+#include "ink/inkhittest.h"
+#include "ink/inkpicture.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/customwritingitem.h"
 #include "ink/inkstrokebuilder.h"
@@ -46,28 +47,42 @@ const bool replaysChineseBrush
 const bool replaysBrushLine = PlayerBuilders::registerBuilder<buildStroke<CustomBrushLineItem>>(CustomItemTypeBrushLine);
 } // namespace
 
-CustomInkItem::CustomInkItem(QGraphicsItem *parent, bool withCache)
+CustomInkItem::CustomInkItem(QGraphicsItem *parent)
     : CustomAbstractItem(parent)
 {
-    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemSendsScenePositionChanges);
-    if (withCache)
-        m_cache = new CustomCacheItem(this);
+    // No scene-position notices: the selection frame asks for them while it
+    // shows (CustomAbstractItem), and a page roams thousands of strokes.
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
 }
+
+CustomInkItem::~CustomInkItem() = default;
 
 bool CustomInkItem::isCacheValid() const
 {
     return m_cacheValid;
 }
 
-CustomCacheItem *CustomInkItem::cacheItem() const
+bool CustomInkItem::hasPicture() const
 {
-    return m_cache;
+    return m_picture && m_picture->isAlive();
+}
+
+QSize CustomInkItem::pictureSize() const
+{
+    return m_picture ? m_picture->size() : QSize();
 }
 
 void CustomInkItem::clearCacheItem()
 {
-    if (m_cache)
-        m_cache->setPixmap(QPixmap());
+    m_picture.reset();
+    update();
+}
+
+void CustomInkItem::allowPicture()
+{
+    m_pictureWaits = false;
+    m_picture.reset();
+    update();
 }
 
 void CustomInkItem::erase(const QList<QPointF> &points, double width)
@@ -109,13 +124,41 @@ QPainterPath CustomInkItem::shape() const
 {
     if (isSelected())
         return CustomAbstractItem::shape();
-    const QPainterPath path = inkPath();
-    if (m_shapeElements != path.elementCount() || m_shapePen != m_pen) {
-        m_shape = shapeFromPath(path, m_pen);
-        m_shapePen = m_pen;
-        m_shapeElements = path.elementCount();
-    }
-    return m_shape;
+    return shapeFromPath(inkPath(), m_pen);
+}
+
+qreal CustomInkItem::inkReach() const
+{
+    return m_pen.widthF() / 2;
+}
+
+bool CustomInkItem::contains(const QPointF &point) const
+{
+    if (isSelected())
+        return CustomAbstractItem::shape().contains(point);
+    return InkHitTest::hits(inkPath(), inkReach(), point, m_pen.capStyle() == Qt::SquareCap);
+}
+
+bool CustomInkItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const
+{
+    if (isSelected() || mode != Qt::IntersectsItemShape)
+        return CustomAbstractItem::collidesWithPath(path, mode);
+    return InkHitTest::meets(inkPath(), inkReach(), path);
+}
+
+bool CustomInkItem::inkOverlaps() const
+{
+    return false;
+}
+
+bool CustomInkItem::isBeingWritten() const
+{
+    return false;
+}
+
+bool CustomInkItem::picturesWait() const
+{
+    return false;
 }
 
 void CustomInkItem::copyInkState(const CustomInkItem &other)
@@ -123,81 +166,75 @@ void CustomInkItem::copyInkState(const CustomInkItem &other)
     m_locked = other.m_locked;
     m_link = other.m_link;
     m_eraseRegion = other.m_eraseRegion;
+    m_cacheValid = other.m_cacheValid;
     setFlags(other.flags());
     setCacheMode(other.cacheMode());
-}
-
-bool CustomInkItem::copyCacheFrom(const CustomInkItem &other)
-{
-    if (!other.m_cacheValid || !other.m_cache)
-        return false;
-    m_cache = new CustomCacheItem(this);
-    m_cache->setPixmap(other.m_cache->pixmap());
-    m_cache->setTransform(other.m_cache->transform());
-    m_cache->setPos(other.m_cache->pos());
-    return true;
 }
 
 void CustomInkItem::beginRedraw()
 {
     setCacheMode(NoCache);
     m_cacheValid = true;
-    // Finished, the stroke's children (its picture) lie within its bounds:
-    // a repaint that misses the stroke skips them, and so does a hit test
-    // that misses its shape.
-    setFlag(ItemContainsChildrenInShape, true);
-    // The whole-stroke path grew silently; the scene index learns it here.
+    m_pictureWaits = false;
+    m_picture.reset();
+    // The whole-stroke path grew silently; the scene learns it here.
     prepareGeometryChange();
     *m_boundingRect = QRectF();
-}
-
-void CustomInkItem::renderPicture(bool needView)
-{
-    WorkSpace *page = workSpace();
-    if (m_cache && page && (!needView || !page->views().isEmpty())) {
-        // The page paints the stroke alone, at full strength: the picture
-        // is shown under the stroke's own opacity and effect.
-        m_cacheValid = false;
-        m_cacheValid = m_cache->renderOwner(this);
-    }
-    update();
 }
 
 void CustomInkItem::queuePictureRebuild()
 {
     if (!m_cacheValid)
         return;
-    clearCacheItem();
-    queueOnPage();
+    m_picture.reset();
+    if (!m_pictureWaits) {
+        m_pictureWaits = true;
+        if (WorkSpace *page = workSpace())
+            page->appendItemForUpdateCache(this);
+    }
 }
 
-void CustomInkItem::queueOnPage()
+QRegion CustomInkItem::inkClip() const
 {
-    if (!m_cacheValid)
-        return;
-    if (WorkSpace *page = workSpace())
-        page->appendItemForUpdateCache(this);
+    return InkPaint::clip(boundingRect(), m_eraseRegion);
 }
 
-bool CustomInkItem::beginPaint(QPainter *painter, bool boundsHaveRoom)
+void CustomInkItem::paintInk(QPainter *painter, const QRectF &exposed)
 {
-    if (!painter->isActive() || !should_paint_item(workSpace(), this))
-        return false;
-    if (pictureShown())
-        return false;
-    if (!boundsHaveRoom || !m_eraseRegion.isEmpty())
-        painter->setClipRegion(InkPaint::clip(boundingRect(), m_eraseRegion), Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing, true);
-    return true;
+    drawInk(painter, exposed);
 }
 
-bool CustomInkItem::pictureShown() const
+bool CustomInkItem::paintPicture(QPainter *painter)
 {
-    return m_cacheValid && m_cache && !m_cache->pixmap().isNull();
+    if (m_picture && m_picture->draw(painter))
+        return true;
+    if (m_pictureWaits)
+        return false;
+    // A picture made for another scale or turn: the brush family draws its
+    // ink until the page's queue says the change has settled.
+    if (picturesWait() && m_picture && m_picture->isAlive() && !m_picture->fits(painter)) {
+        queuePictureRebuild();
+        return false;
+    }
+    if (!m_picture)
+        m_picture = std::make_unique<InkPicture>();
+    const bool made = m_picture->make(painter, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });
+    return made && m_picture->draw(painter);
 }
 
-QVariant CustomInkItem::itemChange(GraphicsItemChange change, const QVariant &value)
+void CustomInkItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    CustomCacheItem::followItemChange(this, m_cache, m_cacheValid, change, value);
-    return CustomAbstractItem::itemChange(change, value);
+    if (isBeingWritten() || !painter->isActive())
+        return;
+    WorkSpace *page = workSpace();
+    if (!should_paint_item(page, this))
+        return;
+    if (m_cacheValid && widget && !page->isRenderItem() && paintPicture(painter))
+        return;
+    const QRectF exposed = InkPaint::exposedArea(painter);
+    if (painter->opacity() < 1 && inkOverlaps()
+        && InkPicture::drawOnce(painter, boundingRect(), [&](QPainter *p) { paintInk(p, exposed); }))
+        return;
+    paintInk(painter, exposed);
 }

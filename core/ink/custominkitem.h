@@ -3,29 +3,35 @@
 #include "core_global.h"
 #include "items/customabstractitem.h"
 
-class CustomCacheItem;
+#include <memory>
 
-// What the three stroke classes share: the picture child through which a
-// finished stroke is shown, the erase operations that keep it in step, the
-// group and transform notices that empty it, and bounds and shape from the
-// stroke's path.
+class InkPicture;
+
+// What the three stroke classes share: the picture a View shows a finished
+// stroke from, the erase operations that keep it in step, bounds and hit
+// tests from the stroke's path, and the paint that chooses between picture
+// and ink.
 //
-// Page items cache their drawing in device coordinates, and all of them
-// share QPixmapCache, whose default of 10 MB holds only a few dozen
-// stroke-sized pictures: a host that shows a board raises it once at start
-// (QPixmapCache::setCacheLimit(200 * 1024) fits a full page of strokes),
-// or finished strokes are drawn again from their paths. The chunks of a
-// stroke being written keep out of the shared cache.
+// A page holds thousands of strokes of which a few are on screen and fewer
+// change, so a stroke costs nothing beyond its own data until it is shown
+// or touched: no picture (made at the first paint by a View, kept in
+// QPixmapCache, made again when that dropped it), no timer (a changed brush
+// picture waits in the page's queue), no outline (hit tests walk the path
+// after its bounds) and no notice of its scene position (asked for only
+// while its selection frame shows).
 class CORE_EXPORT CustomInkItem : public CustomAbstractItem
 {
     Q_OBJECT
 public:
-    // withCache makes the picture child; copies start without one and
-    // take it from their source (copyCacheFrom).
-    CustomInkItem(QGraphicsItem *parent, bool withCache);
+    explicit CustomInkItem(QGraphicsItem *parent);
+    ~CustomInkItem() override;
 
+    // Whether the stroke is finished, and so shown from a picture on a View.
     bool isCacheValid() const;
-    CustomCacheItem *cacheItem() const;
+    // Whether a picture of the stroke is at hand (QPixmapCache may drop it);
+    // its size in device pixels, null without one.
+    bool hasPicture() const;
+    QSize pictureSize() const;
 
     void erase(const QList<QPointF> &points, double width) override;
     void erase(const QRegion &region) override;
@@ -33,52 +39,68 @@ public:
     void setEraseRegion(const QStack<QRegion> &regions) override;
 
     QRectF boundingRect() const override;
+    // The outline of the ink, built on every call: hit tests use
+    // contains() and collidesWithPath(), which do without it.
     QPainterPath shape() const override;
+    bool contains(const QPointF &point) const override;
+    bool collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode = Qt::IntersectsItemShape) const override;
+
+    // A View shows a finished stroke from its picture, made here at the
+    // first paint; everything else (a page rendering, a picture of one item,
+    // printing) gets the ink itself, laid at once through a picture where
+    // its overlapping passes would otherwise shade a translucent stroke
+    // darker than its picture does.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
 
 public slots:
+    // Drops the picture; the next paint on a View makes a new one.
     void clearCacheItem();
 
 protected:
     // The path that bounds and hit tests follow.
     virtual QPainterPath inkPath() const = 0;
-    // Called after every erase change; the class refreshes its picture.
+    // How far from the path a point still hits the stroke.
+    virtual qreal inkReach() const;
+    // Called after every erase change.
     virtual void eraseChanged() = 0;
+    // Draws the ink through painter, antialiased; exposed is the part to
+    // draw in item units (null for all of it). The class clips to its
+    // bounds less what is erased.
+    virtual void drawInk(QPainter *painter, const QRectF &exposed) = 0;
+    // Whether the ink is laid in passes that overlap.
+    virtual bool inkOverlaps() const;
+    // Whether the stroke is being written: its chunks carry the ink.
+    virtual bool isBeingWritten() const;
+    // Whether a picture made for another scale or turn waits for the
+    // page's queue rather than being made again at once (for ink that is
+    // slow to draw, during a pinch or a zoom).
+    virtual bool picturesWait() const;
 
-    // The copy constructors' shared start: lock, link, erase stack, flags and
-    // cache mode of other.
+    // The copy constructors' shared start: lock, link, erase stack, flags,
+    // cache mode and whether the stroke is finished.
     void copyInkState(const CustomInkItem &other);
-    // A picture child holding other's picture at its place, when other's
-    // picture is valid; true when one was made.
-    bool copyCacheFrom(const CustomInkItem &other);
-    // Finishes a stroke: no device cache, picture valid, bounds reset.
+    // Finishes a stroke: no device cache, shown from a picture from now on,
+    // bounds reset.
     void beginRedraw();
-    // Renders the stroke alone at full strength into its picture through its page
-    // (which must have a view when needView is set); a picture that cannot
-    // be made leaves the stroke invalid and drawn as a path, with no retry.
-    void renderPicture(bool needView);
-    // The brush family's response to a change: empty the picture and queue
-    // the stroke on its page for a rebuild.
+    // The brush family's response to a change: the picture goes and a new
+    // one waits for the page's queue (updateCacheItem()), so that a run of
+    // changes makes one picture at its end.
     void queuePictureRebuild();
-    // True while a finished stroke is shown by a non-empty picture.
-    bool pictureShown() const;
-    // Puts a finished stroke on its page's queue for a new picture.
-    void queueOnPage();
-    // The start every stroke's paint shares: false when there is nothing to
-    // paint (inactive painter, the page holds painting back, or the picture
-    // shows the stroke); otherwise the painter is clipped to what is not
-    // erased and antialiased. A stroke whose bounds hold its ink with room
-    // to spare may leave out the clip to its bounds when nothing is erased.
-    bool beginPaint(QPainter *painter, bool boundsHaveRoom = false);
+    // Lets the next paint on a View make a picture again (the page's queue
+    // calls it through updateCacheItem()).
+    void allowPicture();
+    // The clip every class's ink keeps: its bounds, less what is erased.
+    QRegion inkClip() const;
 
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
-
-    CustomCacheItem *m_cache = nullptr;
     bool m_cacheValid = false;
 
 private:
-    // shape() of the ink path with the pen it was made for; ink paths only
-    // grow, so the element count tells whether it is still current.
-    mutable QPainterPath m_shape;
-    mutable QPen m_shapePen;
-    mutable int m_shapeElements = -1;
+    void paintInk(QPainter *painter, const QRectF &exposed);
+    // Whether the stroke lays its picture for a painter of a View, making
+    // the picture when there is none.
+    bool paintPicture(QPainter *painter);
+
+    std::unique_ptr<InkPicture> m_picture;
+    // A brush picture dropped by a change waits for the page's queue.
+    bool m_pictureWaits = false;
 };

@@ -9,7 +9,6 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/playerbuilders.h"
 #include "canvas/workspace.h"
-#include "ink/customcacheitem.h"
 #include "items/customitemtype.h"
 #include "records/inkrecord.h"
 #include "ink/inkstrokebuilder.h"
@@ -49,9 +48,10 @@ bool segmentMeetsRect(const QPointF &a, const QPointF &b, const QRectF &r)
     return true;
 }
 
+// No scene-position notices: the selection frame asks for them while it
+// shows, and a page roams every path it holds.
 constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable
-    | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges
-    | QGraphicsItem::ItemSendsScenePositionChanges;
+    | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges;
 
 const bool registered = InkRecord::registerKind<CustomPathItem, readPathItem, writePathItem>(CustomItemTypePath);
 

@@ -3,7 +3,7 @@
 #include "canvas/workspace.h"
 #include "platform/corelog.h"
 #include "platform/coreplatform.h"
-#include "ink/customcacheitem.h"
+#include "ink/inkraster.h"
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
 #include "state/globalpen.h"
@@ -29,26 +29,21 @@ const bool registered = InkRecord::registerKind<CustomWritingItem, readWritingIt
 } // namespace
 
 CustomWritingItem::CustomWritingItem(QGraphicsItem *parent)
-    : CustomInkItem(parent, true)
+    : CustomInkItem(parent)
 {
-    makeCacheTimer();
 }
 
 CustomWritingItem::CustomWritingItem(const CustomWritingItem &other)
-    : CustomInkItem(nullptr, false)
+    : CustomInkItem(nullptr)
 {
     m_textureFile = other.m_textureFile;
     m_stroke.path = other.m_stroke.path;
     m_stroke.points = other.m_stroke.points;
-    m_cacheValid = other.m_cacheValid;
     copyInkState(other);
-    // The cache child comes last, so these only re-render when it exists.
     if (other.pen() != pen())
         CustomAbstractItem::setPen(other.pen());
     CustomAbstractItem::setBrush(other.brush());
     InkRecord::copyPlacement(this, other);
-    if (copyCacheFrom(other))
-        makeCacheTimer();
     if (other.m_gradualHide)
         enableGradualHide(true);
 }
@@ -58,14 +53,6 @@ CustomWritingItem::~CustomWritingItem()
     // Leaving the shared timer keeps its count equal to the fading strokes.
     enableGradualHide(false);
     qCDebug(lcCore) << "Destroy CustomWritingItem";
-}
-
-void CustomWritingItem::makeCacheTimer()
-{
-    m_cacheTimer = new QTimer(this);
-    m_cacheTimer->setSingleShot(true);
-    m_cacheTimer->setInterval(CacheDelayMs);
-    connect(m_cacheTimer, &QTimer::timeout, this, &CustomWritingItem::updateCacheItem);
 }
 
 void CustomWritingItem::addPoint(const QPointF &p)
@@ -98,13 +85,12 @@ void CustomWritingItem::redraw()
 {
     beginRedraw();
     m_stroke.deleteChunks();
-    updateCacheItem();
     update();
 }
 
 void CustomWritingItem::updateCacheItem()
 {
-    renderPicture(true);
+    allowPicture();
 }
 
 void CustomWritingItem::enableGradualHide(bool on)
@@ -184,20 +170,14 @@ QList<CustomPathItem *> CustomWritingItem::chunks() const
     return m_stroke.chunks;
 }
 
-QTimer *CustomWritingItem::cacheTimer() const
+bool CustomWritingItem::isBeingWritten() const
 {
-    return m_cacheTimer;
-}
-
-void CustomWritingItem::refreshCacheIfValid()
-{
-    if (m_cacheValid)
-        updateCacheItem();
+    return !m_stroke.chunks.isEmpty();
 }
 
 void CustomWritingItem::eraseChanged()
 {
-    refreshCacheIfValid();
+    clearCacheItem();
 }
 
 QPainterPath CustomWritingItem::inkPath() const
@@ -210,13 +190,13 @@ void CustomWritingItem::setPen(const QPen &pen)
     if (pen == m_pen)
         return;
     CustomAbstractItem::setPen(pen);
-    refreshCacheIfValid();
+    clearCacheItem();
 }
 
 void CustomWritingItem::setBrush(const QBrush &brush)
 {
     CustomAbstractItem::setBrush(brush);
-    refreshCacheIfValid();
+    clearCacheItem();
 }
 
 QPixmap CustomWritingItem::fastCatchPixmap() const
@@ -229,21 +209,20 @@ QPixmap CustomWritingItem::fastCatchPixmap() const
     });
 }
 
-void CustomWritingItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CustomWritingItem::drawInk(QPainter *painter, const QRectF &)
 {
-    // While the stroke is written its chunks carry the ink. Drawing the
-    // whole path as well would cost as much as the stroke is long, and would
-    // lay translucent ink twice.
-    if (!m_stroke.chunks.isEmpty())
+    const QPainterPath &path = m_stroke.path;
+    const QBrush brush = fitBrush();
+    const bool fill = brush.style() != Qt::NoBrush;
+    // Most strokes: a round pen, no fill, nothing erased.
+    if (!fill && m_eraseRegion.isEmpty() && InkRaster::stroke(painter, path, m_pen, qt4ToRect(boundingRect())))
         return;
-    if (!beginPaint(painter))
+    painter->setClipRegion(inkClip(), Qt::IntersectClip);
+    if (!fill && InkRaster::stroke(painter, path, m_pen))
         return;
-    // Rebuilt once painting has settled for a while.
-    if (m_cacheValid && m_cacheTimer)
-        m_cacheTimer->start();
-    painter->setBrush(fitBrush());
+    painter->setBrush(brush);
     painter->setPen(m_pen);
-    painter->drawPath(m_stroke.path);
+    painter->drawPath(path);
 }
 
 int CustomWritingItem::type() const
@@ -286,7 +265,8 @@ QDataStream &readWritingItem(QDataStream &stream, CustomWritingItem *item)
             item->m_textureFile = GlobalPen::textureFile(0);
         }
     }
-    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->addItemPoint(p); }))
+    // Stored strokes are never written on: no chunks.
+    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }))
         return stream;
     item->setPos(f.pos);
     item->setTransform(f.transform);

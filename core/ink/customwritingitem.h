@@ -10,15 +10,15 @@ class CustomPathItem;
 class QTimer;
 
 // The pen stroke of the hard, texture, marking and fading pens. While it is
-// written, small path chunks show the ink; once finished it is shown from a
-// picture child that is rebuilt lazily after transform changes.
+// written, small path chunks show the ink; once finished a View shows it
+// from a picture made at its first paint there (CustomInkItem), and made
+// again at the next paint after a change.
 class CORE_EXPORT CustomWritingItem : public CustomInkItem
 {
     Q_OBJECT
 public:
-    // Interval of the shared fading timer and the lazy cache rebuild.
+    // Interval and step of the shared fading timer.
     static constexpr int FadeIntervalMs = 300;
-    static constexpr int CacheDelayMs = 500;
     static constexpr double FadeStep = 0.125;
 
     explicit CustomWritingItem(QGraphicsItem *parent = nullptr);
@@ -35,7 +35,8 @@ public:
     void addItemPoint(const QPointF &p);
     QList<QPointF> points() const;
     QPainterPath path() const;
-    // Finishes the stroke: chunks go, the picture is made.
+    // Finishes the stroke: chunks go; its next paint on a View makes its
+    // picture.
     void redraw();
 
     void enableGradualHide(bool on);
@@ -47,34 +48,30 @@ public:
     void setTextureFile(const QString &file);
 
     QList<CustomPathItem *> chunks() const;
-    QTimer *cacheTimer() const;
 
     void setPen(const QPen &pen) override;
     void setBrush(const QBrush &brush) override;
     QPixmap fastCatchPixmap() const override;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
     int type() const override;
 
     friend CORE_EXPORT QDataStream &writeWritingItem(QDataStream &stream, CustomWritingItem *item);
     friend CORE_EXPORT QDataStream &readWritingItem(QDataStream &stream, CustomWritingItem *item);
 
 public slots:
+    // The picture is made again at the next paint on a View.
     void updateCacheItem();
     void gradualHide();
 
 protected:
     QPainterPath inkPath() const override;
     void eraseChanged() override;
+    void drawInk(QPainter *painter, const QRectF &exposed) override;
+    bool isBeingWritten() const override;
 
 private:
-    void makeCacheTimer();
-    void refreshCacheIfValid();
-
     QString m_textureFile;
     InkStrokeBuilder m_stroke;
-    QTimer *m_cacheTimer = nullptr;
     bool m_gradualHide = false;
 
     static QTimer *m_gradualHideTimer;

@@ -2,7 +2,7 @@
 
 #include "platform/coreplatform.h"
 #include "items/customabstractitem.h"
-#include "ink/customcacheitem.h"
+#include "ink/inkpicture.h"
 #include "ink/inkchunkgroup.h"
 #include "ink/inkindexanchor.h"
 #include "items/itemgeometry.h"
@@ -11,6 +11,7 @@
 #include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QtMath>
 
 #include <cmath>
 #include <utility>
@@ -150,6 +151,13 @@ void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner,
     extend(points.at(points.size() - 2), p, owner, style, chunkLimit);
 }
 
+void InkStrokeBuilder::addStoredPoint(const QPointF &p)
+{
+    if (!accept(p) || points.size() < 2)
+        return;
+    extend(points.at(points.size() - 2), p, nullptr, CustomPathItem::PathStylePen, 0);
+}
+
 void InkStrokeBuilder::deleteChunks()
 {
     // A group leaves the scene with its chunks and deletes them.
@@ -194,9 +202,14 @@ QRectF exposedArea(QPainter *painter)
 
 QRectF bounds(const QPainterPath &path, const QPen &pen)
 {
-    if (pen.widthF() == 0)
-        return path.controlPointRect();
-    return shapeFromPath(path, pen).controlPointRect();
+    const QRectF held = path.controlPointRect();
+    if (pen.widthF() <= 0 || pen.style() == Qt::NoPen)
+        return held;
+    double reach = pen.capStyle() == Qt::SquareCap ? M_SQRT2 : 1.0;
+    if (pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin)
+        reach = qMax(reach, pen.miterLimit());
+    const double m = pen.widthF() / 2 * reach;
+    return held.adjusted(-m, -m, m, m);
 }
 
 QRegion clip(const QRectF &bounds, const QStack<QRegion> &erased)
@@ -227,8 +240,8 @@ QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
                     const std::function<void(QPainter *)> &draw)
 {
     const QRect size = qt4ToRect(bounds);
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > CustomCacheItem::MaxSide
-        || size.height() > CustomCacheItem::MaxSide)
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > InkPicture::MaxSide
+        || size.height() > InkPicture::MaxSide)
         return QPixmap();
     QPixmap picture(size.size());
     if (picture.isNull())

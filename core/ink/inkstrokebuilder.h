@@ -47,6 +47,9 @@ public:
     // A stored point taken as item coordinates, with chunks.
     void addItemPoint(const QPointF &p, CustomAbstractItem *owner, CustomPathItem::PathStyle style,
                       double chunkLimit);
+    // A stored point taken as item coordinates, extending the path alone: a
+    // stroke read from a record is never shown while it grows.
+    void addStoredPoint(const QPointF &p);
     // Deletes the chunks and their groups; the stroke is finished.
     void deleteChunks();
 
@@ -82,8 +85,10 @@ namespace InkPaint {
 // Deletes item (null does nothing), out of its scene first.
 CORE_EXPORT void dropItem(QGraphicsItem *item);
 
-// Control-point rect of the path (pen width 0) or of its outline stroked
-// with the pen.
+// Where the path stroked with the pen can reach: its control points (which
+// hold the path) widened by the farthest the pen reaches from the path,
+// half its width (more at square caps and mitre joins). Cheap, and never
+// smaller than the outline QPainter strokes.
 CORE_EXPORT QRectF bounds(const QPainterPath &path, const QPen &pen);
 // The paint clip: the bounds in Qt 4 rounding minus the erased area.
 CORE_EXPORT QRegion clip(const QRectF &bounds, const QStack<QRegion> &erased);

@@ -501,6 +501,10 @@ QVariant CustomAbstractItem::itemChange(GraphicsItemChange change, const QVarian
     if (selecting) {
         if (WorkSpace *page = workSpace())
             page->releaseFromBin(this);
+        // Its frame follows it when the page roams. Strokes ask for these
+        // notices only now: a page roams thousands of them.
+        if (m_toolItemInstalled && !(flags() & ItemSendsScenePositionChanges))
+            setFlag(ItemSendsScenePositionChanges);
     }
     if (m_toolItemInstalled && (m_toolItemPrivate || selecting)) {
         ToolItemPrivate *set = toolItemPrivate();

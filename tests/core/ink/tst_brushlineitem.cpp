@@ -1,13 +1,13 @@
 #include "canvas/workspace.h"
 #include "platform/coreplatform.h"
 #include "ink/custombrushlineitem.h"
-#include "ink/customcacheitem.h"
 #include "records/customitemregistry.h"
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
 #include "records/itemrecord.h"
 #include "recordbytes.h"
 #include "recordingpaintengine.h"
+#include "shownpage.h"
 
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -31,6 +31,42 @@ CustomBrushLineItem *brushStroke(QGraphicsItem *parent, const Points &points, co
     for (const QPointF &p : points)
         item->addPoint(p);
     return item;
+}
+
+// The item alone, as the page renders one item.
+QImage alone(WorkSpace &page, QGraphicsItem *item)
+{
+    QImage image(item->sceneBoundingRect().toAlignedRect().size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    page.renderItem(&painter, item);
+    return image;
+}
+
+// A shown page on white, as pictures are compared on.
+struct WhitePage : ShownPage
+{
+    WhitePage() { page->setBackgroundBrush(Qt::white); }
+};
+
+QImage shown(ShownPage &host)
+{
+    return host.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of two pictures of one size apart by more than a rounding step.
+int differing(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2;
+        }
+    }
+    return n;
 }
 
 QImage renderPage(QGraphicsScene *scene)
@@ -58,9 +94,9 @@ private slots:
     void nib();
     void nibFitsGradientOnFirstCopyOnly();
     void fastPictureWithoutAntialiasing();
-    void cacheThroughPageQueue();
+    void changedPictureWaitsForThePageQueue();
     void cacheModeRestored();
-    void cacheFailureKeepsVectorDrawing();
+    void strokeTooLargeForAPictureStaysVector();
     void record();
     void recordUnderRoamedRoot();
     void recordBrushFile();
@@ -126,14 +162,17 @@ void TestBrushLineItem::chunksUseBrushStyle()
 
 void TestBrushLineItem::setPenSquaresCapAndEmptiesPicture()
 {
-    WorkSpace page;
-    CustomBrushLineItem *item = brushStroke(page.parentItem(), Wave, QPen(Qt::blue, 6, Qt::SolidLine, Qt::RoundCap));
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    CustomBrushLineItem *item = brushStroke(host.page->parentItem(), Wave, QPen(Qt::blue, 6, Qt::SolidLine, Qt::RoundCap));
     QCOMPARE(item->pen().capStyle(), Qt::SquareCap);
     item->redraw();
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    QCOMPARE(shown(host).pixelColor(35, 55), QColor(Qt::blue));
+    QVERIFY(item->hasPicture());
     item->setPen(QPen(Qt::red, 6));
-    QVERIFY(item->cacheItem()->pixmap().isNull());
+    QVERIFY(!item->hasPicture());
     QVERIFY(item->isCacheValid());
+    QCOMPARE(shown(host).pixelColor(35, 55), QColor(Qt::red));
 }
 
 void TestBrushLineItem::nib_data()
@@ -223,41 +262,55 @@ void TestBrushLineItem::fastPictureWithoutAntialiasing()
     QVERIFY(ink > 100);
 }
 
-void TestBrushLineItem::cacheThroughPageQueue()
+void TestBrushLineItem::changedPictureWaitsForThePageQueue()
 {
-    // No view: brush strokes render without one.
-    WorkSpace page(0, 0, 200, 100);
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    WorkSpace &page = *host.page;
     CustomBrushLineItem *item = brushStroke(page.parentItem(), Wave, QPen(Qt::blue, 7));
     item->redraw();
     QVERIFY(item->isCacheValid());
-    CustomCacheItem *cache = item->cacheItem();
-    QCOMPARE(cache->pixmap().size(), qt4ToRect(item->sceneBoundingRect()).size());
+    // Made at the first paint on the View, as large as the stroke there.
+    QVERIFY(!item->hasPicture());
+    shown(host);
+    QVERIFY(item->hasPicture());
+    QCOMPARE(item->pictureSize(), item->sceneBoundingRect().toAlignedRect().size());
     QVERIFY(!page.cacheTimer()->isActive());
 
+    // A shift keeps the picture.
     item->setTransform(QTransform::fromTranslate(5, 0));
-    QVERIFY(cache->pixmap().isNull());
-    const QImage vector = renderPage(&page);
+    QCOMPARE(shown(host).pixelColor(40, 55), QColor(Qt::blue));
+    QVERIFY(item->hasPicture());
+    QVERIFY(!page.cacheTimer()->isActive());
+
+    // A new scale: the ink is drawn meanwhile, the new picture waits for
+    // the page's queue.
+    item->setTransform(QTransform::fromTranslate(5, 0).scale(1.5, 1.5));
+    const QImage vector = shown(host);
+    QVERIFY(!item->hasPicture());
     QVERIFY(page.cacheTimer()->isActive());
     QCOMPARE(page.cacheTimer()->interval(), 2000);
     QVERIFY(page.cacheTimer()->isSingleShot());
-    QCOMPARE(vector.pixel(40, 55), QColor(Qt::blue).rgb());
     page.updateItemCache();
-    QVERIFY(!cache->pixmap().isNull());
-    QCOMPARE(cache->pixmap().size(), qt4ToRect(item->sceneBoundingRect()).size());
     // The picture shows the same ink as the vector form.
-    QCOMPARE(renderPage(&page).pixel(40, 55), QColor(Qt::blue).rgb());
+    QCOMPARE(differing(shown(host), vector), 0);
+    QVERIFY(item->hasPicture());
+    QCOMPARE(item->pictureSize(), item->sceneBoundingRect().toAlignedRect().size());
 
     // Erasing queues a rebuild; the queue survives a deleted stroke.
     page.cacheTimer()->stop();
     item->erase(QRegion(-100, -100, 400, 400));
-    QVERIFY(cache->pixmap().isNull());
+    QVERIFY(!item->hasPicture());
     QVERIFY(page.cacheTimer()->isActive());
     auto *gone = brushStroke(page.parentItem(), Wave, QPen(Qt::blue, 7));
     gone->redraw();
     gone->erase(QRegion(0, 0, 10, 10));
     delete gone;
+    const QImage erased = shown(host);
+    QVERIFY(!item->hasPicture());
     page.updateItemCache();
-    QVERIFY(!cache->pixmap().isNull());
+    QCOMPARE(differing(shown(host), erased), 0);
+    QVERIFY(item->hasPicture());
 }
 
 void TestBrushLineItem::cacheModeRestored()
@@ -271,19 +324,19 @@ void TestBrushLineItem::cacheModeRestored()
     item->updateCacheItem();
     QCOMPARE(item->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
     QCOMPARE(item->opacity(), 0.3);
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
 }
 
-void TestBrushLineItem::cacheFailureKeepsVectorDrawing()
+void TestBrushLineItem::strokeTooLargeForAPictureStaysVector()
 {
-    WorkSpace page(0, 0, 200, 100);
-    CustomBrushLineItem *item = brushStroke(page.parentItem(), {{0, 50}, {6000, 50}, {12000, 50}},
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    CustomBrushLineItem *item = brushStroke(host.page->parentItem(), {{0, 50}, {6000, 50}, {12000, 50}},
                                             QPen(Qt::blue, 7));
     item->redraw();
-    QVERIFY(!item->isCacheValid());
-    const QImage image = renderPage(&page);
-    QCOMPARE(image.pixel(100, 50), QColor(Qt::blue).rgb());
-    QVERIFY(!page.cacheTimer()->isActive());
+    QVERIFY(item->isCacheValid());
+    QCOMPARE(shown(host).pixelColor(100, 50), QColor(Qt::blue));
+    QVERIFY(!item->hasPicture());
+    QVERIFY(!host.page->cacheTimer()->isActive());
 }
 
 void TestBrushLineItem::record()
@@ -330,8 +383,10 @@ void TestBrushLineItem::record()
     QCOMPARE(b->brush(), item->brush());
     QCOMPARE(b->pos(), QPointF(3, 4));
     QVERIFY(b->chunks().isEmpty());
+    QVERIFY(b->childItems().isEmpty());
     QVERIFY(b->isCacheValid());
-    QCOMPARE(b->cacheItem()->pixmap().toImage(), item->cacheItem()->pixmap().toImage());
+    QVERIFY(!b->hasPicture());
+    QCOMPARE(alone(page, b), alone(page, item));
 }
 
 void TestBrushLineItem::recordUnderRoamedRoot()
@@ -394,7 +449,7 @@ void TestBrushLineItem::copy()
     item->setLink("x", LinkTypePage);
     item->setBrushFile("/tmp/b.png");
     std::unique_ptr<CustomAbstractItem> raw(copyCustomItem(item));
-    QVERIFY(!qobject_cast<CustomBrushLineItem *>(raw.get())->cacheItem());
+    QVERIFY(!qobject_cast<CustomBrushLineItem *>(raw.get())->isCacheValid());
 
     item->redraw();
     CustomBrushLineItem wide;
@@ -410,11 +465,9 @@ void TestBrushLineItem::copy()
     QCOMPARE(b->linkType(), LinkTypeExternal);
     QVERIFY(b->brushFile().isEmpty());
     QVERIFY(b->isCacheValid());
-    // Stacked behind its stroke; the picture undoes the stroke's scale through
-    // its own transform rather than by ignoring transformations.
-    QCOMPARE(int(b->cacheItem()->flags()), 0x100);
-    QCOMPARE(b->cacheItem()->pixmap().toImage(), item->cacheItem()->pixmap().toImage());
-    QCOMPARE(b->cacheItem()->pos(), item->cacheItem()->pos());
+    QVERIFY(!b->hasPicture());
+    b->setParentItem(page.parentItem());
+    QCOMPARE(alone(page, b), alone(page, item));
     // The copy's pen sets the shared limit.
     QCOMPARE(CustomBrushLineItem::chunkLimit(), 100.0);
 }

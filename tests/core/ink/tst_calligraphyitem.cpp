@@ -1,6 +1,5 @@
 #include "canvas/workspace.h"
 #include "platform/coreplatform.h"
-#include "ink/customcacheitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/custompathitem.h"
 #include "ink/inkindexanchor.h"
@@ -10,6 +9,7 @@
 #include "records/itemrecord.h"
 #include "recordbytes.h"
 #include "recordingpaintengine.h"
+#include "shownpage.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsView>
@@ -41,6 +41,17 @@ CustomChineseBrushLineItem *calligraphy(QGraphicsItem *parent, const QList<QPoin
     for (const QPointF &p : points)
         item->addPoint(p, t += 16);
     return item;
+}
+
+// A shown page on white, as pictures are compared on.
+struct WhitePage : ShownPage
+{
+    WhitePage() { page->setBackgroundBrush(Qt::white); }
+};
+
+QImage shown(ShownPage &host)
+{
+    return host.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QImage renderPage(QGraphicsScene *scene)
@@ -253,23 +264,26 @@ void TestCalligraphyItem::tickSource()
 
 void TestCalligraphyItem::setPenRoundsAndEmptiesPicture()
 {
-    WorkSpace page;
-    auto *item = calligraphy(page.parentItem(), {{10, 10}, {30, 20}, {50, 10}});
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    auto *item = calligraphy(host.page->parentItem(), {{10, 10}, {30, 20}, {50, 10}});
     item->setPen(QPen(Qt::green, 4, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
     QCOMPARE(item->pen().style(), Qt::SolidLine);
     QCOMPARE(item->pen().capStyle(), Qt::RoundCap);
     QCOMPARE(item->pen().joinStyle(), Qt::RoundJoin);
     item->redraw();
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    const QImage before = shown(host);
+    QVERIFY(item->hasPicture());
     item->setPen(QPen(Qt::green, 4)); // rounds to the same pen: nothing
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    QVERIFY(item->hasPicture());
     item->setPen(QPen(Qt::blue, 4));
-    QVERIFY(item->cacheItem()->pixmap().isNull());
-    // The paint queues the stroke on the page.
-    renderPage(&page);
-    QVERIFY(page.cacheTimer()->isActive());
-    page.updateItemCache();
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    QVERIFY(!item->hasPicture());
+    // The next paint makes a new one; the ink comes from the tip, whatever
+    // the pen's colour.
+    const QImage after = shown(host);
+    QVERIFY(item->hasPicture());
+    QCOMPARE(after.pixelColor(30, 20), before.pixelColor(30, 20));
+    QVERIFY(qGray(after.pixel(30, 20)) < 120);
 }
 
 void TestCalligraphyItem::inkColourFromTip()
@@ -311,21 +325,34 @@ void TestCalligraphyItem::pictureFastAndSlow()
     QVERIFY2(slowRows >= 9, qPrintable(QString::number(slowRows)));
     QVERIFY2(fastRows >= 2 && fastRows <= 6, qPrintable(QString::number(fastRows)));
 
-    // The cached pictures show the same widths.
+    // Their pictures on a View show the same widths.
     slow->redraw();
     fast->redraw();
-    QVERIFY(!slow->cacheItem()->pixmap().isNull());
-    QVERIFY(!fast->cacheItem()->pixmap().isNull());
-    QCOMPARE(inkRows(renderPage(&slowPage), 130), slowRows);
-    QCOMPARE(inkRows(renderPage(&fastPage), 130), fastRows);
+    for (WorkSpace *page : {&slowPage, &fastPage}) {
+        View view;
+        view.setFrameShape(QFrame::NoFrame);
+        view.resize(200, 100);
+        view.setWorkspace(page);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage image = view.grab().toImage();
+        auto *item = page == &slowPage ? slow : fast;
+        QVERIFY(item->hasPicture());
+        // Laid through a picture, a stamp's edge may round to the other side
+        // of the threshold.
+        QVERIFY(qAbs(inkRows(image, 130) - (page == &slowPage ? slowRows : fastRows)) <= 1);
+        view.setWorkspace(nullptr);
+    }
 }
 
 void TestCalligraphyItem::cacheAfterRedrawOnly()
 {
-    WorkSpace page;
-    auto *item = calligraphy(page.parentItem(), {{10, 10}, {30, 20}});
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    auto *item = calligraphy(host.page->parentItem(), {{10, 10}, {30, 20}});
     item->updateCacheItem();
-    QVERIFY(item->cacheItem()->pixmap().isNull());
+    shown(host);
+    QVERIFY(!item->hasPicture());
     QVERIFY(!item->isCacheValid());
     // While written it paints straight to the view, the new segment's area
     // alone; a device cache of the whole stroke would be redrawn whole at
@@ -334,14 +361,15 @@ void TestCalligraphyItem::cacheAfterRedrawOnly()
     item->redraw();
     QCOMPARE(item->cacheMode(), QGraphicsItem::NoCache);
     QVERIFY(item->isCacheValid());
-    QCOMPARE(item->cacheItem()->pixmap().size(), qt4ToRect(item->sceneBoundingRect()).size());
+    shown(host);
+    QCOMPARE(item->pictureSize(), item->sceneBoundingRect().toAlignedRect().size());
     QCOMPARE(item->segments().size(), 1); // segments stay
     // Off a page nothing is rendered.
     CustomChineseBrushLineItem loose;
     loose.addPoint(QPointF(0, 0), 1);
     loose.addPoint(QPointF(10, 0), 2);
     loose.redraw();
-    QVERIFY(loose.cacheItem()->pixmap().isNull());
+    QVERIFY(!loose.hasPicture());
 }
 
 void TestCalligraphyItem::recordKeepsTimes()
@@ -371,7 +399,9 @@ void TestCalligraphyItem::recordKeepsTimes()
 
 void TestCalligraphyItem::recordRendersBeforePlacement()
 {
-    WorkSpace page;
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    WorkSpace &page = *host.page;
     auto *item = calligraphy(page.parentItem(), {{10, 10}, {40, 30}, {70, 10}});
     item->setPos(100, 50);
     item->setGraphicsEffect(new QGraphicsOpacityEffect);
@@ -386,18 +416,25 @@ void TestCalligraphyItem::recordRendersBeforePlacement()
     QCOMPARE(c->pos(), QPointF(100, 50));
     QVERIFY(qobject_cast<QGraphicsOpacityEffect *>(c->graphicsEffect()));
     QVERIFY(c->isCacheValid());
-    // Rendered at the origin, the picture moved with the stroke.
-    QCOMPARE(c->cacheItem()->pixmap().size(), qt4ToRect(c->sceneBoundingRect()).size());
-    QCOMPARE(c->cacheItem()->pos(), c->boundingRect().topLeft());
+    // Stored, it owns no picture; the View's first paint makes one where
+    // the stroke lies.
+    QVERIFY(!c->hasPicture());
+    item->setVisible(false);
+    const QImage image = shown(host).copy(0, 0, 300, 200);
+    QCOMPARE(c->pictureSize(), c->sceneBoundingRect().toAlignedRect().size());
+    QVERIFY(inkRows(image, 130) > 0);
+    QCOMPARE(inkRows(image, 40), 0);
 
-    // Rendered before the transform: the transform then empties the picture,
-    // and the page queue rebuilds it at the first paint.
+    // Read with its transform, it shows turned at once.
     std::unique_ptr<CustomAbstractItem> b(RecordBytes::read(turned, page.parentItem(), &status));
     auto *d = qobject_cast<CustomChineseBrushLineItem *>(b.get());
     QVERIFY(d);
     QCOMPARE(d->transform(), item->transform());
     QVERIFY(d->isCacheValid());
-    QVERIFY(d->cacheItem()->pixmap().isNull());
+    QVERIFY(!d->hasPicture());
+    c->setVisible(false);
+    shown(host);
+    QCOMPARE(d->pictureSize(), d->sceneBoundingRect().toAlignedRect().size());
 }
 
 void TestCalligraphyItem::recordUnderRoamedRoot()
@@ -438,7 +475,7 @@ void TestCalligraphyItem::copy()
     WorkSpace page;
     auto *item = calligraphy(page.parentItem(), {{10, 10}, {40, 30}, {70, 10}});
     std::unique_ptr<CustomAbstractItem> raw(copyCustomItem(item));
-    QVERIFY(!qobject_cast<CustomChineseBrushLineItem *>(raw.get())->cacheItem());
+    QVERIFY(!qobject_cast<CustomChineseBrushLineItem *>(raw.get())->isCacheValid());
     stamps(item);
     item->redraw();
     std::unique_ptr<CustomAbstractItem> c(copyCustomItem(item));
@@ -452,10 +489,18 @@ void TestCalligraphyItem::copy()
     QCOMPARE(d->lastStampScale(), item->lastStampScale());
     QCOMPARE(d->pen(), item->pen());
     QVERIFY(d->isCacheValid());
-    // Stacked behind its stroke; the picture undoes the stroke's scale through
-    // its own transform rather than by ignoring transformations.
-    QCOMPARE(int(d->cacheItem()->flags()), 0x100);
-    QCOMPARE(d->cacheItem()->pixmap().toImage(), item->cacheItem()->pixmap().toImage());
+    QVERIFY(!d->hasPicture());
+    QVERIFY(d->childItems().isEmpty());
+    // The copy draws as its source does.
+    d->setParentItem(page.parentItem());
+    const auto alone = [&](QGraphicsItem *one) {
+        QImage image(one->sceneBoundingRect().toAlignedRect().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        page.renderItem(&painter, one);
+        return image;
+    };
+    QCOMPARE(alone(d), alone(item));
 }
 
 QTEST_MAIN(TestCalligraphyItem)

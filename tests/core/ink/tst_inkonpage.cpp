@@ -1,13 +1,12 @@
-// Strokes on a page shown through a View: a finished stroke keeps its picture
-// within its bounds, so that repaints which miss the stroke may skip the
-// picture; the View's piecewise repaints show every stroke as a whole paint
-// does, also after moves and their undo; hit tests, selection and moves find
-// finished strokes and strokes being written; and the chunks of a stroke
-// being written are held in bounded groups that cover them.
+// Strokes on a page shown through a View: a finished stroke is shown from a
+// picture made at its first paint there, as large as its bounds; the View's
+// piecewise repaints show every stroke as a whole paint does, also after
+// moves and their undo; hit tests, selection and moves find finished strokes
+// and strokes being written; and the chunks of a stroke being written are
+// held in bounded groups that cover them.
 #include "canvas/workspace.h"
 #include "commands/moveitemcommand.h"
 #include "ink/custombrushlineitem.h"
-#include "ink/customcacheitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/custompathitem.h"
 #include "ink/customwritingitem.h"
@@ -88,8 +87,8 @@ class TestInkOnPage : public QObject
 {
     Q_OBJECT
 private slots:
-    void finishedStrokeHoldsItsPicture_data();
-    void finishedStrokeHoldsItsPicture();
+    void finishedStrokeShownFromItsPicture_data();
+    void finishedStrokeShownFromItsPicture();
     void pictureUndoesTheStrokeScale();
     void piecewiseRepaintsShowEveryStroke();
     void movedStrokeLeavesNoTrace();
@@ -98,7 +97,7 @@ private slots:
     void chunkGroupsCoverTheStrokeBeingWritten();
 };
 
-void TestInkOnPage::finishedStrokeHoldsItsPicture_data()
+void TestInkOnPage::finishedStrokeShownFromItsPicture_data()
 {
     QTest::addColumn<int>("ink");
     QTest::newRow("pen") << int(Pen);
@@ -107,27 +106,21 @@ void TestInkOnPage::finishedStrokeHoldsItsPicture_data()
     QTest::newRow("calligraphy") << int(Calligraphy);
 }
 
-void TestInkOnPage::finishedStrokeHoldsItsPicture()
+void TestInkOnPage::finishedStrokeShownFromItsPicture()
 {
     QFETCH(int, ink);
     ShownPage host;
     QVERIFY(QTest::qWaitForWindowExposed(&host.view));
     CustomInkItem *item = finishedStroke(host.page->parentItem(), ink, word(QPointF(100, 100)));
     QVERIFY(item->isCacheValid());
-    QVERIFY(item->cacheItem());
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
-    // Finished, the stroke declares that its children stay within it, and
-    // the picture does: the scene may skip it wherever it skips the stroke.
-    QVERIFY(item->flags() & QGraphicsItem::ItemContainsChildrenInShape);
-    const QRectF bounds = item->sceneBoundingRect();
-    const QRectF picture = item->cacheItem()->sceneBoundingRect();
-    QVERIFY2(bounds.adjusted(-1, -1, 1, 1).contains(picture),
-             qPrintable(QStringLiteral("%1 %2 %3 %4 in %5 %6 %7 %8")
-                            .arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())
-                            .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
-    // The picture is in the scene's index like any item: no item of the
-    // page ignores transformations.
-    QVERIFY(!(item->cacheItem()->flags() & QGraphicsItem::ItemIgnoresTransformations));
+    // Nothing hangs under a finished stroke, and the picture comes with
+    // the View's first paint, as large as the stroke's bounds there.
+    QVERIFY(item->QGraphicsItem::childItems().isEmpty());
+    QVERIFY(!item->hasPicture());
+    host.view.viewport()->repaint();
+    QVERIFY(item->hasPicture());
+    QCOMPARE(item->pictureSize(), item->sceneBoundingRect().toAlignedRect().size());
+    QCOMPARE(differingFromWholePaint(host.view), 0);
 }
 
 void TestInkOnPage::pictureUndoesTheStrokeScale()
@@ -135,22 +128,17 @@ void TestInkOnPage::pictureUndoesTheStrokeScale()
     ShownPage host;
     QVERIFY(QTest::qWaitForWindowExposed(&host.view));
     auto *item = static_cast<CustomWritingItem *>(finishedStroke(host.page->parentItem(), Pen, word(QPointF(100, 100))));
+    host.view.viewport()->repaint();
+    const QSize flat = item->pictureSize();
     item->setScale(2);
     item->setRotation(20);
-    QVERIFY(item->cacheItem()->pixmap().isNull());
-    item->updateCacheItem();
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
-    // One picture pixel per scene unit, placed at the stroke's scene bounds.
-    const QTransform shown = item->cacheItem()->sceneTransform();
-    QVERIFY(qFuzzyCompare(shown.m11(), 1.0));
-    QVERIFY(qFuzzyCompare(shown.m22(), 1.0));
-    QVERIFY(qAbs(shown.m12()) < 1e-9);
-    QVERIFY(qAbs(shown.m21()) < 1e-9);
+    // One picture pixel per View pixel: the picture covers the stroke's
+    // scene bounds, scaled and turned.
+    host.view.viewport()->repaint();
     const QRectF bounds = item->sceneBoundingRect();
-    const QPointF corner = item->cacheItem()->mapToScene(QPointF(0, 0));
-    QVERIFY(qAbs(corner.x() - bounds.left()) < 1e-6);
-    QVERIFY(qAbs(corner.y() - bounds.top()) < 1e-6);
-    QCOMPARE(item->cacheItem()->pixmap().size(), qt4ToRect(bounds).size());
+    QVERIFY(item->hasPicture());
+    QVERIFY(item->pictureSize() != flat);
+    QCOMPARE(item->pictureSize(), bounds.toAlignedRect().size());
     // The View shows the picture where the stroke is.
     QCoreApplication::processEvents();
     QCOMPARE(differingFromWholePaint(host.view), 0);
@@ -245,8 +233,7 @@ void TestInkOnPage::hitTestsAndSelectionFindFinishedStrokes()
         host.page->setSelectionArea(area, Qt::ContainsItemShape);
         QCOMPARE(host.page->selectedItems(), QList<CustomAbstractItem *>({item}));
     }
-    // Each finished stroke is found at a point of its own ink, with its
-    // picture child only below it.
+    // Each finished stroke is found at a point of its own ink.
     for (CustomInkItem *item : qAsConst(strokes)) {
         const QPainterPath ink = item->mapToScene(item->shape());
         QPointF inside;
@@ -263,9 +250,6 @@ void TestInkOnPage::hitTestsAndSelectionFindFinishedStrokes()
         QVERIFY(found);
         const QList<QGraphicsItem *> hits = host.page->items(inside);
         QVERIFY(hits.contains(item));
-        const int at = hits.indexOf(item);
-        const int pictureAt = hits.indexOf(item->cacheItem());
-        QVERIFY(pictureAt == -1 || pictureAt > at);
     }
 }
 
@@ -332,13 +316,13 @@ void TestInkOnPage::chunkGroupsCoverTheStrokeBeingWritten()
         QVERIFY(!dynamic_cast<InkChunkGroup *>(hit));
     // The View shows what a whole paint shows.
     QCOMPARE(differingFromWholePaint(host.view), 0);
-    // Finished: no chunk and no group is left, only the picture.
+    // Finished: no chunk and no group is left.
     if (ink == Pen)
         static_cast<CustomWritingItem *>(item)->redraw();
     else
         static_cast<CustomBrushLineItem *>(item)->redraw();
     QVERIFY(chunks().isEmpty());
-    QCOMPARE(item->QGraphicsItem::childItems(), QList<QGraphicsItem *>({item->cacheItem()}));
+    QVERIFY(item->QGraphicsItem::childItems().isEmpty());
     QCoreApplication::processEvents();
     QCOMPARE(differingFromWholePaint(host.view), 0);
 }

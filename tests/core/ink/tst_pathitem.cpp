@@ -134,7 +134,9 @@ void TestPathItem::setPathAndBounds()
     item.setPen(QPen(Qt::black, 4));
     QVERIFY(item.boundingRect().contains(curve().controlPointRect()));
     QVERIFY(item.boundingRect().left() <= 8.0);
-    QCOMPARE(int(item.flags()), 0x10803);
+    // No notices of its scene position: a page roams every path it holds.
+    QCOMPARE(item.flags(), QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                               | QGraphicsItem::ItemSendsGeometryChanges);
     QCOMPARE(item.type(), int(CustomItemTypePath));
 }
 

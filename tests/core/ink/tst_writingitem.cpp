@@ -1,7 +1,7 @@
 #include "canvas/workspace.h"
+#include "items/customgroupitem.h"
 #include "commands/abstractundocommand.h"
 #include "platform/coreplatform.h"
-#include "ink/customcacheitem.h"
 #include "records/customitemregistry.h"
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
@@ -11,6 +11,8 @@
 #include "records/itemrecord.h"
 #include "commands/undocommandtype.h"
 #include "pagefixture.h"
+#include "shownpage.h"
+#include "viewpixels.h"
 #include "recordbytes.h"
 #include "testfixtures.h"
 
@@ -44,7 +46,7 @@ QPainterPath expectedPath(const Points &p)
     return path;
 }
 
-// A host page with one view, which the writing stroke's cache needs.
+// A host page with a View that is not shown.
 struct ViewedPage : PageFixture
 {
     ViewedPage()
@@ -54,6 +56,24 @@ struct ViewedPage : PageFixture
     QGraphicsView view;
 };
 
+// A shown page on white, as pictures are compared on.
+struct WhitePage : ShownPage
+{
+    WhitePage() { page->setBackgroundBrush(Qt::white); }
+};
+
+// What a shown View shows now, painted whole.
+QImage shown(ShownPage &host)
+{
+    return host.view.grab().toImage();
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 3)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
 QImage renderPage(QGraphicsScene *scene, const QRectF &area = QRectF(0, 0, 200, 100))
 {
     QImage image(area.size().toSize(), QImage::Format_ARGB32);
@@ -62,18 +82,6 @@ QImage renderPage(QGraphicsScene *scene, const QRectF &area = QRectF(0, 0, 200, 
     scene->render(&painter, QRectF(QPointF(), area.size()), area);
     return image;
 }
-
-// A group stand-in: the one signal strokes listen to.
-class FakeGroup : public QGraphicsObject
-{
-    Q_OBJECT
-public:
-    int type() const override { return CustomItemTypeGroup; }
-    QRectF boundingRect() const override { return QRectF(); }
-    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
-signals:
-    void transformHasChanged();
-};
 
 CustomWritingItem *stroke(QGraphicsItem *parent, const Points &points, const QPen &pen = QPen(Qt::red, 6))
 {
@@ -109,12 +117,12 @@ private slots:
     void pieceLength_data();
     void pieceLength();
     void farStrokeChunksWithoutMeasuringCurves();
-    void redrawRendersCache();
-    void cacheNeedsAView();
-    void cacheRebuildsAfterTransformChange();
-    void groupTransformEmptiesCache();
-    void penAndEraseReRenderAtOnce();
-    void cacheFailureKeepsVectorDrawing();
+    void redrawFinishesTheStroke();
+    void pictureOnlyForAView();
+    void pictureFollowsATurn();
+    void groupTurnShowsAtOnce();
+    void penAndEraseShowAtOnce();
+    void strokeTooLargeForAPictureStaysVector();
     void pictureVectorAndCached();
     void fastCatchPixmap();
     void fadingEndsInRemoveCommand();
@@ -258,121 +266,139 @@ void TestWritingItem::addPoint4PathMakesNoChunks()
         item.addPoint4Path(p);
     QCOMPARE(item.path(), expectedPath(Line));
     QVERIFY(item.chunks().isEmpty());
-    QVERIFY(item.childItems().size() == 1); // the cache child only
+    QVERIFY(item.childItems().isEmpty());
 }
 
-void TestWritingItem::redrawRendersCache()
+void TestWritingItem::redrawFinishesTheStroke()
 {
-    ViewedPage host;
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
     CustomWritingItem *item = stroke(host.page->parentItem(), Vee);
     QVERIFY(!item->chunks().isEmpty());
     QCOMPARE(item->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
     item->setOpacity(0.5);
     item->redraw();
     QVERIFY(item->chunks().isEmpty());
-    QCOMPARE(item->childItems().size(), 1);
+    // Nothing hangs under a finished stroke: no chunks, no picture item.
+    QVERIFY(item->childItems().isEmpty());
     QCOMPARE(item->cacheMode(), QGraphicsItem::NoCache);
     QVERIFY(item->isCacheValid());
     QCOMPARE(item->opacity(), 0.5);
-    CustomCacheItem *cache = item->cacheItem();
-    // Stacked behind its stroke; the picture undoes the stroke's scale through
-    // its own transform rather than by ignoring transformations.
-    QCOMPARE(int(cache->flags()), 0x100);
-    const QRectF r = item->sceneBoundingRect();
-    QCOMPARE(cache->pixmap().size(), qt4ToRect(r).size());
-    QCOMPARE(cache->pos(), item->mapFromScene(r.topLeft()));
-    // Rendered at full strength although the stroke is half transparent.
-    const QImage picture = cache->pixmap().toImage();
-    QCOMPARE(QColor(picture.pixel((QPointF(40, 35) - r.topLeft()).toPoint())), QColor(Qt::red));
-    QCOMPARE(qAlpha(picture.pixel((QPointF(100, 25) - r.topLeft()).toPoint())), 0);
+    // The picture comes with the View's first paint, as large as the
+    // stroke's bounds on the View.
+    QVERIFY(!item->hasPicture());
+    const QImage image = shown(host);
+    QVERIFY(item->hasPicture());
+    QCOMPARE(item->pictureSize(), item->sceneBoundingRect().toAlignedRect().size());
+    // Made at full strength and laid at the stroke's opacity: half red on
+    // white, as the stroke drawn directly.
+    QVERIFY2(near(image.pixelColor(40, 35), QColor(255, 128, 128)), qPrintable(image.pixelColor(40, 35).name()));
+    QCOMPARE(image.pixelColor(100, 25), QColor(Qt::white));
 }
 
-void TestWritingItem::cacheNeedsAView()
+void TestWritingItem::pictureOnlyForAView()
 {
     PageFixture host; // no view
     CustomWritingItem *item = stroke(host.page->parentItem(), Line);
     item->redraw();
     QVERIFY(item->isCacheValid());
-    QVERIFY(item->cacheItem()->pixmap().isNull());
-    // Drawn as a path meanwhile, with the rebuild scheduled.
     const QImage image = renderPage(host.page);
     QCOMPARE(QColor(image.pixel(100, 50)), QColor(Qt::red));
-    QVERIFY(item->cacheTimer()->isActive());
-    QGraphicsView view(host.page);
-    item->updateCacheItem();
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    // A page rendered without a View keeps nothing, and no timer waits.
+    QVERIFY(!item->hasPicture());
+    QVERIFY(item->findChildren<QTimer *>().isEmpty());
+    View view;
+    view.setWorkspace(host.page);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.viewport()->repaint();
+    QVERIFY(item->hasPicture());
+    view.setWorkspace(nullptr);
 }
 
-void TestWritingItem::cacheRebuildsAfterTransformChange()
+void TestWritingItem::pictureFollowsATurn()
 {
-    ViewedPage host;
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
     CustomWritingItem *item = stroke(host.page->parentItem(), Line);
     item->redraw();
-    CustomCacheItem *cache = item->cacheItem();
-    QVERIFY(!cache->pixmap().isNull());
+    shown(host);
+    const QSize flat = item->pictureSize();
+    QVERIFY(flat.isValid());
+    // Turned by 30 degrees about the origin, (100, 50) lands on (61.6, 93.3).
     item->setTransform(QTransform().rotate(30));
-    QVERIFY(cache->pixmap().isNull());
-    QVERIFY(!item->cacheTimer()->isActive());
-    renderPage(host.page);
-    QVERIFY(item->cacheTimer()->isActive());
-    QCOMPARE(item->cacheTimer()->interval(), 500);
-    QVERIFY(item->cacheTimer()->isSingleShot());
-    QTRY_VERIFY_WITH_TIMEOUT(!cache->pixmap().isNull(), 3000);
-    QCOMPARE(cache->pixmap().size(), qt4ToRect(item->sceneBoundingRect()).size());
-    // Drawn from the picture now: painting no longer schedules anything.
-    renderPage(host.page);
-    QVERIFY(!item->cacheTimer()->isActive());
+    const QImage image = shown(host);
+    QCOMPARE(image.pixelColor(62, 93), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(140, 50), QColor(Qt::white));
+    // A new picture, for the turn, was made at that paint.
+    QVERIFY(item->hasPicture());
+    QVERIFY(item->pictureSize() != flat);
+    QCOMPARE(item->pictureSize(), item->sceneBoundingRect().toAlignedRect().size());
+    // The View's own repaint shows it so too.
+    QCoreApplication::processEvents();
+    QCOMPARE(differingFromWholePaint(host.view), 0);
 }
 
-void TestWritingItem::groupTransformEmptiesCache()
+void TestWritingItem::groupTurnShowsAtOnce()
 {
-    ViewedPage host;
-    auto *group = new FakeGroup;
-    group->setParentItem(host.page->parentItem());
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
     CustomWritingItem *item = stroke(host.page->parentItem(), Line);
+    CustomWritingItem *other = stroke(host.page->parentItem(), {{20, 80}, {60, 80}, {100, 80}});
     item->redraw();
-    item->setParentItem(group);
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
-    emit group->transformHasChanged();
-    QVERIFY(item->cacheItem()->pixmap().isNull());
-    // Leaving the group ends the connection.
-    item->updateCacheItem();
-    item->setParentItem(host.page->parentItem());
-    emit group->transformHasChanged();
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
+    other->redraw();
+    auto *group = new CustomGroupItem(host.page->parentItem());
+    group->addToGroup(item);
+    group->addToGroup(other);
+    shown(host);
+    QVERIFY(item->hasPicture());
+    // The group turns by 30 degrees about the origin; the stroke's own
+    // transform stays.
+    group->setTransform(QTransform().rotate(30));
+    const QImage image = shown(host);
+    QCOMPARE(image.pixelColor(62, 93), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(140, 50), QColor(Qt::white));
+    QCOMPARE(item->pictureSize(), item->sceneBoundingRect().toAlignedRect().size());
 }
 
-void TestWritingItem::penAndEraseReRenderAtOnce()
+void TestWritingItem::penAndEraseShowAtOnce()
 {
-    ViewedPage host;
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
     CustomWritingItem *item = stroke(host.page->parentItem(), Line);
     item->redraw();
-    const QPoint middle = (QPointF(100, 50) - item->sceneBoundingRect().topLeft()).toPoint();
+    QCOMPARE(shown(host).pixelColor(100, 50), QColor(Qt::red));
     item->setPen(QPen(Qt::blue, 6));
-    QCOMPARE(QColor(item->cacheItem()->pixmap().toImage().pixel(middle)), QColor(Qt::blue));
+    QCOMPARE(shown(host).pixelColor(100, 50), QColor(Qt::blue));
     item->erase({QPointF(100, 50)}, 20);
-    QCOMPARE(qAlpha(item->cacheItem()->pixmap().toImage().pixel(middle)), 0);
+    QImage image = shown(host);
+    QCOMPARE(image.pixelColor(100, 50), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(60, 50), QColor(Qt::blue));
     item->setEraseRegion({});
-    QCOMPARE(QColor(item->cacheItem()->pixmap().toImage().pixel(middle)), QColor(Qt::blue));
+    QCOMPARE(shown(host).pixelColor(100, 50), QColor(Qt::blue));
+    QVERIFY(item->hasPicture());
 }
 
-void TestWritingItem::cacheFailureKeepsVectorDrawing()
+void TestWritingItem::strokeTooLargeForAPictureStaysVector()
 {
-    ViewedPage host;
-    // Wider than any cache picture may be.
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    // Wider than any picture may be.
     CustomWritingItem *item = stroke(host.page->parentItem(), {{0, 50}, {5000, 50}, {10000, 50}});
     item->redraw();
-    QVERIFY(!item->isCacheValid());
-    QVERIFY(item->cacheItem()->pixmap().isNull());
-    const QImage image = renderPage(host.page);
-    QCOMPARE(QColor(image.pixel(100, 50)), QColor(Qt::red));
-    // No retry loop.
-    QVERIFY(!item->cacheTimer()->isActive());
+    QVERIFY(item->isCacheValid());
+    const QImage image = shown(host);
+    QCOMPARE(image.pixelColor(100, 50), QColor(Qt::red));
+    QVERIFY(!item->hasPicture());
+    // Nothing waits to try again.
+    QVERIFY(item->findChildren<QTimer *>().isEmpty());
+    QVERIFY(!host.page->cacheTimer()->isActive());
 }
 
 void TestWritingItem::pictureVectorAndCached()
 {
-    ViewedPage host;
+    WhitePage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
     CustomWritingItem *item = stroke(host.page->parentItem(), Line);
     const auto check = [&](const QImage &image) {
         for (int x = 30; x <= 160; x += 10) {
@@ -383,13 +409,17 @@ void TestWritingItem::pictureVectorAndCached()
         }
         QCOMPARE(QColor(image.pixel(190, 50)), QColor(Qt::white));
     };
-    check(renderPage(host.page)); // chunks while writing
+    check(shown(host)); // chunks while writing
     item->redraw();
-    QVERIFY(!item->cacheItem()->pixmap().isNull());
-    check(renderPage(host.page)); // the picture
+    const QImage picture = shown(host);
+    QVERIFY(item->hasPicture());
+    check(picture); // the picture
+    check(renderPage(host.page)); // the ink itself, without a View
     item->setTransform(QTransform()); // no change keeps the picture
+    QVERIFY(item->hasPicture());
     item->clearCacheItem();
-    check(renderPage(host.page)); // vector path of the finished stroke
+    QVERIFY(!item->hasPicture());
+    QCOMPARE(shown(host), picture); // made again, the same
 }
 
 void TestWritingItem::fastCatchPixmap()
@@ -495,10 +525,10 @@ void TestWritingItem::copyKeepsListedState()
 
     // Unfinished: no picture to share.
     std::unique_ptr<CustomWritingItem> raw(new CustomWritingItem(*item));
-    QVERIFY(!raw->cacheItem());
+    QVERIFY(!raw->hasPicture());
     QVERIFY(!raw->isCacheValid());
     QVERIFY(raw->chunks().isEmpty());
-    raw->clearCacheItem(); // safe without a cache child
+    raw->clearCacheItem(); // safe without a picture
 
     item->redraw();
     item->enableGradualHide(true);
@@ -519,10 +549,10 @@ void TestWritingItem::copyKeepsListedState()
     QVERIFY(c->brushFile().isEmpty());
     QCOMPARE(c->textureFile(), QString("/tmp/texture.png"));
     QCOMPARE(c->eraseRegion(), item->eraseRegion());
+    // Finished, and shown from a picture of its own once a View paints it.
     QVERIFY(c->isCacheValid());
-    QVERIFY(c->cacheItem());
-    QCOMPARE(c->cacheItem()->pixmap().toImage(), item->cacheItem()->pixmap().toImage());
-    QCOMPARE(c->cacheItem()->pos(), item->cacheItem()->pos());
+    QVERIFY(!c->hasPicture());
+    QVERIFY(c->childItems().isEmpty());
     QVERIFY(c->isGradualHide());
     QCOMPARE(refCount(), fading + 1);
     copy.reset();
@@ -579,7 +609,9 @@ void TestWritingItem::recordUnderRoamedRoot()
     QCOMPARE(w->pos(), QPointF(30, 40));
     QCOMPARE(w->transform(), item->transform());
     QCOMPARE(w->sceneBoundingRect(), before.translated(-250, 120));
-    QVERIFY(!w->cacheItem()->pixmap().isNull());
+    // Stored, it owns no picture until a View shows it.
+    QVERIFY(w->isCacheValid());
+    QVERIFY(!w->hasPicture());
 }
 
 void TestWritingItem::recordTruncated()

@@ -1,0 +1,153 @@
+#include "ink/inkpicture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QtMath>
+
+namespace {
+// What painter adds to its world transform on the way to the device (the
+// place of a widget in its window, the screen's pixel ratio): a shift and
+// a uniform scale, or false for anything else.
+bool deviceStep(QPainter *painter, qreal *scale, QPointF *shift)
+{
+    const QTransform world = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    const QTransform step = painter->deviceTransform();
+    painter->setWorldTransform(world);
+    if (step.type() > QTransform::TxScale || step.m11() != step.m22() || !(step.m11() > 0))
+        return false;
+    *scale = step.m11();
+    *shift = QPointF(step.dx(), step.dy());
+    return true;
+}
+} // namespace
+
+InkPicture::~InkPicture()
+{
+    drop();
+}
+
+void InkPicture::drop()
+{
+    if (m_key.isValid())
+        QPixmapCache::remove(m_key);
+    m_key = QPixmapCache::Key();
+    m_size = QSize();
+}
+
+bool InkPicture::isAlive() const
+{
+    QPixmap pixmap;
+    return m_key.isValid() && QPixmapCache::find(m_key, &pixmap);
+}
+
+QSize InkPicture::size() const
+{
+    return isAlive() ? m_size : QSize();
+}
+
+QImage InkPicture::render(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw,
+                          qint64 budget, QRect *where)
+{
+    const QTransform toDevice = painter->deviceTransform();
+    if (toDevice.type() == QTransform::TxProject || !toDevice.isInvertible())
+        return QImage();
+    const QRectF area = toDevice.mapRect(bounds);
+    if (!qIsFinite(area.left()) || !qIsFinite(area.top()) || !qIsFinite(area.right()) || !qIsFinite(area.bottom())
+        || qAbs(area.left()) > 1e8 || qAbs(area.top()) > 1e8 || area.width() > MaxSide || area.height() > MaxSide)
+        return QImage();
+    const QRect r = area.toAlignedRect();
+    const qint64 bytes = qint64(r.width()) * r.height() * 4;
+    if (r.isEmpty() || r.width() > MaxSide || r.height() > MaxSide || bytes > MaxBytes || bytes > budget)
+        return QImage();
+    QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(0);
+    {
+        QPainter p(&image);
+        p.setRenderHints(painter->renderHints());
+        p.setTransform(toDevice * QTransform::fromTranslate(-r.left(), -r.top()));
+        draw(&p);
+    }
+    *where = r;
+    return image;
+}
+
+bool InkPicture::lay(QPainter *painter, const QPixmap &pixmap, const QPoint &at)
+{
+    qreal ratio = 1;
+    QPointF shift;
+    if (!deviceStep(painter, &ratio, &shift) || pixmap.devicePixelRatio() != ratio)
+        return false;
+    const QTransform world = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawPixmap((QPointF(at) - shift) / ratio, pixmap);
+    painter->setWorldTransform(world);
+    return true;
+}
+
+bool InkPicture::drawOnce(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw)
+{
+    qreal ratio = 1;
+    QPointF shift;
+    if (!deviceStep(painter, &ratio, &shift))
+        return false;
+    QRect r;
+    QImage image = render(painter, bounds, draw, MaxBytes, &r);
+    if (image.isNull())
+        return false;
+    image.setDevicePixelRatio(ratio);
+    return lay(painter, QPixmap::fromImage(std::move(image)), r.topLeft());
+}
+
+bool InkPicture::make(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw)
+{
+    drop();
+    qreal ratio = 1;
+    QPointF shift;
+    if (!deviceStep(painter, &ratio, &shift))
+        return false;
+    // A picture that would crowd out a large part of the cache is not made:
+    // it would be dropped soon and made again at every paint.
+    QRect r;
+    QImage image = render(painter, bounds, draw, qint64(QPixmapCache::cacheLimit()) * 1024 / 4, &r);
+    if (image.isNull())
+        return false;
+    image.setDevicePixelRatio(ratio);
+    m_key = QPixmapCache::insert(QPixmap::fromImage(std::move(image)));
+    if (!m_key.isValid())
+        return false;
+    const QTransform toDevice = painter->deviceTransform();
+    m_m11 = toDevice.m11();
+    m_m12 = toDevice.m12();
+    m_m21 = toDevice.m21();
+    m_m22 = toDevice.m22();
+    m_offset = QPointF(r.topLeft()) - toDevice.map(QPointF(0, 0));
+    m_size = r.size();
+    return true;
+}
+
+bool InkPicture::draw(QPainter *painter) const
+{
+    if (!m_key.isValid())
+        return false;
+    const QTransform toDevice = painter->deviceTransform();
+    if (toDevice.m11() != m_m11 || toDevice.m12() != m_m12 || toDevice.m21() != m_m21 || toDevice.m22() != m_m22
+        || toDevice.type() == QTransform::TxProject)
+        return false;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(m_key, &pixmap))
+        return false;
+    // Whole device pixels, as the picture was made; the picture moves with
+    // the stroke as long as its scale and turn stay.
+    const QPointF corner = toDevice.map(QPointF(0, 0)) + m_offset;
+    return lay(painter, pixmap, QPoint(qRound(corner.x()), qRound(corner.y())));
+}
+
+bool InkPicture::fits(QPainter *painter) const
+{
+    const QTransform toDevice = painter->deviceTransform();
+    return toDevice.m11() == m_m11 && toDevice.m12() == m_m12 && toDevice.m21() == m_m21 && toDevice.m22() == m_m22;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core_global.h"
+
+#include <QPixmapCache>
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
+// The picture a View shows a finished stroke from: the stroke drawn once,
+// at full strength, one picture pixel per device pixel, for one scale and
+// turn of the stroke on the device. Repainting the stroke is then one
+// picture laid down however long the stroke is. The pixels live in
+// QPixmapCache, which drops the least recently used pictures when it is
+// full; the stroke keeps only the key and draws its ink again (making a new
+// picture) when its picture is gone.
+class CORE_EXPORT InkPicture
+{
+public:
+    // Pictures beyond these limits are not made; the stroke stays vector.
+    static constexpr int MaxSide = 8192;
+    static constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
+
+    InkPicture() = default;
+    InkPicture(const InkPicture &) = delete;
+    InkPicture &operator=(const InkPicture &) = delete;
+    ~InkPicture();
+
+    // Draws bounds (item coordinates) as draw paints them through a
+    // painter set up like painter (its transform, without its clip or
+    // opacity) into a new picture. False, with no picture, when the
+    // painter's transform cannot be undone or the picture would be too
+    // large or could not be made.
+    bool make(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw);
+    // Draws bounds as make() does into a picture that is laid down through
+    // painter at once and not kept: ink drawn in overlapping passes then
+    // takes the painter's opacity once, as a kept picture does. False when
+    // no picture could be made (nothing is drawn).
+    static bool drawOnce(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw);
+    // Lays the picture down through painter, under its clip and opacity;
+    // false (nothing drawn) when there is none, QPixmapCache dropped it,
+    // or painter's transform scales or turns the stroke otherwise than the
+    // picture was made for.
+    bool draw(QPainter *painter) const;
+    // Whether painter's transform scales and turns the stroke as it did
+    // when the picture was made.
+    bool fits(QPainter *painter) const;
+    // Whether the picture is still in QPixmapCache.
+    bool isAlive() const;
+    void drop();
+
+    // The pixel size of the picture (null when there is none).
+    QSize size() const;
+
+private:
+    // The picture of bounds through painter's transform, its corner on the
+    // device in where; null when none can be made.
+    static QImage render(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw,
+                         qint64 budget, QRect *where);
+    // Lays pixmap with its corner on the device pixel at.
+    static bool lay(QPainter *painter, const QPixmap &pixmap, const QPoint &at);
+
+    QPixmapCache::Key m_key;
+    // The linear part of the item-to-device transform it was made for.
+    qreal m_m11 = 0, m_m12 = 0, m_m21 = 0, m_m22 = 0;
+    // Its corner minus where the item's origin lies on the device.
+    QPointF m_offset;
+    QSize m_size;
+};
