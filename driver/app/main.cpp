@@ -1,5 +1,6 @@
 #include "settings/config.h"
 #include "app/graphicalsession.h"
+#include "app/logthrottle.h"
 #include "app/mainwidget.h"
 #include "platform/paths.h"
 #include "platform/terminationsignals.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -17,6 +19,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", GraphicalSession::missingMessage());
         return 1;
     }
+    // A peer or a frame that repeats itself must not fill the log; what is
+    // still counted is said when the program ends.
+    LogThrottle::install();
+    const auto throttleEnd = qScopeGuard(&LogThrottle::uninstall);
+
     GraphicalSession::prepareScaling();
     GraphicalSession::guardStart();
     QApplication app(argc, argv);
