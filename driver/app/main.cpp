@@ -3,6 +3,7 @@
 #include "app/logthrottle.h"
 #include "app/mainwidget.h"
 #include "platform/paths.h"
+#include "platform/runninguser.h"
 #include "platform/terminationsignals.h"
 
 #include <QApplication>
@@ -49,6 +50,10 @@ int main(int argc, char *argv[])
         // starting.
         qCritical("Critical: Cannot create the instance lock in %s", qPrintable(lockDir));
     }
+    // Root works, but owns every file it writes and needs no udev rules, so
+    // a later start as the user may find its own files out of reach.
+    if (RunningUser::isRoot())
+        qCritical("%s", RunningUser::rootWarning());
 
     // The program lives in the tray; closing a dialog or the calibration
     // screen must not end it.

@@ -1,5 +1,7 @@
 // The tacvane program itself, started as a process: how it ends when the
 // desktop ends it, and how it refuses to start without a display.
+#include "platform/runninguser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +28,7 @@ private slots:
     void terminationWritesSettings();
     void noDisplayEndsWithPlainMessage_data();
     void noDisplayEndsWithPlainMessage();
+    void rootIsToldOnce();
 };
 
 void TestProgram::terminationWritesSettings_data()
@@ -113,6 +116,34 @@ void TestProgram::noDisplayEndsWithPlainMessage()
     // Nothing was started: no settings folder, no lock.
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral(".quorinboard"))));
     QVERIFY(QDir(runtime.path()).isEmpty());
+}
+
+void TestProgram::rootIsToldOnce()
+{
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QVERIFY(home.isValid() && runtime.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("SUDO_UID"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QB_TACVANE_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted());
+    // Under root without a known login user the lock stays where it is.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("tacvane.lock")))
+                                 || QDir(runtime.path()).entryList(QStringList(QStringLiteral("login-*")),
+                                                                   QDir::Dirs).size() == 1,
+                             20000);
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    // Said once as root (tests may run as root), never otherwise; either
+    // way the program ran.
+    QCOMPARE(errors.count(QLatin1String(RunningUser::rootWarning())), RunningUser::isRoot() ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

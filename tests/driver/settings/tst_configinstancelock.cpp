@@ -1,5 +1,7 @@
 // The program guards against a second instance per user with a lock file in
 // the runtime folder; this runs the real program twice.
+#include "platform/runninguser.h"
+
 #include <QtTest>
 
 class TestConfigInstanceLock : public QObject
@@ -8,6 +10,7 @@ class TestConfigInstanceLock : public QObject
 private slots:
     void cleanup();
     void secondInstanceLeavesQuietly();
+    void rootLocksPerLoginUser();
 
 private:
     QProcess *start(const QProcessEnvironment &env);
@@ -69,6 +72,51 @@ void TestConfigInstanceLock::secondInstanceLeavesQuietly()
     QVERIFY(third->waitForStarted(10000));
     QVERIFY(!third->waitForFinished(500));
     QCOMPARE(third->state(), QProcess::Running);
+}
+
+void TestConfigInstanceLock::rootLocksPerLoginUser()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../driver/tacvane");
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the tacvane program is not built next to the tests");
+    if (!RunningUser::isRoot())
+        QSKIP("needs root");
+    QFile loginUid(QStringLiteral("/proc/self/loginuid"));
+    if (loginUid.open(QIODevice::ReadOnly) && loginUid.readAll().trimmed() != "4294967295")
+        QSKIP("this session has a login user; the test names users through sudo's variable");
+
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QVERIFY(home.isValid() && runtime.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto asUser = [&env](const char *uid) {
+        QProcessEnvironment e = env;
+        e.insert(QStringLiteral("SUDO_UID"), QString::fromLatin1(uid));
+        return e;
+    };
+
+    // Ann became root and started it.
+    QProcess *ann = start(asUser("1000"));
+    QVERIFY(ann->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("login-1000/tacvane.lock"))),
+                             10000);
+    QVERIFY(!QFileInfo::exists(runtime.filePath(QStringLiteral("tacvane.lock"))));
+    // Her second start leaves quietly.
+    QProcess *again = start(asUser("1000"));
+    QVERIFY(again->waitForFinished(10000));
+    QCOMPARE(again->exitCode(), 0);
+    // Bob, root as well, is not held back by her lock, and serves his own
+    // sockets.
+    QProcess *bob = start(asUser("1001"));
+    QVERIFY(bob->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("login-1001/tacvane.lock"))),
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("login-1001/tacvane"))), 10000);
+    QCOMPARE(bob->state(), QProcess::Running);
+    QCOMPARE(ann->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestConfigInstanceLock)
