@@ -1,5 +1,6 @@
 #include "device/driver.h"
 
+#include "platform/eventhandoff.h"
 #include "settings/config.h"
 #include "device/devicecommand.h"
 #include "device/deviceinfo.h"
@@ -76,7 +77,7 @@ bool Driver::closeDevice()
 void Driver::post(int type)
 {
     if (QObject *target = parent())
-        QCoreApplication::postEvent(target, new QEvent(QEvent::Type(type)));
+        EventHandoff::post(target, new QEvent(QEvent::Type(type)));
 }
 
 bool Driver::openDevice()
