@@ -34,24 +34,6 @@ void throttledHandler(QtMsgType type, const QMessageLogContext &context, const Q
         next(type, context, line);
 }
 
-// Critical outranks the others in a line that speaks for several.
-QtMsgType graver(QtMsgType a, QtMsgType b)
-{
-    const auto rank = [](QtMsgType t) {
-        switch (t) {
-        case QtCriticalMsg:
-            return 3;
-        case QtWarningMsg:
-            return 2;
-        case QtInfoMsg:
-            return 1;
-        default:
-            return 0;
-        }
-    };
-    return rank(a) >= rank(b) ? a : b;
-}
-
 } // namespace
 
 LogThrottle::LogThrottle(Sink sink)
@@ -79,7 +61,7 @@ void LogThrottle::log(QtMsgType type, const QMessageLogContext &context, const Q
         m_shownThisSecond = 0;
     }
     if (m_shownThisSecond >= MaxLinesPerSecond) {
-        m_leftOutType = m_leftOut == 0 ? type : graver(m_leftOutType, type);
+        m_leftOutCritical = m_leftOutCritical || type == QtCriticalMsg;
         ++m_leftOut;
         return;
     }
@@ -134,11 +116,14 @@ void LogThrottle::sayLeftOut()
 {
     if (m_leftOut == 0)
         return;
-    const char *prefix = m_leftOutType == QtCriticalMsg ? "Critical" : "Debug";
-    m_sink(m_leftOutType, QMessageLogContext(),
-           QStringLiteral("%1: %2 more log lines in one second were left out")
-               .arg(QLatin1String(prefix), QString::number(m_leftOut)));
+    // Critical when any of them was.
+    const QString text = QStringLiteral("%1 more log lines in one second were left out").arg(m_leftOut);
+    if (m_leftOutCritical)
+        m_sink(QtCriticalMsg, QMessageLogContext(), QStringLiteral("Critical: ") + text);
+    else
+        m_sink(QtDebugMsg, QMessageLogContext(), QStringLiteral("Debug: ") + text);
     m_leftOut = 0;
+    m_leftOutCritical = false;
 }
 
 void LogThrottle::install()

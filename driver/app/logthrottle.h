@@ -58,5 +58,5 @@ private:
     qint64 m_secondStart = -WindowMs;
     int m_shownThisSecond = 0;
     int m_leftOut = 0;
-    QtMsgType m_leftOutType = QtDebugMsg;
+    bool m_leftOutCritical = false;
 };

@@ -60,6 +60,9 @@ void TestRequestFlood::floodKeepsTheLogShort()
     AppPeer peer;
     QVERIFY(peer.connectBoth());
     QVERIFY(!peer.nextMessage().isEmpty());
+    // Serving requests: the flood below keeps this thread from the event
+    // loop that would start another pass.
+    QTRY_VERIFY(link.isConnected());
 
     // Ten seconds of a client sending on and off as fast as it can.
     const int seconds = 10;
