@@ -26,13 +26,14 @@ bool RunningUser::isRoot()
 
 qint64 RunningUser::loginUid()
 {
+    const qint64 uid = kernelLoginUid();
+    return uid != NoUser ? uid : parseUid(qgetenv("SUDO_UID"));
+}
+
+qint64 RunningUser::kernelLoginUid()
+{
     QFile f(QStringLiteral("/proc/self/loginuid"));
-    if (f.open(QIODevice::ReadOnly)) {
-        const qint64 uid = parseUid(f.read(32));
-        if (uid != NoUser)
-            return uid;
-    }
-    return parseUid(qgetenv("SUDO_UID"));
+    return f.open(QIODevice::ReadOnly) ? parseUid(f.read(32)) : NoUser;
 }
 
 QString RunningUser::runtimeFolder(const QString &base, uid_t effectiveUid, qint64 loginUid)

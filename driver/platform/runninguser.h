@@ -20,6 +20,8 @@ public:
     // in: the kernel's login uid, else the uid sudo names; NoUser when
     // neither is known (a service, a container).
     static qint64 loginUid();
+    // The kernel's login uid alone; NoUser when it is unset.
+    static qint64 kernelLoginUid();
 
     // The folder for the lock and the sockets below the runtime folder base:
     // base itself, except for root started by another login user, who gets

@@ -12,6 +12,17 @@
 
 namespace {
 
+// The program's environment with a private home and runtime folder, on
+// the offscreen platform.
+QProcessEnvironment privateEnvironment(const QTemporaryDir &home, const QTemporaryDir &runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -54,11 +65,7 @@ void TestProgram::terminationWritesSettings()
     }
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(privateEnvironment(home, runtime));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(QB_TACVANE_PROGRAM), QStringList());
     QVERIFY(program.waitForStarted());
@@ -93,9 +100,7 @@ void TestProgram::noDisplayEndsWithPlainMessage()
     QTemporaryDir home;
     QTemporaryDir runtime;
     QVERIFY(home.isValid() && runtime.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcessEnvironment env = privateEnvironment(home, runtime);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -124,10 +129,7 @@ void TestProgram::rootIsToldOnce()
     QTemporaryDir runtime;
     QVERIFY(home.isValid() && runtime.isValid());
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = privateEnvironment(home, runtime);
     env.remove(QStringLiteral("SUDO_UID"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QB_TACVANE_PROGRAM), QStringList());

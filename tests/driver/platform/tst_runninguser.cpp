@@ -50,8 +50,7 @@ void TestRunningUser::rootFolderIsMadePrivate()
 {
     if (!RunningUser::isRoot())
         QSKIP("needs root");
-    QFile loginUid(QStringLiteral("/proc/self/loginuid"));
-    if (loginUid.open(QIODevice::ReadOnly) && loginUid.readAll().trimmed() != "4294967295")
+    if (RunningUser::kernelLoginUid() != RunningUser::NoUser)
         QSKIP("this session has a login user; the test names one through sudo's variable");
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());

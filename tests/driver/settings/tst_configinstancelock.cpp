@@ -13,15 +13,33 @@ private slots:
     void rootLocksPerLoginUser();
 
 private:
+    // The program's environment: a private home and runtime folder, no
+    // display.
+    static QProcessEnvironment environment(const QTemporaryDir &home, const QTemporaryDir &runtime);
+    static QString program();
     QProcess *start(const QProcessEnvironment &env);
     QList<QProcess *> m_started;
 };
+
+QProcessEnvironment TestConfigInstanceLock::environment(const QTemporaryDir &home, const QTemporaryDir &runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+QString TestConfigInstanceLock::program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../driver/tacvane");
+}
 
 QProcess *TestConfigInstanceLock::start(const QProcessEnvironment &env)
 {
     auto *p = new QProcess(this);
     p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/../driver/tacvane"), QStringList());
+    p->start(program(), QStringList());
     m_started << p;
     return p;
 }
@@ -40,17 +58,13 @@ void TestConfigInstanceLock::cleanup()
 
 void TestConfigInstanceLock::secondInstanceLeavesQuietly()
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../driver/tacvane");
-    if (!QFileInfo(program).isExecutable())
+    if (!QFileInfo(program()).isExecutable())
         QSKIP("the tacvane program is not built next to the tests");
 
     QTemporaryDir home;
     QTemporaryDir runtime;
     QVERIFY(home.isValid() && runtime.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = environment(home, runtime);
     const QString lockFile = runtime.filePath(QStringLiteral("tacvane.lock"));
 
     QProcess *first = start(env);
@@ -76,22 +90,17 @@ void TestConfigInstanceLock::secondInstanceLeavesQuietly()
 
 void TestConfigInstanceLock::rootLocksPerLoginUser()
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../driver/tacvane");
-    if (!QFileInfo(program).isExecutable())
+    if (!QFileInfo(program()).isExecutable())
         QSKIP("the tacvane program is not built next to the tests");
     if (!RunningUser::isRoot())
         QSKIP("needs root");
-    QFile loginUid(QStringLiteral("/proc/self/loginuid"));
-    if (loginUid.open(QIODevice::ReadOnly) && loginUid.readAll().trimmed() != "4294967295")
+    if (RunningUser::kernelLoginUid() != RunningUser::NoUser)
         QSKIP("this session has a login user; the test names users through sudo's variable");
 
     QTemporaryDir home;
     QTemporaryDir runtime;
     QVERIFY(home.isValid() && runtime.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = environment(home, runtime);
     const auto asUser = [&env](const char *uid) {
         QProcessEnvironment e = env;
         e.insert(QStringLiteral("SUDO_UID"), QString::fromLatin1(uid));
