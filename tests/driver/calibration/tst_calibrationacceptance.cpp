@@ -66,17 +66,23 @@ private:
     bool m_valid = false;
 };
 
+// How far each touch of a run lands from its target.
+enum class Miss { Exactly, UpTo };
+
 // The 16 samples of a run in which every touch lands `pixels` screen
-// pixels from its target, in a random direction.
-QVector<QPointF> aimedSamples(const Config &c, const FrameView &frame, double pixels, QRandomGenerator &random)
+// pixels from its target (or a random distance up to that), in a random
+// direction.
+QVector<QPointF> aimedSamples(const Config &c, const FrameView &frame, double pixels, QRandomGenerator &random,
+                              Miss miss = Miss::Exactly)
 {
     QVector<QPointF> samples;
     for (int i = 0; i < 16; ++i) {
         const double angle = random.generateDouble() * 2 * M_PI;
+        const double distance = miss == Miss::UpTo ? random.generateDouble() * pixels : pixels;
         const QPointF target(c.locate16Points[i][0] * kMax, c.locate16Points[i][1] * kMax);
-        const QPointF miss(pixels * std::cos(angle) / kScreenWidth * kMax,
-                           pixels * std::sin(angle) / kScreenHeight * kMax);
-        samples << frame.device(target + miss);
+        const QPointF offset(distance * std::cos(angle) / kScreenWidth * kMax,
+                             distance * std::sin(angle) / kScreenHeight * kMax);
+        samples << frame.device(target + offset);
     }
     return samples;
 }
@@ -91,6 +97,8 @@ void withoutCellLines(QtMsgType type, const QMessageLogContext &context, const Q
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Miss)
 
 class TestCalibrationAcceptance : public QObject
 {
@@ -146,22 +154,27 @@ void TestCalibrationAcceptance::aimingErrorIsKept_data()
 {
     QTest::addColumn<FrameCorners>("frame");
     QTest::addColumn<double>("pixels");
-    for (const double pixels : {0.0, 6.0, 12.0, 18.0, 24.0, 30.0}) {
-        QTest::addRow("undistorted, %g px", pixels) << undistortedFrame() << pixels;
-        QTest::addRow("keystoned, %g px", pixels) << keystonedFrame() << pixels;
+    QTest::addColumn<Miss>("miss");
+    for (const double pixels : {0.0, 3.0, 6.0, 9.0, 12.0, 16.0, 20.0, 24.0, 27.0, 30.0}) {
+        QTest::addRow("undistorted, %g px", pixels) << undistortedFrame() << pixels << Miss::Exactly;
+        QTest::addRow("keystoned, %g px", pixels) << keystonedFrame() << pixels << Miss::Exactly;
     }
+    // Touches that miss by different amounts within one run.
+    QTest::newRow("undistorted, 0-30 px") << undistortedFrame() << 30.0 << Miss::UpTo;
+    QTest::newRow("keystoned, 0-30 px") << keystonedFrame() << 30.0 << Miss::UpTo;
 }
 
 void TestCalibrationAcceptance::aimingErrorIsKept()
 {
     QFETCH(FrameCorners, frame);
     QFETCH(double, pixels);
+    QFETCH(Miss, miss);
     const FrameView view(frame);
     QVERIFY(view.isValid());
     // Seeded per row: a failure names a run that can be replayed.
-    QRandomGenerator random(quint32(pixels * 1000) + quint32(frame.first().x() * 100));
+    QRandomGenerator random(quint32(pixels * 1000) + quint32(frame.first().x() * 100) + quint32(miss));
     for (int run = 0; run < 100; ++run) {
-        const QVector<QPointF> samples = aimedSamples(*m_config, view, pixels, random);
+        const QVector<QPointF> samples = aimedSamples(*m_config, view, pixels, random, miss);
         QVERIFY2(CalibrationGrid::computeComplexCalibration(*m_config, samples),
                  qPrintable(QStringLiteral("run %1 refused").arg(run)));
     }
