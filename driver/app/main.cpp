@@ -1,12 +1,15 @@
 #include "settings/config.h"
 #include "app/graphicalsession.h"
+#include "app/logthrottle.h"
 #include "app/mainwidget.h"
 #include "platform/paths.h"
+#include "platform/runninguser.h"
 #include "platform/terminationsignals.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -17,6 +20,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", GraphicalSession::missingMessage());
         return 1;
     }
+    // A peer or a frame that repeats itself must not fill the log; what is
+    // still counted is said when the program ends.
+    LogThrottle::install();
+    const auto throttleEnd = qScopeGuard(&LogThrottle::uninstall);
+
     GraphicalSession::prepareScaling();
     GraphicalSession::guardStart();
     QApplication app(argc, argv);
@@ -42,6 +50,10 @@ int main(int argc, char *argv[])
         // starting.
         qCritical("Critical: Cannot create the instance lock in %s", qPrintable(lockDir));
     }
+    // Root works, but owns every file it writes and needs no udev rules, so
+    // a later start as the user may find its own files out of reach.
+    if (RunningUser::isRoot())
+        qCritical("%s", RunningUser::rootWarning());
 
     // The program lives in the tray; closing a dialog or the calibration
     // screen must not end it.

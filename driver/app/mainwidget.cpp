@@ -155,7 +155,7 @@ void MainWidget::setUpOutputs()
     // Made now, while nothing is processed yet: the desktop opens a new
     // device node only after a moment, and the first click must not go
     // into a node nobody reads.
-    sink->open();
+    const bool mouseOutput = sink->open();
     m_processor->setInputSink(sink);
     ProcessControl *control = m_environment.processControl;
     if (!control) {
@@ -190,7 +190,7 @@ void MainWidget::setUpOutputs()
         break;
     }
     case TouchOutputKind::None:
-        TouchOutputSetup::setUnavailable(*g_config, m_mouseMode);
+        TouchOutputSetup::setUnavailable(*g_config, m_mouseMode, mouseOutput);
         break;
     }
 }

@@ -124,15 +124,20 @@ double denominator(const LocatorCoefficients &c, double x, double y)
 } // namespace
 
 bool Calibration::isWellConditioned(const QPointF device[4], const QPointF target[4],
-                                    const LocatorCoefficients &solved)
+                                    const LocatorCoefficients &solved, const QVector<QPointF> &mapped)
 {
     const int targetTurn = convexTurn(target);
     if (targetTurn == 0 || convexTurn(device) != targetTurn)
         return false;
+    // With its last coefficient fixed at 1 the denominator is 1 at the
+    // device origin, so a set that maps an area far from the origin may have
+    // it negative all over that area: the same map. What matters is that it
+    // keeps one sign: where it passes zero the map tears apart.
+    const double sign = denominator(solved, device[0].x(), device[0].y()) < 0 ? -1.0 : 1.0;
     double lowest = std::numeric_limits<double>::max();
     double highest = 0;
     for (int k = 0; k < 4; ++k) {
-        const double den = denominator(solved, device[k].x(), device[k].y());
+        const double den = sign * denominator(solved, device[k].x(), device[k].y());
         if (!(den > 0))
             return false;
         lowest = std::min(lowest, den);
@@ -140,20 +145,36 @@ bool Calibration::isWellConditioned(const QPointF device[4], const QPointF targe
     }
     if (highest > MaxPerspective * lowest)
         return false;
+    for (const QPointF &p : mapped) {
+        if (!(sign * denominator(solved, p.x(), p.y()) > 0))
+            return false;
+    }
+    // The coefficients are kept in single precision; a set that no longer
+    // takes its own samples onto their targets is of no use.
+    for (int k = 0; k < 4; ++k) {
+        double x = device[k].x(), y = device[k].y();
+        project(solved.v, x, y);
+        if (!(std::fabs(x - target[k].x()) <= MaxTargetMiss && std::fabs(y - target[k].y()) <= MaxTargetMiss))
+            return false;
+    }
     const double lx = g_deviceInfo.logicalMaxX;
     const double ly = g_deviceInfo.logicalMaxY;
     if (lx > 0 && ly > 0) {
-        const double corners[4][2] = {{0, 0}, {lx, 0}, {lx, ly}, {0, ly}};
-        for (const auto &c : corners) {
-            if (!(denominator(solved, c[0], c[1]) > 0))
-                return false;
-        }
         const double deviceShare = area(device) / (lx * ly);
         const double targetShare = area(target) / (kCalibratedMax * kCalibratedMax);
         if (deviceShare * MinAreaShare < targetShare)
             return false;
     }
     return true;
+}
+
+QVector<QPointF> Calibration::frameCorners()
+{
+    const double lx = g_deviceInfo.logicalMaxX;
+    const double ly = g_deviceInfo.logicalMaxY;
+    if (!(lx > 0 && ly > 0))
+        return {};
+    return {QPointF(0, 0), QPointF(lx, 0), QPointF(lx, ly), QPointF(0, ly)};
 }
 
 void Calibration::screenTargets(int screenWidth, int screenHeight, QPointF target[4])
@@ -216,7 +237,7 @@ bool Calibration::computeScreenCalibration(Config &config, const QVector<QPointF
         qCritical("Critical: Screen calibration has no solution, calibration kept");
         return false;
     }
-    if (!isWellConditioned(device, target, solved)) {
+    if (!isWellConditioned(device, target, solved, frameCorners())) {
         qCritical("Critical: Screen calibration is out of shape, calibration kept");
         return false;
     }

@@ -35,14 +35,23 @@ public:
     // one spot, give a map that throws the frame far off the screen. The
     // four device points (in target order) must form a convex quadrilateral
     // turning the same way as the targets; the projective denominator must
-    // stay positive and within MaxPerspective between those points, and
-    // positive over the whole frame; and when the frame's size is known
-    // (g_deviceInfo), the points must cover at least 1/MinAreaShare of the
-    // share of the frame that the targets cover of the screen.
+    // keep one sign and stay within MaxPerspective between those points,
+    // and keep that sign at every point of `mapped`, the corners of the
+    // device area the set will map (the denominator is linear, so keeping
+    // its sign at the corners of a convex area keeps it all over); the
+    // single-precision set must take each point within MaxTargetMiss of its
+    // target; and when the frame's size is known (g_deviceInfo), the points
+    // must cover at least 1/MinAreaShare of the share of the frame that the
+    // targets cover of the screen.
     static constexpr double MaxPerspective = 4.0;
+    static constexpr double MaxTargetMiss = 16.0;
     static constexpr double MinAreaShare = 64.0;
     static bool isWellConditioned(const QPointF device[4], const QPointF target[4],
-                                  const LocatorCoefficients &solved);
+                                  const LocatorCoefficients &solved, const QVector<QPointF> &mapped);
+
+    // The corners of the whole frame, which a 4-point set maps; none while
+    // the frame's size is unknown (g_deviceInfo).
+    static QVector<QPointF> frameCorners();
 
     // The four calibrated targets 100 pixels in from each screen corner.
     static void screenTargets(int screenWidth, int screenHeight, QPointF target[4]);

@@ -86,6 +86,16 @@ bool cellIsFinite(const LocatorCell &cell)
 
 } // namespace
 
+QVector<QPointF> CalibrationGrid::cellArea(const QPointF device[4])
+{
+    QVector<QPointF> area;
+    area.reserve(4);
+    const QPointF centre = (device[0] + device[1] + device[2] + device[3]) / 4.0;
+    for (int i = 0; i < 4; ++i)
+        area.append(centre + (device[i] - centre) * (1.0 + 2.0 * CellMargin));
+    return area;
+}
+
 std::shared_ptr<const CellGeometry> CalibrationGrid::build(const LocatorCell *const *cells, int n)
 {
     if (n < 9)
@@ -265,7 +275,7 @@ bool CalibrationGrid::computeComplexCalibration(Config &config, const QVector<QP
             qCritical("Critical: Calibration cell %d has no solution, calibration kept", k);
             return false;
         }
-        if (!Calibration::isWellConditioned(device, target, solved)) {
+        if (!Calibration::isWellConditioned(device, target, solved, cellArea(device))) {
             qCritical("Critical: Calibration cell %d is out of shape, calibration kept", k);
             return false;
         }

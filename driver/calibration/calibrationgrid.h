@@ -37,6 +37,18 @@ public:
     // bottom-right, bottom-left.
     static const int kCellTargets[9][4];
 
+    // How far beyond its quadrilateral a cell's map is judged, as a share
+    // of the cell's size on each side. The blend bands reach into the
+    // neighbours, an aiming error moves the lines between cells, and the
+    // outer cells map the rim out to the screen's edge, which the default
+    // targets leave at a quarter of a cell or less.
+    static constexpr double CellMargin = 0.5;
+    // The corners of the device area a cell maps, from its device corners
+    // (TL, TR, BR, BL): its quadrilateral grown by CellMargin on every side.
+    // Never the far side of the frame: a cell stretched that far would be
+    // judged where it is never used.
+    static QVector<QPointF> cellArea(const QPointF device[4]);
+
     // The geometry of the first nine cells; null when there are fewer, or
     // when a line or band is not finite or a band is not positive.
     static std::shared_ptr<const CellGeometry> build(const LocatorCell *const *cells, int n);

@@ -1,5 +1,6 @@
 #include "calibration/calibrationsampler.h"
 
+#include "platform/eventhandoff.h"
 #include "settings/config.h"
 #include "platform/clock.h"
 #include "calibration/samplingcompleteevent.h"
@@ -128,7 +129,7 @@ bool CalibrationSampler::windowOpen() const
 void CalibrationSampler::postProgress()
 {
     if (m_receiver)
-        QCoreApplication::postEvent(m_receiver, new QEvent(QEvent::Type(ProgressEvent)));
+        EventHandoff::post(m_receiver, new QEvent(QEvent::Type(ProgressEvent)));
 }
 
 void CalibrationSampler::postComplete(const QPointF &point)
@@ -137,5 +138,5 @@ void CalibrationSampler::postComplete(const QPointF &point)
         return;
     auto *event = new SamplingCompleteEvent;
     event->setPoint(point);
-    QCoreApplication::postEvent(m_receiver, event);
+    EventHandoff::post(m_receiver, event);
 }

@@ -1,5 +1,6 @@
 #include "device/driver.h"
 
+#include "platform/eventhandoff.h"
 #include "settings/config.h"
 #include "device/devicecommand.h"
 #include "device/deviceinfo.h"
@@ -76,28 +77,37 @@ bool Driver::closeDevice()
 void Driver::post(int type)
 {
     if (QObject *target = parent())
-        QCoreApplication::postEvent(target, new QEvent(QEvent::Type(type)));
+        EventHandoff::post(target, new QEvent(QEvent::Type(type)));
 }
 
 bool Driver::openDevice()
+{
+    return tryOpen() == Opened;
+}
+
+Driver::OpenResult Driver::tryOpen()
 {
     if (g_config) {
         const QByteArray key = g_config->reportKey();
         if (key.size() == Port::ReportKeyLength)
             m_port->setReportKey(key);
     }
-    bool ok = m_port->open();
-    if (ok) {
-        qDebug("open device success!");
-        ok = m_port->queryDeviceInfo() && m_port->initDevice();
-    }
-    if (!ok) {
-        m_port->closeDevice();
+    if (!m_port->open()) {
         post(DeviceLostEvent);
-        return false;
+        return Failed;
+    }
+    qDebug("open device success!");
+    if (!m_port->queryDeviceInfo() || !m_port->initDevice()) {
+        m_port->closeDevice();
+        // A stop cut the start-up short: the frame is there and nothing was
+        // lost; the next start opens it afresh.
+        if (m_port->isInterrupted())
+            return Stopped;
+        post(DeviceLostEvent);
+        return Failed;
     }
     post(DeviceOpenedEvent);
-    return true;
+    return Opened;
 }
 
 void Driver::run()
@@ -108,9 +118,11 @@ void Driver::run()
         // Said when the search starts, not at each retry of an absence.
         if (!m_lastOpenFailed.load())
             qDebug("Debug: Prepare open device");
-        const bool failed = !openDevice();
-        m_lastOpenFailed.store(failed);
-        if (failed)
+        const OpenResult result = tryOpen();
+        m_lastOpenFailed.store(result == Failed);
+        if (result == Stopped)
+            qDebug("Debug: Driver has been stopped");
+        if (result != Opened)
             return;
     }
 

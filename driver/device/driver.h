@@ -44,6 +44,9 @@ public:
     bool isReading() const { return m_running.load(); }
 
     bool closeDevice();
+    // Opens, queries and initialises the frame; posts DeviceOpenedEvent, or
+    // DeviceLostEvent when the frame is away or does not answer. A stop
+    // during it closes the device again and posts nothing.
     bool openDevice();
     // Interprets one unscrambled payload; bytes beyond length read as zero.
     void parsePacket(const quint8 *payload, int length);
@@ -72,6 +75,12 @@ protected:
     void run() override;
 
 private:
+    enum OpenResult {
+        Opened,
+        Failed,
+        Stopped,
+    };
+    OpenResult tryOpen();
     void post(int type);
     bool stopReading();
     bool runCommand(const std::function<bool()> &exchange, bool reinitialise);

@@ -1,5 +1,6 @@
 #include "link/connect2app.h"
 
+#include "platform/eventhandoff.h"
 #include "link/appmessage.h"
 #include "settings/config.h"
 #include "link/connectthread.h"
@@ -51,7 +52,7 @@ bool Connect2App::mouseMode() const
 void Connect2App::postEvent(int type)
 {
     if (QObject *receiver = m_eventReceiver.load())
-        QCoreApplication::postEvent(receiver, new QEvent(QEvent::Type(type)));
+        EventHandoff::post(receiver, new QEvent(QEvent::Type(type)));
 }
 
 void Connect2App::requestSwitch(bool on)

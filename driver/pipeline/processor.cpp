@@ -1,5 +1,6 @@
 #include "pipeline/processor.h"
 
+#include "platform/eventhandoff.h"
 #include "link/appmessagebuilder.h"
 #include "calibration/calibration.h"
 #include "settings/config.h"
@@ -156,7 +157,7 @@ void Processor::sleepMs(int ms)
 void Processor::post(int type)
 {
     if (QObject *target = parent())
-        QCoreApplication::postEvent(target, new QEvent(QEvent::Type(type)));
+        EventHandoff::post(target, new QEvent(QEvent::Type(type)));
 }
 
 bool Processor::linkConnected() const

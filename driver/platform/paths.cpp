@@ -1,11 +1,18 @@
 #include "platform/paths.h"
 
+#include "platform/runninguser.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QMutex overrideLock;
@@ -35,7 +42,22 @@ QString Paths::appDir()
 QString Paths::runtimeDir()
 {
     const QString o = overridden(runtimeOverride);
-    return o.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : o;
+    if (!o.isEmpty())
+        return o;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = RunningUser::runtimeFolder(base, ::geteuid(), RunningUser::loginUid());
+    if (folder == base)
+        return base;
+    // Root's folder for one login user: made private, and refused when
+    // something else already stands there.
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QString();
+    return folder;
 }
 
 QString Paths::settingsDir()

@@ -12,6 +12,8 @@ public:
     // The program's own folder.
     static QString appDir();
     // The user's runtime folder (XDG_RUNTIME_DIR): lock file and sockets.
+    // Run as root for a login user, a private folder in it for that user
+    // (RunningUser::runtimeFolder). Empty when there is none to use.
     static QString runtimeDir();
 
     // home() + "/.quorinboard": every file the driver writes goes here.

@@ -6,6 +6,9 @@
 // QThread::wait() has returned. The wait already does so, but inside Qt,
 // where the thread sanitizer cannot see it; this release/acquire pair it can,
 // so the owner may free or reuse what the thread touched without a report.
+// Qt still reads the thread object after run() returns (its meta-object,
+// to queue finished() to receivers in other threads), so the release is
+// made once more when Qt ends the thread, after that read.
 class RunFence
 {
 public:
@@ -14,7 +17,7 @@ public:
     {
     public:
         explicit Scope(RunFence &fence) : m_fence(fence) {}
-        ~Scope() { m_fence.m_runs.fetch_add(1, std::memory_order_release); }
+        ~Scope();
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;
 

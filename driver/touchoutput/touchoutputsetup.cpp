@@ -40,8 +40,9 @@ bool TouchOutputSetup::openDigitizer(VirtualDriverCommunicator *digitizer, Confi
     return ok;
 }
 
-void TouchOutputSetup::setUnavailable(Config &config, std::atomic<bool> &mouseMode)
+void TouchOutputSetup::setUnavailable(Config &config, std::atomic<bool> &mouseMode, bool mouseOutput)
 {
-    qDebug("Debug: No touch output on this system, working as a mouse");
+    if (mouseOutput)
+        qDebug("Debug: No touch output on this system, working as a mouse");
     apply(false, config, mouseMode);
 }

@@ -24,8 +24,10 @@ public:
     static bool openDigitizer(VirtualDriverCommunicator *digitizer, Config &config,
                               std::atomic<bool> &mouseMode);
 
-    // The machine has no touch output.
-    static void setUnavailable(Config &config, std::atomic<bool> &mouseMode);
+    // The machine has no touch output. mouseOutput: whether the mouse
+    // output is there to work as a mouse (when it is not, whoever found
+    // that has said so).
+    static void setUnavailable(Config &config, std::atomic<bool> &mouseMode, bool mouseOutput = true);
 
 private:
     static void apply(bool available, Config &config, std::atomic<bool> &mouseMode);

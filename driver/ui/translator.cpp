@@ -21,6 +21,13 @@ Translator::~Translator() = default;
 void Translator::loadLocale(const QString &locale)
 {
     const QString name = locale.isEmpty() ? QLocale::system().name() : locale;
+    if (needsNoCatalogue(name)) {
+        // The texts are written in English: nothing to look for, and what
+        // another language loaded before goes.
+        clearCatalog(m_qt);
+        clearCatalog(m_program);
+        return;
+    }
     const QString folder = translationsDir();
     // Qt's catalogues are packaged with Qt on Linux rather than beside the
     // program; look there when the program's folder has none.
@@ -42,6 +49,20 @@ bool Translator::loadCatalog(QTranslator &translator, const QString &baseName,
         qDebug("Translator::loadCatalog: can't load %s from %s",
                fileName.toUtf8().constData(), folder.toUtf8().constData());
     return loaded;
+}
+
+bool Translator::needsNoCatalogue(const QString &locale)
+{
+    // "C.UTF-8" and "en_GB.UTF-8@euro" name the same as "C" and "en_GB".
+    const QString name = locale.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    return name == QLatin1String("C") || name == QLatin1String("POSIX") || name == QLatin1String("en")
+           || name.startsWith(QLatin1String("en_"));
+}
+
+void Translator::clearCatalog(QTranslator &translator)
+{
+    // Loading discards what the translator held; no data loads nothing.
+    translator.load(static_cast<const uchar *>(nullptr), 0);
 }
 
 QString Translator::translationsDir()

@@ -16,8 +16,13 @@ public:
     Translator &operator=(const Translator &) = delete;
 
     // Loads both catalogues for `locale`, or for the system locale when it
-    // is empty.
+    // is empty. A locale that needs no catalogue empties both.
     void loadLocale(const QString &locale);
+
+    // The C locale and the English ones read the texts as written.
+    static bool needsNoCatalogue(const QString &locale);
+    // Empties a catalogue, so its texts are no longer translated.
+    static void clearCatalog(QTranslator &translator);
 
     // Loads base + "_" + locale from `folder`, letting Qt shorten the name at
     // its last underscore until a file loads.

@@ -36,8 +36,36 @@ bool UinputInputSink::open()
 {
     if (m_handoff.open())
         return true;
-    qCritical("Critical: Cannot create the uinput mouse: %s", std::strerror(errno));
+    // Said once here; the events that follow find it said.
+    m_failureLogged = false;
+    logUnavailable();
     return false;
+}
+
+QString UinputInputSink::unavailableMessage(int error)
+{
+    // What is missing, what follows, and what to do: the touch output uses
+    // /dev/uinput as well, so without it nothing reaches the desktop.
+    const QString follows = QStringLiteral("so tacvane gives no mouse and no touch output");
+    const QString rules = QStringLiteral("install the udev rules with the command in tacvane's README, then "
+                                         "start tacvane again");
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("Critical: /dev/uinput is missing, %1. Load the uinput module (sudo modprobe "
+                              "uinput), %2")
+            .arg(follows, rules);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Critical: No permission to open /dev/uinput, %1. To give the logged-in user "
+                              "access, %2")
+            .arg(follows, rules);
+    default:
+        return QStringLiteral("Critical: Cannot open /dev/uinput (%1), %2. Check that the uinput module is "
+                              "loaded, %3")
+            .arg(QString::fromLocal8Bit(std::strerror(error)), follows, rules);
+    }
 }
 
 double UinputInputSink::primaryPixel(qint32 absolute, int primaryExtent)
@@ -131,10 +159,7 @@ void UinputInputSink::logUnavailable()
 {
     // Logged once per failure streak: the emulation calls this per packet.
     if (!m_failureLogged) {
-        const int error = errno;
-        qCritical("Critical: Cannot create the uinput mouse: %s", std::strerror(error));
-        if (error == EACCES || error == EPERM)
-            qCritical("Critical: No permission to open /dev/uinput: the udev rules of tacvane are not installed");
+        qCritical("%s", qPrintable(unavailableMessage(errno)));
         m_failureLogged = true;
     }
 }

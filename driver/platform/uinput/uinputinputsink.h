@@ -6,6 +6,7 @@
 #include "platform/uinput/uinputtouchgeometry.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 
 #include <memory>
@@ -32,8 +33,12 @@ public:
     UinputInputSink &operator=(const UinputInputSink &) = delete;
 
     // Makes the device for the current layout. False with errno set when
-    // uinput cannot be used; the sink then tries again at each event.
+    // uinput cannot be used, which it says once (unavailableMessage); the
+    // sink then tries again at each event.
     bool open() override;
+    // The one line that says, for an errno of opening /dev/uinput, what is
+    // missing, that no mouse or touch output follows, and what to do.
+    static QString unavailableMessage(int error);
     // A new screen layout. Once open, a device with the new axis ranges is
     // made at once, for the writer to take.
     void setGeometry(const UinputTouchGeometry &geometry) { m_handoff.setGeometry(geometry); }

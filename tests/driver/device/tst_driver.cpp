@@ -65,7 +65,8 @@ private slots:
     void deviceVanishingMidRead();
     void stopThenStartDoesNotReopen();
     void stopDropsQueuedPackets();
-    void stopDuringOpenIsPrompt();
+    void stopDuringOpenIsAStop_data();
+    void stopDuringOpenIsAStop();
     void failedOpen_data();
     void failedOpen();
     void shortReportsAndLargeCounts();
@@ -253,22 +254,52 @@ void TestDriver::stopDropsQueuedPackets()
     QCOMPARE(r.queue.size(), 0);
 }
 
-void TestDriver::stopDuringOpenIsPrompt()
+void TestDriver::stopDuringOpenIsAStop_data()
 {
+    // The command whose reply never comes, and its head in the frame's log.
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("head");
+    QTest::newRow("during the information query") << 0x5D63 << "5d6301c1";
+    QTest::newRow("during the initialisation") << 0x5D65 << "5d6508ca";
+}
+
+void TestDriver::stopDuringOpenIsAStop()
+{
+    QFETCH(int, command);
+    QFETCH(QString, head);
     SimulatedFrameRig rig;
     FakeFramePort *port = rig.newPort();
-    port->setRealWaitMs(60000);   // the information reply never comes
+    port->setRealWaitMs(60000);   // the reply never comes, the read waits
     Driver driver(port, &rig);
-    rig.frame.dropReply(0x5D63);
+    rig.frame.dropReply(quint16(command));
+    CapturedLog log;
     driver.start();
-    QTRY_VERIFY(rig.frame.commandHeads().contains("5d6301c1"));
+    QTRY_VERIFY(rig.frame.commandHeads().contains(head));
     QElapsedTimer timer;
     timer.start();
     QVERIFY(driver.stop());
     QVERIFY(timer.elapsed() < Driver::StopWaitMs);
-    // The open did not complete: the device is closed again.
+    // The open did not complete: the device is closed again, and the stop
+    // was no loss of the frame.
     QVERIFY(!port->isOpen());
-    QVERIFY(!rig.frame.commandHeads().contains("5d6508ca"));
+    QCoreApplication::sendPostedEvents(&rig);
+    QCOMPARE(rig.events(), QList<int>());
+    QCOMPARE(log.count(QStringLiteral("Debug: Driver has been stopped")), 1);
+
+    // The frame was found, so an absence after it is a new one.
+    rig.frame.disconnect();
+    driver.start();
+    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceLostEvent});
+    QVERIFY(driver.wait(10000));
+    QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 2);
+
+    // Back again, it opens from the start.
+    rig.clearEvents();
+    rig.frame.clearHooks();
+    rig.frame.reconnect();
+    driver.start();
+    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QVERIFY(driver.stop());
 }
 
 void TestDriver::failedOpen_data()
@@ -363,9 +394,10 @@ void TestDriver::searchIsLoggedOncePerAbsence()
     // Found, lost again: a new absence is said once more.
     rig.frame.reconnect();
     driver.start();
-    QTRY_COMPARE(log.count(QStringLiteral("open device success!")), 1);
+    // Open whole before the stop, so the stop ends reading.
+    QTRY_VERIFY(rig.events().contains(Driver::DeviceOpenedEvent));
     QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 1);
-    driver.stop();
+    QVERIFY(driver.stop());
     QVERIFY(driver.wait(10000));
     driver.closeDevice();
     rig.frame.disconnect();

@@ -327,9 +327,9 @@ void TestMouseEmulation::scrollGesture()
     feed(packetOf({{1, 1000, 1011}, {1, 1050, 1011}}));   // 2 down: nothing
     feed(packetOf({{1, 1000, 1008}, {1, 1050, 1008}}));   // 3 up: backward
     feed({lifted(2), lifted(2)});
-    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x0800, 0, 0, 30),
-                                                                 RecordingInputSink::mouse(0x0800, 0, 0, 30),
-                                                                 RecordingInputSink::mouse(0x0800, 0, 0, -30)}));
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(Wheel, 0, 0, 30),
+                                                                 RecordingInputSink::mouse(Wheel, 0, 0, 30),
+                                                                 RecordingInputSink::mouse(Wheel, 0, 0, -30)}));
     QCOMPARE(m_processor->mouseState(), MouseStateIdle);
 }
 
@@ -369,8 +369,8 @@ void TestMouseEmulation::zoomGesture()
     feed(packetOf({{1, 1000, 1000}, {1, 1100, 1000}}));   // -23: out
     const auto ctrlDown = RecordingInputSink::key(0x11, 0x45, 1);
     const auto ctrlUp = RecordingInputSink::key(0x11, 0x45, 3);
-    const auto in = RecordingInputSink::mouse(0x0800, 0, 0, 30);
-    const auto out = RecordingInputSink::mouse(0x0800, 0, 0, -30);
+    const auto in = RecordingInputSink::mouse(Wheel, 0, 0, 30);
+    const auto out = RecordingInputSink::mouse(Wheel, 0, 0, -30);
     QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({ctrlDown, in, ctrlUp, ctrlDown, in, ctrlUp, ctrlDown,
                                                                  out, ctrlUp}));
 }
@@ -405,7 +405,7 @@ void TestMouseEmulation::keyAndWheelTuples()
                                                                  RecordingInputSink::key(0x27, 0x45, 3),
                                                                  RecordingInputSink::key(0x41, 0x45, 1),
                                                                  RecordingInputSink::key(0x41, 0x45, 3),
-                                                                 RecordingInputSink::mouse(0x0800, 0, 0, -30)}));
+                                                                 RecordingInputSink::mouse(Wheel, 0, 0, -30)}));
 }
 
 void TestMouseEmulation::absoluteCoordinatesClamped_data()

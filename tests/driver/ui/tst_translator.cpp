@@ -43,6 +43,8 @@ private slots:
     void failedLoadLeavesSourceTexts();
     void installsBothCataloguesWhileAlive();
     void qtCatalogueFallsBackToQtsFolder();
+    void englishNeedsNoCatalogue_data();
+    void englishNeedsNoCatalogue();
     void languagesTable();
 };
 
@@ -188,6 +190,51 @@ void TestTranslator::qtCatalogueFallsBackToQtsFolder()
     QVERIFY2(lines[1].endsWith(tail), qPrintable(lines[1]));
     QCOMPARE(lines[2], QStringLiteral("Translator::loadCatalog: successfully loaded tacvane_de from ")
                            + fixture.translationsDir());
+}
+
+void TestTranslator::englishNeedsNoCatalogue_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("needsNone");
+    QTest::newRow("C (LANG=C)") << QStringLiteral("C") << true;
+    QTest::newRow("C.UTF-8") << QStringLiteral("C.UTF-8") << true;
+    QTest::newRow("POSIX") << QStringLiteral("POSIX") << true;
+    QTest::newRow("en") << QStringLiteral("en") << true;
+    QTest::newRow("en_US") << QStringLiteral("en_US") << true;
+    QTest::newRow("en_GB.UTF-8@euro") << QStringLiteral("en_GB.UTF-8@euro") << true;
+    QTest::newRow("de") << QStringLiteral("de") << false;
+    QTest::newRow("zh_CN") << QStringLiteral("zh_CN") << false;
+    QTest::newRow("Cherokee is not C") << QStringLiteral("chr") << false;
+}
+
+void TestTranslator::englishNeedsNoCatalogue()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, needsNone);
+    QCOMPARE(Translator::needsNoCatalogue(locale), needsNone);
+    if (!needsNone)
+        return;
+
+    Fixture fixture;
+    const QString dir = fixture.translationsDir();
+    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir, QStringLiteral("tacvane_de.qm")));
+    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_zh_CN.qm"), dir, QStringLiteral("qt_de.qm")));
+    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir,
+                                       QStringLiteral("tacvane_%1.qm").arg(locale)));
+    Translator translator;
+    translator.loadLocale(QStringLiteral("de"));
+    QCOMPARE(QCoreApplication::translate("MainWidget", "Quit"), QStringLiteral("\u9000\u51fa"));
+    QStringList lines;
+    {
+        LogCapture log;
+        translator.loadLocale(locale);
+        lines = log.lines();
+    }
+    // Nothing looked for, nothing said, and German is gone.
+    QCOMPARE(lines, QStringList());
+    QVERIFY(translator.qtCatalogue().isEmpty());
+    QVERIFY(translator.programCatalogue().isEmpty());
+    QCOMPARE(QCoreApplication::translate("MainWidget", "Quit"), QStringLiteral("Quit"));
 }
 
 void TestTranslator::languagesTable()

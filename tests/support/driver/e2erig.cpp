@@ -84,10 +84,12 @@ void E2eRig::start()
         ++m_portsMade;
         return port;
     };
-    environment.touchOutput = [this]() { return touchOutput; };
-    environment.digitizer = digitizer;
-    environment.inputSink = &mouse;
-    environment.touchInjector = &injector;
+    if (!machineOutputs) {
+        environment.touchOutput = [this]() { return touchOutput; };
+        environment.digitizer = digitizer;
+        environment.inputSink = &mouse;
+        environment.touchInjector = &injector;
+    }
     environment.processControl = &processes;
     environment.setUpProcessor = [this](Processor *processor) {
         m_outputsReadyBeforeProcessing = !processor->isRunning() && mouse.opens() == 1 && injector.initCount() > 0;

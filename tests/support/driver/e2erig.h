@@ -50,6 +50,9 @@ public:
     // The touch output the widget sets up; with Digitizer, the device.
     TouchOutputKind touchOutput = TouchOutputKind::Injection;
     DigitizerDevice *digitizer = nullptr;
+    // The machine's own outputs (uinput, chosen as the program chooses) in
+    // place of the recording mouse and injector.
+    bool machineOutputs = false;
     FakeProcessControl processes;
 
     MainWidget *widget() const { return m_widget.get(); }
