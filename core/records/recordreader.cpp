@@ -91,8 +91,8 @@ bool isBrushStyle(int style)
 }
 
 // The size a streamed picture (presence marker, then PNG) claims in its
-// header, without decoding it; a null picture has no size. False when the
-// header cannot be read as PNG.
+// header, without decoding it: invalid when the header is no PNG header; a
+// null picture has no size. False when not even the marker is there.
 bool streamedPictureSize(QDataStream &stream, bool &isNull, QSize &size)
 {
     QIODevice *device = stream.device();
