@@ -40,12 +40,17 @@ bool dataUrlPayload(const QUrl &url, QByteArray &payload)
     return true;
 }
 
-// A name as Qt's picture handler asks for it: ":/..." means Qt's resources.
-QUrl pictureUrl(const QString &name)
-{
-    return QUrl(name.startsWith(QLatin1String(":/")) ? QLatin1String("qrc") + name : name);
-}
 } // namespace
+
+QUrl TextItemDocument::pictureUrl(const QString &name)
+{
+    const QUrl url(name);
+    QString local = url.isLocalFile() ? url.toLocalFile()
+        : name.startsWith(QLatin1String("qrc:/")) ? name.mid(3) : name;
+    if (local.startsWith(QLatin1String(":/")))
+        local.prepend(QLatin1String("qrc"));
+    return QUrl(local);
+}
 
 TextItemDocument::TextItemDocument(QObject *parent)
     : QTextDocument(parent)

@@ -44,7 +44,11 @@ public:
     // of content read from a page are charged to that page's budget.
     void resolvePictures();
 
-    // Whether name was refused.
+    // The URL Qt's picture handler asks the document for when the text
+    // names a picture: a file URL by its path, Qt's resources (":/..." or
+    // "qrc:/...") as qrc: URLs, anything else as written.
+    static QUrl pictureUrl(const QString &name);
+    // Whether name (as asked for) was refused.
     bool isRefused(const QUrl &name) const { return m_refused.contains(name); }
     // Decoded pixels of the pictures resolved so far.
     qint64 picturePixels() const { return m_pixels; }

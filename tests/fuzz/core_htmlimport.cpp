@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QVector<QTextFormat> formats = doc->allFormats();
     for (const QTextFormat &format : formats) {
         if (format.isImageFormat() && namesOutside(format.toImageFormat().name(), outside))
-            check(doc->isRefused(QUrl(format.toImageFormat().name())));
+            check(doc->isRefused(TextItemDocument::pictureUrl(format.toImageFormat().name())));
     }
     // The copy a page load or paste makes shows the same.
     std::unique_ptr<CustomAbstractItem> copy(copyCustomItem(text));

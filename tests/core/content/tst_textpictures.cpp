@@ -139,15 +139,19 @@ void TestTextPictures::initTestCase()
 void TestTextPictures::pageTextShowsNoFileOfThisMachine_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::newRow("absolute path") << m_red;
-    QTest::newRow("file URL") << QUrl::fromLocalFile(m_red).toString();
-    QTest::newRow("relative path") << QStringLiteral("red.png");
-    QTest::newRow("a network address") << QStringLiteral("http://127.0.0.1:9/red.png");
+    // As Qt's picture handler asks the document for it.
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("absolute path") << m_red << m_red;
+    QTest::newRow("file URL") << QUrl::fromLocalFile(m_red).toString() << m_red;
+    QTest::newRow("relative path") << QStringLiteral("red.png") << QStringLiteral("red.png");
+    QTest::newRow("a network address") << QStringLiteral("http://127.0.0.1:9/red.png")
+                                       << QStringLiteral("http://127.0.0.1:9/red.png");
 }
 
 void TestTextPictures::pageTextShowsNoFileOfThisMachine()
 {
     QFETCH(QString, source);
+    QFETCH(QString, asked);
     const QString html = QStringLiteral("<p><img src=\"%1\"></p>").arg(source.toHtmlEscaped());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Text picture refused")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Text picture refused")));
@@ -155,7 +159,7 @@ void TestTextPictures::pageTextShowsNoFileOfThisMachine()
     QVERIFY(page);
     TextItemDocument *doc = documentOf(onlyText(*page));
     QVERIFY(doc);
-    QVERIFY(doc->isRefused(QUrl(source)));
+    QVERIFY(doc->isRefused(QUrl(asked)));
     QCOMPARE(doc->picturePixels(), qint64(0));
     // Drawn, the file still stays unread: no red anywhere.
     QCOMPARE(redPixels(*page), 0);
