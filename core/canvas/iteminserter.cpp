@@ -21,6 +21,7 @@
 #include "items/itemgeometry.h"
 #include "platform/corerandom.h"
 #include "platform/screeninfo.h"
+#include "records/picturelimits.h"
 #include "shapes/customchemistrycontaineritem.h"
 #include "shapes/customchemistryequipmentitem.h"
 #include "shapes/custominclineplaneitem.h"
@@ -174,7 +175,7 @@ QGraphicsItem *ItemInserter::insertPicture(const QString &file, const QPointF &p
         qCWarning(lcCanvasInsert) << "Picture not inserted, not a readable picture:" << file;
         return nullptr;
     }
-    if (qint64(size.width()) * size.height() > MaxPicturePixels) {
+    if (qint64(size.width()) * size.height() > PictureLimits::MaxPicturePixels) {
         qCWarning(lcCanvasInsert) << "Picture not inserted, too large:" << file << size;
         return nullptr;
     }

@@ -28,13 +28,11 @@ class WorkSpace;
 // becomes one AddItemCommand (when the page has an undo stack) and one
 // createItem report (when it records). Positions are scene coordinates
 // unless said otherwise. Pictures are never decoded before their header
-// size is known and within MaxPicturePixels; a file that is not the picture
-// its name promises inserts nothing and logs a warning.
+// size is known and within PictureLimits::MaxPicturePixels; a file that is
+// not the picture its name promises inserts nothing and logs a warning.
 class CORE_EXPORT ItemInserter
 {
 public:
-    // Largest picture, in pixels, that a file may give before it is decoded.
-    static constexpr qint64 MaxPicturePixels = 64LL * 1024 * 1024;
     // Offsets between the files of one drop, in both directions.
     static constexpr qreal DropStep = 20;
 

@@ -203,6 +203,7 @@ void PagePlayer::play(WorkSpace *page)
     // A new replay starts from nothing: the page the last one left goes.
     clearPage();
     sourcePage = page;
+    m_pictures = PictureBudget();
     stream.setDevice(&file);
     stream.setVersion(CoreStreamVersion);
     stream.resetStatus();
@@ -330,6 +331,7 @@ bool PagePlayer::readOp(qint32 &op)
 
 bool PagePlayer::replayStep()
 {
+    PictureBudget::Scope pictures(m_pictures);
     bool inBracket = false;
     forever {
         int op = 0;
@@ -457,7 +459,7 @@ bool PagePlayer::setBackgroundColor()
 {
     pendingOp = 0;
     QColor color;
-    if (!RecordReader::readQtValue(stream, color))
+    if (!RecordReader::readColor(stream, color))
         return false;
     if (m_playerPage)
         m_playerPage->setBackgroundColor(color);

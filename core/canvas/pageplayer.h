@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core_global.h"
+#include "records/picturebudget.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -29,6 +30,8 @@ class WorkSpace;
 // reader toolkit. An opcode that cannot start a record or a stream that is
 // no longer readable ends the replay (stop(), then finished()); a
 // non-finite point, transform, scale or rotation skips that one change.
+// All pictures of one replay share one PictureBudget, as a page load does:
+// a picture beyond it is a record that cannot be read.
 //
 // When a replay ends (its last record, stop() or a record that cannot be
 // read) the rebuilt page stays shown as it came out, until the next play()
@@ -173,4 +176,5 @@ private:
     QPointer<WorkSpace> sourcePage;
     State m_state = PlayerStateStopped;
     QMap<QUuid, CustomAbstractItem *> m_items;
+    PictureBudget m_pictures;
 };

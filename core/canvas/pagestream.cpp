@@ -6,8 +6,9 @@
 #include "items/customitemtype.h"
 #include "items/customabstractitem.h"
 #include "platform/coreplatform.h"
-#include "records/recordreader.h"
 #include "records/itemrecord.h"
+#include "records/picturebudget.h"
+#include "records/recordreader.h"
 
 #include <QDataStream>
 #include <QGraphicsRectItem>
@@ -15,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcPageStream, "core.canvas.pagestream", QtInfoMsg)
 
@@ -37,6 +39,15 @@ bool readPicture(QDataStream &stream, QImage &image)
     return false;
 }
 
+// A scene rect the page can take: finite, a size within MaxPageSide and
+// a corner within MaxPageSide of the origin.
+bool usablePageRect(const QRectF &r)
+{
+    constexpr double side = PageStream::MaxPageSide;
+    return isFinite(r) && r.width() >= 0 && r.height() >= 0 && r.width() <= side && r.height() <= side
+        && qAbs(r.x()) <= side && qAbs(r.y()) <= side;
+}
+
 struct Header
 {
     QUuid id;
@@ -56,7 +67,7 @@ bool readHeader(QDataStream &s, Header &h)
     if (!check(s))
         return false;
     s >> h.rect;
-    if (!check(s, isFinite(h.rect)))
+    if (!check(s, usablePageRect(h.rect)))
         return false;
     return readBrush(s, h.brush) && readPicture(s, h.texture) && readPicture(s, h.picture);
 }
@@ -81,11 +92,27 @@ void PageStream::savePage(WorkSpace &page, QDataStream &stream)
 
 bool PageStream::loadTemp(WorkSpace &page, QDataStream &stream)
 {
+    return load(page, stream) == LoadResult::Loaded;
+}
+
+PageStream::LoadResult PageStream::load(WorkSpace &page, QDataStream &stream)
+{
     warnOnVersion(stream, "loadTemp");
+    PictureBudget budget;
+    // Only reading is charged: the page's own copies of what was read are
+    // not new pictures.
+    std::optional<PictureBudget::Scope> pictures(std::in_place, budget);
+    const auto refused = [&budget] {
+        if (!budget.overdrawn())
+            return LoadResult::Unreadable;
+        qCWarning(lcPageStream) << "loadTemp: the pictures of the page would take more than" << budget.limit()
+                                << "pixels; the page is not loaded";
+        return LoadResult::OverPictureBudget;
+    };
     Header header;
     if (!readHeader(stream, header)) {
         qCWarning(lcPageStream) << "loadTemp: the page header does not read; status" << stream.status();
-        return false;
+        return refused();
     }
     // Items are read under a holder outside the page, so a stream that
     // fails half-way leaves nothing behind.
@@ -95,11 +122,23 @@ bool PageStream::loadTemp(WorkSpace &page, QDataStream &stream)
         if (stream.status() != QDataStream::Ok) {
             qCWarning(lcPageStream) << "loadTemp: item record" << holder->childItems().size() + 1
                                     << "does not read; the page is not loaded";
-            return false;
+            return refused();
         }
         // Records of the body-less types read as null and are skipped.
         Q_UNUSED(item);
     }
+    // The background picture is kept fitted to the page as well.
+    if (!header.picture.isNull()) {
+        const QSize fitted = header.picture.size().scaled(header.rect.size().toSize(), Qt::KeepAspectRatio);
+        if (!PictureBudget::charge(qint64(fitted.width()) * fitted.height(), QStringLiteral("the page background")))
+            return refused();
+    }
+    // A picture a record only names (a file, a picture inside a text) is
+    // left out when it does not fit, without failing its record; the page
+    // is refused all the same.
+    if (budget.overdrawn())
+        return refused();
+    pictures.reset();
 
     page.setId(header.id);
     page.setIndex(header.index);
@@ -146,5 +185,5 @@ bool PageStream::loadTemp(WorkSpace &page, QDataStream &stream)
     }
     if (!items.isEmpty() && page.recorder())
         page.recorder()->copyItems(items, true);
-    return true;
+    return LoadResult::Loaded;
 }

@@ -13,18 +13,32 @@ class WorkSpace;
 class CORE_EXPORT PageStream
 {
 public:
+    // How a load ended.
+    enum class LoadResult {
+        Loaded,
+        // A bad header field, an item type without a reader, a record that
+        // does not read or a picture above its limit.
+        Unreadable,
+        // The pictures of the page would take more than
+        // PictureLimits::MaxPagePixels together.
+        OverPictureBudget,
+    };
+
+    // Largest side and farthest corner of a page's scene rect: beyond any
+    // screen, and small enough for the page's whole-number area and a
+    // background picture fitted to the page.
+    static constexpr double MaxPageSide = 16384;
+
     // Writes the header only; the host then writes the item records.
     static void tempSave(WorkSpace &page, QDataStream &stream);
     // The header and the record of every shown page item, bottom first;
     // hidden (removed) items are left out.
     static void savePage(WorkSpace &page, QDataStream &stream);
     // Reads a header and the item records that follow into page. The stream
-    // is read whole before the page changes: a bad header field, an item
-    // type without a reader, a record that does not read or a picture larger
-    // than the cap leaves the page as it was and returns false (logged).
+    // is read whole before the page changes, with one PictureBudget for all
+    // its pictures (the background as fitted to the page included); any
+    // failure leaves the page as it was (logged).
+    static LoadResult load(WorkSpace &page, QDataStream &stream);
+    // load(), true when the page was loaded.
     static bool loadTemp(WorkSpace &page, QDataStream &stream);
-
-    // Largest texture or picture a page stream may hold, in pixels; checked
-    // from the picture's header before it is decoded.
-    static constexpr qint64 MaxImagePixels = 64LL * 1024 * 1024;
 };

@@ -65,7 +65,7 @@ QPixmap TableDrop::drawSelectToPixmap(WorkSpace *page, QGraphicsItem *item)
     const QRectF bounds = item->sceneBoundingRect();
     const QSize size = bounds.size().toSize();
     // A picture the size of a runaway item is refused, not attempted.
-    if (size.isEmpty() || qint64(size.width()) * size.height() > RecordReader::MaxImagePixels)
+    if (size.isEmpty() || qint64(size.width()) * size.height() > PictureLimits::MaxPicturePixels)
         return QPixmap();
     QPixmap picture(size);
     if (picture.isNull())

@@ -7,9 +7,11 @@
 #include "canvas/workspace.h"
 #include "commands/additemcommand.h"
 #include "content/customtextitem.h"
+#include "content/textitemdocument.h"
 #include "content/texttool.h"
 #include "platform/corelog.h"
 #include "platform/corerandom.h"
+#include "records/picturebudget.h"
 
 #include <QDebug>
 #include <QFile>
@@ -77,7 +79,13 @@ void TextInsertion::insertHTML(WorkSpace *page, const QString &path, const QStri
         delete text;
         return;
     }
-    text->setHtml(htmlWithFolder(file.readAll(), path));
+    // The page may show the pictures beside it, within one page's budget.
+    text->setPictureFolder(path);
+    {
+        PictureBudget budget;
+        PictureBudget::Scope pictures(budget);
+        text->setHtml(htmlWithFolder(file.readAll(), path));
+    }
     file.close();
     text->setZValue(0);
     text->installToolItem();
@@ -96,7 +104,7 @@ void TextInsertion::insertText(WorkSpace *page, const QTextDocument *document, c
     else {
         // The item owns its document; the caller's stays the caller's, so
         // neither can delete the other's.
-        text->setDocument(document->clone(text));
+        text->setDocument(TextItemDocument::copyOf(document, text));
     }
     text->setTextWidth(width);
     text->installToolItem();

@@ -32,8 +32,9 @@ QDataStream &readChartRecordFields(QDataStream &stream, ChartRecordFields &field
     stream >> fields.rect;
     if (!RecordReader::check(stream, RecordReader::isFinite(fields.rect)))
         return stream;
-    stream >> fields.enable3D >> fields.background >> fields.title;
-    if (!RecordReader::check(stream) || !readChartRows(stream, fields.rows))
+    stream >> fields.enable3D;
+    if (!RecordReader::check(stream) || !RecordReader::readColor(stream, fields.background)
+        || !RecordReader::readQtValue(stream, fields.title) || !readChartRows(stream, fields.rows))
         return stream;
     return readGraphicsEffectField(stream, fields.effect);
 }

@@ -112,7 +112,7 @@ bool readChartCreationFields(QDataStream &stream, CustomChartItem *chart)
     QList<ChartData> rows;
     stream >> enable3D;
     if (!RecordReader::check(stream) || !RecordReader::readQtValue(stream, title)
-        || !RecordReader::readRect(stream, rect) || !RecordReader::readQtValue(stream, background)
+        || !RecordReader::readRect(stream, rect) || !RecordReader::readColor(stream, background)
         || !readChartRows(stream, rows))
         return false;
     chart->setEnable3D(enable3D);

@@ -78,12 +78,14 @@ void loadImageFrames(const QString &file, QVector<QFrameInfo> &frames, const QSi
     if (!reader.device() || reader.device()->isSequential())
         return;
     frames.clear();
+    // All frames of the file count as one picture.
     qint64 pixels = 0;
-    while (reader.canRead() && frames.size() < CustomPixmapItem::MaxFrames) {
-        // The size is known before the frame is decoded.
+    while (reader.canRead() && frames.size() < PictureLimits::MaxFrames) {
+        // The size is known, and checked, before the frame is decoded.
         const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels) {
-            qWarning() << "Picture frame refused, too large:" << file << size;
+        if (!admitPicture(size, PictureLimits::MaxPicturePixels - pixels, file)) {
+            if (!frames.isEmpty())
+                qWarning() << "Picture file stops after" << frames.size() << "frames:" << file;
             break;
         }
         const QImage image = reader.read();
@@ -93,15 +95,11 @@ void loadImageFrames(const QString &file, QVector<QFrameInfo> &frames, const QSi
             break;
         }
         const int delay = reader.nextImageDelay();
-        pixels += qint64(image.width()) * image.height();
+        pixels += qint64(size.width()) * size.height();
         if (limit.isValid() && (image.width() > limit.width() || image.height() > limit.height()))
             frames.append(QFrameInfo(image.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation), delay));
         else
             frames.append(QFrameInfo(image, delay));
-        if (pixels > CustomPixmapItem::MaxFramePixels) {
-            qWarning() << "Picture file stops after" << frames.size() << "frames, too many pixels:" << file;
-            break;
-        }
     }
 }
 

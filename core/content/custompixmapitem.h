@@ -20,10 +20,6 @@ class CORE_EXPORT CustomPixmapItem : public CustomAbstractItem
     Q_OBJECT
 
 public:
-    // Most frames one file may give, and the fewest decoded pixels of all
-    // frames together that stop further reading.
-    static constexpr int MaxFrames = 2000;
-    static constexpr qint64 MaxFramePixels = 256LL * 1024 * 1024;
     // Frame delays below MinFrameDelay (0 and the unknown -1 included) show
     // for FallbackFrameDelay instead: a 0 ms timer would spin, a negative one
     // would never fire.
@@ -100,9 +96,10 @@ private:
 // Reads the frames of an image file into frames (cleared first unless the
 // file cannot be opened as a regular, random-access file). Frames larger
 // than limit (when valid) are scaled into it keeping their aspect ratio.
-// Reading stops at the first frame that fails, after MaxFrames frames, when
-// the decoded pixels pass MaxFramePixels, or at a frame whose size is not
-// known or larger than the record image cap.
+// The frames together are one picture (PictureLimits): reading stops at the
+// first frame that fails, after PictureLimits::MaxFrames frames, and at a
+// frame whose size is not known, would take all frames past
+// PictureLimits::MaxPicturePixels, or does not fit the budget in force.
 CORE_EXPORT void loadImageFrames(const QString &file, QVector<QFrameInfo> &frames,
                                  const QSize &limit = QSize(-1, -1));
 

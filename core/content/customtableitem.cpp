@@ -38,9 +38,6 @@ constexpr int DefaultPointSize = 12;
 // Row heights and column widths a record may give; beyond this a section
 // is no table any page shows.
 constexpr qint32 MaxSectionSize = 1000000;
-// A record's font lays out every header and cell; sizes beyond this (or not
-// finite) are refused.
-constexpr double MaxFontSize = 1000;
 
 // The creation record has no fields after the head: the player copies the
 // table from the live item.
@@ -81,13 +78,6 @@ const bool replayed = PlayerBuilders::registerBuilder<buildTableItem>(CustomItem
 const bool registered = ShapeItemSupport::registerKind<CustomTableItem, readTableItem, writeTableItem>(
     CustomItemTypeTable,
     [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomTableItem(1, 1, parent); });
-
-bool usableFont(const QFont &font)
-{
-    const double points = font.pointSizeF();
-    const int pixels = font.pixelSize();
-    return qIsFinite(points) && points <= MaxFontSize && pixels <= MaxFontSize && (points > 0 || pixels > 0);
-}
 
 } // namespace
 
@@ -576,8 +566,7 @@ QDataStream &readTableItem(QDataStream &stream, CustomTableItem *item)
         return stream;
     stream >> rows >> columns;
     if (!check(stream, rows >= 0 && columns >= 0) || !readStrokePoint(stream, begin)
-        || !readStrokePoint(stream, end) || !readTransform(stream, transform) || !readQtValue(stream, font)
-        || !check(stream, usableFont(font)))
+        || !readStrokePoint(stream, end) || !readTransform(stream, transform) || !readFont(stream, font))
         return stream;
     QGraphicsEffect *effect = nullptr;
     readGraphicsEffectField(stream, effect);

@@ -5,6 +5,7 @@
 #include "canvas/workspace.h"
 #include "commands/moveitemcommand.h"
 #include "content/textcontroladapter.h"
+#include "content/textitemdocument.h"
 #include "content/texttool.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
@@ -74,7 +75,7 @@ CustomAbstractItem *buildTextItem(QDataStream &stream, PlayerBuildContext &conte
     auto *item = new CustomTextItem(context.parent);
     item->setFont(source->font());
     item->setDefaultTextColor(source->defaultTextColor());
-    item->setDocument(source->document()->clone(item));
+    item->setDocument(TextItemDocument::copyOf(source->document(), item));
     // After the document, whose clone brings the live item's width.
     item->setTextWidth(width);
     return item;
@@ -112,7 +113,7 @@ CustomTextItem::CustomTextItem(const CustomTextItem &other) : CustomAbstractItem
     if (other.m_control)
         setDefaultTextColor(other.defaultTextColor());
     if (other.m_control) {
-        textControl()->setDocument(other.document()->clone(this));
+        textControl()->setDocument(TextItemDocument::copyOf(other.document(), this));
         _q_updateBoundingRect(m_control->size());
         // A clone may not carry the wrapping width; a copy must wrap alike.
         setTextWidth(other.textWidth());
@@ -192,6 +193,19 @@ QString CustomTextItem::toHtml() const
 void CustomTextItem::setHtml(const QString &html)
 {
     textControl()->setHtml(html);
+    resolvePictures();
+}
+
+void CustomTextItem::setPictureFolder(const QString &folder)
+{
+    if (auto *doc = qobject_cast<TextItemDocument *>(document()))
+        doc->setPictureFolder(folder);
+}
+
+void CustomTextItem::resolvePictures()
+{
+    if (auto *doc = qobject_cast<TextItemDocument *>(document()))
+        doc->resolvePictures();
 }
 
 QString CustomTextItem::toPlainText() const
@@ -909,7 +923,7 @@ QDataStream &readTextItem(QDataStream &stream, CustomTextItem *item)
     QFont font;
     QColor color;
     QTransform transform;
-    if (!readQtValue(stream, font) || !readQtValue(stream, color) || !readTransform(stream, transform))
+    if (!readFont(stream, font) || !readColor(stream, color) || !readTransform(stream, transform))
         return stream;
     item->setFont(font);
     item->setDefaultTextColor(color);
@@ -936,6 +950,8 @@ QDataStream &readTextItem(QDataStream &stream, CustomTextItem *item)
         cursor.insertText(text, format.toCharFormat());
     }
     item->setTextCursor(cursor);
+    // Under the budget of the page being read.
+    item->resolvePictures();
     double width = -1;
     if (!readBoundedReal(stream, -MaxCoordinate, MaxCoordinate, width))
         return stream;

@@ -48,8 +48,15 @@ public:
     void adjustSize();
     QTextDocument *document() const;
     // The item takes the document (the caller passes one parented to the
-    // item) and follows its size.
+    // item) and follows its size. The item's document is always a
+    // TextItemDocument: pictures the text names go through its checks.
     void setDocument(QTextDocument *document);
+    // Lets the text load pictures from folder (an HTML page inserted from
+    // it); a text read from a page is never given one.
+    void setPictureFolder(const QString &folder);
+    // Resolves the pictures the text names now, under the budget in force
+    // (setHtml does so itself).
+    void resolvePictures();
     QTextCursor textCursor() const;
     void setTextCursor(const QTextCursor &cursor);
     Qt::TextInteractionFlags textInteractionFlags() const;

@@ -95,11 +95,11 @@ bool readSpreadSheetItem(QDataStream &stream, SpreadSheetItem *cell)
     QColor foreground;
     if (!readQtValue(stream, text) || !readImage(stream, image) || !readQtValue(stream, hasBackground))
         return false;
-    if (hasBackground && !readQtValue(stream, background))
+    if (hasBackground && !readColor(stream, background))
         return false;
     if (!readQtValue(stream, hasForeground))
         return false;
-    if (hasForeground && !readQtValue(stream, foreground))
+    if (hasForeground && !readColor(stream, foreground))
         return false;
     cell->setText(text);
     cell->setImage(image);

@@ -1,5 +1,7 @@
 #include "content/textcontroladapter.h"
 
+#include "content/textitemdocument.h"
+
 #include <QTextDocument>
 #include <private/qwidgettextcontrol_p.h>
 
@@ -13,6 +15,8 @@ TextControlAdapter::TextControlAdapter(QObject *parent)
             &TextControlAdapter::visibilityRequest);
     connect(m_control, &QWidgetTextControl::linkActivated, this, &TextControlAdapter::linkActivated);
     connect(m_control, &QWidgetTextControl::linkHovered, this, &TextControlAdapter::linkHovered);
+    // The control's own document would read any file its text names.
+    m_control->setDocument(new TextItemDocument(m_control));
 }
 
 TextControlAdapter::~TextControlAdapter() = default;
@@ -24,6 +28,10 @@ QTextDocument *TextControlAdapter::document() const
 
 void TextControlAdapter::setDocument(QTextDocument *document)
 {
+    // Any other kind of document is copied into one that checks pictures;
+    // the one handed over stays with its owner.
+    if (document && !qobject_cast<TextItemDocument *>(document))
+        document = TextItemDocument::copyOf(document, document->parent() ? document->parent() : m_control);
     m_control->setDocument(document);
 }
 

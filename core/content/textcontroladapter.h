@@ -21,7 +21,8 @@ class QWidgetTextControl;
 // the only place that sees that class, so a change of Qt's private API stays
 // here. Coordinates are the text's own (item coordinates minus the offset
 // the caller passes). The adapter owns the control; the control owns the
-// document unless one is handed over with setDocument().
+// document unless one is handed over with setDocument(). The document is
+// always a TextItemDocument, which checks every picture the text names.
 class CORE_EXPORT TextControlAdapter : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
 
     QTextDocument *document() const;
     // The control takes the document; a document without a parent becomes
-    // the control's.
+    // the control's. A document of another kind is replaced by a
+    // TextItemDocument copy of it (owned by the same parent).
     void setDocument(QTextDocument *document);
 
     QTextCursor textCursor() const;

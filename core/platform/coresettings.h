@@ -5,7 +5,9 @@
 #include <QString>
 
 // The library's one settings file, $HOME/.quorinboard/quorinboard.ini, read
-// at each call (HOME included), so tests can point HOME elsewhere.
+// at each call (HOME included), so tests can point HOME elsewhere. The file
+// is untrusted: one larger than 64 KB, or whose stored values Qt cannot
+// decode, is left alone and counts as holding nothing (logged).
 class CORE_EXPORT CoreSettings
 {
 public:

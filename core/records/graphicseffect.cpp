@@ -71,10 +71,11 @@ QDataStream &readGraphicsEffect(QDataStream &stream, QGraphicsEffect *&e)
         break;
     }
     case GraphicsEffectKindBlur: {
+        // The hints are flags: performance (none), quality, animation.
         qint32 hints = 0;
         double radius = 0;
-        stream >> hints;
-        if (!RecordReader::check(stream) || !RecordReader::readReal(stream, radius))
+        constexpr qint32 AllHints = QGraphicsBlurEffect::QualityHint | QGraphicsBlurEffect::AnimationHint;
+        if (!RecordReader::readBoundedInt(stream, 0, AllHints, hints) || !RecordReader::readReal(stream, radius))
             return stream;
         auto *b = new QGraphicsBlurEffect();
         b->setBlurHints(QGraphicsBlurEffect::BlurHints(hints));
@@ -85,8 +86,7 @@ QDataStream &readGraphicsEffect(QDataStream &stream, QGraphicsEffect *&e)
     case GraphicsEffectKindColorize: {
         QColor color;
         double strength = 0;
-        stream >> color;
-        if (!RecordReader::check(stream) || !RecordReader::readReal(stream, strength))
+        if (!RecordReader::readColor(stream, color) || !RecordReader::readReal(stream, strength))
             return stream;
         auto *c = new QGraphicsColorizeEffect();
         c->setColor(color);
@@ -100,10 +100,8 @@ QDataStream &readGraphicsEffect(QDataStream &stream, QGraphicsEffect *&e)
         QPointF offset;
         double dx = 0;
         double dy = 0;
-        if (!RecordReader::readReal(stream, radius))
-            return stream;
-        stream >> color;
-        if (!RecordReader::check(stream) || !RecordReader::readPoint(stream, offset)
+        if (!RecordReader::readReal(stream, radius) || !RecordReader::readColor(stream, color)
+            || !RecordReader::readPoint(stream, offset)
             || !RecordReader::readReal(stream, dx) || !RecordReader::readReal(stream, dy))
             return stream;
         auto *d = new QGraphicsDropShadowEffect();

@@ -1,6 +1,11 @@
 #include "records/recordreader.h"
 
+#include "records/picturebudget.h"
+
+#include <QBitmap>
 #include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QBuffer>
 #include <QDebug>
 #include <QFileInfo>
@@ -8,6 +13,7 @@
 #include <QIODevice>
 #include <QPainterPath>
 #include <QPen>
+#include <QPixmap>
 #include <QLineF>
 #include <QPointF>
 #include <QPolygonF>
@@ -27,40 +33,13 @@ namespace {
 constexpr int ColorBytes = 11;
 // Bytes of a QGradientStop at version 12: a double and a colour.
 constexpr int GradientStopBytes = 8 + ColorBytes;
-
-// The brush's texture follows the style byte, the colour and the image's
-// presence marker. Qt decodes it with no size limit, so a few header bytes
-// could ask for gigabytes: the header tells the size before any decoding.
-bool textureFits(QIODevice *device)
-{
-    constexpr int MarkerOffset = 1 + ColorBytes;
-    constexpr int PictureOffset = MarkerOffset + 4;
-    const QByteArray head = device->peek(PictureOffset + 4096);
-    if (head.size() < PictureOffset)
-        return false;
-    if (qFromBigEndian<qint32>(head.constData() + MarkerOffset) == 0)
-        return true; // a null picture: Qt reads the marker alone
-    QByteArray picture = head.mid(PictureOffset);
-    QBuffer buffer(&picture);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    return size.isValid() && qint64(size.width()) * size.height() <= MaxTexturePixels;
-}
-
-// Qt's brush reader reserves the stored gradient stop count before reading
-// the stops; the count is checked against the bytes left first.
-bool gradientFits(QIODevice *device, const QByteArray &head)
-{
-    // Style, colour, then gradient type, spread, coordinate and
-    // interpolation modes, then the stop count.
-    constexpr int StopCountOffset = 1 + ColorBytes + 4 * 4;
-    if (head.size() < StopCountOffset + 4)
-        return false;
-    const quint32 stops = qFromBigEndian<quint32>(head.constData() + StopCountOffset);
-    return qint64(stops) * GradientStopBytes <= device->bytesAvailable() - (StopCountOffset + 4);
-}
+// A hue Qt keeps for a colour without one, and the largest real hue
+// (hundredths of a degree).
+constexpr quint16 NoHue = 0xffff;
+constexpr quint16 MaxHue = 36000;
+// The heaviest weight and widest stretch a Qt 5 font takes.
+constexpr int MaxFontWeight = 99;
+constexpr int MaxFontStretch = 4000;
 
 // One field read with Qt's reader, then accepted only when usable.
 template<class T, class Usable>
@@ -74,27 +53,163 @@ bool readChecked(QDataStream &stream, T &value, Usable usable)
     return true;
 }
 
-bool gradientIsFinite(const QGradient *g)
+quint16 fieldAt(const QByteArray &bytes, int at, QDataStream::ByteOrder order)
 {
-    if (!g)
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+    return order == QDataStream::BigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
+}
+
+// Whether the 11 bytes of a stored colour describe a colour Qt can use.
+bool usableColor(const QByteArray &bytes, QDataStream::ByteOrder order)
+{
+    const int spec = qint8(bytes.at(0));
+    const quint16 first = fieldAt(bytes, 3, order);
+    switch (spec) {
+    case QColor::Invalid:
+    case QColor::Rgb:
+    case QColor::Cmyk:
         return true;
-    switch (g->type()) {
-    case QGradient::LinearGradient: {
-        auto *l = static_cast<const QLinearGradient *>(g);
-        return isFinite(l->start()) && isFinite(l->finalStop());
-    }
-    case QGradient::RadialGradient: {
-        auto *r = static_cast<const QRadialGradient *>(g);
-        return isFinite(r->center()) && isFinite(r->focalPoint()) && qIsFinite(r->radius())
-            && qIsFinite(r->focalRadius());
-    }
-    case QGradient::ConicalGradient: {
-        auto *c = static_cast<const QConicalGradient *>(g);
-        return isFinite(c->center()) && qIsFinite(c->angle());
-    }
+    case QColor::Hsv:
+    case QColor::Hsl:
+        return first <= MaxHue || first == NoHue;
+    case QColor::ExtendedRgb:
+        // Alpha, red, green and blue are half floats: none may be infinite
+        // or NaN (all exponent bits set).
+        for (int at = 1; at <= 7; at += 2) {
+            if ((fieldAt(bytes, at, order) & 0x7c00) == 0x7c00)
+                return false;
+        }
+        return true;
     default:
-        return true;
+        return false;
     }
+}
+
+bool isBrushStyle(int style)
+{
+    return (style >= Qt::NoBrush && style <= Qt::ConicalGradientPattern) || style == Qt::TexturePattern;
+}
+
+// The size a streamed picture (presence marker, then PNG) claims in its
+// header, without decoding it: invalid when the header is no PNG header; a
+// null picture has no size. False when not even the marker is there.
+bool streamedPictureSize(QDataStream &stream, bool &isNull, QSize &size)
+{
+    QIODevice *device = stream.device();
+    const QByteArray head = device ? device->peek(4 + 4096) : QByteArray();
+    if (head.size() < 4) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    isNull = qFromBigEndian<qint32>(head.constData()) == 0;
+    if (isNull)
+        return true;
+    QByteArray picture = head.mid(4);
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    size = reader.size();
+    return true;
+}
+
+// Checks a streamed picture's header against limit and the budget before
+// Qt decodes it.
+bool admitStreamedPicture(QDataStream &stream, qint64 limit, const char *what)
+{
+    bool isNull = false;
+    QSize size;
+    if (!ok(stream) || !streamedPictureSize(stream, isNull, size))
+        return false;
+    return isNull || admitPicture(size, limit, QLatin1String(what)) || fail(stream);
+}
+
+// A texture brush's picture: an image from Qt 5.5's streams on, a pixmap
+// (a bitmap for one bit deep pictures, as Qt reads it) before.
+bool readTexture(QDataStream &stream, const QColor &color, QBrush &brush)
+{
+    if (!admitStreamedPicture(stream, PictureLimits::MaxTexturePixels, "a pen or brush texture"))
+        return false;
+    QImage image;
+    if (!readQtValue(stream, image))
+        return false;
+    brush = QBrush(color);
+    if (stream.version() >= QDataStream::Qt_5_5)
+        brush.setTextureImage(image);
+    else if (image.isNull())
+        brush.setTexture(QPixmap());
+    else if (image.depth() == 1)
+        brush.setTexture(QBitmap::fromImage(image));
+    else
+        brush.setTexture(QPixmap::fromImage(image));
+    return true;
+}
+
+bool readGradientStops(QDataStream &stream, QGradientStops &stops)
+{
+    quint32 n = 0;
+    stream >> n;
+    if (!fitsBytesLeft(stream, qint64(n), GradientStopBytes))
+        return false;
+    QGradientStops read;
+    read.reserve(int(n));
+    for (quint32 i = 0; i < n; ++i) {
+        double position = 0;
+        QColor color;
+        if (!readBoundedReal(stream, 0, 1, position) || !readColor(stream, color))
+            return false;
+        read << QGradientStop(position, color);
+    }
+    stops = read;
+    return true;
+}
+
+bool readGradient(QDataStream &stream, int style, QBrush &brush)
+{
+    qint32 type = 0;
+    qint32 spread = QGradient::PadSpread;
+    qint32 mode = QGradient::LogicalMode;
+    qint32 interpolation = QGradient::ColorInterpolation;
+    // The type always matches the style Qt wrote.
+    const qint32 expected = style - Qt::LinearGradientPattern + QGradient::LinearGradient;
+    if (!readBoundedInt(stream, expected, expected, type))
+        return false;
+    if (stream.version() >= QDataStream::Qt_4_3
+        && (!readBoundedInt(stream, QGradient::PadSpread, QGradient::RepeatSpread, spread)
+            || !readBoundedInt(stream, QGradient::LogicalMode, QGradient::ObjectMode, mode)))
+        return false;
+    if (stream.version() >= QDataStream::Qt_4_5
+        && !readBoundedInt(stream, QGradient::ColorInterpolation, QGradient::ComponentInterpolation, interpolation))
+        return false;
+    QGradientStops stops;
+    if (!readGradientStops(stream, stops))
+        return false;
+    auto finish = [&](QGradient &g) {
+        g.setStops(stops);
+        g.setSpread(QGradient::Spread(spread));
+        g.setCoordinateMode(QGradient::CoordinateMode(mode));
+        g.setInterpolationMode(QGradient::InterpolationMode(interpolation));
+        brush = QBrush(g);
+    };
+    QPointF a;
+    QPointF b;
+    double r = 0;
+    if (type == QGradient::LinearGradient) {
+        if (!readPoint(stream, a) || !readPoint(stream, b))
+            return false;
+        QLinearGradient g(a, b);
+        finish(g);
+    } else if (type == QGradient::RadialGradient) {
+        if (!readPoint(stream, a) || !readPoint(stream, b) || !readReal(stream, r))
+            return false;
+        QRadialGradient g(a, r, b);
+        finish(g);
+    } else {
+        if (!readPoint(stream, a) || !readReal(stream, r))
+            return false;
+        QConicalGradient g(a, r);
+        finish(g);
+    }
+    return true;
 }
 } // namespace
 
@@ -196,33 +311,97 @@ bool readTransform(QDataStream &stream, QTransform &value)
     return readChecked(stream, value, [](const QTransform &t) { return isFinite(t); });
 }
 
-bool readBrush(QDataStream &stream, QBrush &brush)
+bool readBoundedInt(QDataStream &stream, qint32 min, qint32 max, qint32 &value)
 {
-    QIODevice *device = stream.device();
+    return readChecked(stream, value, [min, max](qint32 v) { return v >= min && v <= max; });
+}
+
+bool readColor(QDataStream &stream, QColor &color)
+{
     if (!ok(stream))
         return false;
-    if (!device)
-        return fail(stream);
-    const QByteArray head = device->peek(1 + ColorBytes + 4 * 4 + 4);
-    if (head.isEmpty()) {
-        stream.setStatus(QDataStream::ReadPastEnd);
-        return false;
-    }
-    const int style = quint8(head.at(0));
-    if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
-        || style == Qt::ConicalGradientPattern) {
-        if (!gradientFits(device, head))
+    // Streams before Qt 3 store a plain RGB value, which is always a colour.
+    if (stream.version() >= 7) {
+        QIODevice *device = stream.device();
+        const QByteArray bytes = device ? device->peek(ColorBytes) : QByteArray();
+        if (bytes.size() < ColorBytes) {
+            stream.setStatus(QDataStream::ReadPastEnd);
+            return false;
+        }
+        if (!usableColor(bytes, stream.byteOrder()))
             return fail(stream);
-    } else if (style == Qt::TexturePattern && !textureFits(device)) {
-        qWarning() << "Record brush refused: texture too large or unreadable";
+    }
+    return readQtValue(stream, color);
+}
+
+bool readFont(QDataStream &stream, QFont &font)
+{
+    const int version = stream.version();
+    if (version < QDataStream::Qt_4_5 || version >= QDataStream::Qt_5_4) {
+        qWarning() << "Record font refused: stream version" << version << "is not read";
         return fail(stream);
     }
-    QBrush b;
-    if (!readQtValue(stream, b))
+    QString family;
+    double pointSize = 0;
+    qint32 pixelSize = 0;
+    quint8 styleHint = 0, styleStrategy = 0, charSet = 0, weight = 0, bits = 0, extended = 0;
+    quint16 stretch = 0;
+    qint32 letterSpacing = 0, wordSpacing = 0;
+    if (!readQtValue(stream, family))
         return false;
-    if (!check(stream, isFinite(b.transform()) && gradientIsFinite(b.gradient())))
+    stream >> pointSize >> pixelSize >> styleHint >> styleStrategy >> charSet >> weight >> bits >> stretch
+        >> extended >> letterSpacing >> wordSpacing;
+    // A size is -1 when the other one is in use; spacings are in 1/64.
+    const bool points = qIsFinite(pointSize) && pointSize > 0 && pointSize <= MaxFontSize;
+    const bool pixels = pixelSize > 0 && pixelSize <= MaxFontSize;
+    const qint64 maxSpacing = qint64(MaxFontSpacing * 64);
+    const bool usable = ((points && (pixels || pixelSize == -1)) || (pixels && pointSize == -1))
+        && styleHint <= QFont::Fantasy && weight <= MaxFontWeight && stretch <= MaxFontStretch
+        && qAbs(qint64(letterSpacing)) <= maxSpacing && qAbs(qint64(wordSpacing)) <= maxSpacing;
+    if (!check(stream, usable))
         return false;
-    brush = b;
+    // Qt reads the checked fields, so the font is exactly the one stored.
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(version);
+    out.setByteOrder(stream.byteOrder());
+    out << family << pointSize << pixelSize << styleHint << styleStrategy << charSet << weight << bits << stretch
+        << extended << letterSpacing << wordSpacing;
+    QDataStream in(bytes);
+    in.setVersion(version);
+    in.setByteOrder(stream.byteOrder());
+    QFont read;
+    in >> read;
+    if (in.status() != QDataStream::Ok)
+        return fail(stream);
+    font = read;
+    return true;
+}
+
+bool readBrush(QDataStream &stream, QBrush &brush)
+{
+    quint8 style = 0;
+    stream >> style;
+    QColor color;
+    if (!check(stream, isBrushStyle(style)) || !readColor(stream, color))
+        return false;
+    QBrush read;
+    if (style == Qt::TexturePattern) {
+        if (!readTexture(stream, color, read))
+            return false;
+    } else if (style >= Qt::LinearGradientPattern && style <= Qt::ConicalGradientPattern) {
+        if (!readGradient(stream, style, read))
+            return false;
+    } else {
+        read = QBrush(color, Qt::BrushStyle(style));
+    }
+    if (stream.version() >= QDataStream::Qt_4_3) {
+        QTransform transform;
+        if (!readTransform(stream, transform))
+            return false;
+        read.setTransform(transform);
+    }
+    brush = read;
     return true;
 }
 
@@ -235,7 +414,14 @@ bool readPen(QDataStream &stream, QPen &pen)
     double miterLimit = 2;
     double dashOffset = 0;
     stream >> style >> cosmetic;
-    if (!check(stream) || !readReal(stream, width) || !check(stream, width >= 0)
+    // Qt writes the style, cap and join in the low nine bits.
+    const int penStyle = style & Qt::MPenStyle;
+    const int cap = style & Qt::MPenCapStyle;
+    const int join = style & Qt::MPenJoinStyle;
+    const bool knownStyle = (style & ~(Qt::MPenStyle | Qt::MPenCapStyle | Qt::MPenJoinStyle)) == 0
+        && penStyle <= Qt::CustomDashLine && cap != Qt::MPenCapStyle
+        && (join == Qt::MiterJoin || join == Qt::BevelJoin || join == Qt::RoundJoin || join == Qt::SvgMiterJoin);
+    if (!check(stream, knownStyle) || !readReal(stream, width) || !check(stream, width >= 0)
         || !readBrush(stream, brush) || !readReal(stream, miterLimit))
         return false;
     qint32 count = 0;
@@ -363,23 +549,8 @@ bool readRegion(QDataStream &stream, QRegion &region)
 
 bool readImage(QDataStream &stream, QImage &image)
 {
-    QIODevice *device = stream.device();
-    if (!ok(stream))
+    if (!admitStreamedPicture(stream, PictureLimits::MaxPicturePixels, "a picture inside a record"))
         return false;
-    if (!device)
-        return fail(stream);
-    const QByteArray head = device->peek(4 + 4096);
-    if (head.size() >= 4 && qFromBigEndian<qint32>(head.constData()) != 0) {
-        QByteArray picture = head.mid(4);
-        QBuffer buffer(&picture);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "png");
-        const QSize size = reader.size();
-        if (!size.isValid() || qint64(size.width()) * size.height() > MaxImagePixels) {
-            qWarning() << "Streamed picture refused, size unknown or too large:" << size;
-            return fail(stream);
-        }
-    }
     return readQtValue(stream, image);
 }
 
@@ -437,14 +608,13 @@ bool readFormatValue(QDataStream &stream, QVariant &value)
     case VariantLongLong:
     case VariantULongLong:
     case VariantString:
-    case VariantFont:
-    case VariantColor:
         return readQtValue(stream, value);
     case VariantDouble: {
         QVariant v;
         if (!readQtValue(stream, v))
             return false;
-        if (!check(stream, qIsFinite(v.toDouble())))
+        const double d = v.toDouble();
+        if (!check(stream, qIsFinite(d) && qAbs(d) <= MaxCoordinate))
             return false;
         value = v;
         return true;
@@ -453,7 +623,8 @@ bool readFormatValue(QDataStream &stream, QVariant &value)
         break;
     }
     // The kinds read by hand: the id and the null flag, then the value.
-    if (id != VariantStringList && id != VariantBrush && id != penId && id != lengthId)
+    if (id != VariantStringList && id != VariantBrush && id != penId && id != lengthId && id != VariantFont
+        && id != VariantColor)
         return fail(stream);
     quint32 typeId = 0;
     qint8 isNull = 0;
@@ -475,15 +646,50 @@ bool readFormatValue(QDataStream &stream, QVariant &value)
         if (!readPen(stream, pen))
             return false;
         value = pen;
+    } else if (id == VariantFont) {
+        QFont font;
+        if (!readFont(stream, font))
+            return false;
+        value = font;
+    } else if (id == VariantColor) {
+        QColor color;
+        if (!readColor(stream, color))
+            return false;
+        value = color;
     } else {
         qint32 kind = 0;
         double length = 0;
-        stream >> kind;
-        if (!check(stream) || !readReal(stream, length))
+        if (!readBoundedInt(stream, QTextLength::VariableLength, QTextLength::PercentageLength, kind)
+            || !readBoundedReal(stream, -MaxCoordinate, MaxCoordinate, length))
             return false;
         value = QVariant::fromValue(QTextLength(QTextLength::Type(kind), length));
     }
     return true;
+}
+
+// Properties Qt turns into font sizes, integer spacings and picture sizes:
+// numbers within what it can lay out. Anything else was checked by kind.
+bool usableProperty(int key, const QVariant &value)
+{
+    bool numeric = false;
+    const double v = value.toDouble(&numeric);
+    switch (key) {
+    case QTextFormat::FontPointSize:
+    case QTextFormat::FontPixelSize:
+        return numeric && v > 0 && v <= MaxFontSize;
+    case QTextFormat::FontWeight:
+        return numeric && v >= 0 && v <= MaxFontWeight;
+    case QTextFormat::FontStretch:
+        return numeric && v >= 0 && v <= MaxFontStretch;
+    case QTextFormat::FontLetterSpacing:
+    case QTextFormat::FontWordSpacing:
+        return numeric && qAbs(v) <= MaxFontSpacing;
+    case QTextFormat::ImageWidth:
+    case QTextFormat::ImageHeight:
+        return numeric && v >= 0 && v <= MaxCoordinate;
+    default:
+        return true;
+    }
 }
 } // namespace
 
@@ -502,7 +708,7 @@ bool readTextFormat(QDataStream &stream, QTextFormat &format)
         qint32 key = 0;
         stream >> key;
         QVariant value;
-        if (!check(stream) || !readFormatValue(stream, value))
+        if (!check(stream) || !readFormatValue(stream, value) || !check(stream, usableProperty(key, value)))
             return false;
         read.setProperty(key, value);
     }
@@ -510,23 +716,61 @@ bool readTextFormat(QDataStream &stream, QTextFormat &format)
     return true;
 }
 
-QImage loadImageFile(const QString &file)
+bool admitPicture(const QSize &size, qint64 limit, const QString &what)
+{
+    if (!size.isValid() || size.isEmpty()) {
+        qWarning() << "Picture refused, its size is unknown:" << what;
+        return false;
+    }
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > limit) {
+        qWarning() << "Picture refused, larger than" << limit << "pixels:" << what << size;
+        return false;
+    }
+    return PictureBudget::charge(pixels, what);
+}
+
+namespace {
+QImage decodeChecked(QImageReader &reader, const QString &what, qint64 limit)
+{
+    if (!admitPicture(reader.size(), limit, what))
+        return QImage();
+    QImage image = reader.read();
+    if (image.isNull())
+        qWarning() << "Picture refused, it cannot be decoded:" << what << reader.errorString();
+    return image;
+}
+} // namespace
+
+QImage loadImageFile(const QString &file, qint64 limit)
 {
     const QFileInfo info(file);
     if (!info.isFile()) {
         qWarning() << "Image file refused, not a regular file:" << file;
         return QImage();
     }
-    QImageReader reader(file);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > MaxImagePixels) {
-        qWarning() << "Image file refused, size unknown or too large:" << file << size;
-        return QImage();
+    PictureBudget *budget = PictureBudget::current();
+    const QString path = info.canonicalFilePath();
+    if (budget) {
+        const QImage known = budget->fileImage(path);
+        if (!known.isNull())
+            return known;
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        qWarning() << "Image file refused, cannot be decoded:" << file;
+    QImageReader reader(file);
+    const QImage image = decodeChecked(reader, file, limit);
+    if (budget && !image.isNull())
+        budget->keepFileImage(path, image);
     return image;
+}
+
+QImage decodePicture(const QByteArray &bytes, const QString &what, qint64 limit)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer);
+    return decodeChecked(reader, what, limit);
 }
 
 bool isFinite(const QPointF &p)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core_global.h"
+#include "records/picturelimits.h"
 
 #include <QDataStream>
 #include <QImage>
@@ -8,6 +9,8 @@
 #include <new>
 
 class QBrush;
+class QColor;
+class QFont;
 class QPainterPath;
 class QPen;
 class QLineF;
@@ -36,23 +39,30 @@ class QTransform;
 // - Reals: every real is finite; coordinates of stroke points and paths are
 //   also bounded by MaxCoordinate, since Qt's curve measuring and stroking
 //   take time that grows with the magnitude of a coordinate.
-// - Pens and brushes are read field by field: gradient stop counts and dash
-//   pattern counts are bounded, widths, miter limits, dash offsets and brush
-//   transforms are finite, and a texture's size is taken from its header and
-//   refused above MaxTexturePixels before any decoding.
+// - Enumerations are range checked: a value that names nothing (a brush
+//   style of 240, a colour model that is not a QColor::Spec) is corrupt, as
+//   Qt would keep it unchecked and fail later, when it is drawn or written.
+// - Colours go through readColor(), fonts through readFont(), pens and
+//   brushes through readPen() and readBrush(), which read them field by
+//   field: gradient stop counts and dash pattern counts are bounded, widths,
+//   miter limits, dash offsets, gradient geometry and brush transforms are
+//   finite.
+// - Pictures: a picture's size is taken from its header and checked before
+//   any decoding against its limit (PictureLimits) and against the
+//   PictureBudget in force, if any.
 // - Transforms have nine finite entries.
 // - Qt values not read field by field go through readQtValue(), which turns
 //   an allocation failure inside Qt's reader into a corrupt record.
 namespace RecordReader {
 
-// Largest texture (in pixels) a pen or brush in a record may hold:
-// 4096 x 4096, 64 MB once decoded.
-constexpr qint64 MaxTexturePixels = 4096LL * 4096;
-// Largest picture a record may name as a brush or texture file.
-constexpr qint64 MaxImagePixels = 64LL * 1024 * 1024;
 // Largest magnitude of a stroke point or path coordinate (item units): far
 // beyond any page reached by roaming and zooming.
 constexpr double MaxCoordinate = 1e7;
+// Largest font size (points or pixels) a record may ask for.
+constexpr double MaxFontSize = 1000;
+// Largest letter or word spacing of a font (pixels, or percent of the
+// normal spacing).
+constexpr double MaxFontSpacing = 1000;
 
 // True while the stream is still readable (status Ok).
 CORE_EXPORT bool ok(const QDataStream &stream);
@@ -88,16 +98,33 @@ CORE_EXPORT bool readPolygon(QDataStream &stream, QPolygonF &value);
 CORE_EXPORT bool readLine(QDataStream &stream, QLineF &value);
 // A transform with nine finite entries.
 CORE_EXPORT bool readTransform(QDataStream &stream, QTransform &value);
+// A qint32 within [min, max]: an enumeration or a kind stored as a number.
+CORE_EXPORT bool readBoundedInt(QDataStream &stream, qint32 min, qint32 max, qint32 &value);
+
+// A QColor as Qt writes it. The colour model must be a QColor::Spec; a hue
+// must be a hue (0 to 36000 hundredths of a degree, or none), and the
+// components of an extended RGB colour finite.
+CORE_EXPORT bool readColor(QDataStream &stream, QColor &color);
+// A QFont as Qt writes it at the stream versions of Qt 4.5 to 5.3 (core's
+// streams are at 4.8): a point size or a pixel size within MaxFontSize (the
+// other -1), a style hint, weight and stretch Qt knows, letter and word
+// spacing within MaxFontSpacing. Other versions are refused.
+CORE_EXPORT bool readFont(QDataStream &stream, QFont &font);
 
 // A streamed QImage (presence marker, then PNG). Its size is taken from
-// the PNG header and refused above MaxImagePixels before any decoding; a
-// null image (marker 0) reads as a null image.
+// the PNG header and refused above PictureLimits::MaxPicturePixels, or
+// beyond the budget in force, before any decoding; a null image (marker 0)
+// reads as a null image.
 CORE_EXPORT bool readImage(QDataStream &stream, QImage &image);
 
-// QBrush as Qt writes it (checked as described above).
+// QBrush as Qt writes it, field by field: a style Qt knows, its colour
+// through readColor(), gradients with known type, spread, coordinate and
+// interpolation modes, stops at finite positions within [0, 1] and finite
+// geometry, a texture refused from its header above
+// PictureLimits::MaxTexturePixels or beyond the budget in force.
 CORE_EXPORT bool readBrush(QDataStream &stream, QBrush &brush);
-// QPen as Qt writes it, its brush through readBrush(); the width is finite
-// and not negative.
+// QPen as Qt writes it, its brush through readBrush(); the style, cap and
+// join are ones Qt knows, the width is finite and not negative.
 CORE_EXPORT bool readPen(QDataStream &stream, QPen &pen);
 // Qt's QPainterPath layout, element by element: the count bounded, element
 // types in order, coordinates finite and within MaxCoordinate.
@@ -124,15 +151,28 @@ bool readQtValue(QDataStream &stream, T &value)
 
 // A QTextFormat as Qt writes it (qint32 type, then the property map), read
 // property by property. Only the value kinds a character format holds are
-// accepted (numbers, strings, string lists, fonts, colours, lengths, brushes
-// and pens through readBrush/readPen); pictures, palettes, nested formats,
-// containers and unknown kinds make the record corrupt.
+// accepted (numbers, strings, string lists, fonts through readFont, colours
+// through readColor, lengths of a known kind, brushes and pens through
+// readBrush/readPen); pictures, palettes, nested formats, containers and
+// unknown kinds make the record corrupt. Reals lie within MaxCoordinate;
+// font sizes, weights, stretches and spacings, and the size of an inline
+// picture, lie within what Qt can lay out.
 CORE_EXPORT bool readTextFormat(QDataStream &stream, QTextFormat &format);
 
+// Whether a picture of size may be decoded: its size known, not empty,
+// within limit (pixels), and charged to the budget in force. Refusals are
+// logged, naming what.
+CORE_EXPORT bool admitPicture(const QSize &size, qint64 limit, const QString &what);
+
 // The picture of a file a record names, or a null image when the path is
-// not a regular file, cannot be decoded or is larger than MaxImagePixels.
-// Refusals are logged.
-CORE_EXPORT QImage loadImageFile(const QString &file);
+// not a regular file, cannot be decoded, is larger than limit (pixels) or
+// does not fit the budget in force. A file read twice under one budget is
+// decoded and charged once. Refusals are logged.
+CORE_EXPORT QImage loadImageFile(const QString &file, qint64 limit = PictureLimits::MaxPicturePixels);
+// A picture held in memory (a data: URL in a text), checked as a file is;
+// what names it in the log.
+CORE_EXPORT QImage decodePicture(const QByteArray &bytes, const QString &what,
+                                 qint64 limit = PictureLimits::MaxPicturePixels);
 
 CORE_EXPORT bool isFinite(const QPointF &p);
 CORE_EXPORT bool isFinite(const QRectF &r);

@@ -40,6 +40,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMap>
+#include <QLoggingCategory>
+#include <QUuid>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -177,6 +179,7 @@ int BoardSelfTest::run()
     checkInsertMenu();
     checkInsertContent();
     checkFalseLoad();
+    checkPageOverBudget();
     checkShapeTools();
     checkContentTools();
     checkLanguages();
@@ -1204,6 +1207,39 @@ void BoardSelfTest::checkFalseLoad()
           QStringLiteral("the false load was reported as \"%1\"").arg(m_window->statusBar()->currentMessage()));
     check(!m_window->openAndReport(dir.filePath(QStringLiteral("missing.page"))) && m_window->pageCount() == pages,
           QStringLiteral("a missing file opened"));
+}
+
+void BoardSelfTest::checkPageOverBudget()
+{
+    // A page of the largest size whose background is a small picture: kept
+    // fitted to the page, the picture would take 16384 x 16384 pixels.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("huge.page"));
+    QFile out(file);
+    check(out.open(QIODevice::WriteOnly), QStringLiteral("the huge page file was not written"));
+    QDataStream stream(&out);
+    stream.setVersion(QDataStream::Qt_4_8);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    stream << QUuid::createUuid() << qint32(0) << QRectF(0, 0, 16384, 16384) << QBrush(Qt::white) << QImage()
+           << picture;
+    out.close();
+    const int pages = m_window->pageCount();
+    const int shown = m_window->currentIndex();
+    // The budget's own refusal is a detail of the one the page gives.
+    QLoggingCategory::setFilterRules(QStringLiteral("core.records.pictures.warning=false"));
+    expectedWarning = QStringLiteral("loadTemp: ");
+    expectedSeen = 0;
+    check(!m_window->openAndReport(file), QStringLiteral("a page beyond the picture budget opened"));
+    expectedWarning.clear();
+    QLoggingCategory::setFilterRules(QString());
+    check(expectedSeen == 1, QStringLiteral("the refused page was logged %1 times").arg(expectedSeen));
+    check(m_window->pageCount() == pages && m_window->currentIndex() == shown,
+          QStringLiteral("a page beyond the picture budget left a page behind"));
+    const QString said = m_window->statusBar()->currentMessage();
+    check(said == QStringLiteral("The page was not opened: Its pictures are larger together than a page may hold "
+                                 "(96 megapixels)"),
+          QStringLiteral("the page beyond the picture budget was reported as \"%1\"").arg(said));
 }
 
 void BoardSelfTest::checkLanguages()

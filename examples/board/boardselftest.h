@@ -71,6 +71,8 @@ private:
     // that take a file (HTML, media).
     void checkInsertContent();
     void checkFalseLoad();
+    // A page whose pictures pass the budget of one page: refused, said so.
+    void checkPageOverBudget();
     void checkShapeTools();
     // The content tools of the tool bar, each once by mouse on a page of
     // its own: text box, fill, mask, clipboard picture, print part, zoom in.

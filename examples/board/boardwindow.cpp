@@ -10,6 +10,7 @@
 #include "touchforwarder.h"
 #include "canvas/workspace.h"
 #include "platform/printservice.h"
+#include "records/picturelimits.h"
 #include "state/useraction.h"
 
 #include <QAction>
@@ -483,12 +484,15 @@ bool BoardWindow::openPage(const QString &file, QString *error)
     const bool recorded = page->enableRecord(true);
     // A page of many strokes or pictures takes a while to read.
     beginBusy(tr("Opening %1...").arg(QFileInfo(file).fileName()));
-    const bool loaded = page->loadTemp(stream);
+    const PageStream::LoadResult loaded = PageStream::load(*page, stream);
     endBusy();
-    if (!loaded) {
+    if (loaded != PageStream::LoadResult::Loaded) {
         delete page;
         delete stack;
-        if (error)
+        if (error && loaded == PageStream::LoadResult::OverPictureBudget)
+            *error = tr("Its pictures are larger together than a page may hold (%1 megapixels)")
+                         .arg(PictureLimits::MaxPagePixels / (1024 * 1024));
+        else if (error)
             *error = tr("The file is not a whole page");
         return false;
     }

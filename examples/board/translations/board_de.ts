@@ -180,6 +180,10 @@
         <translation>Die Datei ist keine vollständige Seite</translation>
     </message>
     <message>
+        <source>Its pictures are larger together than a page may hold (%1 megapixels)</source>
+        <translation>Ihre Bilder sind zusammen größer, als eine Seite fassen kann (%1 Megapixel)</translation>
+    </message>
+    <message>
         <source>Save page</source>
         <translation>Seite speichern</translation>
     </message>

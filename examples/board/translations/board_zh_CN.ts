@@ -180,6 +180,10 @@
         <translation>该文件不是完整的页面</translation>
     </message>
     <message>
+        <source>Its pictures are larger together than a page may hold (%1 megapixels)</source>
+        <translation>其中的图片合计超过一个页面可容纳的大小（%1 百万像素）</translation>
+    </message>
+    <message>
         <source>Save page</source>
         <translation>保存页面</translation>
     </message>

@@ -93,6 +93,9 @@ private slots:
     void badStreamLeavesPageAlone();
     void versionWarning();
     void corpusPagesLoad();
+    void largestPageLoads();
+    void refusedCorpusPages_data();
+    void refusedCorpusPages();
 };
 
 void TestPageStream::initTestCase()
@@ -217,6 +220,22 @@ void TestPageStream::badStreamLeavesPageAlone_data()
     QByteArray badRect = header;
     badRect.replace(20, 8, QByteArray::fromHex("7ff8000000000000"));
     QTest::newRow("non-finite rect") << badRect << "header" << QString();
+    // The rect is x, y, width, height from byte 20; the page turns its size
+    // into whole numbers and fits its background picture to it.
+    const auto rectField = [&header](int field, double value) {
+        QByteArray bytes = header;
+        QByteArray real;
+        *makeCoreStream(&real, QIODevice::WriteOnly) << value;
+        bytes.replace(20 + 8 * field, 8, real);
+        return bytes;
+    };
+    QTest::newRow("rect height 3e9") << rectField(3, 3e9) << "header" << QString();
+    QTest::newRow("rect height 1e9") << rectField(3, 1e9) << "header" << QString();
+    QTest::newRow("rect height 1e80") << rectField(3, 1e80) << "header" << QString();
+    QTest::newRow("rect height one beyond the largest side")
+        << rectField(3, PageStream::MaxPageSide + 1) << "header" << QString();
+    QTest::newRow("rect width -10") << rectField(2, -10) << "header" << QString();
+    QTest::newRow("rect corner at x 1e9") << rectField(0, 1e9) << "header" << QString();
 
     // A picture whose header claims 100000 x 100000 pixels.
     QImage tiny(1, 1, QImage::Format_ARGB32);
@@ -283,6 +302,46 @@ void TestPageStream::corpusPagesLoad()
         QVERIFY2(load(page, bytes), qPrintable(name));
         QVERIFY(!page.parentItem()->childItems().isEmpty());
     }
+}
+
+void TestPageStream::largestPageLoads()
+{
+    // A page of the largest side, its corner as far as it may lie.
+    WorkSpace source(-PageStream::MaxPageSide, 0, PageStream::MaxPageSide, PageStream::MaxPageSide);
+    WorkSpace page(0, 0, 800, 600);
+    QVERIFY(load(page, save(source)));
+    QCOMPARE(page.sceneRect(), QRectF(-PageStream::MaxPageSide, 0, PageStream::MaxPageSide, PageStream::MaxPageSide));
+}
+
+void TestPageStream::refusedCorpusPages_data()
+{
+    // The fuzz findings that are no page: each is refused.
+    QTest::addColumn<QByteArray>("bytes");
+    const QDir dir(QStringLiteral(QB_FIXTURES_DIR "/../fuzz/corpus/core_pagestream/refused"));
+    const QStringList files = dir.entryList(QDir::Files);
+    QVERIFY(files.size() >= 5);
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(name)) << f.readAll();
+    }
+}
+
+void TestPageStream::refusedCorpusPages()
+{
+    QFETCH(QByteArray, bytes);
+    PageFixture host(true);
+    WorkSpace &page = *host.page;
+    auto *mine = new TestItem(QRectF(0, 0, 10, 10), page.parentItem());
+    const QByteArray before = save(page);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("loadTemp: ")));
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QCOMPARE(PageStream::load(page, *makeCoreStream(&buffer)), PageStream::LoadResult::Unreadable);
+    QCOMPARE(save(page), before);
+    QCOMPARE(page.parentItem()->childItems(), QList<QGraphicsItem *>({mine}));
+    QVERIFY(host.recorded().isEmpty());
 }
 
 QTEST_MAIN(TestPageStream)

@@ -232,7 +232,7 @@ void TestSnapshotRunner::missingFrameGivesNothing()
     QSignalSpy finished(&runner, &SnapshotRunner::finished);
     QVERIFY(runner.start(QStringLiteral("/m/clip.avi")));
     QVERIFY(finished.wait(10000));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Image file refused")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Picture refused, its size is unknown")));
     QVERIFY(runner.takeFrame().isNull());
 }
 
