@@ -87,6 +87,16 @@ bool playing(const CustomMediaItem &item)
     return item.mediaObject() && item.mediaObject()->state() == Phonon::PlayingState;
 }
 
+// Whether the states a spy on a medium's stateChanged recorded went to
+// playing and ended stopped. A stop from playing passes through paused.
+bool playedThenStopped(const QSignalSpy &states)
+{
+    bool played = false;
+    for (const QList<QVariant> &change : states)
+        played = played || change.at(0).value<Phonon::State>() == Phonon::PlayingState;
+    return played && states.last().at(0).value<Phonon::State>() == Phonon::StoppedState;
+}
+
 } // namespace
 
 class TestMediaItem : public QObject
@@ -146,13 +156,16 @@ void TestMediaItem::initTestCase()
 {
     // Tests play sound on machines without any: gstreamer's fake sink.
     qputenv("PHONON_GST_AUDIOSINK", "fake");
+    qRegisterMetaType<Phonon::State>();
     QVERIFY(m_dir.isValid());
-    m_wav = m_dir.filePath(QStringLiteral("tone 3s.wav"));
-    QVERIFY(MediaFiles::writeWav(m_wav, 3000));
+    // The media the tests stop themselves outlast the longest wait, so none
+    // ends on its own while a loaded machine starts the others.
+    m_wav = m_dir.filePath(QStringLiteral("tone 60s.wav"));
+    QVERIFY(MediaFiles::writeWav(m_wav, 60000));
     m_shortWav = m_dir.filePath(QStringLiteral("tone.WAV"));
     QVERIFY(MediaFiles::writeWav(m_shortWav, 300));
     const QString clip = m_dir.filePath(QStringLiteral("-class clip.avi"));
-    if (MediaFiles::makeClip(clip, 4))
+    if (MediaFiles::makeClip(clip, 60, 5))
         m_clip = clip;
 }
 
@@ -440,19 +453,21 @@ void TestMediaItem::audioPlaysToTheEndAndRewinds()
     ShownItem shown(m_shortWav);
     CustomMediaItem &item = *shown.item;
     QVERIFY(item.isAudio());
-    shown.click(shown.scene(QPointF(10, 10)));
-    QVERIFY(item.isAnimating());
-    QSignalSpy finished(item.mediaObject(), &Phonon::MediaObject::finished);
-    QVERIFY(finished.wait(MediaWaitMs));
-    // The animation stops at the end and the medium is stopped at its start.
-    QVERIFY(!item.isAnimating());
-    QTRY_COMPARE_WITH_TIMEOUT(item.mediaObject()->state(), Phonon::StoppedState, MediaWaitMs);
-    QCOMPARE(item.mediaObject()->currentTime(), qint64(0));
-    // It plays again from the start.
-    shown.click(shown.scene(QPointF(10, 10)));
-    QVERIFY(item.isAnimating());
-    QVERIFY(finished.wait(MediaWaitMs));
-    QVERIFY(!item.isAnimating());
+    // Played twice: the second time from the start again.
+    for (int round = 0; round < 2; ++round) {
+        shown.click(shown.scene(QPointF(10, 10)));
+        QVERIFY(item.isAnimating());
+        QSignalSpy states(item.mediaObject(), &Phonon::MediaObject::stateChanged);
+        // The end is the back end's finished() or, when the animation looks
+        // first, the position standing at the length; either way the item
+        // stops by itself after it played: the animation stops and the
+        // medium is stopped at its start. The back end sends no finished()
+        // once the item has stopped the medium, so the test waits for what
+        // the item shows rather than for that signal.
+        QTRY_VERIFY_WITH_TIMEOUT(playedThenStopped(states) && !item.isAnimating(), MediaWaitMs);
+        QCOMPARE(item.mediaObject()->state(), Phonon::StoppedState);
+        QCOMPARE(item.mediaObject()->currentTime(), qint64(0));
+    }
 }
 
 void TestMediaItem::undecodableMediaKeepThePlaceholder_data()
