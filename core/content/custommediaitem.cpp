@@ -254,6 +254,13 @@ void CustomMediaItem::createMediaObject()
     connect(m_mediaObject, &Phonon::MediaObject::stateChanged, this, &CustomMediaItem::mediaStateChanged);
     // The medium's end; its current time may never equal its total time.
     connect(m_mediaObject, &Phonon::MediaObject::finished, this, &CustomMediaItem::mediaFinished);
+    // A start that makes progress is not given up, however slowly it goes on
+    // a busy machine; only silence from the back end counts as a failure.
+    connect(m_mediaObject, &Phonon::MediaObject::currentSourceChanged, this, &CustomMediaItem::startProgressed);
+    connect(m_mediaObject, &Phonon::MediaObject::metaDataChanged, this, &CustomMediaItem::startProgressed);
+    connect(m_mediaObject, &Phonon::MediaObject::totalTimeChanged, this, &CustomMediaItem::startProgressed);
+    connect(m_mediaObject, &Phonon::MediaObject::hasVideoChanged, this, &CustomMediaItem::startProgressed);
+    connect(m_mediaObject, &Phonon::MediaObject::seekableChanged, this, &CustomMediaItem::startProgressed);
     m_audioOutput = new Phonon::AudioOutput(Phonon::VideoCategory, this);
     Phonon::createPath(m_mediaObject, m_audioOutput);
 }
@@ -348,6 +355,12 @@ void CustomMediaItem::watchStart()
         m_startGuard.start();
 }
 
+void CustomMediaItem::startProgressed()
+{
+    if (m_startGuard.isActive())
+        m_startGuard.start();
+}
+
 void CustomMediaItem::startFailed()
 {
     if (!m_mediaObject)
@@ -383,6 +396,8 @@ void CustomMediaItem::mediaStateChanged(Phonon::State newState, Phonon::State ol
 {
     if (newState == Phonon::PlayingState || newState == Phonon::PausedState || newState == Phonon::BufferingState)
         m_startGuard.stop();
+    else
+        startProgressed();
     if (newState == Phonon::ErrorState) {
         m_startGuard.stop();
         // A medium that does not decode: the item keeps its picture.
@@ -429,13 +444,28 @@ void CustomMediaItem::addSnapshot2Scene()
 
 void CustomMediaItem::stop()
 {
+    // A stop while the medium starts is a stop too: the back end reports no
+    // change for it, so nothing waits for one.
+    const bool starting = m_startGuard.isActive();
+    m_startGuard.stop();
     if (m_isAudio) {
-        if (m_mediaObject && m_mediaObject->state() == Phonon::PlayingState)
+        if (m_mediaObject && m_mediaObject->state() == Phonon::PlayingState) {
             playAudio();
+        } else if (starting) {
+            m_motionTimer.stop();
+            m_mediaObject->stop();
+        }
         return;
     }
-    if (m_videoPlayer && m_videoPlayer->mediaTool())
-        m_videoPlayer->mediaTool()->stop();
+    if (!m_videoPlayer || !m_videoPlayer->mediaTool())
+        return;
+    m_videoPlayer->mediaTool()->stop();
+    if (starting) {
+        m_videoPlayer->mediaTool()->close();
+        if (m_proxy)
+            m_proxy->hide();
+        update();
+    }
 }
 
 void CustomMediaItem::mediaEnterOfficePostil()

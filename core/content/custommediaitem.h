@@ -126,6 +126,8 @@ private:
     void mediaFinished();
     // Play asked for: a medium that never starts is reported as failed.
     void watchStart();
+    // The back end showed a sign of life while the medium starts.
+    void startProgressed();
     void startFailed();
     // Whole-pixel scene lengths of the item rectangle's top and right edges.
     QSize sceneSize() const;
@@ -146,7 +148,8 @@ private:
     bool m_controllerWasVisible = false;
     bool m_touchPlayed = false;
     QPointF m_pressPos;
-    // Runs from a play request until the medium plays.
+    // Runs from a play request until the medium plays, restarted by every
+    // sign of progress.
     QTimer m_startGuard;
 };
 

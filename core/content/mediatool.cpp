@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <phonon/AudioOutput>
@@ -75,6 +76,10 @@ void MediaTool::setTimeText(qint64 current, qint64 total)
 void MediaTool::showPosition()
 {
     const qint64 current = currentTime();
+    // Showing where the medium is must not move it: only the user's own
+    // slider changes seek. A seek during start-up also makes the back end
+    // drop the state changes that follow, a later stop among them.
+    const QSignalBlocker quiet(ui->progressBar);
     ui->progressBar->setRange(0, qint32(m_totalTime));
     ui->progressBar->setValue(qint32(current));
     setTimeText(current, m_totalTime);
@@ -143,7 +148,10 @@ void MediaTool::mediaStateChanged(Phonon::State newstate, Phonon::State oldState
             break;
         }
         m_tickTimer.stop();
-        ui->progressBar->setValue(0);
+        {
+            const QSignalBlocker quiet(ui->progressBar);
+            ui->progressBar->setValue(0);
+        }
         setTimeText(0, m_totalTime);
         ui->playBtn->setIcon(QIcon(QStringLiteral(":/mediatool_play.png")));
         close();
@@ -159,6 +167,7 @@ void MediaTool::mediaStateChanged(Phonon::State newstate, Phonon::State oldState
         ui->playBtn->setIcon(QIcon(QStringLiteral(":/mediatool_play.png")));
         const qint64 current = currentTime();
         if (m_totalTime < current + 1000) {
+            const QSignalBlocker quiet(ui->progressBar);
             ui->progressBar->setValue(qint32(m_totalTime));
             setTimeText(m_totalTime, m_totalTime);
         }

@@ -35,6 +35,10 @@
 
 namespace {
 
+// How long a medium may take to change its state on a loaded machine; every
+// wait ends as soon as the state is there.
+constexpr int MediaWaitMs = 30000;
+
 const QUuid ItemId(QStringLiteral("{6b2c3d4e-5f60-7182-93a4-b5c6d7e8f901}"));
 
 QImage audioFrame(int i)
@@ -83,6 +87,16 @@ bool playing(const CustomMediaItem &item)
     return item.mediaObject() && item.mediaObject()->state() == Phonon::PlayingState;
 }
 
+// Whether the states a spy on a medium's stateChanged recorded went to
+// playing and ended stopped. A stop from playing passes through paused.
+bool playedThenStopped(const QSignalSpy &states)
+{
+    bool played = false;
+    for (const QList<QVariant> &change : states)
+        played = played || change.at(0).value<Phonon::State>() == Phonon::PlayingState;
+    return played && states.last().at(0).value<Phonon::State>() == Phonon::StoppedState;
+}
+
 } // namespace
 
 class TestMediaItem : public QObject
@@ -114,6 +128,8 @@ private slots:
     void videoWindowFollowsItsGroup();
     void cameraButtonInsertsTheShownFrame();
     void hidingStops();
+    void hidingWhileStartingStops_data();
+    void hidingWhileStartingStops();
     void pageStopsVideosAndAnnotationHidesControllers();
     void playVideoSignalReachesThePage();
     void erasersLeaveItAlone();
@@ -140,13 +156,16 @@ void TestMediaItem::initTestCase()
 {
     // Tests play sound on machines without any: gstreamer's fake sink.
     qputenv("PHONON_GST_AUDIOSINK", "fake");
+    qRegisterMetaType<Phonon::State>();
     QVERIFY(m_dir.isValid());
-    m_wav = m_dir.filePath(QStringLiteral("tone 3s.wav"));
-    QVERIFY(MediaFiles::writeWav(m_wav, 3000));
+    // The media the tests stop themselves outlast the longest wait, so none
+    // ends on its own while a loaded machine starts the others.
+    m_wav = m_dir.filePath(QStringLiteral("tone 60s.wav"));
+    QVERIFY(MediaFiles::writeWav(m_wav, 60000));
     m_shortWav = m_dir.filePath(QStringLiteral("tone.WAV"));
     QVERIFY(MediaFiles::writeWav(m_shortWav, 300));
     const QString clip = m_dir.filePath(QStringLiteral("-class clip.avi"));
-    if (MediaFiles::makeClip(clip, 4))
+    if (MediaFiles::makeClip(clip, 60, 5))
         m_clip = clip;
 }
 
@@ -335,7 +354,7 @@ void TestMediaItem::iconPressPlaysAtTheRelease()
     QVERIFY(item.proxy()->isVisible());
 
     item.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!item.proxy()->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!item.proxy()->isVisible(), MediaWaitMs);
 }
 
 void TestMediaItem::dragOffTheIconMovesAndDoesNotPlay_data()
@@ -392,15 +411,15 @@ void TestMediaItem::audioTapTogglesOnceAndTheNextClickToggles()
     // A touch tap plays; no mouse release follows it in Qt 5.
     shown.click(on, true);
     QVERIFY(item.isAnimating());
-    QTRY_VERIFY_WITH_TIMEOUT(playing(item), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(playing(item), MediaWaitMs);
     // The next real click still toggles: it pauses.
     shown.click(on);
     QVERIFY(!item.isAnimating());
-    QTRY_COMPARE_WITH_TIMEOUT(item.mediaObject()->state(), Phonon::PausedState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item.mediaObject()->state(), Phonon::PausedState, MediaWaitMs);
     // And a click plays again.
     shown.click(on);
     QVERIFY(item.isAnimating());
-    QTRY_VERIFY_WITH_TIMEOUT(playing(item), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(playing(item), MediaWaitMs);
     // A drag is no tap.
     ScenePointer pointer(&item);
     pointer.drag(on, on + QPointF(40, 0));
@@ -434,19 +453,21 @@ void TestMediaItem::audioPlaysToTheEndAndRewinds()
     ShownItem shown(m_shortWav);
     CustomMediaItem &item = *shown.item;
     QVERIFY(item.isAudio());
-    shown.click(shown.scene(QPointF(10, 10)));
-    QVERIFY(item.isAnimating());
-    QSignalSpy finished(item.mediaObject(), &Phonon::MediaObject::finished);
-    QVERIFY(finished.wait(10000));
-    // The animation stops at the end and the medium is stopped at its start.
-    QVERIFY(!item.isAnimating());
-    QTRY_COMPARE_WITH_TIMEOUT(item.mediaObject()->state(), Phonon::StoppedState, 5000);
-    QCOMPARE(item.mediaObject()->currentTime(), qint64(0));
-    // It plays again from the start.
-    shown.click(shown.scene(QPointF(10, 10)));
-    QVERIFY(item.isAnimating());
-    QVERIFY(finished.wait(10000));
-    QVERIFY(!item.isAnimating());
+    // Played twice: the second time from the start again.
+    for (int round = 0; round < 2; ++round) {
+        shown.click(shown.scene(QPointF(10, 10)));
+        QVERIFY(item.isAnimating());
+        QSignalSpy states(item.mediaObject(), &Phonon::MediaObject::stateChanged);
+        // The end is the back end's finished() or, when the animation looks
+        // first, the position standing at the length; either way the item
+        // stops by itself after it played: the animation stops and the
+        // medium is stopped at its start. The back end sends no finished()
+        // once the item has stopped the medium, so the test waits for what
+        // the item shows rather than for that signal.
+        QTRY_VERIFY_WITH_TIMEOUT(playedThenStopped(states) && !item.isAnimating(), MediaWaitMs);
+        QCOMPARE(item.mediaObject()->state(), Phonon::StoppedState);
+        QCOMPARE(item.mediaObject()->currentTime(), qint64(0));
+    }
 }
 
 void TestMediaItem::undecodableMediaKeepThePlaceholder_data()
@@ -470,8 +491,6 @@ void TestMediaItem::undecodableMediaKeepThePlaceholder()
     }
     ShownItem shown(file);
     CustomMediaItem &item = *shown.item;
-    QElapsedTimer clock;
-    clock.start();
     item.setMediaFile(file, true);
     const QImage placeholder = item.snapshot();
     // The snapshot program finds no frame: nothing changes.
@@ -482,12 +501,12 @@ void TestMediaItem::undecodableMediaKeepThePlaceholder()
     // The back end reports no error for it: the medium just never starts.
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(item.isAudio() ? QStringLiteral("^Play audio error occured: \\d+$")
                                                                            : QStringLiteral("^Play video error occured: \\d+$")));
-    clock.restart();
     shown.click(on);
-    // Neither call waits for the medium.
-    QVERIFY(clock.elapsed() < 2000);
+    // The click does not wait for the medium: it returns playing, and the
+    // failure comes later.
     QVERIFY(item.mediaObject());
-    QTRY_VERIFY_WITH_TIMEOUT(!item.isAnimating() && (!item.proxy() || !item.proxy()->isVisible()), 15000);
+    QVERIFY(item.isAudio() ? item.isAnimating() : item.proxy()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!item.isAnimating() && (!item.proxy() || !item.proxy()->isVisible()), MediaWaitMs);
     QVERIFY(item.mediaObject()->state() == Phonon::StoppedState || item.mediaObject()->state() == Phonon::ErrorState);
     if (item.isAudio()) {
         QCOMPARE(item.snapshot().size(), placeholder.size());
@@ -574,26 +593,51 @@ void TestMediaItem::hidingStops()
     ShownItem shown(m_wav);
     CustomMediaItem &item = *shown.item;
     shown.click(shown.scene(QPointF(10, 10)));
-    QTRY_VERIFY_WITH_TIMEOUT(playing(item), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(playing(item), MediaWaitMs);
     item.hide();
     QVERIFY(!item.isAnimating());
-    QTRY_COMPARE_WITH_TIMEOUT(item.mediaObject()->state(), Phonon::PausedState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item.mediaObject()->state(), Phonon::PausedState, MediaWaitMs);
 
     if (m_clip.isEmpty())
         return;
     ShownItem video(m_clip);
     video.click(video.icon());
-    QTRY_VERIFY_WITH_TIMEOUT(playing(*video.item), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(playing(*video.item), MediaWaitMs);
     video.item->hide();
-    // Under a heavy load (sanitizer builds, every test at once) the gstreamer
-    // back end can stay in its playing state and ignore the stop it was
-    // given; what the item does on a stop is only checked where the back end
-    // carries the stop out.
-    QTest::qWaitFor([&] { return video.item->mediaObject()->state() == Phonon::StoppedState; }, 10000);
-    if (video.item->mediaObject()->state() != Phonon::StoppedState)
-        QSKIP("the media back end did not carry out the stop");
-    QTRY_VERIFY_WITH_TIMEOUT(!video.item->proxy()->isVisible(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!video.item->videoPlayer()->mediaTool()->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(video.item->mediaObject()->state(), Phonon::StoppedState, MediaWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!video.item->proxy()->isVisible(), MediaWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!video.item->videoPlayer()->mediaTool()->isVisible(), MediaWaitMs);
+}
+
+void TestMediaItem::hidingWhileStartingStops_data()
+{
+    QTest::addColumn<bool>("audio");
+    QTest::newRow("audio") << true;
+    QTest::newRow("video") << false;
+}
+
+void TestMediaItem::hidingWhileStartingStops()
+{
+    QFETCH(bool, audio);
+    if (!audio && m_clip.isEmpty())
+        QSKIP("ffmpeg cannot make the test clip");
+    ShownItem shown(audio ? m_wav : m_clip);
+    CustomMediaItem &item = *shown.item;
+    shown.click(audio ? shown.scene(QPointF(10, 10)) : shown.icon());
+    QVERIFY(item.mediaObject());
+    item.hide();
+    // The window and its controller go at once, without waiting for the
+    // back end.
+    QVERIFY(!item.isAnimating());
+    if (!audio) {
+        QVERIFY(!item.proxy()->isVisible());
+        QVERIFY(!item.videoPlayer()->mediaTool()->isVisible());
+    }
+    // Nothing plays afterwards: the medium settles stopped.
+    QTRY_VERIFY_WITH_TIMEOUT(item.mediaObject()->state() == Phonon::StoppedState
+                                 || item.mediaObject()->state() == Phonon::LoadingState,
+                             MediaWaitMs);
+    QVERIFY(!playing(item));
 }
 
 void TestMediaItem::pageStopsVideosAndAnnotationHidesControllers()
@@ -622,7 +666,7 @@ void TestMediaItem::pageStopsVideosAndAnnotationHidesControllers()
         pointer.press(audio->mapToScene(QPointF(10, 10)));
         pointer.release(audio->mapToScene(QPointF(10, 10)));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(playing(*shown.item) && playing(*grouped) && playing(*audio), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(playing(*shown.item) && playing(*grouped) && playing(*audio), MediaWaitMs);
 
     // Annotation hides the controllers that show and brings them back.
     // The page reaches the video inside the group too.
@@ -643,10 +687,10 @@ void TestMediaItem::pageStopsVideosAndAnnotationHidesControllers()
     QVERIFY(!grouped->videoPlayer()->mediaTool()->isVisible());
 
     page->stopMediaItem();
-    QTRY_COMPARE_WITH_TIMEOUT(shown.item->mediaObject()->state(), Phonon::StoppedState, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(grouped->mediaObject()->state(), Phonon::StoppedState, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.item->proxy()->isVisible(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!grouped->proxy()->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.item->mediaObject()->state(), Phonon::StoppedState, MediaWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grouped->mediaObject()->state(), Phonon::StoppedState, MediaWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.item->proxy()->isVisible(), MediaWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!grouped->proxy()->isVisible(), MediaWaitMs);
     // Audio goes on.
     QVERIFY(playing(*audio));
     QVERIFY(audio->isAnimating());

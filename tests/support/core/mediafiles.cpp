@@ -35,7 +35,7 @@ bool hasFfmpeg()
     return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
 }
 
-bool makeClip(const QString &path, int seconds)
+bool makeClip(const QString &path, int seconds, int framesPerSecond)
 {
     if (!hasFfmpeg())
         return false;
@@ -43,7 +43,7 @@ bool makeClip(const QString &path, int seconds)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(seconds),
+                  QStringLiteral("testsrc=duration=%1:size=320x240:rate=%2").arg(seconds).arg(framesPerSecond),
                   // Motion JPEG: the base and good gstreamer plugins decode it.
                   QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-y"),
                   QStringLiteral("file:") + path});

@@ -9,9 +9,9 @@ namespace MediaFiles {
 // second. Returns false when the file cannot be written.
 bool writeWav(const QString &path, int ms);
 
-// A 320 x 240 test-pattern clip of the given seconds at 25 frames per
+// A 320 x 240 test-pattern clip of the given seconds and frames per
 // second, made with ffmpeg. False when ffmpeg is missing or fails.
-bool makeClip(const QString &path, int seconds = 1);
+bool makeClip(const QString &path, int seconds = 1, int framesPerSecond = 25);
 
 // Whether ffmpeg is on PATH.
 bool hasFfmpeg();

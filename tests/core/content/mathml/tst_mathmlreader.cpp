@@ -78,8 +78,7 @@ void TestMathMLReader::readsTheTree_data()
         << QStringLiteral("<math><mtext>  two \n\t words  </mtext></math>") << QStringLiteral("math(mtext:two words)");
     QTest::newRow("named entities")
         << QStringLiteral("<math><mi>&alpha;</mi><mo>&InvisibleTimes;</mo><mi>&#x3B2;</mi><mo>&lt;</mo></math>")
-        << QStringLiteral("math(mi:") + QChar(0x03B1) + QStringLiteral(",mo:") + QChar(0x2062)
-               + QStringLiteral(",mi:") + QChar(0x03B2) + QStringLiteral(",mo:<)");
+        << QStringLiteral("math(mi:\u03B1,mo:\u2062,mi:\u03B2,mo:<)");
     QTest::newRow("unknown entity stands for nothing")
         << QStringLiteral("<math><mi>&nosuchname;x</mi><mi>&nosuchname;</mi></math>")
         << QStringLiteral("math(mi:x,mi:)");
