@@ -69,15 +69,6 @@ int differing(const QImage &a, const QImage &b)
     return n;
 }
 
-QImage renderPage(QGraphicsScene *scene)
-{
-    QImage image(200, 100, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    scene->render(&painter, QRectF(0, 0, 200, 100), QRectF(0, 0, 200, 100));
-    return image;
-}
-
 } // namespace
 
 class TestBrushLineItem : public QObject
