@@ -137,8 +137,29 @@ void ItemInserter::finish(CustomAbstractItem *item)
     item->installToolItem();
     if (QUndoStack *stack = m_page->undoStack())
         stack->push(new AddItemCommand(m_page, {item}));
-    if (PageRecorder *recorder = m_page->recorder())
+    if (PageRecorder *recorder = m_page->recorder(); recorder && !item->reportedCreation())
         recorder->createItem(item);
+}
+
+void ItemInserter::insertItem(CustomAbstractItem *item)
+{
+    if (!item)
+        return;
+    item->setParentItem(m_page->parentItem());
+    finish(item);
+}
+
+void ItemInserter::insertItem(CustomAbstractItem *item, const QPointF &centre)
+{
+    if (!item)
+        return;
+    item->setParentItem(m_page->parentItem());
+    if (qIsFinite(centre.x()) && qIsFinite(centre.y())) {
+        // The root may have roamed: the move is taken in its coordinates.
+        const QGraphicsItem *root = m_page->parentItem();
+        item->setPos(item->pos() + root->mapFromScene(centre) - root->mapFromScene(item->sceneBoundingRect().center()));
+    }
+    finish(item);
 }
 
 void ItemInserter::insertFile(const QString &file, const QPointF &pos)

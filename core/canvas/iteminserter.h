@@ -38,6 +38,14 @@ public:
 
     explicit ItemInserter(WorkSpace *page);
 
+    // An item the host made goes under the page's root, keeping its
+    // position there, and is finished as every insertion is (z unchanged);
+    // a creation it reported itself is not recorded again. Inserted on a
+    // locked page too: the host asked for it. Nothing for null.
+    void insertItem(CustomAbstractItem *item);
+    // The same, then moved so that its scene bounding rect is centred on
+    // centre (scene); a centre that is not finite leaves it where it is.
+    void insertItem(CustomAbstractItem *item, const QPointF &centre);
     // By the file's suffix, compared without case: media, picture or Flash;
     // any other suffix (an empty path too) emits fileDropped. Nothing on a
     // locked page.

@@ -8,13 +8,18 @@
 #include "platform/coreplatform.h"
 #include "records/itemrecord.h"
 #include "records/picturebudget.h"
+#include "records/picturelimits.h"
 #include "records/recordreader.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QFile>
 #include <QGraphicsRectItem>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSaveFile>
 #include <memory>
 #include <optional>
 
@@ -186,4 +191,60 @@ PageStream::LoadResult PageStream::load(WorkSpace &page, QDataStream &stream)
     if (!items.isEmpty() && page.recorder())
         page.recorder()->copyItems(items, true);
     return LoadResult::Loaded;
+}
+
+QByteArray PageStream::pageBytes(WorkSpace &page)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return QByteArray();
+    QDataStream stream(&buffer);
+    stream.setVersion(CoreStreamVersion);
+    savePage(page, stream);
+    return stream.status() == QDataStream::Ok ? bytes : QByteArray();
+}
+
+bool PageStream::save(WorkSpace &page, const QString &file, QString *error)
+{
+    const QByteArray bytes = pageBytes(page);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QCoreApplication::translate("PageStream", "The page could not be written");
+        return false;
+    }
+    // The old file stays whole until the new one is written completely.
+    // Unbuffered, a short write (a full disk) shows in write()'s count;
+    // through the buffer, the part the disk did not take would be dropped
+    // at commit() without an error and the cut file take the old one's place.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size()
+        || !out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PageStream::open(WorkSpace &page, const QString &file, QString *error)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    QDataStream stream(&in);
+    stream.setVersion(CoreStreamVersion);
+    const LoadResult loaded = load(page, stream);
+    if (loaded == LoadResult::Loaded)
+        return true;
+    if (error && loaded == LoadResult::OverPictureBudget)
+        *error = QCoreApplication::translate("PageStream",
+                                             "Its pictures are larger together than a page may hold (%1 megapixels)")
+                     .arg(PictureLimits::MaxPagePixels / (1024 * 1024));
+    else if (error)
+        *error = QCoreApplication::translate("PageStream", "The file is not a whole page");
+    return false;
 }

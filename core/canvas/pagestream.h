@@ -2,7 +2,9 @@
 
 #include "core_global.h"
 
+class QByteArray;
 class QDataStream;
+class QString;
 class WorkSpace;
 
 // The page stream a host saves a page to and opens it from: a header
@@ -41,4 +43,16 @@ public:
     static LoadResult load(WorkSpace &page, QDataStream &stream);
     // load(), true when the page was loaded.
     static bool loadTemp(WorkSpace &page, QDataStream &stream);
+
+    // A page file: the stream of savePage at version 12. Empty when the
+    // page could not be written.
+    static QByteArray pageBytes(WorkSpace &page);
+    // Writes page as a page file through QSaveFile: a failed save leaves the
+    // file as it was and says why in error.
+    static bool save(WorkSpace &page, const QString &file, QString *error = nullptr);
+    // Reads the page file into page as load() does; false, the page as it
+    // was and the reason in error when the file cannot be read, is not a
+    // whole page or its pictures are over the page's budget.
+    static bool open(WorkSpace &page, const QString &file, QString *error = nullptr);
+
 };

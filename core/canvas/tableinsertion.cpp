@@ -100,6 +100,25 @@ int TableInsertion::fillCells(CustomTableWidgetItem *grid, const QStringList &ki
     return named;
 }
 
+QPointF TableInsertion::documentShift(WorkSpace *page)
+{
+    if (!page->backgroundImageItem())
+        return QPointF();
+    return ItemInserter::letterboxShift(page->sceneRect(), page->backgroundImage().size());
+}
+
+CustomTableItem *TableInsertion::insertEmptyTable(WorkSpace *page, int rows, int columns, const QSizeF &cell)
+{
+    if (!page || page->locked() || rows < 1 || columns < 1 || !qIsFinite(cell.width()) || !qIsFinite(cell.height())
+        || cell.width() <= 0 || cell.height() <= 0)
+        return nullptr;
+    const QSizeF size(columns * cell.width(), rows * cell.height());
+    // insertTable takes the place in the document's coordinates.
+    const QPointF topLeft =
+        page->sceneRect().center() - QPointF(size.width() / 2, size.height() / 2) - documentShift(page);
+    return insertTable(page, topLeft, size.width(), size.height(), rows, columns, {}, {}, {}, {}, {});
+}
+
 CustomTableItem *TableInsertion::insertTable(WorkSpace *page, const QPointF &pos, double width, double height,
                                              int rows, int columns, const QStringList &kinds,
                                              const QStringList &colours, const QStringList &cellRows,
@@ -119,10 +138,8 @@ CustomTableItem *TableInsertion::insertTable(WorkSpace *page, const QPointF &pos
     table->drawEnd(true);
     table->installToolItem();
     fillCells(table->tableWidget(), kinds, colours, cellRows, cellColumns, files);
-    if (page->backgroundImageItem()) {
-        const QPointF shift = ItemInserter::letterboxShift(page->sceneRect(), page->backgroundImage().size());
-        table->moveBy(shift.x(), shift.y());
-    }
+    const QPointF shift = documentShift(page);
+    table->moveBy(shift.x(), shift.y());
     if (QUndoStack *stack = page->undoStack())
         stack->push(new AddItemCommand(page, {table}));
     if (PageRecorder *recorder = page->recorder())

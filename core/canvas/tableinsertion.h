@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,12 @@ public:
                                         const QStringList &colours, const QStringList &cellRows,
                                         const QStringList &cellColumns, const QStringList &files);
 
+    // A rows x columns table of empty cells, each cell wide and high, its
+    // grid centred on the visible page (the scene rect) wherever the
+    // background's letterbox lies. Nothing on a locked page, for fewer than
+    // one row or column or for a cell that is not a finite, positive size.
+    static CustomTableItem *insertEmptyTable(WorkSpace *page, int rows, int columns, const QSizeF &cell);
+
     // Fills grid's cells from the lists. A "str" entry sets the cell's text
     // from its file (empty when the file cannot be read) and its text colour;
     // a "pic" entry sets the cell's picture from its file (null when it
@@ -53,4 +60,9 @@ public:
     // A decimal number in the layout 0x00BBGGRR as an opaque colour; text
     // that is no number gives black.
     static QColor textColour(const QString &value);
+
+private:
+    // How far a table given in the background document's coordinates moves
+    // to show on the document; nothing without a background picture.
+    static QPointF documentShift(WorkSpace *page);
 };

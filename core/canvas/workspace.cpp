@@ -2090,6 +2090,21 @@ void WorkSpace::insertTable(QPointF pos, double width, double height, int rows, 
     TableInsertion::insertTable(this, pos, width, height, rows, cols, kinds, colours, cellRows, cellColumns, files);
 }
 
+CustomTableItem *WorkSpace::insertEmptyTable(int rows, int columns, const QSizeF &cell)
+{
+    return TableInsertion::insertEmptyTable(this, rows, columns, cell);
+}
+
+void WorkSpace::insertItem(CustomAbstractItem *item)
+{
+    ItemInserter(this).insertItem(item);
+}
+
+void WorkSpace::insertItem(CustomAbstractItem *item, const QPointF &centre)
+{
+    ItemInserter(this).insertItem(item, centre);
+}
+
 void WorkSpace::stopMediaItem()
 {
     stopMediaIn(m_parentItem->childItems());

@@ -30,6 +30,7 @@ class CustomMeasureToolItem;
 class CustomProtractorItem;
 class CustomRulerItem;
 class CustomSetsquareItem;
+class CustomTableItem;
 class CustomTextItem;
 class FormulatorEditor;
 class InputDispatch;
@@ -306,6 +307,12 @@ public:
     // The process's one instrument of the type comes to this page, centred,
     // and draws here only; asked again, it is only centred.
     void createMeasureTools(MeasureToolType type);
+    // An item the host made, as the page's tools put theirs: under the root
+    // where it stands, with its handles, one undo step, and its creation
+    // recorded unless it recorded that itself. Inserted on a locked page
+    // too. The second form first centres it on a scene point.
+    void insertItem(CustomAbstractItem *item);
+    void insertItem(CustomAbstractItem *item, const QPointF &centre);
 
     // Prepared text (TextInsertion). An HTML page: the file name in the
     // folder path, its picture references made relative to the folder, as
@@ -330,6 +337,12 @@ public:
     // too.
     void insertTable(QPointF pos, double width, double height, int rows, int cols, QStringList kinds,
                      QStringList colours, QStringList cellRows, QStringList cellColumns, QStringList files);
+    // A rows x columns table of empty cells of the given size, centred on
+    // the visible page whatever the background's letterbox; one undo step
+    // and one record. Null, with nothing inserted, on a locked page, for
+    // fewer than one row or column or for a cell that is not a finite,
+    // positive size.
+    CustomTableItem *insertEmptyTable(int rows, int columns, const QSizeF &cell);
 
     // The own clipboard: detached copies shared by every page, owned here.
     static QList<CustomAbstractItem *> clipboardItems();

@@ -83,6 +83,10 @@ public:
     // Creates the selection frame and handles; they follow the item's
     // selection, visibility, geometry and scene from then on.
     virtual void installToolItem();
+    // True once the item has reported its own creation to its page's
+    // recorder (a polygon does when its drawing ends): inserting it then
+    // records no second creation.
+    virtual bool reportedCreation() const { return false; }
     virtual void setTranformBeforeChanged(const QTransform &transform);
     virtual qint64 beginCreatedTime() const;
     virtual qint64 endCreatedTime() const;

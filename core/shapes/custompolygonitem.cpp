@@ -266,9 +266,16 @@ QPolygonF CustomPolygonItem::takeDrawing(bool withRubberBand)
 void CustomPolygonItem::reportCreation()
 {
     if (WorkSpace *page = workSpace()) {
-        if (PageRecorder *recorder = page->recorder())
+        if (PageRecorder *recorder = page->recorder()) {
             recorder->createItem(this);
+            m_reportedCreation = true;
+        }
     }
+}
+
+bool CustomPolygonItem::reportedCreation() const
+{
+    return m_reportedCreation;
 }
 
 bool CustomPolygonItem::endDraw(const QPointF &scenePoint)

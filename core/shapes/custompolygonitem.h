@@ -81,6 +81,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget = nullptr) override;
     int type() const override;
+    // Once endDraw has reported the polygon to a recorder.
+    bool reportedCreation() const override;
 
     // One finger on a vertex drags it in the select tool; otherwise the
     // base's move and pinch.
@@ -133,6 +135,7 @@ private:
     GraphicsItemFlags m_dragSavedFlags;
     bool m_showIncircle = false;
     bool m_showExcircle = false;
+    bool m_reportedCreation = false;
     QPointF m_center;
     double m_r = 0;
     bool m_excircleDrawn = false;

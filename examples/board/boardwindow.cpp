@@ -10,18 +10,14 @@
 #include "touchforwarder.h"
 #include "canvas/workspace.h"
 #include "platform/printservice.h"
-#include "records/picturelimits.h"
 #include "state/useraction.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDockWidget>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
@@ -32,7 +28,6 @@
 #include <QPainter>
 #include <QPageSize>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -116,7 +111,7 @@ void BoardWindow::createActions()
     QAction *save = fileMenu->addAction(tr("&Save page"), this, &BoardWindow::saveCurrentPage);
     save->setShortcut(QKeySequence::Save);
     save->setObjectName(QStringLiteral("file.save"));
-    QAction *saveAs = fileMenu->addAction(tr("Save page &as..."), this, &BoardWindow::savePageAs);
+    QAction *saveAs = fileMenu->addAction(tr("Save page &as..."), this, &BoardWindow::saveAs);
     saveAs->setShortcut(QKeySequence::SaveAs);
     saveAs->setObjectName(QStringLiteral("file.saveas"));
     fileMenu->addSeparator();
@@ -414,15 +409,7 @@ void BoardWindow::addPage()
 
 QByteArray BoardWindow::pageBytes(WorkSpace *page)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!page || !buffer.open(QIODevice::WriteOnly))
-        return QByteArray();
-    QDataStream stream(&buffer);
-    // Page files keep the layout of the stored pages they share the format with.
-    stream.setVersion(QDataStream::Qt_4_8);
-    PageStream::savePage(*page, stream);
-    return stream.status() == QDataStream::Ok ? bytes : QByteArray();
+    return page ? PageStream::pageBytes(*page) : QByteArray();
 }
 
 QByteArray BoardWindow::pageDigest(int index) const
@@ -447,53 +434,34 @@ bool BoardWindow::isModified(int index) const
     return index >= 0 && index < m_pages.size() && pageDigest(index) != m_pages.at(index).saved;
 }
 
-bool BoardWindow::savePage(int index, const QString &file, QString *error)
+bool BoardWindow::save(int index, const QString &file, QString *error)
 {
     WorkSpace *p = page(index);
-    const QByteArray bytes = pageBytes(p);
-    if (!p || bytes.isEmpty()) {
+    if (!p) {
         if (error)
-            *error = p ? tr("The page could not be written") : tr("No such page");
+            *error = tr("No such page");
         return false;
     }
-    // The old file stays whole until the new one is written completely.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        if (error)
-            *error = out.errorString();
+    if (!PageStream::save(*p, file, error))
         return false;
-    }
     m_pages[index].file = file;
-    m_pages[index].saved = digest(bytes);
+    m_pages[index].saved = pageDigest(index);
     return true;
 }
 
 bool BoardWindow::openPage(const QString &file, QString *error)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
-        return false;
-    }
-    QDataStream stream(&in);
-    stream.setVersion(QDataStream::Qt_4_8);
     QUndoStack *stack = nullptr;
     WorkSpace *page = newPage(&stack);
     // Recording first, so that the recording starts with the loaded page.
     const bool recorded = page->enableRecord(true);
     // A page of many strokes or pictures takes a while to read.
     beginBusy(tr("Opening %1...").arg(QFileInfo(file).fileName()));
-    const PageStream::LoadResult loaded = PageStream::load(*page, stream);
+    const bool loaded = PageStream::open(*page, file, error);
     endBusy();
-    if (loaded != PageStream::LoadResult::Loaded) {
+    if (!loaded) {
         delete page;
         delete stack;
-        if (error && loaded == PageStream::LoadResult::OverPictureBudget)
-            *error = tr("Its pictures are larger together than a page may hold (%1 megapixels)")
-                         .arg(PictureLimits::MaxPagePixels / (1024 * 1024));
-        else if (error)
-            *error = tr("The file is not a whole page");
         return false;
     }
     page->setIndex(m_pages.size());
@@ -528,7 +496,7 @@ bool BoardWindow::maybeSave()
     return true;
 }
 
-bool BoardWindow::savePageAs()
+bool BoardWindow::saveAs()
 {
     const QString file = QFileDialog::getSaveFileName(this, tr("Save page"), pageFile(m_current), tr("Pages (*.page)"));
     return !file.isEmpty() && saveAndReport(file);
@@ -537,13 +505,13 @@ bool BoardWindow::savePageAs()
 bool BoardWindow::saveCurrentPage()
 {
     const QString file = pageFile(m_current);
-    return file.isEmpty() ? savePageAs() : saveAndReport(file);
+    return file.isEmpty() ? saveAs() : saveAndReport(file);
 }
 
 bool BoardWindow::saveAndReport(const QString &file)
 {
     QString error;
-    if (!savePage(m_current, file, &error)) {
+    if (!save(m_current, file, &error)) {
         statusBar()->showMessage(tr("The page was not saved: %1").arg(error));
         return false;
     }

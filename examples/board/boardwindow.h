@@ -62,7 +62,7 @@ public slots:
     // The page stream of a page: its header, then its shown items bottom
     // first. Written whole or not at all: a failed save (false, with the
     // reason in error) leaves the file as it was.
-    bool savePage(int index, const QString &file, QString *error = nullptr);
+    bool save(int index, const QString &file, QString *error = nullptr);
     // Appends the page saved in file and shows it; a file that does not
     // read whole leaves no page behind and returns false.
     bool openPage(const QString &file, QString *error = nullptr);
@@ -74,7 +74,7 @@ public slots:
     // Saves the current page to file and says in the status bar how it went.
     bool saveAndReport(const QString &file);
     // false when the user cancelled or the page was not saved.
-    bool savePageAs();
+    bool saveAs();
     // Saves to the page's file, asking for one when it has none.
     bool saveCurrentPage();
     void openPageFile();
@@ -102,7 +102,7 @@ private:
         QByteArray saved;
     };
 
-    // Digest of what savePage() would write for the page now.
+    // Digest of what save() would write for the page now.
     QByteArray pageDigest(int index) const;
     // The page stream of page; empty when it cannot be written.
     static QByteArray pageBytes(WorkSpace *page);

@@ -1,7 +1,6 @@
 #include "insertmenu.h"
 
 #include "boardwindow.h"
-#include "canvas/iteminserter.h"
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
 #include "content/chartdata.h"
@@ -11,7 +10,6 @@
 #include "content/formulatoreditor.h"
 #include "instruments/mathfunctiontype.h"
 #include "instruments/measuretooltype.h"
-#include "lessonpage.h"
 #include "shapes/shapetypes.h"
 
 #include <QDialog>
@@ -76,8 +74,7 @@ InsertMenu::InsertMenu(BoardWindow *window)
         QFont font = text->font();
         font.setPointSize(18);
         text->setFont(font);
-        text->setPos(page->parentItem()->mapFromScene(page->sceneRect().center()) - text->boundingRect().center());
-        LessonPage::place(page, text, false);
+        page->insertItem(text, page->sceneRect().center());
     });
     addPageAction(this, tr("&Bar chart"), QStringLiteral("insert.barchart"), [](WorkSpace *page) {
         page->insertHistogram(sampleRows(), tr("Bar chart"), Qt::white, false);
@@ -241,17 +238,8 @@ bool InsertMenu::insertHtml(const QString &file)
 
 void InsertMenu::insertTable(WorkSpace *page, int rows, int columns)
 {
-    if (!page || page->locked() || rows < 1 || columns < 1)
-        return;
-    // Empty cells of a fixed size, the whole grid about the middle of the
-    // page. The page takes the place in the coordinates of its background
-    // document, letterboxed into the page (a page without a picture has
-    // its empty document at the middle).
-    const QSizeF size(columns * TableCellWidth, rows * TableCellHeight);
-    QPointF topLeft = page->sceneRect().center() - QPointF(size.width() / 2, size.height() / 2);
-    if (page->backgroundImageItem())
-        topLeft -= ItemInserter::letterboxShift(page->sceneRect(), page->backgroundImage().size());
-    page->insertTable(topLeft, size.width(), size.height(), rows, columns, {}, {}, {}, {}, {});
+    if (page)
+        page->insertEmptyTable(rows, columns, QSizeF(TableCellWidth, TableCellHeight));
 }
 
 void InsertMenu::chooseTableSize()
@@ -310,9 +298,7 @@ CustomMathFormulaItem *InsertMenu::insertFormula(WorkSpace *page, const QString 
     // The empty formula draws nothing and would only be an invisible item.
     if (!page || page->locked() || picture.isNull())
         return nullptr;
-    const QPointF middle = page->parentItem()->mapFromScene(page->sceneRect().center());
-    auto *formula = CustomMathFormulaItem::create(
-        mathML, picture, middle - QPointF(picture.width() / 2.0, picture.height() / 2.0), nullptr);
-    LessonPage::place(page, formula, false);
+    auto *formula = CustomMathFormulaItem::create(mathML, picture, QPointF(), nullptr);
+    page->insertItem(formula, page->sceneRect().center());
     return formula;
 }

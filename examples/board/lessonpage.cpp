@@ -2,7 +2,6 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/chartdata.h"
 #include "content/customhistogramitem.h"
 #include "content/custommaskitem.h"
@@ -40,7 +39,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
-#include <QUndoStack>
 
 namespace {
 QPen outline(const QColor &colour, int width)
@@ -99,20 +97,11 @@ QPixmap LessonPage::formulaPicture(const QString &mathML)
     return editor->image();
 }
 
-void LessonPage::place(WorkSpace *page, CustomAbstractItem *item, bool recorded)
-{
-    item->setParentItem(page->parentItem());
-    if (PageRecorder *recorder = recorded ? nullptr : page->recorder())
-        recorder->createItem(item);
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new AddItemCommand(page, {item}));
-}
-
 QList<CustomAbstractItem *> LessonPage::build(WorkSpace *page, const QString &mediaFolder)
 {
     QList<CustomAbstractItem *> items;
-    const auto add = [&](CustomAbstractItem *item, bool recorded = false) {
-        place(page, item, recorded);
+    const auto add = [&](CustomAbstractItem *item) {
+        page->insertItem(item);
         items << item;
     };
     // The shapes and polygons drawn as their tools draw them: in scene
@@ -124,13 +113,14 @@ QList<CustomAbstractItem *> LessonPage::build(WorkSpace *page, const QString &me
         polygon->setBrush(fill);
         polygon->setStartPoint(from + origin);
         polygon->drawPolygon(to + origin);
-        // A spanned polygon reports itself to the recorder when complete.
+        // A spanned polygon reports itself to the recorder when complete;
+        // the page then records it no second time.
         polygon->endDraw(to + origin);
         return polygon;
     };
-    add(spanned(PolygonTypeRectangle, QPointF(40, 60), QPointF(220, 180), QColor(255, 240, 180)), true);
-    add(spanned(PolygonTypeStar, QPointF(260, 60), QPointF(400, 200), QColor(250, 200, 40)), true);
-    add(spanned(PolygonTypeHexagon, QPointF(430, 60), QPointF(560, 190), Qt::NoBrush), true);
+    add(spanned(PolygonTypeRectangle, QPointF(40, 60), QPointF(220, 180), QColor(255, 240, 180)));
+    add(spanned(PolygonTypeStar, QPointF(260, 60), QPointF(400, 200), QColor(250, 200, 40)));
+    add(spanned(PolygonTypeHexagon, QPointF(430, 60), QPointF(560, 190), Qt::NoBrush));
 
     auto *ellipse = new CustomEllipseItem(QRectF(40, 230, 180, 110), nullptr);
     ellipse->setPen(outline(QColor(200, 30, 30), 3));

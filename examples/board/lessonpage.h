@@ -10,9 +10,9 @@ class WorkSpace;
 // A full lesson page as a teacher would leave it: shapes and solids, a
 // line and arcs, apparatus of the chemistry and physics sets, a picture,
 // a bar and a pie chart, a caption, a plotter, a movie, a mask, a table
-// with text and a coloured cell, a formula and a sound. Each
-// item is made as the page's tools make it: under the page's root, reported
-// to the page's recorder as created, and undone by one command each.
+// with text and a coloured cell, a formula and a sound. The page inserts
+// each item as its tools insert theirs: under the page's root, recorded as
+// created and undone by one command each.
 // The self-test and the screenshots build their page with it.
 class LessonPage
 {
@@ -23,11 +23,6 @@ public:
     static QList<CustomAbstractItem *> build(WorkSpace *page, const QString &mediaFolder);
     // The item kinds build() makes, one entry per item, in its order.
     static QList<int> kinds();
-
-    // Puts item on page as a tool would: under the root, reported to the
-    // recorder as created (unless recorded: the item has reported its
-    // creation itself) and undone by one command.
-    static void place(WorkSpace *page, CustomAbstractItem *item, bool recorded);
 
     // The lesson's formula, x squared plus one, as MathML.
     static const QString FormulaMathML;

@@ -3,8 +3,8 @@
 // exits with a non-zero code on failure; --screenshots FOLDER then also
 // keeps pictures of the board there.
 #include "boardlanguage.h"
-#include "boardselftest.h"
 #include "boardwindow.h"
+#include "selftest/boardselftest.h"
 #include "canvas/workspace.h"
 #include "state/globalpen.h"
 

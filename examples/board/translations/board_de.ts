@@ -176,14 +176,6 @@
         <translation>%1 wird geöffnet...</translation>
     </message>
     <message>
-        <source>The file is not a whole page</source>
-        <translation>Die Datei ist keine vollständige Seite</translation>
-    </message>
-    <message>
-        <source>Its pictures are larger together than a page may hold (%1 megapixels)</source>
-        <translation>Ihre Bilder sind zusammen größer, als eine Seite fassen kann (%1 Megapixel)</translation>
-    </message>
-    <message>
         <source>Save page</source>
         <translation>Seite speichern</translation>
     </message>
@@ -306,10 +298,6 @@
     <message>
         <source>Content</source>
         <translation>Inhalte</translation>
-    </message>
-    <message>
-        <source>The page could not be written</source>
-        <translation>Die Seite konnte nicht geschrieben werden</translation>
     </message>
     <message>
         <source>Page %1 has changes that are not saved. Save them?</source>
@@ -804,6 +792,21 @@
     <message>
         <source>Form</source>
         <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>PageStream</name>
+    <message>
+        <source>The page could not be written</source>
+        <translation>Die Seite konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The file is not a whole page</source>
+        <translation>Die Datei ist keine vollständige Seite</translation>
+    </message>
+    <message>
+        <source>Its pictures are larger together than a page may hold (%1 megapixels)</source>
+        <translation>Ihre Bilder sind zusammen größer, als eine Seite fassen kann (%1 Megapixel)</translation>
     </message>
 </context>
 <context>

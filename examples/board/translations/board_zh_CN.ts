@@ -176,14 +176,6 @@
         <translation>正在打开 %1...</translation>
     </message>
     <message>
-        <source>The file is not a whole page</source>
-        <translation>该文件不是完整的页面</translation>
-    </message>
-    <message>
-        <source>Its pictures are larger together than a page may hold (%1 megapixels)</source>
-        <translation>其中的图片合计超过一个页面可容纳的大小（%1 百万像素）</translation>
-    </message>
-    <message>
         <source>Save page</source>
         <translation>保存页面</translation>
     </message>
@@ -306,10 +298,6 @@
     <message>
         <source>Content</source>
         <translation>内容</translation>
-    </message>
-    <message>
-        <source>The page could not be written</source>
-        <translation>无法写入页面</translation>
     </message>
     <message>
         <source>Page %1 has changes that are not saved. Save them?</source>
@@ -804,6 +792,21 @@
     <message>
         <source>Form</source>
         <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>PageStream</name>
+    <message>
+        <source>The page could not be written</source>
+        <translation>无法写入页面</translation>
+    </message>
+    <message>
+        <source>The file is not a whole page</source>
+        <translation>该文件不是完整的页面</translation>
+    </message>
+    <message>
+        <source>Its pictures are larger together than a page may hold (%1 megapixels)</source>
+        <translation>其中的图片合计超过一个页面可容纳的大小（%1 百万像素）</translation>
     </message>
 </context>
 <context>

@@ -10,10 +10,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 const QUuid PageId(QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}"));
@@ -47,6 +51,43 @@ QImage pattern(int w, int h)
             image.setPixel(x, y, qRgba(x * 20 % 256, y * 30 % 256, (x + y) * 10 % 256, 255));
     return image;
 }
+
+// Caps the size of every file the process writes, as a full disk would,
+// for as long as it lives; 0 changes nothing. Writes past the cap fail with
+// EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        if (bytes <= 0) {
+            m_set = true;
+            return;
+        }
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit capped = m_old;
+        capped.rlim_cur = rlim_t(bytes);
+        m_set = m_set && setrlimit(RLIMIT_FSIZE, &capped) == 0;
+        m_restore = true;
+    }
+    ~FileSizeLimit()
+    {
+        if (!m_restore)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+    bool m_set = false;
+    bool m_restore = false;
+};
 
 QList<TestItem *> pageItems(WorkSpace &page)
 {
@@ -89,6 +130,11 @@ private slots:
     void brushOnLoad_data();
     void brushOnLoad();
     void loadIsRecorded();
+    void fileRoundTrip();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void openRefusesWhatIsNoPage_data();
+    void openRefusesWhatIsNoPage();
     void badStreamLeavesPageAlone_data();
     void badStreamLeavesPageAlone();
     void versionWarning();
@@ -197,6 +243,123 @@ void TestPageStream::loadIsRecorded()
     QCOMPARE(log.size(), 1);
     QVERIFY2(log.first().startsWith(QStringLiteral("copyItems ")), qPrintable(log.first()));
     QCOMPARE(log.first().count(QLatin1Char(',')), 1);
+}
+
+void TestPageStream::fileRoundTrip()
+{
+    auto source = richPage();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rich.page"));
+    QString error;
+    QVERIFY2(PageStream::save(*source, file, &error), qPrintable(error));
+    // The file holds the page stream at the version the pages share.
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll().toHex(), save(*source).toHex());
+    QCOMPARE(PageStream::pageBytes(*source).toHex(), save(*source).toHex());
+
+    WorkSpace copy;
+    QVERIFY2(PageStream::open(copy, file, &error), qPrintable(error));
+    QCOMPARE(copy.id(), PageId);
+    QCOMPARE(copy.sceneRect(), QRectF(0, 0, 800, 600));
+    QCOMPARE(pageItems(copy).size(), 2);
+    QCOMPARE(save(copy).toHex(), save(*source).toHex());
+}
+
+void TestPageStream::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("sizeLimit");
+    // The disk fills up part way through the new page: the process may
+    // write no file beyond the limit, which the old page is below and the
+    // new one above.
+    QTest::newRow("disk full while writing") << QStringLiteral("lesson.page") << qint64(2000);
+    // The new page is written beside the old file first, under a name
+    // longer than the file system takes.
+    QTest::newRow("no room for the new file's name") << QString(250, QLatin1Char('p')) << qint64(0);
+}
+
+void TestPageStream::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, sizeLimit);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    WorkSpace old(0, 0, 400, 300);
+    old.setBackgroundColor(QColor(Qt::yellow));
+    QVERIFY(PageStream::save(old, file));
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = before.readAll();
+    before.close();
+
+    // Large enough to pass the limit: a picture of noise, which PNG cannot
+    // shrink.
+    auto page = richPage();
+    QImage noise(200, 200, QImage::Format_ARGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgba((x * 7919 + y * 104729) % 251, (x * 31 + y * 17) % 253, (x ^ y) % 255, 255));
+    page->setBackgroundImage(noise, 0);
+    QVERIFY(oldBytes.size() < sizeLimit || sizeLimit == 0);
+    QVERIFY(PageStream::pageBytes(*page).size() > sizeLimit);
+
+    QString error;
+    bool saved = false;
+    {
+        FileSizeLimit limit(sizeLimit);
+        QVERIFY(limit.isSet());
+        saved = PageStream::save(*page, file, &error);
+    }
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll().toHex(), oldBytes.toHex());
+    // Nothing of the new page is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+}
+
+void TestPageStream::openRefusesWhatIsNoPage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("error");
+
+    auto source = richPage();
+    const QByteArray good = save(*source);
+    QTest::newRow("missing file") << QByteArray() << false << QString() << QStringLiteral("No such file or directory");
+    QTest::newRow("last item cut short") << good.left(good.size() - 5) << true << QStringLiteral("item record 2")
+                                         << QStringLiteral("The file is not a whole page");
+    QTest::newRow("empty file") << QByteArray() << true << QStringLiteral("loadTemp")
+                                << QStringLiteral("The file is not a whole page");
+}
+
+void TestPageStream::openRefusesWhatIsNoPage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QFETCH(QString, warning);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.page"));
+    if (exists) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    WorkSpace page(0, 0, 400, 300);
+    const QUuid id = page.id();
+    page.setBackgroundColor(QColor(Qt::yellow));
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    QString said;
+    QVERIFY(!PageStream::open(page, file, &said));
+    QCOMPARE(said, error);
+    QCOMPARE(page.id(), id);
+    QCOMPARE(page.backgroundBrush(), QBrush(QColor(Qt::yellow)));
+    QVERIFY(page.parentItem()->childItems().isEmpty());
 }
 
 void TestPageStream::badStreamLeavesPageAlone_data()

@@ -1,7 +1,9 @@
 // A table filled from the host's five lists: text decoding (UTF-8, else
 // GB18030) and the vertical-tab rule, the 0x00BBGGRR colour, pictures in
 // cells, entries that name no cell or miss from a list, unreadable files,
-// placement with the letterbox shift, and the one undo step and record.
+// placement with the letterbox shift, and the one undo step and record;
+// the empty table a host asks for, centred on the page whatever the
+// letterbox.
 #include "canvas/tableinsertion.h"
 #include "canvas/workspace.h"
 #include "commands/additemcommand.h"
@@ -23,6 +25,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A plain white background picture of the size given.
+QImage whitePicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    return picture;
 }
 
 QList<CustomTableItem *> tables(WorkSpace *page)
@@ -76,6 +86,10 @@ private slots:
     void unusablePlaceInsertsNothing_data();
     void unusablePlaceInsertsNothing();
     void oversizedAndSpecialFilesGiveNoText();
+    void emptyTableCentred_data();
+    void emptyTableCentred();
+    void emptyTableRefused_data();
+    void emptyTableRefused();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -106,8 +120,7 @@ void TestTableInsertion::init()
     m_log = new ToolRecorder(m_fixture->page->id());
     m_fixture->page->setRecorder(m_log);
     // A picture of the page's own shape leaves no letterbox margins.
-    QImage background(800, 600, QImage::Format_ARGB32);
-    background.fill(Qt::white);
+    const QImage background = whitePicture(800, 600);
     m_fixture->page->setBackgroundImage(background, 0);
     m_log->log.clear();
     m_fixture->stack.clear();
@@ -315,10 +328,8 @@ void TestTableInsertion::placement_data()
     QTest::addColumn<QImage>("background");
     QTest::addColumn<QPointF>("shift");
 
-    QImage same(800, 600, QImage::Format_ARGB32);
-    same.fill(Qt::white);
-    QImage wide(1600, 600, QImage::Format_ARGB32);
-    wide.fill(Qt::white);
+    const QImage same = whitePicture(800, 600);
+    const QImage wide = whitePicture(1600, 600);
     // No picture: the shift is half the page.
     QTest::newRow("no picture") << QImage() << QPointF(400, 300);
     QTest::newRow("page-shaped picture") << same << QPointF(0, 0);
@@ -417,6 +428,96 @@ void TestTableInsertion::oversizedAndSpecialFilesGiveNoText()
     QCOMPARE(TableInsertion::readCellText(QStringLiteral("/dev/zero")), QString());
     QCOMPARE(TableInsertion::readCellText(path(QStringLiteral("plain.txt"))), QStringLiteral("plain"));
     QFile::remove(big);
+}
+
+void TestTableInsertion::emptyTableCentred_data()
+{
+    QTest::addColumn<QImage>("background");
+    QTest::addColumn<QPointF>("roam");
+
+    const QImage same = whitePicture(800, 600);
+    const QImage wide = whitePicture(1600, 600);
+    const QImage tall = whitePicture(400, 600);
+    // Each letterbox puts the document elsewhere on the page; the table
+    // comes to the page's middle all the same.
+    QTest::newRow("no picture") << QImage() << QPointF();
+    QTest::newRow("page-shaped picture") << same << QPointF();
+    QTest::newRow("wide picture") << wide << QPointF();
+    QTest::newRow("tall picture") << tall << QPointF();
+    QTest::newRow("roamed page") << wide << QPointF(-70, 40);
+}
+
+void TestTableInsertion::emptyTableCentred()
+{
+    QFETCH(QImage, background);
+    QFETCH(QPointF, roam);
+    m_fixture = std::make_unique<PageFixture>();
+    m_log = new ToolRecorder(m_fixture->page->id());
+    WorkSpace *page = m_fixture->page;
+    if (!background.isNull())
+        page->setBackgroundImage(background, 0);
+    if (!roam.isNull())
+        page->roam(roam);
+    page->setRecorder(m_log);
+    m_log->log.clear();
+    m_fixture->stack.clear();
+
+    CustomTableItem *table = page->insertEmptyTable(3, 4, QSizeF(60, 25));
+    QVERIFY(table);
+    QCOMPARE(tables(page), QList<CustomTableItem *>{table});
+    QCOMPARE(table->row(), 3);
+    QCOMPARE(table->column(), 4);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(table->tableWidget()->cell(r, c)->text().isEmpty());
+    const QRectF grid = table->mapRectToScene(table->cellRect());
+    QCOMPARE(grid.size(), QSizeF(240, 75));
+    QCOMPARE(grid.center(), page->sceneRect().center());
+    QCOMPARE(m_log->log, QStringList{QStringLiteral("createItem %1 %2")
+                                         .arg(CustomItemTypeTable - QGraphicsItem::UserType)
+                                         .arg(ToolRecorder::name(table->id()))});
+    QCOMPARE(m_fixture->stack.count(), 1);
+    QVERIFY(dynamic_cast<const AddItemCommand *>(m_fixture->stack.command(0)));
+}
+
+void TestTableInsertion::emptyTableRefused_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QSizeF>("cell");
+    QTest::addColumn<QString>("warning");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("locked page") << true << 2 << 2 << QSizeF(60, 25) << QString();
+    QTest::newRow("no rows") << false << 0 << 2 << QSizeF(60, 25) << QString();
+    QTest::newRow("negative columns") << false << 2 << -3 << QSizeF(60, 25) << QString();
+    QTest::newRow("cell of no width") << false << 2 << 2 << QSizeF(0, 25) << QString();
+    QTest::newRow("cell of negative height") << false << 2 << 2 << QSizeF(60, -25) << QString();
+    QTest::newRow("nan cell") << false << 2 << 2 << QSizeF(nan, 25) << QString();
+    QTest::newRow("infinite cell") << false << 2 << 2 << QSizeF(60, inf) << QString();
+    // Finite cells whose grid is not: the table's place is refused.
+    QTest::newRow("grid beyond any number")
+        << false << 2 << 2 << QSizeF(std::numeric_limits<double>::max(), 25) << QStringLiteral("not finite");
+}
+
+void TestTableInsertion::emptyTableRefused()
+{
+    QFETCH(bool, locked);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QSizeF, cell);
+    QFETCH(QString, warning);
+    WorkSpace *page = m_fixture->page;
+    page->lock(locked);
+    m_log->log.clear();
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    QVERIFY(!page->insertEmptyTable(rows, columns, cell));
+    QVERIFY(tables(page).isEmpty());
+    QCOMPARE(m_fixture->stack.count(), 0);
+    QVERIFY(m_log->log.isEmpty());
 }
 
 QTEST_MAIN(TestTableInsertion)

@@ -8,12 +8,11 @@
 #include <functional>
 
 class BoardWindow;
-class CustomTableItem;
-class PagePlayer;
 class QAction;
-class QImage;
+class QPoint;
+class QPointF;
 class QSize;
-class WorkSpace;
+class QWidget;
 
 // The host's headless check: the window opens with an empty white page of
 // 1920 x 1080 pixels, the page's recording replays to its end, a page saved
@@ -22,7 +21,9 @@ class WorkSpace;
 // move and group, every kind of item, save and open, replay, print to PDF,
 // the Edit menu, the Insert menu, a file that is no page, the content
 // tools, the languages and the shutdown.
-// Runs from the event loop; the process exit code is the result.
+// Runs from the event loop; the process exit code is the result. The
+// checks live in PageChecks, InputChecks and MenuChecks; this runner holds
+// the board, the failures, the messages and what the checks share.
 class BoardSelfTest : public QObject
 {
     Q_OBJECT
@@ -42,63 +43,41 @@ public:
     // 0 when every check passed; failures go to standard error.
     int run();
 
-private:
-    void check(bool ok, const QString &what);
-    void checkEmptyPage();
-    // Saves the page with a picture background and a colour, opens it as a
-    // new page and compares the two pages' pictures.
-    void checkSaveAndOpen();
-    // Records one more change, replays the page in the Replay window and
-    // waits for the end.
-    void checkReplay();
-    // Forwarded touch writes one stroke per finger, once; the board is
-    // busy while it opens a page; the Replay window shows its progress.
-    void checkForwardedTouch();
-    void checkBusyWhileOpening();
+    // For the checks.
+    // How long a modal dialog may take to show or a step to finish before
+    // the check fails: generous, for slow machines and sanitizer builds.
+    static constexpr int DialogPatienceMs = 30000;
 
-    // The lesson page, on a page of its own.
-    void checkToolBar();
-    void checkMouseStroke();
-    void checkTouchStrokes();
-    void checkSelectMoveGroup();
-    void checkEveryItem();
-    void checkSaveAndOpenLesson();
-    void checkReplayLesson();
-    void checkPrintToPdf();
-    void checkEditMenu();
-    void checkInsertMenu();
-    // The Insert entries that ask first (formula, table size) and those
-    // that take a file (HTML, media).
-    void checkInsertContent();
-    void checkFalseLoad();
-    // A page whose pictures pass the budget of one page: refused, said so.
-    void checkPageOverBudget();
-    void checkShapeTools();
-    // The content tools of the tool bar, each once by mouse on a page of
-    // its own: text box, fill, mask, clipboard picture, print part, zoom in.
-    void checkContentTools();
-    // Fills the first cells of table by typing and Tab, as a teacher does.
-    void fillTableByKeys(CustomTableItem *table);
-    void checkLanguages();
-    // At 1280 x 800 every button of the bars shows, without Qt's overflow
-    // button; a picture of the board in that language.
-    void checkToolBarFits(const QString &language);
-    // The library's debug lines come only when the logging rules ask.
-    void checkDebugLines();
-    // Quit with modified pages: Cancel keeps the board, then the lesson is
-    // saved, the other pages discarded, and the board closes.
-    void checkQuit();
-    void checkShutdown();
-    // What a player shows of its page, its View's scroll bars aside.
-    QImage shownReplay(PagePlayer *player) const;
-    // The top-left part of page, size large, painted as a View paints it.
-    QImage pageAsShown(WorkSpace *page, const QSize &size) const;
-    // Replays a page opened from a file to its end.
-    void checkReplayOpened(WorkSpace *opened);
+    BoardWindow *window() const { return m_window; }
+    // The lesson page's index; -1 before it is made.
+    int lesson() const { return m_lesson; }
+    // Where the lesson was saved; empty before.
+    QString lessonFile() const;
+    void setLessonFile(const QString &file);
+    // The folder of the files the lesson refers to (its sound), and a file
+    // in it; they outlive every page.
+    QString filesFolder() const;
+    QString filePath(const QString &name) const;
+
+    // A failure, said as what, unless ok.
+    void check(bool ok, const QString &what);
+    // A message containing text is expected from now on: it is counted
+    // from zero and kept off standard error instead of failing the test.
+    // Empty: none is any more, and the count stays for reading.
+    static void expectWarning(const QString &text);
+    // The expected messages seen since the last expectWarning(text).
+    static int expectedWarningsSeen();
+    // Printing goes to the PDF file pdf instead of asking; empty asks again.
+    static void printTo(const QString &pdf);
+    // Waits for the window system to show the widget, without a test library.
+    static bool waitExposed(QWidget *widget, int timeoutMs);
+
     // Saves a picture of widget as name in the screenshot folder and checks
     // that it is not blank; nothing without a folder.
     void screenshot(QWidget *widget, const QString &name);
-
+    // Resizes the window until its View is size, without fixing any size
+    // (which some platforms would warn about).
+    bool fitViewTo(const QSize &size);
     // Window and viewport points of a scene point of the page shown.
     QPoint windowPoint(const QPointF &scenePos) const;
     QPoint viewportPoint(const QPointF &scenePos) const;
@@ -114,21 +93,23 @@ private:
     // "shapes", "content").
     QList<QAction *> toolActions(const QString &group = QString()) const;
     // Runs answer on the next modal dialog once it shows, while trigger
-    // opens it; a dialog still open after five seconds is rejected and the
-    // check fails.
+    // opens it; a dialog still open after DialogPatienceMs is rejected and
+    // the check fails.
     void answerDialog(const std::function<void()> &trigger, const std::function<void(QWidget *)> &answer,
                       const QString &what);
     // Visible page items of the lesson page of a kind; all kinds for 0.
     int countItems(int type) const;
 
+private:
+    // The library's debug lines come only when the logging rules ask.
+    void checkDebugLines();
+    // The board goes, and with it every page's record file.
+    void checkShutdown();
+
+    BoardWindow *m_window = nullptr;
     int m_lesson = -1;
     QString m_screenshots;
     QString m_lessonFile;
-    // Resizes the window until its View is size, without fixing any size
-    // (which some platforms would warn about).
-    bool fitViewTo(const QSize &size);
-
-    BoardWindow *m_window = nullptr;
     QStringList m_failures;
     // Files the lesson refers to (its sound); they outlive every page.
     QTemporaryDir m_files;
