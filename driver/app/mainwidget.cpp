@@ -9,7 +9,7 @@
 #include "link/connect2app.h"
 #include "device/deviceinfo.h"
 #include "device/driver.h"
-#include "app/driverevent.h"
+#include "device/driverevent.h"
 #include "device/packetqueue.h"
 #include "platform/procprocesscontrol.h"
 #include "platform/uinput/uinputdigitizer.h"
@@ -26,12 +26,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
-
-static_assert(Driver::DeviceOpenedEvent == DriverEventDeviceOpened, "reader thread event numbers");
-static_assert(Driver::DeviceLostEvent == DriverEventDeviceLost, "reader thread event numbers");
-static_assert(Connect2App::MultiWriteOnEventType == DriverEventMultiWriteOn, "link event numbers");
-static_assert(Connect2App::MultiWriteOffEventType == DriverEventMultiWriteOff, "link event numbers");
-static_assert(Processor::DriverEventToggleLocateScreen == DriverEventToggleLocateScreen, "processing event numbers");
 
 MainWidget::MainWidget(QWidget *parent)
     : MainWidget(Environment(), parent)

@@ -129,7 +129,7 @@ bool CalibrationSampler::windowOpen() const
 void CalibrationSampler::postProgress()
 {
     if (m_receiver)
-        EventHandoff::post(m_receiver, new QEvent(QEvent::Type(ProgressEvent)));
+        EventHandoff::post(m_receiver, new QEvent(driverEventType(DriverEventSampleProgress)));
 }
 
 void CalibrationSampler::postComplete(const QPointF &point)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/driverevent.h"
 #include <QMutex>
 #include <QPointF>
 #include <QtGlobal>
@@ -17,14 +18,14 @@ struct TouchPacket;
 // or the window has run for WindowMs, the target completes at the next
 // packet in which every contact has lifted: a SamplingCompleteEvent with the
 // average goes to the receiver, and the sampler starts over. Every sample
-// taken posts a plain progress event (ProgressEvent) to the receiver.
+// taken posts a plain progress event (DriverEventSampleProgress) to the
+// receiver.
 //
 // sample() runs on the processing thread, reset() on the GUI thread; a
 // reset waits for a packet being sampled, so every packet sees one state.
 class CalibrationSampler
 {
 public:
-    static constexpr int ProgressEvent = 1003;
     static constexpr qint64 SettleMs = 500;
     static constexpr qint64 WindowMs = 12000;
 

@@ -97,13 +97,13 @@ void CalibrationSession::endCalibration()
 bool CalibrationSession::handleEvent(QEvent *event)
 {
     switch (int(event->type())) {
-    case CalibrationSampler::ProgressEvent:
+    case DriverEventSampleProgress:
         sampleProgress();
         return true;
-    case SamplingCompleteEvent::EventType:
+    case DriverEventSamplingComplete:
         samplingComplete(static_cast<SamplingCompleteEvent *>(event)->point());
         return true;
-    case ToggleLocateScreenEvent:
+    case DriverEventToggleLocateScreen:
         locateScreen();
         return true;
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/driverevent.h"
 #include <QObject>
 #include <QPointF>
 #include <QTimer>
@@ -33,7 +34,6 @@ public:
     // The device where the mirrored camera is detected from the samples.
     static constexpr int FlippingDeviceType = 64;
     static constexpr double MirrorMax = 32767.0;
-    static constexpr int ToggleLocateScreenEvent = 1007;
     // How long a refused calibration's message stays on the screen.
     static constexpr int FailureNoticeMs = 4000;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/driverevent.h"
 #include <QEvent>
 #include <QPointF>
 
@@ -8,9 +9,8 @@
 class SamplingCompleteEvent : public QEvent
 {
 public:
-    static constexpr int EventType = 1004;
 
-    SamplingCompleteEvent() : QEvent(QEvent::Type(EventType)) {}
+    SamplingCompleteEvent() : QEvent(driverEventType(DriverEventSamplingComplete)) {}
     void setPoint(const QPointF &point) { m_point = point; }
     QPointF point() const { return m_point; }
 

@@ -93,7 +93,7 @@ Driver::OpenResult Driver::tryOpen()
             m_port->setReportKey(key);
     }
     if (!m_port->open()) {
-        post(DeviceLostEvent);
+        post(DriverEventDeviceLost);
         return Failed;
     }
     qDebug("open device success!");
@@ -103,10 +103,10 @@ Driver::OpenResult Driver::tryOpen()
         // lost; the next start opens it afresh.
         if (m_port->isInterrupted())
             return Stopped;
-        post(DeviceLostEvent);
+        post(DriverEventDeviceLost);
         return Failed;
     }
-    post(DeviceOpenedEvent);
+    post(DriverEventDeviceOpened);
     return Opened;
 }
 
@@ -150,7 +150,7 @@ void Driver::run()
     if (m_running.load()) {
         qCritical("Critical: Receive data error, close device and reconnect.");
         m_port->closeDevice();
-        post(DeviceLostEvent);
+        post(DriverEventDeviceLost);
     } else {
         qDebug("Debug: Driver has been stopped");
     }
@@ -274,7 +274,7 @@ bool Driver::runCommand(const std::function<bool()> &exchange, bool reinitialise
     if (reinitialise) {
         if (!m_port->initDevice()) {
             m_port->closeDevice();
-            post(DeviceLostEvent);
+            post(DriverEventDeviceLost);
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/driverevent.h"
 #include <QFile>
 #include <QVector>
 #include "platform/runfence.h"
@@ -22,9 +23,6 @@ class Driver : public QThread
 {
     Q_OBJECT
 public:
-    // Event types posted to the parent.
-    static constexpr int DeviceOpenedEvent = 1001;
-    static constexpr int DeviceLostEvent = 1002;
     // How long a stop waits for the thread.
     static constexpr int StopWaitMs = 3000;
     // The multi-write switch waits for the frame's reply on the GUI thread;
@@ -44,9 +42,9 @@ public:
     bool isReading() const { return m_running.load(); }
 
     bool closeDevice();
-    // Opens, queries and initialises the frame; posts DeviceOpenedEvent, or
-    // DeviceLostEvent when the frame is away or does not answer. A stop
-    // during it closes the device again and posts nothing.
+    // Opens, queries and initialises the frame; posts DriverEventDeviceOpened
+    // to the parent, or DriverEventDeviceLost when the frame is away or does
+    // not answer. A stop during it closes the device again and posts nothing.
     bool openDevice();
     // Interprets one unscrambled payload; bytes beyond length read as zero.
     void parsePacket(const quint8 *payload, int length);

@@ -58,7 +58,7 @@ void Connect2App::postEvent(int type)
 void Connect2App::requestSwitch(bool on)
 {
     if (m_pendingSwitch.exchange(on ? 1 : 0) < 0)
-        postEvent(on ? MultiWriteOnEventType : MultiWriteOffEventType);
+        postEvent(on ? DriverEventMultiWriteOn : DriverEventMultiWriteOff);
 }
 
 int Connect2App::write(const char *buffer, int n)

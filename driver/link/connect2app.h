@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/driverevent.h"
 #include "link/appmessagebuilder.h"
 #include "platform/runfence.h"
 
@@ -32,11 +33,8 @@ public:
     static const char *const WritePipeName;
     // Pause between two serving passes.
     static constexpr int DefaultRestartDelayMs = 500;
-    // Event types posted to the event receiver for a multi-write request.
-    static constexpr int MultiWriteOnEventType = 1005;
-    static constexpr int MultiWriteOffEventType = 1006;
-
-    // Serves over local sockets. Multi-write requests are posted to parent.
+    // Serves over local sockets. Multi-write requests are posted to parent
+    // as DriverEventMultiWriteOn / Off.
     explicit Connect2App(QObject *parent = nullptr);
     // Serves over the given pipes (tests).
     Connect2App(std::unique_ptr<Pipe> readPipe, std::unique_ptr<Pipe> writePipe,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/driverevent.h"
 #include "pipeline/processortouchmapping.h"
 #include "platform/runfence.h"
 #include "device/touchpacket.h"
@@ -71,7 +72,6 @@ class Processor : public QThread
     Q_OBJECT
 public:
     // Posted to parent() when the locate shortcut's contact lifts.
-    static constexpr int DriverEventToggleLocateScreen = 1007;
     // The longest wait for a packet, so the running flag is looked at.
     static constexpr int DefaultQueueWaitMs = 5;
     static constexpr int StopWaitMs = 3000;

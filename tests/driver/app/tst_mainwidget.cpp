@@ -6,7 +6,7 @@
 #include "settings/config.h"
 #include "link/connect2app.h"
 #include "device/driver.h"
-#include "app/driverevent.h"
+#include "device/driverevent.h"
 #include "e2einputsink.h"
 #include "fakeframeport.h"
 #include "platform/paths.h"

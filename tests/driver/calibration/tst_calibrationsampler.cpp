@@ -21,11 +21,11 @@ public:
 
     bool event(QEvent *e) override
     {
-        if (int(e->type()) == CalibrationSampler::ProgressEvent) {
+        if (int(e->type()) == DriverEventSampleProgress) {
             ++progress;
             return true;
         }
-        if (int(e->type()) == SamplingCompleteEvent::EventType) {
+        if (int(e->type()) == DriverEventSamplingComplete) {
             completed << static_cast<SamplingCompleteEvent *>(e)->point();
             return true;
         }

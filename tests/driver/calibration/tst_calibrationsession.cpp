@@ -263,7 +263,7 @@ void TestCalibrationSession::repaintsSkipMultiplesOfTen()
 void TestCalibrationSession::eventsAreHandedOver()
 {
     m_session->locateScreen();
-    QEvent progress {QEvent::Type(CalibrationSampler::ProgressEvent)};
+    QEvent progress {QEvent::Type(DriverEventSampleProgress)};
     QVERIFY(m_session->handleEvent(&progress));
     QCOMPARE(m_session->progress(), 1);
     SamplingCompleteEvent complete;
@@ -274,7 +274,7 @@ void TestCalibrationSession::eventsAreHandedOver()
     QEvent other(QEvent::Type(1005));
     QVERIFY(!m_session->handleEvent(&other));
     // The locate shortcut's toggle cancels the run, and starts the next.
-    QEvent toggle {QEvent::Type(CalibrationSession::ToggleLocateScreenEvent)};
+    QEvent toggle {QEvent::Type(DriverEventToggleLocateScreen)};
     QVERIFY(m_session->handleEvent(&toggle));
     QCOMPARE(m_mode, int(CalibrationSession::ModeNormal));
     QVERIFY(m_session->handleEvent(&toggle));

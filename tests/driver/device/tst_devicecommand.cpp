@@ -41,7 +41,7 @@ struct Link
     {
         port->setRealWaitMs(60000);
         driver.start();
-        return QTest::qWaitFor([this] { return rig.events().contains(Driver::DeviceOpenedEvent); });
+        return QTest::qWaitFor([this] { return rig.events().contains(DriverEventDeviceOpened); });
     }
 
     void setType(quint8 type, quint8 abilities)
@@ -469,7 +469,7 @@ void TestDeviceCommand::commandFrameOrder()
     QVERIFY(link.driver.isRunning());
     link.rig.frame.pushR(1, 0, QPoint(1, 1));
     QTRY_COMPARE(link.queue.size(), 1);
-    QCOMPARE(link.rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QCOMPARE(link.rig.events(), QList<int>{DriverEventDeviceOpened});
     link.driver.stop();
 }
 
@@ -484,7 +484,7 @@ void TestDeviceCommand::failedReinitialisationReportsLoss()
     QCOMPARE(heads(link.rig.frame).mid(3), QStringList({"5d6508ca", "5d6204c3"}));
     QVERIFY(!link.port->isOpen());
     QVERIFY(!link.driver.isRunning());
-    QTRY_COMPARE(link.rig.events(), QList<int>({Driver::DeviceOpenedEvent, Driver::DeviceLostEvent}));
+    QTRY_COMPARE(link.rig.events(), QList<int>({DriverEventDeviceOpened, DriverEventDeviceLost}));
 }
 
 void TestDeviceCommand::multiWriteSwitch()

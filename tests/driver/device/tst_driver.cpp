@@ -44,7 +44,7 @@ struct Reader
     bool startOpen()
     {
         driver.start();
-        return QTest::qWaitFor([this] { return rig.events() == QList<int>{Driver::DeviceOpenedEvent}; });
+        return QTest::qWaitFor([this] { return rig.events() == QList<int>{DriverEventDeviceOpened}; });
     }
 };
 
@@ -94,7 +94,7 @@ void TestDriver::keyComesFromSettings()
     port->setReportKey(QByteArray(68, 'Q'));   // stale; the open takes the setting's
     Driver driver(port, &rig);
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceOpened});
     QCOMPARE(port->reportKey(), rig.frame.key());
     driver.stop();
 }
@@ -150,7 +150,7 @@ void TestDriver::readTimeOutClosesDeviceAndReportsLoss()
     QVERIFY(r.driver.wait(10000));
     QCOMPARE(r.rig.clock.nowMs() - before, qint64(1000));
     QCoreApplication::sendPostedEvents(&r.rig);
-    QCOMPARE(r.rig.events(), QList<int>({Driver::DeviceOpenedEvent, Driver::DeviceLostEvent}));
+    QCOMPARE(r.rig.events(), QList<int>({DriverEventDeviceOpened, DriverEventDeviceLost}));
     // The close command went out before the handles closed.
     QCOMPARE(r.rig.frame.commandHeads().last(), QStringLiteral("5d6204c3"));
     QVERIFY(!r.port->isOpen());
@@ -174,13 +174,13 @@ void TestDriver::silenceIsNoLossWhereUnplugIsReported()
     QCOMPARE(r.rig.clock.nowMs() - before, qint64(3000));
     QVERIFY(r.port->isOpen());
     QCoreApplication::sendPostedEvents(&r.rig);
-    QCOMPARE(r.rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QCOMPARE(r.rig.events(), QList<int>{DriverEventDeviceOpened});
     QCOMPARE(r.port->openCount(), 1);
 
     // The unplug itself still counts.
     QTest::ignoreMessage(QtCriticalMsg, "Critical: Receive data error, close device and reconnect.");
     r.rig.frame.disconnect();
-    QTRY_COMPARE(r.rig.events(), QList<int>({Driver::DeviceOpenedEvent, Driver::DeviceLostEvent}));
+    QTRY_COMPARE(r.rig.events(), QList<int>({DriverEventDeviceOpened, DriverEventDeviceLost}));
     QVERIFY(!r.port->isOpen());
 }
 
@@ -205,18 +205,18 @@ void TestDriver::deviceVanishingMidRead()
     QTRY_COMPARE(r.queue.size(), 1);
     // The reader is now waiting in a read.
     r.rig.frame.disconnect();
-    QTRY_COMPARE(r.rig.events(), QList<int>({Driver::DeviceOpenedEvent, Driver::DeviceLostEvent}));
+    QTRY_COMPARE(r.rig.events(), QList<int>({DriverEventDeviceOpened, DriverEventDeviceLost}));
     QVERIFY(r.driver.wait(5000));
     QVERIFY(!r.port->isOpen());
 
     // The next start tries to open again, fails while the frame is away.
     r.rig.clearEvents();
     r.driver.start();
-    QTRY_COMPARE(r.rig.events(), QList<int>{Driver::DeviceLostEvent});
+    QTRY_COMPARE(r.rig.events(), QList<int>{DriverEventDeviceLost});
     r.rig.frame.reconnect();
     r.rig.clearEvents();
     r.driver.start();
-    QTRY_COMPARE(r.rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QTRY_COMPARE(r.rig.events(), QList<int>{DriverEventDeviceOpened});
     QCOMPARE(r.port->openCount(), 2);
     r.driver.stop();
 }
@@ -240,7 +240,7 @@ void TestDriver::stopThenStartDoesNotReopen()
     r.driver.stop();
     QCOMPARE(r.port->openCount(), 1);
     QCOMPARE(r.rig.frame.commandLog().size(), 0);
-    QCOMPARE(r.rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QCOMPARE(r.rig.events(), QList<int>{DriverEventDeviceOpened});
 }
 
 void TestDriver::stopDropsQueuedPackets()
@@ -289,7 +289,7 @@ void TestDriver::stopDuringOpenIsAStop()
     // The frame was found, so an absence after it is a new one.
     rig.frame.disconnect();
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceLostEvent});
+    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceLost});
     QVERIFY(driver.wait(10000));
     QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 2);
 
@@ -298,7 +298,7 @@ void TestDriver::stopDuringOpenIsAStop()
     rig.frame.clearHooks();
     rig.frame.reconnect();
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceOpened});
     QVERIFY(driver.stop());
 }
 
@@ -338,7 +338,7 @@ void TestDriver::failedOpen()
     driver.start();
     QVERIFY(driver.wait(10000));
     QCoreApplication::sendPostedEvents(&rig);
-    QCOMPARE(rig.events(), QList<int>{Driver::DeviceLostEvent});
+    QCOMPARE(rig.events(), QList<int>{DriverEventDeviceLost});
     QVERIFY(!port->isOpen());
     QCOMPARE(rig.frame.commandHeads().contains("5d6204c3"), sendsClose);
     if (fault == "zero range" || fault == "reversed")
@@ -359,7 +359,7 @@ void TestDriver::shortReportsAndLargeCounts()
     driver.start();
     QVERIFY(driver.wait(10000));
     QCoreApplication::sendPostedEvents(&rig);
-    QCOMPARE(rig.events(), QList<int>{Driver::DeviceLostEvent});
+    QCOMPARE(rig.events(), QList<int>{DriverEventDeviceLost});
 
     // On a 39-byte link, the initialisation answered by a touch report: a
     // 'U' claiming 256 contacts gives ten slots, empty beyond the report.
@@ -367,7 +367,7 @@ void TestDriver::shortReportsAndLargeCounts()
     rig.frame.setReportLengths(40, 9);
     rig.frame.answerInitWithTouch();
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceOpened});
     QCOMPARE(g_config->inputPayloadLength.load(), 39);
     rig.frame.pushU({}, 255);
     rig.frame.pushPayload(QByteArray::fromHex("52"));
@@ -395,7 +395,7 @@ void TestDriver::searchIsLoggedOncePerAbsence()
     rig.frame.reconnect();
     driver.start();
     // Open whole before the stop, so the stop ends reading.
-    QTRY_VERIFY(rig.events().contains(Driver::DeviceOpenedEvent));
+    QTRY_VERIFY(rig.events().contains(DriverEventDeviceOpened));
     QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 1);
     QVERIFY(driver.stop());
     QVERIFY(driver.wait(10000));

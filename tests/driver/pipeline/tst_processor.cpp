@@ -758,7 +758,7 @@ void TestProcessor::endToEndThroughTheSimulatedFrame()
     processor.setPacketQueue(&queue);
     processor.start();
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{Driver::DeviceOpenedEvent});
+    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceOpened});
 
     rig.frame.pushR(1, 0, QPoint(16383, 16383));
     rig.frame.pushR(0, 0, QPoint(16383, 16383));
