@@ -48,7 +48,9 @@ void BackgroundImageItem::setImage(const QImage &picture, int mode)
         QFile::remove(m_file);
         m_image = QImage();
     } else {
-        if (!picture.save(m_file, "PNG"))
+        // A working copy, read back whole: the fastest deflate level keeps a
+        // large picture from taking seconds here (quality 80 is level 1).
+        if (!picture.save(m_file, "PNG", 80))
             qCWarning(lcBackgroundImage) << "The background picture cannot be kept in" << m_file;
         if (mode >= 0 && mode <= 2)
             m_image = fitted(picture, m_rect.size().toSize(), mode);
