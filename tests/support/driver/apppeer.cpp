@@ -147,11 +147,25 @@ bool AppPeer::sendBytes(const QByteArray &bytes)
 {
     if (m_requestFd < 0)
         return false;
+    // The link's serving pass is started from this thread's event loop; a
+    // send that blocked on a full socket would keep it from ever starting.
+    // So a full socket lets events through until the link reads again.
+    QElapsedTimer timer;
+    timer.start();
     int sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t k = ::send(m_requestFd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        const ssize_t k = ::send(m_requestFd, bytes.constData() + sent, size_t(bytes.size() - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (k < 0 && errno == EINTR)
             continue;
+        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (timer.elapsed() >= SendTimeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            pollfd pfd{m_requestFd, POLLOUT, 0};
+            ::poll(&pfd, 1, 1);
+            continue;
+        }
         if (k <= 0)
             return false;
         sent += int(k);

@@ -40,6 +40,9 @@ public:
     bool requestsOpen() const { return m_requestFd >= 0; }
     bool messagesOpen() const { return m_messageFd >= 0; }
 
+    // How long a send waits for room on a full socket before it fails.
+    static constexpr int SendTimeoutMs = 10000;
+
     bool sendRequest(quint8 code, quint8 argument = 0);
     bool sendBytes(const QByteArray &bytes);
 
