@@ -62,9 +62,9 @@ quint16 fieldAt(const QByteArray &bytes, int at, QDataStream::ByteOrder order)
 // Whether the 11 bytes of a stored colour describe a colour Qt can use.
 bool usableColor(const QByteArray &bytes, QDataStream::ByteOrder order)
 {
-    const int spec = qint8(bytes.at(0));
+    const int model = qint8(bytes.at(0));
     const quint16 first = fieldAt(bytes, 3, order);
-    switch (spec) {
+    switch (model) {
     case QColor::Invalid:
     case QColor::Rgb:
     case QColor::Cmyk:

@@ -142,10 +142,10 @@ void TestRecordEnums::values_data()
                              QColor::fromRgbF(0.25, 0.5, 1.5).toExtendedRgb(), QColor::fromHsv(-1, 0, 128)};
     for (const QColor &c : models)
         QTest::addRow("colour, model %d, %s", int(c.spec()), qPrintable(c.name())) << bytesOf(c) << color << true;
-    for (int spec : {6, 0x7f, 0xff, 0xb9}) {
+    for (int model : {6, 0x7f, 0xff, 0xb9}) {
         QByteArray bad = bytesOf(QColor(Qt::red));
-        putByte(bad, 0, spec);
-        QTest::addRow("colour, model byte 0x%x", spec) << bad << color << false;
+        putByte(bad, 0, model);
+        QTest::addRow("colour, model byte 0x%x", model) << bad << color << false;
     }
     QByteArray hue = bytesOf(QColor::fromHsv(200, 100, 50));
     put16(hue, 3, 36001);
