@@ -12,6 +12,7 @@
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/customwritingitem.h"
 #include "items/customgroupitem.h"
+#include "finishedstroke.h"
 #include "shownpage.h"
 
 #include <QClipboard>
@@ -27,35 +28,14 @@ enum Ink { Pen, Brush, Calligraphy };
 // A finished wavy word of one ink from origin, about 80 x 24 units.
 CustomInkItem *word(QGraphicsItem *parent, int ink, const QPointF &origin)
 {
-    QList<QPointF> points;
-    for (int i = 0; i < 12; ++i)
-        points << origin + QPointF(i * 7.0, 12 * qSin(i * 0.8));
-    qint64 time = 1000;
+    const QList<QPointF> points = wavyWord(origin);
     switch (ink) {
-    case Pen: {
-        auto *w = new CustomWritingItem(parent);
-        w->setPen(QPen(Qt::darkBlue, 4));
-        for (const QPointF &p : points)
-            w->addPoint(p);
-        w->redraw();
-        return w;
-    }
-    case Brush: {
-        auto *b = new CustomBrushLineItem(parent);
-        b->setPen(QPen(Qt::darkRed, 8));
-        for (const QPointF &p : points)
-            b->addPoint(p);
-        b->redraw();
-        return b;
-    }
-    default: {
-        auto *c = new CustomChineseBrushLineItem(parent);
-        c->setPen(QPen(Qt::black, 30));
-        for (const QPointF &p : points)
-            c->addPoint(p, time += 40);
-        c->redraw();
-        return c;
-    }
+    case Pen:
+        return finishedStroke(parent, StrokeInk::Pen, points, 4);
+    case Brush:
+        return finishedStroke(parent, StrokeInk::Brush, points, 8);
+    default:
+        return finishedStroke(parent, StrokeInk::Calligraphy, points, 30);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ink/customwritingitem.h"
 #include "ink/inkchunkgroup.h"
 #include "platform/coreplatform.h"
+#include "finishedstroke.h"
 #include "shownpage.h"
 #include "viewpixels.h"
 
@@ -25,50 +26,23 @@ namespace {
 
 enum Ink { Pen, Brush6, Brush12, Calligraphy };
 
-// A short wavy word of n points from origin.
 QList<QPointF> word(const QPointF &origin, int n = 12)
 {
-    QList<QPointF> points;
-    for (int i = 0; i < n; ++i)
-        points << origin + QPointF(i * 7.0, 12 * qSin(i * 0.8));
-    return points;
+    return wavyWord(origin, n);
 }
 
 CustomInkItem *finishedStroke(QGraphicsItem *parent, int ink, const QList<QPointF> &points)
 {
-    CustomInkItem *item = nullptr;
-    qint64 time = 1000;
     switch (ink) {
-    case Pen: {
-        auto *w = new CustomWritingItem(parent);
-        w->setPen(QPen(Qt::darkBlue, 3));
-        for (const QPointF &p : points)
-            w->addPoint(p);
-        w->redraw();
-        item = w;
-        break;
-    }
+    case Pen:
+        return finishedStroke(parent, StrokeInk::Pen, points, 3);
     case Brush6:
-    case Brush12: {
-        auto *b = new CustomBrushLineItem(parent);
-        b->setPen(QPen(Qt::darkRed, ink == Brush6 ? 6 : 12));
-        for (const QPointF &p : points)
-            b->addPoint(p);
-        b->redraw();
-        item = b;
-        break;
+        return finishedStroke(parent, StrokeInk::Brush, points, 6);
+    case Brush12:
+        return finishedStroke(parent, StrokeInk::Brush, points, 12);
+    default:
+        return finishedStroke(parent, StrokeInk::Calligraphy, points, 30);
     }
-    default: {
-        auto *c = new CustomChineseBrushLineItem(parent);
-        c->setPen(QPen(Qt::black, 30));
-        for (const QPointF &p : points)
-            c->addPoint(p, time += 40);
-        c->redraw();
-        item = c;
-        break;
-    }
-    }
-    return item;
 }
 
 int inkedPixels(const QImage &image, const QRect &area)
