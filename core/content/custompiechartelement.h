@@ -42,6 +42,8 @@ public:
     QString label() const;
 
     // The item installed as this sector's scene event filter, or null.
+    // QObject's filter stays callable beside it.
+    using CustomAbstractItem::eventFilter;
     QGraphicsItem *eventFilter() const { return m_filterItem; }
     void installSceneEventFilter(QGraphicsItem *filterItem);
     void removeSceneEventFilter(QGraphicsItem *filterItem);
