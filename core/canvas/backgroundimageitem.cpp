@@ -48,9 +48,8 @@ void BackgroundImageItem::setImage(const QImage &picture, int mode)
         QFile::remove(m_file);
         m_image = QImage();
     } else {
-        // A working copy, read back whole: the fastest deflate level keeps a
-        // large picture from taking seconds here (quality 80 is level 1).
-        if (!picture.save(m_file, "PNG", 80))
+        // A working copy, read back whole.
+        if (!CoreTempDir::keepPicture(picture, m_file))
             qCWarning(lcBackgroundImage) << "The background picture cannot be kept in" << m_file;
         if (mode >= 0 && mode <= 2)
             m_image = fitted(picture, m_rect.size().toSize(), mode);

@@ -27,9 +27,8 @@ void BackgroundTextureItem::setImage(const QImage &texture)
     m_file = CoreTempDir::filePath(m_id.toString() + QStringLiteral(".png"));
     if (texture.isNull())
         QFile::remove(m_file);
-    // A working copy, read back whole: the fastest deflate level (quality 80
-    // is level 1) keeps a large texture from taking seconds here.
-    else if (!texture.save(m_file, "PNG", 80))
+    // A working copy, read back whole.
+    else if (!CoreTempDir::keepPicture(texture, m_file))
         qCWarning(lcBackgroundTexture) << "The background texture cannot be kept in" << m_file;
     m_image = texture;
     update();

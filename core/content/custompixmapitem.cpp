@@ -185,7 +185,7 @@ void CustomPixmapItem::setImage(const QImage &image)
     prepareGeometryChange();
     m_image = image;
     const QString copy = CoreTempDir::filePath(m_id.toString() + QStringLiteral(".png"));
-    m_filePath = !copy.isEmpty() && m_image.save(copy) ? copy : QString();
+    m_filePath = CoreTempDir::keepPicture(m_image, copy) ? copy : QString();
     setItemRect(QRectF(m_offset, m_image.size()));
     update();
 }

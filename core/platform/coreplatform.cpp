@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <time.h>
@@ -63,4 +64,10 @@ QString CoreTempDir::filePath(const QString &fileName)
     if (base.isEmpty())
         return QString();
     return base + QLatin1Char('/') + fileName;
+}
+
+bool CoreTempDir::keepPicture(const QImage &picture, const QString &file)
+{
+    // Quality 80 is deflate level 1.
+    return !file.isEmpty() && picture.save(file, "PNG", 80);
 }

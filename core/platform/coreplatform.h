@@ -10,6 +10,7 @@
 #include <memory>
 
 class QIODevice;
+class QImage;
 
 // Milliseconds since the system started; stands where tick counts were
 // stored (calligraphy point times).
@@ -38,4 +39,7 @@ public:
     static QString path();
     // Absolute path of a file name inside the folder.
     static QString filePath(const QString &fileName);
+    // Writes picture as a PNG working copy at file; false when it cannot.
+    // The fastest deflate level keeps a large picture from taking seconds.
+    static bool keepPicture(const QImage &picture, const QString &file);
 };

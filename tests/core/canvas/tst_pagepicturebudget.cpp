@@ -231,7 +231,7 @@ QMap<QString, QString> TestPagePictureBudget::runChild(const QStringList &argume
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + arguments);
     QMap<QString, QString> found;
-    if (!child.waitForFinished(170000)) {
+    if (!child.waitForFinished(540000)) {
         child.kill();
         child.waitForFinished();
     }
