@@ -1,7 +1,7 @@
 #include "canvas/pageplayer.h"
 
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "ink/custombrushlineitem.h"
@@ -10,6 +10,7 @@
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
+#include "records/itemkinds.h"
 #include "platform/coreplatform.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
@@ -523,8 +524,8 @@ bool PagePlayer::createItem()
     stream >> type;
     if (!RecordReader::check(stream))
         return false;
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(type);
-    if (type == CustomItemTypeUnknown || !row || !row->build) {
+    const ItemKind *row = ItemKinds::find(type);
+    if (type == CustomItemTypeUnknown || !row || !row->buildReplay) {
         qCDebug(lcPagePlayer) << "Unknow item type" << Qt::hex << type;
         return true;
     }
@@ -538,7 +539,7 @@ bool PagePlayer::createItem()
     double z = 0;
     if (!readId(stream, context.id) || !readPointField(stream, pos, posFinite))
         return false;
-    if (!row->noZ && !readDoubleField(stream, z))
+    if (row->storesZ && !readDoubleField(stream, z))
         return false;
 
     // Before the page creation a record is read and dropped, so whatever
@@ -546,7 +547,7 @@ bool PagePlayer::createItem()
     QMap<QUuid, CustomAbstractItem *> dropped;
     if (!m_playerPage)
         context.items = &dropped;
-    CustomAbstractItem *item = row->build(stream, context);
+    CustomAbstractItem *item = row->buildReplay(stream, context);
     if (item && (!m_playerPage || !RecordReader::ok(stream))) {
         discard(item);
         item = nullptr;

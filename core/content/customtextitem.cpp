@@ -1,7 +1,7 @@
 #include "content/customtextitem.h"
 
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "commands/moveitemcommand.h"
 #include "content/textcontroladapter.h"
@@ -13,6 +13,7 @@
 #include "platform/corelog.h"
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
+#include "records/itemkinds.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -61,8 +62,6 @@ void createTextItem(QDataStream &stream, CustomTextItem *item)
 {
     stream << double(item->textWidth());
 }
-const bool recordsCreation =
-    PageRecorder::registerCreationWriter<CustomTextItem, createTextItem>(CustomItemTypeText);
 
 CustomAbstractItem *buildTextItem(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -80,10 +79,13 @@ CustomAbstractItem *buildTextItem(QDataStream &stream, PlayerBuildContext &conte
     item->setTextWidth(width);
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildTextItem>(CustomItemTypeText);
 
-const bool registered =
-    InkRecord::registerKind<CustomTextItem, readTextItem, writeTextItem>(CustomItemTypeText);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomTextItem, readTextItem, writeTextItem>(CustomItemTypeText);
+    kind.writeCreation = creationWriter<CustomTextItem, createTextItem>();
+    kind.buildReplay = buildTextItem;
+    return kind;
+}());
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "canvas/pageplayer.h"
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "ink/custombrushlineitem.h"
