@@ -1,3 +1,4 @@
+// Over 800 lines: every case records on a live page and replays it through the same player rig.
 #include "canvas/pageplayer.h"
 #include "canvas/pagerecorder.h"
 #include "canvas/playerbuildcontext.h"

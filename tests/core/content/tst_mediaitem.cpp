@@ -1,3 +1,4 @@
+// Over 800 lines: every case drives one media item, sharing this program's page and playback helpers.
 // The media item: audio or video by suffix, the first-frame snapshot, the
 // play icon's mouse and touch rules, audio toggling and its animation, the
 // embedded video window following the item, the page's media calls, and its

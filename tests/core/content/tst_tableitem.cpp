@@ -1,3 +1,4 @@
+// Over 800 lines: every case drives one table item on the same shown page fixture.
 // The table item: its frame band and geometry, even cell sharing from the
 // live header sizes, band drags by mouse and by one finger, cell presses,
 // pictures dropped into cells, cell colours, font and text colour, the
