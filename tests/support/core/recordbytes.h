@@ -8,7 +8,7 @@ class CustomAbstractItem;
 class QGraphicsItem;
 class QGraphicsScene;
 
-// Item records as bytes for tests, through the registry of item kinds.
+// Item records as bytes for tests, through the table of item kinds.
 namespace RecordBytes {
 
 // The item's record (type and body) in a version 12 stream.
