@@ -9,6 +9,7 @@
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
+#include "records/itemkinds.h"
 #include "state/globalpen.h"
 
 #include <QUndoStack>
@@ -16,23 +17,6 @@
 FillColorTool::FillColorTool(WorkSpace *page)
     : m_page(page)
 {
-}
-
-bool FillColorTool::isFillable(int type)
-{
-    switch (type) {
-    case CustomItemTypeWriting:
-    case CustomItemTypePath:
-    case CustomItemTypeBrushLine:
-    case CustomItemTypePolygon:
-    case CustomItemTypeEllipse:
-    case CustomItemTypeSolidFigure:
-    case CustomItemTypeArc:
-    case CustomItemTypeMask:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void FillColorTool::fillColor(QGraphicsSceneMouseEvent *e)
@@ -45,7 +29,7 @@ void FillColorTool::fillColor(QGraphicsSceneMouseEvent *e)
     if (!hit)
         return;
     const int type = hit->type();
-    if (isFillable(type)) {
+    if (ItemKinds::is(type, ItemFact::Fillable)) {
         auto *item = static_cast<CustomAbstractItem *>(hit);
         if (!item->locked())
             fill(item);
@@ -55,7 +39,7 @@ void FillColorTool::fillColor(QGraphicsSceneMouseEvent *e)
             return;
         // Nested groups and members of other kinds keep their brushes.
         for (CustomAbstractItem *member : group->childItems()) {
-            if (member && isFillable(member->type()) && !member->locked())
+            if (member && ItemKinds::is(member->type(), ItemFact::Fillable) && !member->locked())
                 fill(member);
         }
     } else if (type == CustomItemTypeTable) {

@@ -5,9 +5,9 @@ class QGraphicsSceneMouseEvent;
 class WorkSpace;
 
 // Filling the touched item with the current fill brush (GlobalPen::brush and
-// its file). Strokes, paths, brush lines, polygons, ellipses, solid figures,
-// arcs and masks are filled when unlocked; a group has each of its unlocked
-// members of those kinds filled, one FillColorCommand and one record each.
+// its file). Items of the fillable kinds (ItemFact::Fillable) are filled
+// when unlocked; a group has each of its unlocked members of those kinds
+// filled, one FillColorCommand and one record each.
 // An unlocked table gives the cell under the pointer the brush's colour as
 // its background, one undo step of the table's own. Only presses act; the
 // tool stays current.
@@ -17,9 +17,6 @@ public:
     explicit FillColorTool(WorkSpace *page);
 
     void fillColor(QGraphicsSceneMouseEvent *e);
-
-    // Whether an item of this type takes a fill.
-    static bool isFillable(int type);
 
 private:
     void fill(CustomAbstractItem *item);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core_global.h"
-#include "records/picturebudget.h"
+#include "canvas/recordreplay.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -108,73 +108,24 @@ protected slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
-    // One replay member per record kind; each reads its whole payload and
-    // returns false when the stream is no longer usable.
-    bool createWorkSpace();
-    bool setBackgroundColor();
-    bool setBackgroundImage();
-    bool clearBackgroundImage();
-    bool setBackgroundTexture();
-    bool clearBackgroundTexture();
-    bool roam();
-    bool createItem();
-    bool writingWithHardPen();
-    bool endWritingWithHardPen();
-    bool writingWithChineseBrushPen();
-    bool endWritingWithChineseBrushPen();
-    bool writingWithBrushPen();
-    bool endWritingWithBrushPen();
-    bool selectItemsWithTouch();
-    bool moveItem();
-    bool changeShanpe();
-    bool addRemoveItem();
-    bool transformChanged();
-    bool scaleOrRotationChanged();
-    bool addToGroup();
-    bool removeFromGroup();
-    bool copyItems();
-    bool erasePixel();
-    bool restorErasePixel();
-    bool fillColor();
-
 private:
-    // Replays one step; false when the replay must end.
-    bool replayStep();
-    // Reads and replays one record (pendingOp, read when 0).
-    bool replayRecord(int &op);
-    bool readOp(qint32 &op);
-    // The item of a known id, or null.
-    CustomAbstractItem *knownItem(const QUuid &id) const;
-    // Records 9, 11, 13: pairs of stroke id and scene point.
-    bool writingPoints(int kind);
-    bool endWriting(int kind);
-    bool eraseRecord(bool restore);
-    // Enters item and its page-item descendants under their ids.
-    void enterItem(CustomAbstractItem *item);
-    // Deletes an item the replay does not keep, and what the map holds of it
-    // and its parts.
-    void discard(CustomAbstractItem *item);
     // Closes the file and resets the counters and the state, without signals.
     void closeReplay();
-    // Takes the rebuilt page off the View and deletes it with its items.
-    void clearPage();
     // Both, for the destructor.
     void release();
     void endReplay(const char *why);
 
     QTimer *timer = nullptr;
-    QWidget *overlay = nullptr;
+    // Before the replay, which shows the page it rebuilds in it.
     View *m_view = nullptr;
+    QWidget *overlay = nullptr;
     QString filePath;
     QFile file;
     QDataStream stream;
     int m_totalSteps = 0;
     int m_interval = StepMs;
     int m_currentStep = 0;
-    int pendingOp = 0;
-    WorkSpace *m_playerPage = nullptr;
-    QPointer<WorkSpace> sourcePage;
     State m_state = PlayerStateStopped;
-    QMap<QUuid, CustomAbstractItem *> m_items;
-    PictureBudget m_pictures;
+    // After the stream, which it reads.
+    RecordReplay m_replay;
 };

@@ -1,17 +1,16 @@
 #include "canvas/pagerecorder.h"
 
-#include "canvas/fillcolortool.h"
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"
 #include "platform/coreplatform.h"
 #include "records/graphicseffect.h"
+#include "records/itemkinds.h"
 #include "records/itemrecord.h"
 #include "records/variant.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QDataStream>
-#include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTemporaryFile>
@@ -20,12 +19,6 @@
 Q_LOGGING_CATEGORY(lcPageRecorder, "core.canvas.recorder", QtInfoMsg)
 
 namespace {
-QHash<int, RecordCreationWriter> &creationWriters()
-{
-    static QHash<int, RecordCreationWriter> table;
-    return table;
-}
-
 // Reserves a fresh name "{page-id}-XXXXXX" in the private folder, so two
 // recorders never share a file even for one page id.
 QString reserveRecordFile(const QUuid &pageId)
@@ -144,22 +137,6 @@ bool PageRecorder::countsStep(int op)
         || op == RecordOpTransformChanged || op == RecordOpScaleOrRotationChanged;
 }
 
-void PageRecorder::registerCreationWriter(int type, const RecordCreationWriter &writer)
-{
-    creationWriters().insert(type, writer);
-}
-
-void PageRecorder::unregisterCreationWriter(int type)
-{
-    creationWriters().remove(type);
-}
-
-const RecordCreationWriter *PageRecorder::creationWriter(int type)
-{
-    const auto it = creationWriters().constFind(type);
-    return it == creationWriters().constEnd() ? nullptr : &it.value();
-}
-
 QDataStream &PageRecorder::begin(RecordOp op)
 {
     testBuffer();
@@ -208,25 +185,26 @@ void PageRecorder::createItem(QGraphicsItem *item)
 {
     QDataStream &s = begin(RecordOpCreateItem);
     const int type = item ? item->type() : int(CustomItemTypeUnknown);
-    const RecordCreationWriter *row = creationWriter(type);
+    const ItemKind *row = ItemKinds::find(type);
     // Only page items carry an id; anything else that reports a registered
     // type is not what the row was written for.
-    auto *custom = row && row->writeFields ? dynamic_cast<CustomAbstractItem *>(item) : nullptr;
+    auto *custom = row && row->writeCreation ? dynamic_cast<CustomAbstractItem *>(item) : nullptr;
     if (!custom) {
         s << qint32(CustomItemTypeUnknown);
         return;
     }
     s << qint32(type) << custom->id() << custom->pos();
-    if (!row->noZ)
+    if (row->storesZ)
         s << double(custom->zValue());
-    row->writeFields(s, custom);
+    row->writeCreation(s, custom);
     // The flag is set only for an effect the reader can rebuild, so a
     // reader never loses its place on an effect of another class.
     writeGraphicsEffectField(s, custom->graphicsEffect());
     // The creation record of a fillable kind carries no brush (the mask's
     // does), so a shape reported with its fill already set would replay
     // empty. The fill follows as the record the fill tool writes.
-    if (FillColorTool::isFillable(type) && type != CustomItemTypeMask && custom->brush().style() != Qt::NoBrush)
+    if (row->facts.testFlag(ItemFact::Fillable) && !row->facts.testFlag(ItemFact::FillInCreation)
+        && custom->brush().style() != Qt::NoBrush)
         fillColor(custom->id(), custom->brush());
 }
 

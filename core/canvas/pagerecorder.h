@@ -59,16 +59,6 @@ enum RecordOp {
     RecordOpFillColor = 41
 };
 
-// One row of the item-creation table: how createItem writes an item of one
-// type after the common head (type, id, position and, unless noZ, the z
-// value). The item is the registered class; the effect flag follows.
-struct RecordCreationWriter
-{
-    void (*writeFields)(QDataStream &stream, CustomAbstractItem *item) = nullptr;
-    // The two charts store no z value.
-    bool noZ = false;
-};
-
 // Appends one record per reported page change to a record file in the
 // process's private temporary folder (big-endian, stream version 12, no
 // header). Records collect in memory and reach the file whole, in chunks of
@@ -104,24 +94,6 @@ public:
     // bracket's end restores the count instead).
     static bool countsStep(int op);
 
-    // The open table of item-creation writers, one row per item type, filled
-    // by the item classes themselves. A type without a row is recorded as
-    // CustomItemTypeUnknown.
-    static void registerCreationWriter(int type, const RecordCreationWriter &writer);
-    static void unregisterCreationWriter(int type);
-    static const RecordCreationWriter *creationWriter(int type);
-    // One-line registration from an item's own source file:
-    //   const bool recorded = PageRecorder::registerCreationWriter<MyItem, writeMyFields>(MyType);
-    template<class Item, void (*Write)(QDataStream &, Item *)>
-    static bool registerCreationWriter(int type, bool noZ = false)
-    {
-        RecordCreationWriter row;
-        row.writeFields = [](QDataStream &s, CustomAbstractItem *item) { Write(s, static_cast<Item *>(item)); };
-        row.noZ = noZ;
-        registerCreationWriter(type, row);
-        return true;
-    }
-
     virtual void createWorkSpace();
     virtual void setBackgroundColor(const QColor &color);
     virtual void setBackgroundImage(const QImage &image);
@@ -130,9 +102,9 @@ public:
     virtual void clearBackgroundTexture();
     // Roam delta in scene coordinates.
     virtual void roam(const QPointF &delta);
-    // The creation record of a new item: the table's row for its type, or
-    // CustomItemTypeUnknown alone. A fillable shape that has a fill already
-    // gets a fill record after it.
+    // The creation record of a new item: its kind's writeCreation
+    // (records/itemkinds.h), or CustomItemTypeUnknown alone. A fillable shape
+    // that has a fill already gets a fill record after it.
     virtual void createItem(QGraphicsItem *item);
 
     // One new scene point per stroke being drawn: the i-th id goes with the

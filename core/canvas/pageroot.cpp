@@ -1,17 +1,11 @@
 #include "canvas/pageroot.h"
 
 #include "canvas/itembin.h"
-#include "items/customitemtype.h"
+#include "records/itemkinds.h"
 
 #include <QGraphicsScene>
 
 namespace {
-bool isStrokeType(int type)
-{
-    return type == CustomItemTypeWriting || type == CustomItemTypePath || type == CustomItemTypeBrushLine
-        || type == CustomItemTypeChineseBrushLine;
-}
-
 ItemBin *asBin(QGraphicsItem *item)
 {
     return ItemBin::isBin(item) ? static_cast<ItemBin *>(item) : nullptr;
@@ -75,7 +69,7 @@ QVariant PageRoot::itemChange(GraphicsItemChange change, const QVariant &value)
 
 bool PageRoot::isGatherable(const QGraphicsItem *item) const
 {
-    if (!isStrokeType(item->type()) || item->isSelected() || item->hasFocus()
+    if (!ItemKinds::is(item->type(), ItemFact::Gathered) || item->isSelected() || item->hasFocus()
         || (item->flags() & ItemStacksBehindParent))
         return false;
     const QGraphicsScene *page = scene();

@@ -26,11 +26,6 @@ CustomAbstractItem *singleSelectedNonTable(WorkSpace *page)
     return selected.first();
 }
 
-bool isStroke(int type)
-{
-    return type == CustomItemTypeWriting || type == CustomItemTypeBrushLine || type == CustomItemTypeChineseBrushLine;
-}
-
 } // namespace
 
 CustomTableItem *TableDrop::tableAt(WorkSpace *page, const QPointF &scenePos)
@@ -57,8 +52,9 @@ QPixmap TableDrop::drawSelectToPixmap(WorkSpace *page, QGraphicsItem *item)
                || dynamic_cast<CustomToolItem *>(item) || dynamic_cast<QGraphicsProxyWidget *>(item)) {
         return QPixmap();
     }
-    if (isStroke(type)) {
-        const QPixmap stroke = static_cast<CustomAbstractItem *>(item)->fastCatchPixmap();
+    // A stroke already has its picture; every other kind answers null.
+    if (auto *custom = dynamic_cast<CustomAbstractItem *>(item)) {
+        const QPixmap stroke = custom->fastCatchPixmap();
         if (!stroke.isNull())
             return stroke;
     }

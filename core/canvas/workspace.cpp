@@ -46,7 +46,7 @@
 #include "records/recordreader.h"
 #include "platform/screeninfo.h"
 #include "records/itemrecord.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "shapes/customellipseitem.h"
 #include "shapes/custompolygonitem.h"
 
@@ -216,7 +216,7 @@ void WorkSpace::updateItemCache()
             continue;
         // Only the stroke kinds that keep a cache picture registered a
         // rebuild; anything else is dropped from the queue.
-        const CustomItemKind *kind = CustomItemRegistry::kind(item->type());
+        const ItemKind *kind = ItemKinds::find(item->type());
         if (kind && kind->updateCache)
             kind->updateCache(item);
     }

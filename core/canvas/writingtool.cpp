@@ -12,6 +12,7 @@
 #include "ink/recognizeshape.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
+#include "records/itemkinds.h"
 #include "shapes/customellipseitem.h"
 #include "shapes/custompolygonitem.h"
 #include "state/globalpen.h"
@@ -457,15 +458,8 @@ void WritingTool::removeUnnecessaryPoint(bool mouseStrokeInProgress)
     CustomAbstractItem *item = m_lastItem.data();
     if (!item || !mouseStrokeInProgress || m_page->touchItem(0) != item)
         return;
-    switch (item->type()) {
-    case CustomItemTypeWriting:
-    case CustomItemTypeBrushLine:
-    case CustomItemTypePath:
-    case CustomItemTypeChineseBrushLine:
-        break;
-    default:
+    if (!ItemKinds::is(item->type(), ItemFact::Stroke))
         return;
-    }
     m_page->removeCustomItem(QList<CustomAbstractItem *>{item});
     m_lastItem = nullptr;
     // The coming release must not finish the hidden stroke.

@@ -1,13 +1,13 @@
 #include "content/customhistogramitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "content/customhistogramitemelement.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
 #include "platform/corelog.h"
 #include "records/inkrecord.h"
 #include "records/graphicseffect.h"
+#include "records/itemkinds.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -19,9 +19,6 @@
 
 namespace {
 
-const bool recordsCreation = PageRecorder::registerCreationWriter<CustomChartItem, writeChartCreationFields>(
-    CustomItemTypeHistogram, true);
-
 // The replay of that record.
 CustomAbstractItem *buildHistogram(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -30,10 +27,15 @@ CustomAbstractItem *buildHistogram(QDataStream &stream, PlayerBuildContext &cont
         return nullptr;
     return item.release();
 }
-const bool replaysCreation = PlayerBuilders::registerBuilder<buildHistogram>(CustomItemTypeHistogram, true);
 
-// Reader, writer and copy constructor for the record and copy dispatch.
-const bool registered = InkRecord::registerKind<CustomHistogramItem, readHistogramItem, writeHistogramItem>(CustomItemTypeHistogram);
+// Chart heads carry no z value.
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomHistogramItem, readHistogramItem, writeHistogramItem>(CustomItemTypeHistogram);
+    kind.writeCreation = creationWriter<CustomChartItem, writeChartCreationFields>();
+    kind.buildReplay = buildHistogram;
+    kind.storesZ = false;
+    return kind;
+}());
 
 QString numberText(double value)
 {

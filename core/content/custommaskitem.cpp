@@ -1,7 +1,7 @@
 #include "content/custommaskitem.h"
 
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "commands/shapechangedcommand.h"
 #include "items/customitemtype.h"
@@ -14,6 +14,7 @@
 #include "records/recordreader.h"
 #include "records/variant.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -44,7 +45,6 @@ void createMaskItem(QDataStream &stream, CustomMaskItem *item)
 {
     stream << item->rect() << item->brush();
 }
-const bool recordsCreation = PageRecorder::registerCreationWriter<CustomMaskItem, createMaskItem>(CustomItemTypeMask);
 
 CustomAbstractItem *buildMaskItem(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -57,9 +57,14 @@ CustomAbstractItem *buildMaskItem(QDataStream &stream, PlayerBuildContext &conte
     item->setBrush(brush);
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildMaskItem>(CustomItemTypeMask);
 
-const bool registered = InkRecord::registerKind<CustomMaskItem, readMaskItem, writeMaskItem>(CustomItemTypeMask);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomMaskItem, readMaskItem, writeMaskItem>(CustomItemTypeMask);
+    kind.writeCreation = creationWriter<CustomMaskItem, createMaskItem>();
+    kind.buildReplay = buildMaskItem;
+    kind.facts = ItemFact::Fillable | ItemFact::FillInCreation;
+    return kind;
+}());
 
 } // namespace
 

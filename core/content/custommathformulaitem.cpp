@@ -1,7 +1,6 @@
 #include "content/custommathformulaitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "content/formulatoreditor.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
@@ -10,6 +9,7 @@
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -29,8 +29,6 @@ void createMathFormulaItem(QDataStream &stream, CustomMathFormulaItem *item)
 {
     stream << item->text() << item->pixmap();
 }
-const bool recordsCreation =
-    PageRecorder::registerCreationWriter<CustomMathFormulaItem, createMathFormulaItem>(CustomItemTypeMathFormula);
 
 CustomAbstractItem *buildMathFormulaItem(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -44,12 +42,14 @@ CustomAbstractItem *buildMathFormulaItem(QDataStream &stream, PlayerBuildContext
     item->renderFromText();
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildMathFormulaItem>(CustomItemTypeMathFormula);
 
-const bool registered =
-    ShapeItemSupport::registerKind<CustomMathFormulaItem, readMathFormulaItem, writeMathFormulaItem>(
-        CustomItemTypeMathFormula,
-        [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomMathFormulaItem(parent); });
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomMathFormulaItem, readMathFormulaItem, writeMathFormulaItem>(
+        CustomItemTypeMathFormula);
+    kind.writeCreation = creationWriter<CustomMathFormulaItem, createMathFormulaItem>();
+    kind.buildReplay = buildMathFormulaItem;
+    return kind;
+}());
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "content/custommediaitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "content/customproxywidget.h"
 #include "content/extensions.h"
@@ -15,6 +14,7 @@
 #include "records/graphicseffect.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -64,10 +64,6 @@ constexpr double TapDistance = 5;
 
 // The creation record has no fields after the head: the player copies the
 // picture from the live item.
-const bool recordsCreation =
-    PageRecorder::registerCreationWriter<CustomMediaItem, ShapeItemSupport::writeNoCreationFields<CustomMediaItem>>(
-        CustomItemTypeMedia);
-
 CustomAbstractItem *buildMediaItem(QDataStream &, PlayerBuildContext &context)
 {
     auto *source = qobject_cast<CustomMediaItem *>(context.liveSource());
@@ -78,10 +74,13 @@ CustomAbstractItem *buildMediaItem(QDataStream &, PlayerBuildContext &context)
     item->setSnapshot(source->snapshot());
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildMediaItem>(CustomItemTypeMedia);
 
-const bool registered = ShapeItemSupport::registerKind<CustomMediaItem, readMediaItem, writeMediaItem>(
-    CustomItemTypeMedia, [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomMediaItem(parent); });
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomMediaItem, readMediaItem, writeMediaItem>(CustomItemTypeMedia);
+    kind.writeCreation = creationWriter<CustomMediaItem, ShapeItemSupport::writeNoCreationFields<CustomMediaItem>>();
+    kind.buildReplay = buildMediaItem;
+    return kind;
+}());
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "content/custompiechartitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "content/custompiechartelement.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
@@ -10,6 +9,7 @@
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
 #include "records/recordreader.h"
+#include "records/itemkinds.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -31,8 +31,6 @@ void createCustomPieChartItem(QDataStream &stream, CustomPieChartItem *item)
     for (CustomPieChartElement *sector : item->elementList())
         stream << sector->id();
 }
-const bool recordsCreation = PageRecorder::registerCreationWriter<CustomPieChartItem, createCustomPieChartItem>(
-    CustomItemTypePieChart, true);
 
 // The replay of that record: the chart, then one id per sector, each given
 // to its sector and entered with the replayed items, so that later records
@@ -57,11 +55,15 @@ CustomAbstractItem *buildPieChart(QDataStream &stream, PlayerBuildContext &conte
     }
     return item.release();
 }
-const bool replaysCreation = PlayerBuilders::registerBuilder<buildPieChart>(CustomItemTypePieChart, true);
 
-// Reader, writer and copy constructor for the record and copy dispatch.
-const bool registered = InkRecord::registerKind<CustomPieChartItem, readPieChartItem, writePieChartItem>(CustomItemTypePieChart);
-
+// Chart heads carry no z value.
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomPieChartItem, readPieChartItem, writePieChartItem>(CustomItemTypePieChart);
+    kind.writeCreation = creationWriter<CustomPieChartItem, createCustomPieChartItem>();
+    kind.buildReplay = buildPieChart;
+    kind.storesZ = false;
+    return kind;
+}());
 
 // Whether a sector starting at angle (degrees) goes below the one before it.
 // Computed in double: the angle of a bad row may not fit an int.

@@ -1,7 +1,6 @@
 #include "content/custompixmapitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "items/customitemtype.h"
 #include "items/paintguard.h"
@@ -11,6 +10,7 @@
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -40,8 +40,6 @@ void createCustomPixmapItem(QDataStream &stream, CustomPixmapItem *item)
 {
     stream << storablePath(item) << item->image();
 }
-const bool recordsCreation =
-    PageRecorder::registerCreationWriter<CustomPixmapItem, createCustomPixmapItem>(CustomItemTypePixmap);
 
 CustomAbstractItem *buildPixmapItem(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -56,10 +54,13 @@ CustomAbstractItem *buildPixmapItem(QDataStream &stream, PlayerBuildContext &con
         item->setImage(image);
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildPixmapItem>(CustomItemTypePixmap);
 
-const bool registered =
-    InkRecord::registerKind<CustomPixmapItem, readPixmapItem, writePixmapItem>(CustomItemTypePixmap);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomPixmapItem, readPixmapItem, writePixmapItem>(CustomItemTypePixmap);
+    kind.writeCreation = creationWriter<CustomPixmapItem, createCustomPixmapItem>();
+    kind.buildReplay = buildPixmapItem;
+    return kind;
+}());
 
 constexpr QGraphicsItem::GraphicsItemFlags PictureFlags =
     QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges

@@ -1,7 +1,6 @@
 #include "content/customswfitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "content/customproxywidget.h"
 #include "content/swfplayer.h"
@@ -11,6 +10,7 @@
 #include "records/graphicseffect.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -39,10 +39,6 @@ const QRectF ItemRect(0, 0, CustomSwfItem::DefaultWidth, CustomSwfItem::DefaultH
 
 // The creation record has no fields after the head: the player copies the
 // movie from the live item.
-const bool recordsCreation =
-    PageRecorder::registerCreationWriter<CustomSwfItem, ShapeItemSupport::writeNoCreationFields<CustomSwfItem>>(
-        CustomItemTypeSwf);
-
 CustomAbstractItem *buildSwfItem(QDataStream &, PlayerBuildContext &context)
 {
     auto *source = qobject_cast<CustomSwfItem *>(context.liveSource());
@@ -52,11 +48,16 @@ CustomAbstractItem *buildSwfItem(QDataStream &, PlayerBuildContext &context)
     item->setSwfFile(source->swfFile());
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildSwfItem>(CustomItemTypeSwf);
 
-const bool registered = ShapeItemSupport::registerKind<CustomSwfItem, readSwfItem, writeSwfItem>(
-    CustomItemTypeSwf,
-    [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomSwfItem(QString(), parent); });
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomSwfItem, readSwfItem, writeSwfItem>(
+        CustomItemTypeSwf, [](QGraphicsItem *parent) -> CustomAbstractItem * {
+            return new CustomSwfItem(QString(), parent);
+        });
+    kind.writeCreation = creationWriter<CustomSwfItem, ShapeItemSupport::writeNoCreationFields<CustomSwfItem>>();
+    kind.buildReplay = buildSwfItem;
+    return kind;
+}());
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "content/customtableitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "content/customproxywidget.h"
 #include "content/customtablewidgetitem.h"
@@ -13,6 +12,7 @@
 #include "records/graphicseffect.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -41,10 +41,6 @@ constexpr qint32 MaxSectionSize = 1000000;
 
 // The creation record has no fields after the head: the player copies the
 // table from the live item.
-const bool recordsCreation =
-    PageRecorder::registerCreationWriter<CustomTableItem, ShapeItemSupport::writeNoCreationFields<CustomTableItem>>(
-        CustomItemTypeTable);
-
 CustomAbstractItem *buildTableItem(QDataStream &, PlayerBuildContext &context)
 {
     auto *source = qobject_cast<CustomTableItem *>(context.liveSource());
@@ -73,11 +69,16 @@ CustomAbstractItem *buildTableItem(QDataStream &, PlayerBuildContext &context)
     item->setFont(source->font());
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildTableItem>(CustomItemTypeTable);
 
-const bool registered = ShapeItemSupport::registerKind<CustomTableItem, readTableItem, writeTableItem>(
-    CustomItemTypeTable,
-    [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomTableItem(1, 1, parent); });
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomTableItem, readTableItem, writeTableItem>(
+        CustomItemTypeTable, [](QGraphicsItem *parent) -> CustomAbstractItem * {
+            return new CustomTableItem(1, 1, parent);
+        });
+    kind.writeCreation = creationWriter<CustomTableItem, ShapeItemSupport::writeNoCreationFields<CustomTableItem>>();
+    kind.buildReplay = buildTableItem;
+    return kind;
+}());
 
 } // namespace
 

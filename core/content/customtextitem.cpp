@@ -1,7 +1,7 @@
+// Over 800 lines: one class whose text-control forwarding, width handle, mouse, key and touch handling share its private state; its records are in textitemrecord.cpp.
 #include "content/customtextitem.h"
 
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
 #include "canvas/workspace.h"
 #include "commands/moveitemcommand.h"
 #include "content/textcontroladapter.h"
@@ -15,7 +15,6 @@
 #include "records/recordreader.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDebug>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneEvent>
@@ -24,26 +23,16 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QUndoStack>
 #include <QWidget>
 #include <cmath>
-
-using namespace RecordReader;
 
 namespace {
 
 // Narrowest width the handle sets, so that a drag past the left edge cannot
 // turn the fixed width into "no fixed width" and unwrap the text.
 constexpr double MinTextWidth = 1;
-// Record kinds.
-constexpr qint32 KindEmpty = 0;
-constexpr qint32 KindRichText = 1;
-constexpr qint32 KindHtml = 2;
-// Written after every paragraph of a kind-1 record.
-const QString ParagraphEnd = QStringLiteral("\r\n");
 
 bool sameSize(double a, double b)
 {
@@ -54,37 +43,6 @@ bool samePosition(const QPointF &a, const QPointF &b)
 {
     return std::abs(a.x() - b.x()) <= 1e-12 && std::abs(a.y() - b.y()) <= 1e-12;
 }
-
-// The creation record carries the text width only; the player copies the
-// rest from the live item.
-void createTextItem(QDataStream &stream, CustomTextItem *item)
-{
-    stream << double(item->textWidth());
-}
-const bool recordsCreation =
-    PageRecorder::registerCreationWriter<CustomTextItem, createTextItem>(CustomItemTypeText);
-
-CustomAbstractItem *buildTextItem(QDataStream &stream, PlayerBuildContext &context)
-{
-    double width = -1;
-    if (!readBoundedReal(stream, -MaxCoordinate, MaxCoordinate, width))
-        return nullptr;
-    auto *source = qobject_cast<CustomTextItem *>(context.liveSource());
-    if (!source)
-        return nullptr;
-    auto *item = new CustomTextItem(context.parent);
-    item->setFont(source->font());
-    item->setDefaultTextColor(source->defaultTextColor());
-    item->setDocument(TextItemDocument::copyOf(source->document(), item));
-    // After the document, whose clone brings the live item's width.
-    item->setTextWidth(width);
-    return item;
-}
-const bool replayed = PlayerBuilders::registerBuilder<buildTextItem>(CustomItemTypeText);
-
-const bool registered =
-    InkRecord::registerKind<CustomTextItem, readTextItem, writeTextItem>(CustomItemTypeText);
-
 } // namespace
 
 CustomTextItem::CustomTextItem(QGraphicsItem *parent) : CustomAbstractItem(parent)
@@ -798,7 +756,7 @@ void CustomTextItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
         break;
     case Qt::TouchPointMoved: {
         const QPointF delta = first.scenePos() - first.lastScenePos();
-        if (isFinite(delta))
+        if (RecordReader::isFinite(delta))
             setPos(pos() + delta);
         break;
     }
@@ -838,7 +796,7 @@ void CustomTextItem::touchAsMouse(const QTouchEvent::TouchPoint &point)
     default:
         return;
     }
-    if (!isFinite(point.scenePos()) || !isFinite(point.lastScenePos()))
+    if (!RecordReader::isFinite(point.scenePos()) || !RecordReader::isFinite(point.lastScenePos()))
         return;
     QGraphicsSceneMouseEvent event(type);
     event.setScenePos(point.scenePos());
@@ -858,103 +816,4 @@ void CustomTextItem::touchAsMouse(const QTouchEvent::TouchPoint &point)
         mouseMoveEvent(&event);
     else
         mouseReleaseEvent(&event);
-}
-
-QDataStream &writeTextItem(QDataStream &stream, CustomTextItem *item)
-{
-    stream << item->id() << item->pos();
-    if (item->toPlainText().isEmpty()) {
-        stream << KindEmpty;
-        return stream;
-    }
-    if (item->isHtmlType()) {
-        stream << KindHtml << item->toHtml() << item->getHtmlName() << item->getHtmlPath();
-        return stream;
-    }
-    stream << KindRichText << item->font() << item->defaultTextColor() << item->transform();
-    QStringList texts;
-    QList<QTextFormat> formats;
-    QTextFrame *root = item->document()->rootFrame();
-    for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
-        const QTextBlock block = it.currentBlock();
-        if (!block.isValid())
-            continue;
-        for (QTextBlock::iterator f = block.begin(); !f.atEnd(); ++f) {
-            const QTextFragment fragment = f.fragment();
-            if (!fragment.isValid())
-                continue;
-            texts << fragment.text();
-            formats << fragment.charFormat();
-        }
-        if (!block.blockFormat().boolProperty(QTextFormat::BlockNonBreakableLines) && !texts.isEmpty())
-            texts.last() += ParagraphEnd;
-    }
-    stream << qint32(texts.size());
-    for (int i = 0; i < texts.size(); ++i)
-        stream << texts.at(i) << formats.at(i);
-    stream << double(item->textWidth());
-    return stream;
-}
-
-QDataStream &readTextItem(QDataStream &stream, CustomTextItem *item)
-{
-    QUuid id;
-    QPointF pos;
-    qint32 kind = 0;
-    if (!readQtValue(stream, id) || !readPoint(stream, pos))
-        return stream;
-    stream >> kind;
-    if (!check(stream))
-        return stream;
-    item->setId(id);
-    item->setPos(pos);
-    if (kind == KindEmpty)
-        return stream;
-    if (kind == KindHtml) {
-        QString html, name, path;
-        if (!readQtValue(stream, html) || !readQtValue(stream, name) || !readQtValue(stream, path))
-            return stream;
-        item->setHtml(html);
-        item->setHtmlType();
-        item->setHtmlName(name);
-        item->setHtmlPath(path);
-        return stream;
-    }
-    QFont font;
-    QColor color;
-    QTransform transform;
-    if (!readFont(stream, font) || !readColor(stream, color) || !readTransform(stream, transform))
-        return stream;
-    item->setFont(font);
-    item->setDefaultTextColor(color);
-    // A loaded item stays editable whatever kind value the record holds.
-    item->setTextInteractionFlags(Qt::TextEditorInteraction);
-    item->setTransform(transform);
-    // Each fragment takes at least an empty string and an empty format.
-    qint32 n = 0;
-    if (!readCount(stream, 4 + 4 + 4, n))
-        return stream;
-    QTextCursor cursor(item->document());
-    cursor.movePosition(QTextCursor::End);
-    for (qint32 i = 0; i < n; ++i) {
-        QString text;
-        QTextFormat format;
-        if (!readQtValue(stream, text) || !readTextFormat(stream, format))
-            return stream;
-        // Every paragraph was written with an end mark, the last one too;
-        // inserting that one would add an empty paragraph per save.
-        if (i == n - 1 && text.endsWith(ParagraphEnd))
-            text.chop(ParagraphEnd.size());
-        // Each fragment keeps its own format; merging into the running
-        // format would carry bold or colour into the plain text after it.
-        cursor.insertText(text, format.toCharFormat());
-    }
-    item->setTextCursor(cursor);
-    // Under the budget of the page being read.
-    item->resolvePictures();
-    double width = -1;
-    if (!readBoundedReal(stream, -MaxCoordinate, MaxCoordinate, width))
-        return stream;
-    item->setTextWidth(width);
-    return stream;
 }

@@ -5,6 +5,7 @@
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
 #include "records/inkrecord.h"
+#include "records/itemkinds.h"
 #include "items/itemgeometry.h"
 #include "records/recordreader.h"
 
@@ -16,8 +17,13 @@
 double CustomBrushLineItem::s_chunkLimit = 0;
 
 namespace {
-const bool registered = InkRecord::registerKind<CustomBrushLineItem, readBrushLineItem, writeBrushLineItem>(
-    CustomItemTypeBrushLine);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomBrushLineItem, readBrushLineItem, writeBrushLineItem>(CustomItemTypeBrushLine);
+    kind.writeCreation = creationWriter<CustomInkItem, createWritingItem>();
+    kind.buildReplay = buildStroke<CustomBrushLineItem>;
+    kind.facts = ItemFact::Stroke | ItemFact::Gathered | ItemFact::Fillable;
+    return kind;
+}());
 } // namespace
 
 CustomBrushLineItem::CustomBrushLineItem(QGraphicsItem *parent)

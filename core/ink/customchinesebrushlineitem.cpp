@@ -4,6 +4,7 @@
 #include "platform/coreplatform.h"
 #include "items/customitemtype.h"
 #include "records/inkrecord.h"
+#include "records/itemkinds.h"
 #include "ink/custompathitem.h"
 #include "ink/inkindexanchor.h"
 #include "ink/inkstrokebuilder.h"
@@ -29,8 +30,14 @@ namespace {
 // single precision).
 const double IntermediateStampLength = double(1.414f);
 
-const bool registered = InkRecord::registerKind<CustomChineseBrushLineItem, readChineseBrushLineItem,
-                                                writeChineseBrushLineItem>(CustomItemTypeChineseBrushLine);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomChineseBrushLineItem, readChineseBrushLineItem, writeChineseBrushLineItem>(
+        CustomItemTypeChineseBrushLine);
+    kind.writeCreation = creationWriter<CustomInkItem, createWritingItem>();
+    kind.buildReplay = buildStroke<CustomChineseBrushLineItem>;
+    kind.facts = ItemFact::Stroke | ItemFact::Gathered;
+    return kind;
+}());
 
 // The tip picture, decoded once.
 const QPixmap &tipPicture()

@@ -1,13 +1,9 @@
 #include "ink/custominkitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
-#include "ink/custombrushlineitem.h"
 #include "ink/inkhittest.h"
 #include "ink/inkpicture.h"
-#include "ink/customchinesebrushlineitem.h"
-#include "ink/customwritingitem.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
@@ -17,35 +13,21 @@
 #include <QDataStream>
 #include <QPainter>
 
-namespace {
-// The creation record of the three stroke kinds: the stroke pen.
 void createWritingItem(QDataStream &stream, CustomInkItem *item)
 {
     stream << item->pen();
 }
 
-const bool recordsWriting = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeWriting);
-const bool recordsChineseBrush = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeChineseBrushLine);
-const bool recordsBrushLine = PageRecorder::registerCreationWriter<CustomInkItem, createWritingItem>(CustomItemTypeBrushLine);
-
-// The replay of that record: an empty stroke of the kind with its pen; the
-// points follow in the writing records.
-template<class Stroke>
-CustomAbstractItem *buildStroke(QDataStream &stream, PlayerBuildContext &context)
+CustomAbstractItem *buildStrokeWith(QDataStream &stream, PlayerBuildContext &context,
+                                    CustomInkItem *(*make)(QGraphicsItem *parent))
 {
     QPen pen;
     if (!RecordReader::readPen(stream, pen))
         return nullptr;
-    auto *item = new Stroke(context.parent);
+    CustomInkItem *item = make(context.parent);
     item->setPen(pen);
     return item;
 }
-
-const bool replaysWriting = PlayerBuilders::registerBuilder<buildStroke<CustomWritingItem>>(CustomItemTypeWriting);
-const bool replaysChineseBrush
-    = PlayerBuilders::registerBuilder<buildStroke<CustomChineseBrushLineItem>>(CustomItemTypeChineseBrushLine);
-const bool replaysBrushLine = PlayerBuilders::registerBuilder<buildStroke<CustomBrushLineItem>>(CustomItemTypeBrushLine);
-} // namespace
 
 CustomInkItem::CustomInkItem(QGraphicsItem *parent)
     : CustomAbstractItem(parent)

@@ -6,6 +6,8 @@
 #include <memory>
 
 class InkPicture;
+class QDataStream;
+struct PlayerBuildContext;
 
 // What the three stroke classes share: the picture a View shows a finished
 // stroke from, the erase operations that keep it in step, bounds and hit
@@ -104,3 +106,16 @@ private:
     // A brush picture dropped by a change waits for the page's queue.
     bool m_pictureWaits = false;
 };
+
+// The creation record of the three stroke kinds: the stroke pen.
+CORE_EXPORT void createWritingItem(QDataStream &stream, CustomInkItem *item);
+// The replay of that record: an empty stroke made by make, with its pen; the
+// points follow in the writing records. Null on a pen that cannot be read.
+CORE_EXPORT CustomAbstractItem *buildStrokeWith(QDataStream &stream, PlayerBuildContext &context,
+                                                CustomInkItem *(*make)(QGraphicsItem *parent));
+template<class Stroke>
+CustomAbstractItem *buildStroke(QDataStream &stream, PlayerBuildContext &context)
+{
+    return buildStrokeWith(stream, context,
+                           [](QGraphicsItem *parent) -> CustomInkItem * { return new Stroke(parent); });
+}

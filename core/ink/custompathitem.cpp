@@ -6,11 +6,11 @@
 
 #include "items/paintguard.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "items/customitemtype.h"
 #include "records/inkrecord.h"
+#include "records/itemkinds.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/itemgeometry.h"
 #include "records/recordreader.h"
@@ -53,14 +53,11 @@ bool segmentMeetsRect(const QPointF &a, const QPointF &b, const QRectF &r)
 constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable
     | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges;
 
-const bool registered = InkRecord::registerKind<CustomPathItem, readPathItem, writePathItem>(CustomItemTypePath);
-
 // The creation record: pen, style and path.
 void createPathItem(QDataStream &stream, CustomPathItem *item)
 {
     stream << item->pen() << qint32(item->style()) << item->path();
 }
-const bool recordsCreation = PageRecorder::registerCreationWriter<CustomPathItem, createPathItem>(CustomItemTypePath);
 
 // The replay of that record. An unknown style still reads the path, so the
 // record is consumed whole, and builds nothing.
@@ -81,7 +78,20 @@ CustomAbstractItem *buildPathItem(QDataStream &stream, PlayerBuildContext &conte
     item->setPath(path);
     return item;
 }
-const bool replaysCreation = PlayerBuilders::registerBuilder<buildPathItem>(CustomItemTypePath);
+
+// A record reader starts from a pen path; the record sets the style.
+CustomAbstractItem *makePathItem(QGraphicsItem *parent)
+{
+    return new CustomPathItem(CustomPathItem::PathStylePen, parent);
+}
+
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomPathItem, readPathItem, writePathItem>(CustomItemTypePath, makePathItem);
+    kind.writeCreation = creationWriter<CustomPathItem, createPathItem>();
+    kind.buildReplay = buildPathItem;
+    kind.facts = ItemFact::Stroke | ItemFact::Gathered | ItemFact::Fillable;
+    return kind;
+}());
 } // namespace
 
 CustomPathItem::CustomPathItem(PathStyle style, QGraphicsItem *parent)

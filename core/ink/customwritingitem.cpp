@@ -8,6 +8,7 @@
 #include "ink/custompathitem.h"
 #include "state/globalpen.h"
 #include "records/inkrecord.h"
+#include "records/itemkinds.h"
 #include "items/itemgeometry.h"
 #include "commands/removeitemcommand.h"
 #include "records/recordreader.h"
@@ -25,7 +26,13 @@ QTimer *CustomWritingItem::m_gradualHideTimer = nullptr;
 namespace {
 const char RefCount[] = "RefCount";
 
-const bool registered = InkRecord::registerKind<CustomWritingItem, readWritingItem, writeWritingItem>(CustomItemTypeWriting);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomWritingItem, readWritingItem, writeWritingItem>(CustomItemTypeWriting);
+    kind.writeCreation = creationWriter<CustomInkItem, createWritingItem>();
+    kind.buildReplay = buildStroke<CustomWritingItem>;
+    kind.facts = ItemFact::Stroke | ItemFact::Gathered | ItemFact::Fillable;
+    return kind;
+}());
 } // namespace
 
 CustomWritingItem::CustomWritingItem(QGraphicsItem *parent)

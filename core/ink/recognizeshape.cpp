@@ -1,3 +1,4 @@
+// Over 800 lines: one recogniser whose merging, fitting and classifying steps share thresholds tuned together in float arithmetic.
 #include "ink/recognizeshape.h"
 
 #include "ink/strokefit.h"

@@ -1,7 +1,6 @@
 #include "instruments/customarcitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "instruments/instrumentgeometry.h"
 #include "instruments/measuretooltype.h"
 #include "items/customitemtype.h"
@@ -11,6 +10,7 @@
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -20,16 +20,12 @@
 
 namespace {
 
-const bool registered = ShapeItemSupport::registerKind<CustomArcItem, readArcItem, writeArcItem>(
-    CustomItemTypeArc, [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomArcItem(parent); });
-
 // The creation record: pen, kind and the four arc values setArc takes.
 void writeCreation(QDataStream &stream, CustomArcItem *item)
 {
     stream << item->pen() << qint32(item->arcType()) << item->rectTopLeft() << item->rectBottomRight()
            << item->startAngle() << item->sweepLength();
 }
-const bool recorded = PageRecorder::registerCreationWriter<CustomArcItem, writeCreation>(CustomItemTypeArc);
 
 CustomAbstractItem *buildArc(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -48,7 +44,14 @@ CustomAbstractItem *buildArc(QDataStream &stream, PlayerBuildContext &context)
     item->setPen(pen);
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildArc>(CustomItemTypeArc);
+
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomArcItem, readArcItem, writeArcItem>(CustomItemTypeArc);
+    kind.writeCreation = creationWriter<CustomArcItem, writeCreation>();
+    kind.buildReplay = buildArc;
+    kind.facts = ItemFact::Fillable;
+    return kind;
+}());
 
 // Sixteenths of a degree for QPainter, cut toward zero; a huge angle from a
 // record stays inside the int range.

@@ -1,7 +1,6 @@
 #include "instruments/custommathfunctionitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "instruments/functionplot.h"
 #include "instruments/instrumentgeometry.h"
@@ -16,6 +15,7 @@
 
 #if __has_include("content/texttool.h")
 #include "content/texttool.h"
+#include "records/itemkinds.h"
 #define QB_HAS_TEXT_TOOL 1
 #endif
 
@@ -31,15 +31,8 @@ using InstrumentGeometry::truncatedInt;
 
 namespace {
 
-const bool registered = ShapeItemSupport::registerKind<CustomMathFunctionItem, readMathFunctionItem,
-                                                       writeMathFunctionItem>(
-    CustomItemTypeMathFunction,
-    [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomMathFunctionItem(parent); });
-
 // The creation record holds no content: the player copies the live plotter.
 void writeCreation(QDataStream &, CustomMathFunctionItem *) {}
-const bool recorded =
-    PageRecorder::registerCreationWriter<CustomMathFunctionItem, writeCreation>(CustomItemTypeMathFunction);
 
 CustomAbstractItem *buildMathFunction(QDataStream &, PlayerBuildContext &context)
 {
@@ -57,7 +50,14 @@ CustomAbstractItem *buildMathFunction(QDataStream &, PlayerBuildContext &context
     item->setMouseMode(source->mouseMode());
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildMathFunction>(CustomItemTypeMathFunction);
+
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomMathFunctionItem, readMathFunctionItem, writeMathFunctionItem>(
+        CustomItemTypeMathFunction);
+    kind.writeCreation = creationWriter<CustomMathFunctionItem, writeCreation>();
+    kind.buildReplay = buildMathFunction;
+    return kind;
+}());
 
 constexpr QGraphicsItem::GraphicsItemFlags PlotterFlags = QGraphicsItem::ItemIsMovable
     | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable | QGraphicsItem::ItemSendsGeometryChanges

@@ -3,7 +3,7 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
 #include "platform/corelog.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
 #include "commands/removefromgroupcommand.h"
@@ -19,24 +19,9 @@
 #include <memory>
 
 namespace {
-void registerGroupKind()
-{
-    CustomItemKind kind;
-    kind.create = [](QGraphicsItem *parent) -> CustomAbstractItem * {
-        return new CustomGroupItem(parent);
-    };
-    kind.readBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
-        return readGroupItem(s, static_cast<CustomGroupItem *>(item));
-    };
-    kind.writeBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
-        return writeGroupItem(s, static_cast<CustomGroupItem *>(item));
-    };
-    kind.copy = [](CustomAbstractItem *item) -> CustomAbstractItem * {
-        return new CustomGroupItem(*static_cast<CustomGroupItem *>(item));
-    };
-    CustomItemRegistry::registerKind(CustomItemTypeGroup, kind);
-}
-Q_CONSTRUCTOR_FUNCTION(registerGroupKind)
+// A group records no creation of its own: grouping is recorded as
+// addToGroup.
+const bool registered = ItemKinds::add(itemKind<CustomGroupItem, readGroupItem, writeGroupItem>(CustomItemTypeGroup));
 
 // Size of a member record at the least: its type.
 constexpr int MinMemberRecordBytes = 4;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core_global.h"
-#include "records/customitemregistry.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -14,7 +13,6 @@
 #include <QUuid>
 
 #include <functional>
-#include <type_traits>
 
 class QDataStream;
 class CustomAbstractItem;
@@ -79,43 +77,5 @@ CORE_EXPORT void applyBrushFile(CustomAbstractItem *item, const QString &file);
 // The tail every ink copy constructor shares: opacity, position, z value, a
 // clone of the effect and the transform, in that order.
 CORE_EXPORT void copyPlacement(CustomAbstractItem *to, const CustomAbstractItem &from);
-
-// Registers an ink class's record reader, writer and copy constructor for
-// its type; new items are made under the parent the reader gives.
-template<typename Item, typename = void>
-struct HasUpdateCacheItem : std::false_type
-{
-};
-template<typename Item>
-struct HasUpdateCacheItem<Item, std::void_t<decltype(std::declval<Item &>().updateCacheItem())>> : std::true_type
-{
-};
-
-template<class Item, QDataStream &(*Read)(QDataStream &, Item *), QDataStream &(*Write)(QDataStream &, Item *)>
-bool registerKind(int type)
-{
-    CustomItemKind kind;
-    kind.create = [](QGraphicsItem *parent) -> CustomAbstractItem * {
-        if constexpr (std::is_constructible_v<Item, QGraphicsItem *>)
-            return new Item(parent);
-        else
-            return new Item(Item::PathStylePen, parent);
-    };
-    kind.readBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
-        return Read(s, static_cast<Item *>(item));
-    };
-    kind.writeBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
-        return Write(s, static_cast<Item *>(item));
-    };
-    kind.copy = [](CustomAbstractItem *item) -> CustomAbstractItem * {
-        return new Item(*static_cast<Item *>(item));
-    };
-    if constexpr (HasUpdateCacheItem<Item>::value) {
-        // The page's queued rebuild reaches the stroke through this entry.
-        kind.updateCache = [](CustomAbstractItem *item) { static_cast<Item *>(item)->updateCacheItem(); };
-    }
-    CustomItemRegistry::registerKind(type, kind);
-    return true;
-}
 
 } // namespace InkRecord

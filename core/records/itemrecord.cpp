@@ -1,7 +1,7 @@
 #include "records/itemrecord.h"
 
 #include "items/customabstractitem.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "records/recordreader.h"
 #include "items/customitemtype.h"
 
@@ -43,7 +43,7 @@ CustomAbstractItem *readRecord(QDataStream &stream, QGraphicsItem *parent)
         return nullptr;
     if (isBodylessType(type))
         return nullptr;
-    const CustomItemKind *kind = CustomItemRegistry::kind(type);
+    const ItemKind *kind = ItemKinds::find(type);
     if (!kind || !kind->create || !kind->readBody) {
         qWarning() << "readCustomItem: unknown item type" << Qt::hex << type;
         stream.setStatus(QDataStream::ReadCorruptData);
@@ -72,7 +72,7 @@ QDataStream &writeCustomItem(QDataStream &stream, CustomAbstractItem *item)
         return stream;
     const int type = item->type();
     stream << qint32(type);
-    const CustomItemKind *kind = CustomItemRegistry::kind(type);
+    const ItemKind *kind = ItemKinds::find(type);
     if (kind && kind->writeBody)
         kind->writeBody(stream, item);
     return stream;
@@ -104,7 +104,7 @@ CustomAbstractItem *copyCustomItem(CustomAbstractItem *item)
     if (type < CustomItemTypeWriting || type > CustomItemTypeMask
         || type == CustomItemTypeMeasureTool || type == CustomItemTypeWriting + 3)
         return nullptr;
-    const CustomItemKind *kind = CustomItemRegistry::kind(type);
+    const ItemKind *kind = ItemKinds::find(type);
     if (!kind || !kind->copy)
         return nullptr;
     return kind->copy(item);

@@ -12,6 +12,7 @@
 #include "records/inkrecord.h"
 #include "shapes/shapeitemsupport.h"
 #include "records/variant.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -167,26 +168,24 @@ QPainterPath outlineOf(int type, const QRectF &r)
     return o.path;
 }
 
-const bool registered =
-    ShapeItemSupport::registerKind<CustomChemistryContainerItem, readChemistryContainerItem, writeChemistryContainerItem>(
-        CustomItemTypeChemistryContainer, [](QGraphicsItem *parent) -> CustomAbstractItem * {
-            return new CustomChemistryContainerItem(ChemistryContainerTypeBeaker, parent);
-        });
-
 // The page recorder's creation record: the kind alone.
 void writeCreation(QDataStream &stream, CustomChemistryContainerItem *item)
 {
     stream << qint32(item->chemistryContainerType());
 }
 
-const bool recorded = PageRecorder::registerCreationWriter<CustomChemistryContainerItem, writeCreation>(
-    CustomItemTypeChemistryContainer);
-
 // The replay of that record: a vessel of the kind at its default size (an
 // unknown kind kept, as the record reader keeps it); the level follows in
 // shape-change records.
-const bool replayed
-    = PlayerBuilders::registerBuilder<ShapeItemSupport::buildOfKind<CustomChemistryContainerItem, ChemistryContainerType>>(CustomItemTypeChemistryContainer);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomChemistryContainerItem, readChemistryContainerItem, writeChemistryContainerItem>(
+        CustomItemTypeChemistryContainer, [](QGraphicsItem *parent) -> CustomAbstractItem * {
+            return new CustomChemistryContainerItem(ChemistryContainerTypeBeaker, parent);
+        });
+    kind.writeCreation = creationWriter<CustomChemistryContainerItem, writeCreation>();
+    kind.buildReplay = ShapeItemSupport::buildOfKind<CustomChemistryContainerItem, ChemistryContainerType>;
+    return kind;
+}());
 } // namespace
 
 CustomChemistryContainerItem::CustomChemistryContainerItem(ChemistryContainerType type, QGraphicsItem *parent)

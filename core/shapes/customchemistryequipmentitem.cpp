@@ -1,6 +1,5 @@
 #include "shapes/customchemistryequipmentitem.h"
 
-#include "canvas/pagerecorder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
@@ -9,6 +8,7 @@
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -40,24 +40,22 @@ QPolygonF box(double x0, double y0, double x1, double y1)
     return QPolygonF({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
 }
 
-const bool registered =
-    ShapeItemSupport::registerKind<CustomChemistryEquipmentItem, readChemistryEquipmentItem, writeChemistryEquipmentItem>(
-        CustomItemTypeChemistryEquipment, [](QGraphicsItem *parent) -> CustomAbstractItem * {
-            return new CustomChemistryEquipmentItem(ChemistryEquipmentTypeShelf, parent);
-        });
-
 // The page recorder's creation record: the kind alone, as for the vessels.
 void writeCreation(QDataStream &stream, CustomChemistryEquipmentItem *item)
 {
     stream << qint32(item->chemistryEquipmentType());
 }
 
-const bool recorded = PageRecorder::registerCreationWriter<CustomChemistryEquipmentItem, writeCreation>(
-    CustomItemTypeChemistryEquipment);
-
 // The replay of that record: the piece of the kind at its default size.
-const bool replayed
-    = PlayerBuilders::registerBuilder<ShapeItemSupport::buildOfKind<CustomChemistryEquipmentItem, ChemistryEquipmentType>>(CustomItemTypeChemistryEquipment);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomChemistryEquipmentItem, readChemistryEquipmentItem, writeChemistryEquipmentItem>(
+        CustomItemTypeChemistryEquipment, [](QGraphicsItem *parent) -> CustomAbstractItem * {
+            return new CustomChemistryEquipmentItem(ChemistryEquipmentTypeShelf, parent);
+        });
+    kind.writeCreation = creationWriter<CustomChemistryEquipmentItem, writeCreation>();
+    kind.buildReplay = ShapeItemSupport::buildOfKind<CustomChemistryEquipmentItem, ChemistryEquipmentType>;
+    return kind;
+}());
 } // namespace
 
 CustomChemistryEquipmentItem::CustomChemistryEquipmentItem(ChemistryEquipmentType type, QGraphicsItem *parent)

@@ -1,7 +1,6 @@
 #include "shapes/customellipseitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
@@ -11,6 +10,7 @@
 #include "records/recordreader.h"
 #include "shapes/polygonmarks.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QGraphicsEffect>
@@ -37,16 +37,11 @@ bool readRecordRect(QDataStream &stream, QRectF &value)
     return true;
 }
 
-const bool registered = ShapeItemSupport::registerKind<CustomEllipseItem, readEllipseItem, writeEllipseItem>(
-    CustomItemTypeEllipse, [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomEllipseItem(parent); });
-
 // The page recorder's creation record: pen, rectangle, start and span.
 void writeCreation(QDataStream &stream, CustomEllipseItem *item)
 {
     stream << item->pen() << item->rect() << qint32(item->startAngle()) << qint32(item->spanAngle());
 }
-
-const bool recorded = PageRecorder::registerCreationWriter<CustomEllipseItem, writeCreation>(CustomItemTypeEllipse);
 
 CustomAbstractItem *buildEllipse(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -67,7 +62,13 @@ CustomAbstractItem *buildEllipse(QDataStream &stream, PlayerBuildContext &contex
     return item;
 }
 
-const bool replayed = PlayerBuilders::registerBuilder<buildEllipse>(CustomItemTypeEllipse);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomEllipseItem, readEllipseItem, writeEllipseItem>(CustomItemTypeEllipse);
+    kind.writeCreation = creationWriter<CustomEllipseItem, writeCreation>();
+    kind.buildReplay = buildEllipse;
+    kind.facts = ItemFact::Fillable;
+    return kind;
+}());
 } // namespace
 
 CustomEllipseItem::CustomEllipseItem(QGraphicsItem *parent)

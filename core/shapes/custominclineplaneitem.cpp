@@ -14,9 +14,9 @@ using namespace RecordReader;
 namespace {
 constexpr double Margin = 15;
 
-const bool registered =
-    ShapeItemSupport::registerApparatus<CustomInclinePlaneItem, readInclinePlaneItem, writeInclinePlaneItem>(
-        CustomItemTypeInclinePlane);
+const bool registered = ItemKinds::add(
+    ShapeItemSupport::apparatusKind<CustomInclinePlaneItem, readInclinePlaneItem, writeInclinePlaneItem>(
+        CustomItemTypeInclinePlane));
 } // namespace
 
 CustomInclinePlaneItem::CustomInclinePlaneItem(QGraphicsItem *parent)

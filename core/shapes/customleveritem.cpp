@@ -23,8 +23,8 @@ double fromOrigin(const QPointF &p)
     return std::hypot(p.x(), p.y());
 }
 
-const bool registered =
-    ShapeItemSupport::registerApparatus<CustomLeverItem, readLeverItem, writeLeverItem>(CustomItemTypeLever);
+const bool registered = ItemKinds::add(
+    ShapeItemSupport::apparatusKind<CustomLeverItem, readLeverItem, writeLeverItem>(CustomItemTypeLever));
 } // namespace
 
 CustomLeverItem::CustomLeverItem(QGraphicsItem *parent)

@@ -1,7 +1,6 @@
 #include "shapes/customlineitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
@@ -10,6 +9,7 @@
 #include "records/inkrecord.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QGraphicsEffect>
@@ -25,16 +25,11 @@ constexpr double HitMargin = 15;
 // Side of an arrowhead beyond the pen width.
 constexpr double ArrowMargin = 10;
 
-const bool registered = ShapeItemSupport::registerKind<CustomLineItem, readLineItem, writeLineItem>(
-    CustomItemTypeLine, [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomLineItem(parent); });
-
 // The page recorder's creation record: pen, style and line.
 void writeCreation(QDataStream &stream, CustomLineItem *item)
 {
     stream << item->pen() << qint32(item->lineStyle()) << item->line();
 }
-
-const bool recorded = PageRecorder::registerCreationWriter<CustomLineItem, writeCreation>(CustomItemTypeLine);
 
 CustomAbstractItem *buildLine(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -52,7 +47,12 @@ CustomAbstractItem *buildLine(QDataStream &stream, PlayerBuildContext &context)
     return item;
 }
 
-const bool replayed = PlayerBuilders::registerBuilder<buildLine>(CustomItemTypeLine);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomLineItem, readLineItem, writeLineItem>(CustomItemTypeLine);
+    kind.writeCreation = creationWriter<CustomLineItem, writeCreation>();
+    kind.buildReplay = buildLine;
+    return kind;
+}());
 
 bool dotted(int style)
 {

@@ -1,7 +1,7 @@
 #include "shapes/custompolygonitem.h"
 
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/boundingrectitem.h"
@@ -17,6 +17,7 @@
 #include "shapes/polygonmarks.h"
 #include "shapes/shapeitemsupport.h"
 #include "state/useraction.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -44,17 +45,11 @@ double distance(const QPointF &a, const QPointF &b)
     return QLineF(a, b).length();
 }
 
-const bool registered = ShapeItemSupport::registerKind<CustomPolygonItem, readPolygonItem, writePolygonItem>(
-    CustomItemTypePolygon,
-    [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomPolygonItem(PolygonTypeFree, parent); });
-
 // The page recorder's creation record: pen, kind and vertices.
 void writeCreation(QDataStream &stream, CustomPolygonItem *item)
 {
     stream << item->pen() << qint32(item->polygonType()) << item->polygon();
 }
-
-const bool recorded = PageRecorder::registerCreationWriter<CustomPolygonItem, writeCreation>(CustomItemTypePolygon);
 
 CustomAbstractItem *buildPolygon(QDataStream &stream, PlayerBuildContext &context)
 {
@@ -72,7 +67,16 @@ CustomAbstractItem *buildPolygon(QDataStream &stream, PlayerBuildContext &contex
     return item;
 }
 
-const bool replayed = PlayerBuilders::registerBuilder<buildPolygon>(CustomItemTypePolygon);
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomPolygonItem, readPolygonItem, writePolygonItem>(
+        CustomItemTypePolygon, [](QGraphicsItem *parent) -> CustomAbstractItem * {
+            return new CustomPolygonItem(PolygonTypeFree, parent);
+        });
+    kind.writeCreation = creationWriter<CustomPolygonItem, writeCreation>();
+    kind.buildReplay = buildPolygon;
+    kind.facts = ItemFact::Fillable;
+    return kind;
+}());
 } // namespace
 
 CustomPolygonItem::CustomPolygonItem(PolygonType type, QGraphicsItem *parent)

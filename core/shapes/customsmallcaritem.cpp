@@ -21,8 +21,8 @@ int wheelOf(double width)
     return int(width / 6.0);
 }
 
-const bool registered =
-    ShapeItemSupport::registerApparatus<CustomSmallCarItem, readSmallCarItem, writeSmallCarItem>(CustomItemTypeSmallCar);
+const bool registered = ItemKinds::add(
+    ShapeItemSupport::apparatusKind<CustomSmallCarItem, readSmallCarItem, writeSmallCarItem>(CustomItemTypeSmallCar));
 } // namespace
 
 CustomSmallCarItem::CustomSmallCarItem(QGraphicsItem *parent)

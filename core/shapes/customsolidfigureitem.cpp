@@ -1,8 +1,7 @@
 #include "shapes/customsolidfigureitem.h"
 
 #include "ink/inkstrokebuilder.h"
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"
@@ -12,6 +11,7 @@
 #include "records/inkrecord.h"
 #include "shapes/shapeitemsupport.h"
 #include "records/itemrecord.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -64,20 +64,12 @@ void fill(QPainter *painter, const QPolygonF &polygon)
     painter->drawPolygon(polygon, Qt::OddEvenFill);
 }
 
-const bool registered =
-    ShapeItemSupport::registerKind<CustomSolidFigureItem, readSolidFigureItem, writeSolidFigureItem>(
-        CustomItemTypeSolidFigure, [](QGraphicsItem *parent) -> CustomAbstractItem * {
-            return new CustomSolidFigureItem(parent);
-        });
 // The page recorder's creation record: pen, type and drag point; a played
 // back solid derives its rectangle from the drag point.
 void writeCreation(QDataStream &stream, CustomSolidFigureItem *item)
 {
     stream << item->pen() << qint32(item->solidFigureType()) << item->lastPos();
 }
-
-const bool recorded =
-    PageRecorder::registerCreationWriter<CustomSolidFigureItem, writeCreation>(CustomItemTypeSolidFigure);
 
 // The replay of that record. A drag point that is not finite leaves the
 // solid at its default rectangle.
@@ -98,7 +90,15 @@ CustomAbstractItem *buildSolidFigure(QDataStream &stream, PlayerBuildContext &co
     item->setPen(pen);
     return item;
 }
-const bool replayed = PlayerBuilders::registerBuilder<buildSolidFigure>(CustomItemTypeSolidFigure);
+
+const bool registered = ItemKinds::add([] {
+    ItemKind kind = itemKind<CustomSolidFigureItem, readSolidFigureItem, writeSolidFigureItem>(
+        CustomItemTypeSolidFigure);
+    kind.writeCreation = creationWriter<CustomSolidFigureItem, writeCreation>();
+    kind.buildReplay = buildSolidFigure;
+    kind.facts = ItemFact::Fillable;
+    return kind;
+}());
 } // namespace
 
 // X, Y: the drag point cut toward zero; FX, FY: the first point likewise.

@@ -18,8 +18,8 @@ constexpr int LastCoilPoint = 262;
 // The coil is drawn this far below its computed points.
 constexpr double CoilDrop = 45;
 
-const bool registered =
-    ShapeItemSupport::registerApparatus<CustomSpringItem, readSpringItem, writeSpringItem>(CustomItemTypeSpring);
+const bool registered = ItemKinds::add(
+    ShapeItemSupport::apparatusKind<CustomSpringItem, readSpringItem, writeSpringItem>(CustomItemTypeSpring));
 } // namespace
 
 CustomSpringItem::CustomSpringItem(QGraphicsItem *parent)

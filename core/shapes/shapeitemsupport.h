@@ -1,10 +1,8 @@
 #pragma once
 
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "core_global.h"
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 
 #include <QDataStream>
 #include <QGraphicsItem>
@@ -26,26 +24,6 @@ namespace ShapeItemSupport {
 constexpr QGraphicsItem::GraphicsItemFlags ItemFlags = QGraphicsItem::ItemIsMovable
     | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges
     | QGraphicsItem::ItemSendsScenePositionChanges;
-
-// Registers a shape class's record reader, writer and copy constructor for
-// its type; create makes the item a record reader starts from.
-template<class Item, QDataStream &(*Read)(QDataStream &, Item *), QDataStream &(*Write)(QDataStream &, Item *)>
-bool registerKind(int type, CustomAbstractItem *(*create)(QGraphicsItem *parent))
-{
-    CustomItemKind kind;
-    kind.create = create;
-    kind.readBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
-        return Read(s, static_cast<Item *>(item));
-    };
-    kind.writeBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
-        return Write(s, static_cast<Item *>(item));
-    };
-    kind.copy = [](CustomAbstractItem *item) -> CustomAbstractItem * {
-        return new Item(*static_cast<Item *>(item));
-    };
-    CustomItemRegistry::registerKind(type, kind);
-    return true;
-}
 
 // The player's builder for the apparatus whose creation record holds its
 // kind alone: an item of that kind at its default size, or nothing when
@@ -114,15 +92,15 @@ void writeNoCreationFields(QDataStream &, Item *)
 {
 }
 
-// Registers an apparatus class: its record body, copy, creation record (no
-// fields after the head) and player builder.
+// The whole row of an apparatus class: its record body, copy, creation
+// record (no fields after the head) and player builder.
 template<class Item, QDataStream &(*Read)(QDataStream &, Item *), QDataStream &(*Write)(QDataStream &, Item *)>
-bool registerApparatus(int type)
+ItemKind apparatusKind(int type)
 {
-    registerKind<Item, Read, Write>(type, [](QGraphicsItem *parent) -> CustomAbstractItem * { return new Item(parent); });
-    PageRecorder::registerCreationWriter<Item, writeNoCreationFields<Item>>(type);
-    PlayerBuilders::registerBuilder<buildApparatus<Item>>(type);
-    return true;
+    ItemKind kind = itemKind<Item, Read, Write>(type);
+    kind.writeCreation = creationWriter<Item, writeNoCreationFields<Item>>();
+    kind.buildReplay = buildApparatus<Item>;
+    return kind;
 }
 
 } // namespace ShapeItemSupport

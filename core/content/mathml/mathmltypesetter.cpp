@@ -1,3 +1,4 @@
+// Over 800 lines: one layout routine per MathML element on one private Setter that shares the font metrics and style between them.
 #include "mathml/mathmltypesetter.h"
 
 #include "mathml/mathmldocument.h"

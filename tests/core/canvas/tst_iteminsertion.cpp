@@ -1,3 +1,4 @@
+// Over 800 lines: every case inserts content through the page's insert calls, sharing this program's page and file helpers.
 // Putting content on a page: files by suffix, pictures under the size cap,
 // drops from other programs, placement with the seeded jitter, the
 // letterbox shift, document snapshots, apparatus, plotters, masks and

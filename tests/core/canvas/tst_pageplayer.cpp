@@ -1,6 +1,8 @@
+// Over 800 lines: every case records on a live page and replays it through the same player rig.
 #include "canvas/pageplayer.h"
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "ink/custombrushlineitem.h"

@@ -8,6 +8,7 @@
 #include "items/customitemtype.h"
 #include "platform/coreplatform.h"
 #include "records/graphicseffect.h"
+#include "records/itemkinds.h"
 #include "records/itemrecord.h"
 #include "records/variant.h"
 #include "content/custommaskitem.h"
@@ -576,9 +577,9 @@ void TestPageRecorder::creationTableIsOpen()
     chart.setZValue(9);
     // The stand-in's type is a real class's too: its row steps aside for
     // the test and comes back at the end.
-    const RecordCreationWriter *real = PageRecorder::creationWriter(TestItem::Type);
-    const RecordCreationWriter realRow = real ? *real : RecordCreationWriter();
-    PageRecorder::unregisterCreationWriter(TestItem::Type);
+    const ItemKind *real = ItemKinds::find(TestItem::Type);
+    const ItemKind realRow = real ? *real : ItemKind();
+    ItemKinds::remove(TestItem::Type);
 
     // Without rows both types fall back to the unknown record.
     PageRecorder before(QUuid::createUuid());
@@ -586,8 +587,15 @@ void TestPageRecorder::creationTableIsOpen()
     before.createItem(&chart);
     QCOMPARE(flushed(before).toHex(), QByteArray("00000008" "00010001" "00000008" "00010001"));
 
-    QVERIFY((PageRecorder::registerCreationWriter<TestItem, writeTestFields>(TestItem::Type)));
-    QVERIFY((PageRecorder::registerCreationWriter<ChartLikeItem, writeChartFields>(ChartLikeItem::Type, true)));
+    ItemKind plainRow;
+    plainRow.type = TestItem::Type;
+    plainRow.writeCreation = creationWriter<TestItem, writeTestFields>();
+    QVERIFY(ItemKinds::add(plainRow));
+    ItemKind chartRow;
+    chartRow.type = ChartLikeItem::Type;
+    chartRow.writeCreation = creationWriter<ChartLikeItem, writeChartFields>();
+    chartRow.storesZ = false;
+    QVERIFY(ItemKinds::add(chartRow));
     plain.paints = 0x1234;
     // The effect flag is set only for an effect the reader can rebuild.
     auto *blur = new QGraphicsBlurEffect;
@@ -600,9 +608,9 @@ void TestPageRecorder::creationTableIsOpen()
     // An effect of a class no reader can rebuild leaves the flag false.
     plain.setGraphicsEffect(new PlainEffect);
     recorder.createItem(&plain);
-    PageRecorder::unregisterCreationWriter(TestItem::Type);
-    PageRecorder::unregisterCreationWriter(ChartLikeItem::Type);
-    QVERIFY(!PageRecorder::creationWriter(TestItem::Type));
+    ItemKinds::remove(TestItem::Type);
+    ItemKinds::remove(ChartLikeItem::Type);
+    QVERIFY(!ItemKinds::find(TestItem::Type));
     recorder.createItem(&plain);
 
     const QByteArray expected = oracle([&](QDataStream &s) {
@@ -617,8 +625,8 @@ void TestPageRecorder::creationTableIsOpen()
         s << qint32(RecordOpCreateItem) << qint32(CustomItemTypeUnknown);
     });
     QCOMPARE(flushed(recorder).toHex(), expected.toHex());
-    if (realRow.writeFields)
-        PageRecorder::registerCreationWriter(TestItem::Type, realRow);
+    if (realRow.type)
+        ItemKinds::add(realRow);
     QCOMPARE(recorder.recordCount(), 4);
 }
 

@@ -1,3 +1,4 @@
+// Over 800 lines: every case drives the shape tools through the same real View by mouse and by finger.
 // The shape tools through a real View, by mouse and by finger: when the
 // item is made, pushed and recorded, which tool follows, the free polygon's
 // one finger per event, the circle rule, the touch pen, and the instrument

@@ -2,7 +2,7 @@
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "platform/coreplatform.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "items/customitemtype.h"
 #include "commands/undocommandtype.h"
 #include "pagefixture.h"
@@ -369,9 +369,13 @@ void TestWorkSpaceSeam::zoomTransformsEveryItemAboutCentre()
 
 void TestWorkSpaceSeam::cacheQueue()
 {
-    CustomItemKind kind;
+    // The stand-in takes the brush line's row for the test.
+    const ItemKind *real = ItemKinds::find(CustomItemTypeBrushLine);
+    const ItemKind realRow = real ? *real : ItemKind();
+    ItemKind kind;
+    kind.type = CustomItemTypeBrushLine;
     kind.updateCache = [](CustomAbstractItem *item) { ++static_cast<CachedStroke *>(item)->rebuilds; };
-    CustomItemRegistry::registerKind(CustomItemTypeBrushLine, kind);
+    ItemKinds::add(kind);
 
     WorkSpace page(0, 0, 100, 100);
     auto *stroke = new CachedStroke(QRectF(0, 0, 10, 10), page.parentItem());
@@ -395,7 +399,10 @@ void TestWorkSpaceSeam::cacheQueue()
     QCOMPARE(stroke->rebuilds, 1);
     page.updateItemCache(); // the queue is empty now
     QCOMPARE(stroke->rebuilds, 1);
-    CustomItemRegistry::unregisterKind(CustomItemTypeBrushLine);
+    if (realRow.type)
+        ItemKinds::add(realRow);
+    else
+        ItemKinds::remove(CustomItemTypeBrushLine);
 }
 
 void TestWorkSpaceSeam::recycleBinContains_data()

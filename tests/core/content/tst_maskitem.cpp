@@ -1,5 +1,6 @@
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "content/custommaskitem.h"
@@ -440,8 +441,8 @@ void TestMaskItem::creationRecordAndBuilder()
     }
     QCOMPARE(RecordBytes::creation(&mask).toHex(), expected.toHex());
 
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(CustomItemTypeMask);
-    QVERIFY(row && row->build && !row->noZ);
+    const ItemKind *row = ItemKinds::find(CustomItemTypeMask);
+    QVERIFY(row && row->buildReplay && row->storesZ);
     QByteArray fields;
     {
         auto s = makeCoreStream(&fields, QIODevice::WriteOnly);
@@ -454,7 +455,7 @@ void TestMaskItem::creationRecordAndBuilder()
     context.type = CustomItemTypeMask;
     context.items = &items;
     auto s = makeCoreStream(&fields, QIODevice::ReadOnly);
-    auto *built = static_cast<CustomMaskItem *>(row->build(*s, context));
+    auto *built = static_cast<CustomMaskItem *>(row->buildReplay(*s, context));
     QVERIFY(built);
     QCOMPARE(built->rect(), QRectF(1, 2, 30, 40));
     QCOMPARE(built->brush(), QBrush(Qt::green));

@@ -3,7 +3,8 @@
 // from records and recordings drawn again from their MathML, the copy, the
 // creation record, the player's builder and a replay.
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "content/custommathformulaitem.h"
 #include "items/customitemtype.h"
 #include "items/toolitemprivate.h"
@@ -432,9 +433,9 @@ void TestMathFormulaItem::creationRecordBytes()
 
 void TestMathFormulaItem::builderMakesTheFormulaFromTheRecord()
 {
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(CustomItemTypeMathFormula);
-    QVERIFY(row && row->build);
-    QVERIFY(!row->noZ);
+    const ItemKind *row = ItemKinds::find(CustomItemTypeMathFormula);
+    QVERIFY(row && row->buildReplay);
+    QVERIFY(row->storesZ);
 
     CustomMathFormulaItem item;
     item.setPos(15, 25);

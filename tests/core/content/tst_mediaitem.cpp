@@ -1,9 +1,11 @@
+// Over 800 lines: every case drives one media item, sharing this program's page and playback helpers.
 // The media item: audio or video by suffix, the first-frame snapshot, the
 // play icon's mouse and touch rules, audio toggling and its animation, the
 // embedded video window following the item, the page's media calls, and its
 // record, copy, creation record and replay.
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "content/custommediaitem.h"
@@ -929,8 +931,8 @@ void TestMediaItem::builderCopiesTheLivePicture()
     live->setMediaFile(QStringLiteral("/lessons/e.avi"), false);
     live->setSnapshot(filled(QSize(120, 90), QColor(50, 60, 70)));
     LiveCopyBuild run(CustomItemTypeMedia, source.page, live->id());
-    QVERIFY(run.row() && run.row()->build);
-    QVERIFY(!run.row()->noZ);
+    QVERIFY(run.row() && run.row()->buildReplay);
+    QVERIFY(run.row()->storesZ);
     auto *built = qobject_cast<CustomMediaItem *>(run.build());
     QVERIFY(built);
     QCOMPARE(built->parentItem(), run.player.page->parentItem());

@@ -1,5 +1,6 @@
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "content/custompixmapitem.h"
 #include "items/customitemtype.h"
 #include "platform/coreplatform.h"
@@ -478,8 +479,8 @@ void TestPixmapItem::creationRecordAndBuilder()
     }
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
 
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(CustomItemTypePixmap);
-    QVERIFY(row && row->build && !row->noZ);
+    const ItemKind *row = ItemKinds::find(CustomItemTypePixmap);
+    QVERIFY(row && row->buildReplay && row->storesZ);
     QTemporaryDir dir;
     const QString file = writePng(dir, QStringLiteral("p.png"), filled(7, 3, Qt::blue));
     for (const QString &path : {QString(), file}) {
@@ -496,7 +497,7 @@ void TestPixmapItem::creationRecordAndBuilder()
         context.id = QUuid::createUuid();
         context.items = &items;
         auto s = reader(fields);
-        auto *built = static_cast<CustomPixmapItem *>(row->build(*s, context));
+        auto *built = static_cast<CustomPixmapItem *>(row->buildReplay(*s, context));
         QVERIFY(built);
         QCOMPARE(built->parentItem(), &root);
         QCOMPARE(built->image().size(), path.isEmpty() ? QSize(3, 2) : QSize(7, 3));

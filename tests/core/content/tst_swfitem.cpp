@@ -3,7 +3,8 @@
 // put back by closing that window or by the page; its record, copy,
 // creation record and replay.
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "canvas/view.h"
 #include "canvas/workspace.h"
 #include "content/customproxywidget.h"
@@ -471,8 +472,8 @@ void TestSwfItem::builderCopiesTheLiveItem()
     PageFixture source;
     auto *live = new CustomSwfItem(QStringLiteral("/lessons/e.swf"), source.page->parentItem());
     LiveCopyBuild run(CustomItemTypeSwf, source.page, live->id());
-    QVERIFY(run.row() && run.row()->build);
-    QVERIFY(!run.row()->noZ);
+    QVERIFY(run.row() && run.row()->buildReplay);
+    QVERIFY(run.row()->storesZ);
     auto *built = qobject_cast<CustomSwfItem *>(run.build());
     QVERIFY(built);
     QCOMPARE(built->parentItem(), run.player.page->parentItem());

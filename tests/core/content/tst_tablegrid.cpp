@@ -1,3 +1,4 @@
+// Over 800 lines: every case edits the grid of one table item on the same page fixture.
 #include "canvas/tablemenu.h"
 #include "canvas/workspace.h"
 #include "commands/changetableshapecommand.h"

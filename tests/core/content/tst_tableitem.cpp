@@ -1,9 +1,11 @@
+// Over 800 lines: every case drives one table item on the same shown page fixture.
 // The table item: its frame band and geometry, even cell sharing from the
 // live header sizes, band drags by mouse and by one finger, cell presses,
 // pictures dropped into cells, cell colours, font and text colour, the
 // record (placement kept), the copy, the creation record and the replay.
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "canvas/workspace.h"
 #include "commands/abstractundocommand.h"
 #include "commands/changetableshapecommand.h"
@@ -875,8 +877,8 @@ void TestTableItem::builderCopiesTheLiveTable()
     liveGrid->cell(0, 2)->setImage(filled(Qt::red));
     liveGrid->addSpan(TableSpans::block(0, 0, 0, 1));
     LiveCopyBuild run(CustomItemTypeTable, source.page, live->id());
-    QVERIFY(run.row() && run.row()->build);
-    QVERIFY(!run.row()->noZ);
+    QVERIFY(run.row() && run.row()->buildReplay);
+    QVERIFY(run.row()->storesZ);
     auto *built = qobject_cast<CustomTableItem *>(run.build());
     QVERIFY(built);
     QCOMPARE(built->parentItem(), run.player.page->parentItem());

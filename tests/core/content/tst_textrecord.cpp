@@ -1,6 +1,7 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/pagestream.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "canvas/workspace.h"
 #include "content/customtextitem.h"
 #include "items/customitemtype.h"
@@ -359,9 +360,9 @@ void TestTextRecord::builderCopiesTheLiveItem()
     fillExample(*live);
     live->setDefaultTextColor(Qt::blue);
     live->setTextWidth(180);
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(CustomItemTypeText);
-    QVERIFY(row && row->build);
-    QVERIFY(!row->noZ);
+    const ItemKind *row = ItemKinds::find(CustomItemTypeText);
+    QVERIFY(row && row->buildReplay);
+    QVERIFY(row->storesZ);
 
     // The fields after the head: the width, then whatever follows.
     QByteArray fields;
@@ -379,7 +380,7 @@ void TestTextRecord::builderCopiesTheLiveItem()
     context.items = &items;
     {
         auto s = reader(fields);
-        auto *built = qobject_cast<CustomTextItem *>(row->build(*s, context));
+        auto *built = qobject_cast<CustomTextItem *>(row->buildReplay(*s, context));
         QVERIFY(built);
         qint32 next = 0;
         *s >> next;
@@ -394,7 +395,7 @@ void TestTextRecord::builderCopiesTheLiveItem()
     // No live item: the fields are still read, no item is made.
     context.id = QUuid::createUuid();
     auto s = reader(fields);
-    QVERIFY(!row->build(*s, context));
+    QVERIFY(!row->buildReplay(*s, context));
     qint32 next = 0;
     *s >> next;
     QCOMPARE(next, qint32(0x5a5a5a5a));

@@ -1,7 +1,7 @@
 #include "canvas/workspace.h"
 #include "platform/coreplatform.h"
 #include "ink/custombrushlineitem.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
 #include "records/itemrecord.h"

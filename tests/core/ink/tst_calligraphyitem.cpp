@@ -3,7 +3,7 @@
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/custompathitem.h"
 #include "ink/inkindexanchor.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "records/itemrecord.h"

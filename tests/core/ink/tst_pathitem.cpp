@@ -1,6 +1,6 @@
 #include "canvas/workspace.h"
 #include "platform/coreplatform.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
 #include "records/inkrecord.h"
@@ -160,7 +160,7 @@ void TestPathItem::record()
     qint32 type = 0;
     *in >> type;
     QCOMPARE(type, qint32(CustomItemTypePath));
-    const CustomItemKind *kind = CustomItemRegistry::kind(type);
+    const ItemKind *kind = ItemKinds::find(type);
     QVERIFY(kind);
     std::unique_ptr<CustomAbstractItem> read(kind->create(page.parentItem()));
     kind->readBody(*in, read.get());

@@ -1,3 +1,4 @@
+// Over 800 lines: every case feeds drawn strokes to the one recogniser, sharing the stroke and path helpers.
 #include "ink/recognizeshape.h"
 #include "testfixtures.h"
 

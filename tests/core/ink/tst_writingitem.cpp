@@ -2,7 +2,7 @@
 #include "items/customgroupitem.h"
 #include "commands/abstractundocommand.h"
 #include "platform/coreplatform.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "items/customitemtype.h"
 #include "ink/custompathitem.h"
 #include "ink/customwritingitem.h"

@@ -1,5 +1,6 @@
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "canvas/workspace.h"
 #include "instruments/customarcitem.h"
 #include "instruments/measuretooltype.h"
@@ -473,16 +474,16 @@ void TestArcItem::builderRebuildsTheArc()
     *in >> op >> type >> id >> pos >> z;
     QCOMPARE(op, qint32(RecordOpCreateItem));
     QCOMPARE(type, qint32(CustomItemTypeArc));
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(type);
-    QVERIFY(row && row->build);
-    QVERIFY(!row->noZ);
+    const ItemKind *row = ItemKinds::find(type);
+    QVERIFY(row && row->buildReplay);
+    QVERIFY(row->storesZ);
     QMap<QUuid, CustomAbstractItem *> items;
     PlayerBuildContext context;
     context.parent = m_page->parentItem();
     context.type = type;
     context.id = id;
     context.items = &items;
-    CustomAbstractItem *built = row->build(*in, context);
+    CustomAbstractItem *built = row->buildReplay(*in, context);
     QVERIFY(built);
     QCOMPARE(built->parentItem(), m_page->parentItem());
     auto *arc = static_cast<CustomArcItem *>(built);
@@ -506,7 +507,7 @@ void TestArcItem::builderRebuildsTheArc()
     cut.truncate(int(creationEnd) - 12);
     auto short_ = makeCoreStream(&cut, QIODevice::ReadOnly);
     *short_ >> op >> type >> id >> pos >> z;
-    QVERIFY(!row->build(*short_, context));
+    QVERIFY(!row->buildReplay(*short_, context));
 }
 
 void TestArcItem::replayThroughThePlayer_data()

@@ -1,6 +1,6 @@
 #include "platform/coreplatform.h"
 #include "items/customgroupitem.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "records/itemrecord.h"
 #include "recordtestkind.h"
 #include "testfixtures.h"
@@ -173,10 +173,13 @@ void TestItemRecord::copyFactory()
     QFETCH(int, type);
     QFETCH(bool, copied);
     // Whatever is registered for the types, the excluded ones never copy.
-    CustomItemKind kind = *CustomItemRegistry::kind(TestItem::Type);
+    ItemKind kind = *ItemKinds::find(TestItem::Type);
+    kind.type = type;
     const bool borrowed = type != TestItem::Type;
+    const ItemKind *real = ItemKinds::find(type);
+    const ItemKind realRow = real ? *real : ItemKind();
     if (borrowed)
-        CustomItemRegistry::registerKind(type, kind);
+        ItemKinds::add(kind);
 
     class TypedItem : public TestItem
     {
@@ -191,8 +194,10 @@ void TestItemRecord::copyFactory()
     auto *item = new TypedItem(type);
     item->setParentItem(parent);
     std::unique_ptr<CustomAbstractItem> copy(copyCustomItem(item));
-    if (borrowed)
-        CustomItemRegistry::unregisterKind(type);
+    if (borrowed && realRow.type)
+        ItemKinds::add(realRow);
+    else if (borrowed)
+        ItemKinds::remove(type);
     QCOMPARE(bool(copy), copied);
     if (copy) {
         QVERIFY(copy->id() != item->id());
@@ -350,7 +355,7 @@ void TestItemRecord::laterClassesRegisterWithoutEditingRecords()
     // same record reads.
     // Background pictures are no page items and have no record body.
     constexpr int type = CustomItemTypeBackgroundImage;
-    QVERIFY(!CustomItemRegistry::kind(type));
+    QVERIFY(!ItemKinds::find(type));
     TestItem source;
     QByteArray bytes = record(&source);
     bytes.replace(0, 4, be32(type));
@@ -358,9 +363,11 @@ void TestItemRecord::laterClassesRegisterWithoutEditingRecords()
     QVERIFY(!readOne(bytes, nullptr, &status));
     QCOMPARE(status, QDataStream::ReadCorruptData);
 
-    CustomItemRegistry::registerKind(type, *CustomItemRegistry::kind(TestItem::Type));
+    ItemKind borrowed = *ItemKinds::find(TestItem::Type);
+    borrowed.type = type;
+    ItemKinds::add(borrowed);
     std::unique_ptr<CustomAbstractItem> item(readOne(bytes, nullptr, &status));
-    CustomItemRegistry::unregisterKind(type);
+    ItemKinds::remove(type);
     QCOMPARE(status, QDataStream::Ok);
     QVERIFY(item);
     QCOMPARE(item->id(), source.id());

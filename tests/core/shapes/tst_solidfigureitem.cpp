@@ -1,3 +1,4 @@
+// Over 800 lines: every case draws, records or reads one solid figure, sharing the drawn-stroke comparison helpers.
 #include "canvas/workspace.h"
 #include "items/customitemtype.h"
 #include "platform/coreplatform.h"

@@ -9,7 +9,7 @@ constexpr qint32 Marker = 0x5a5a5a5a;
 }
 
 LiveCopyBuild::LiveCopyBuild(int type, WorkSpace *sourcePage, const QUuid &id)
-    : m_row(PlayerBuilders::builder(type))
+    : m_row(ItemKinds::find(type))
 {
     auto s = makeCoreStream(&m_record, QIODevice::WriteOnly);
     *s << Marker;
@@ -25,16 +25,16 @@ CustomAbstractItem *LiveCopyBuild::build()
     return build(m_context.id, m_context.sourcePage);
 }
 
-CustomAbstractItem *LiveCopyBuild::build(const QUuid &id, WorkSpace *sourcePage)
+CustomAbstractItem *LiveCopyBuild::build(const QUuid &id, QGraphicsScene *sourcePage)
 {
     m_markerFollows = false;
-    if (!m_row || !m_row->build)
+    if (!m_row || !m_row->buildReplay)
         return nullptr;
     PlayerBuildContext context = m_context;
     context.id = id;
     context.sourcePage = sourcePage;
     auto s = makeCoreStream(&m_record, QIODevice::ReadOnly);
-    CustomAbstractItem *built = m_row->build(*s, context);
+    CustomAbstractItem *built = m_row->buildReplay(*s, context);
     qint32 after = 0;
     *s >> after;
     m_markerFollows = s->status() == QDataStream::Ok && after == Marker;

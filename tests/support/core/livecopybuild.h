@@ -1,6 +1,7 @@
 #pragma once
 
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
+#include "records/itemkinds.h"
 #include "pagefixture.h"
 
 #include <QByteArray>
@@ -18,18 +19,18 @@ public:
     LiveCopyBuild(int type, WorkSpace *sourcePage, const QUuid &id);
 
     // The builder's row of the type; null when none is registered.
-    const RecordPlayerBuilder *row() const { return m_row; }
+    const ItemKind *row() const { return m_row; }
     // Builds on player's item layer from the start of the record.
     CustomAbstractItem *build();
     // Builds for another id or source page: the cases that must make nothing.
-    CustomAbstractItem *build(const QUuid &id, WorkSpace *sourcePage);
+    CustomAbstractItem *build(const QUuid &id, QGraphicsScene *sourcePage);
     // Whether the last build left the stream right at the marker.
     bool markerFollows() const { return m_markerFollows; }
 
     PageFixture player;
 
 private:
-    const RecordPlayerBuilder *m_row = nullptr;
+    const ItemKind *m_row = nullptr;
     QByteArray m_record;
     QMap<QUuid, CustomAbstractItem *> m_items;
     PlayerBuildContext m_context;

@@ -1,12 +1,12 @@
 #include "recordbytes.h"
 
 #include "canvas/pagerecorder.h"
-#include "canvas/playerbuilders.h"
+#include "canvas/playerbuildcontext.h"
 #include "records/graphicseffect.h"
 #include "records/recordreader.h"
 #include "platform/coreplatform.h"
 #include "items/customabstractitem.h"
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "records/itemrecord.h"
 
 #include <QFile>
@@ -29,7 +29,7 @@ CustomAbstractItem *read(const QByteArray &bytes, QGraphicsItem *parent, QDataSt
     auto in = makeCoreStream(&copy, QIODevice::ReadOnly);
     qint32 type = 0;
     *in >> type;
-    const CustomItemKind *kind = CustomItemRegistry::kind(type);
+    const ItemKind *kind = ItemKinds::find(type);
     if (in->status() != QDataStream::Ok || !kind || !kind->create || !kind->readBody) {
         *status = in->status() != QDataStream::Ok ? in->status() : QDataStream::ReadCorruptData;
         return nullptr;
@@ -53,25 +53,26 @@ QByteArray creation(CustomAbstractItem *item)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *parent)
+CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *parent, QGraphicsScene *sourcePage)
 {
     QByteArray copy = creationRecord;
     auto in = makeCoreStream(&copy, QIODevice::ReadOnly);
     qint32 op = 0;
     qint32 type = 0;
     *in >> op >> type;
-    const RecordPlayerBuilder *row = PlayerBuilders::builder(type);
-    if (op != RecordOpCreateItem || !row || !row->build)
+    const ItemKind *row = ItemKinds::find(type);
+    if (op != RecordOpCreateItem || !row || !row->buildReplay)
         return nullptr;
     PlayerBuildContext context;
     context.parent = parent;
+    context.sourcePage = sourcePage;
     context.type = type;
     QPointF pos;
     double z = 0;
     *in >> context.id;
-    if (!RecordReader::readPoint(*in, pos) || (!row->noZ && !RecordReader::readReal(*in, z)))
+    if (!RecordReader::readPoint(*in, pos) || (row->storesZ && !RecordReader::readReal(*in, z)))
         return nullptr;
-    CustomAbstractItem *item = row->build(*in, context);
+    CustomAbstractItem *item = row->buildReplay(*in, context);
     QGraphicsEffect *effect = nullptr;
     readGraphicsEffectField(*in, effect);
     if (!item || in->status() != QDataStream::Ok || !in->atEnd()) {
@@ -81,7 +82,7 @@ CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *paren
     }
     item->setId(context.id);
     item->setPos(pos);
-    if (!row->noZ)
+    if (row->storesZ)
         item->setZValue(z);
     if (effect)
         item->setGraphicsEffect(effect);

@@ -6,8 +6,9 @@
 
 class CustomAbstractItem;
 class QGraphicsItem;
+class QGraphicsScene;
 
-// Item records as bytes for tests, through the registry of item kinds.
+// Item records as bytes for tests, through the table of item kinds.
 namespace RecordBytes {
 
 // The item's record (type and body) in a version 12 stream.
@@ -23,9 +24,11 @@ QByteArray creation(CustomAbstractItem *item);
 
 // Rebuilds an item from what creation() gave, through the player's builder
 // for its type, the way the player does: the builder's item under parent
-// gets the recorded id, position and z value and the effect. Null when the
+// gets the recorded id, position and z value and the effect. sourcePage is
+// the recorded page, for the kinds copied from the live item. Null when the
 // record has no builder or a field is unusable.
-CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *parent);
+CustomAbstractItem *build(const QByteArray &creationRecord, QGraphicsItem *parent,
+                          QGraphicsScene *sourcePage = nullptr);
 
 // Gives the item the frame most records carry, with values a round trip
 // must keep: z -4, opacity 0.5, position (30, 40), a 30 degree turn and a

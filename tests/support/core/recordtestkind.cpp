@@ -1,6 +1,6 @@
 #include "recordtestkind.h"
 
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
 #include "testitem.h"
@@ -11,7 +11,12 @@
 
 void registerRecordTestKind()
 {
-    CustomItemKind kind;
+    // Only the record and copy part of the row is the stand-in's; the
+    // creation record, its replay and the kind facts stay the real class's.
+    const ItemKind *real = ItemKinds::find(TestItem::Type);
+    ItemKind kind = real ? *real : ItemKind();
+    kind.type = TestItem::Type;
+    kind.updateCache = nullptr;
     kind.create = [](QGraphicsItem *parent) -> CustomAbstractItem * {
         return new TestItem(QRectF(0, 0, 100, 50), parent);
     };
@@ -47,5 +52,5 @@ void registerRecordTestKind()
         copy->setOpacity(item->opacity());
         return copy;
     };
-    CustomItemRegistry::registerKind(TestItem::Type, kind);
+    ItemKinds::add(kind);
 }

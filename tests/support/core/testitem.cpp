@@ -1,6 +1,6 @@
 #include "testitem.h"
 
-#include "records/customitemregistry.h"
+#include "records/itemkinds.h"
 #include "items/paintguard.h"
 
 #include <QDataStream>
@@ -50,14 +50,21 @@ TestItem::TestItem(TestItem *source)
 
 void TestItem::registerKind()
 {
-    CustomItemKind kind;
+    // Only the record and copy part of the row is the stand-in's; the
+    // creation record, its replay and the kind facts stay the real class's.
+    const ItemKind *real = ItemKinds::find(Type);
+    ItemKind kind = real ? *real : ItemKind();
+    kind.type = Type;
+    kind.create = nullptr;
+    kind.readBody = nullptr;
+    kind.updateCache = nullptr;
     kind.copy = [](CustomAbstractItem *item) -> CustomAbstractItem * {
         return new TestItem(static_cast<TestItem *>(item));
     };
     kind.writeBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
         return s << item->id() << item->pos();
     };
-    CustomItemRegistry::registerKind(Type, kind);
+    ItemKinds::add(kind);
 }
 
 int TestItem::type() const
