@@ -47,11 +47,11 @@ int pointCount(WritingTool::Pen pen, CustomAbstractItem *stroke)
 {
     switch (pen) {
     case WritingTool::BrushPen:
-        return static_cast<CustomBrushLineItem *>(stroke)->points().size();
+        return static_cast<CustomBrushLineItem *>(stroke)->pointCount();
     case WritingTool::ChineseBrushPen:
         return static_cast<CustomChineseBrushLineItem *>(stroke)->points().size();
     default:
-        return static_cast<CustomWritingItem *>(stroke)->points().size();
+        return static_cast<CustomWritingItem *>(stroke)->pointCount();
     }
 }
 

@@ -34,8 +34,7 @@ CustomBrushLineItem::CustomBrushLineItem(QGraphicsItem *parent)
 CustomBrushLineItem::CustomBrushLineItem(const CustomBrushLineItem &other)
     : CustomInkItem(nullptr)
 {
-    m_stroke.path = other.m_stroke.path;
-    m_stroke.points = other.m_stroke.points;
+    m_stroke.copyStroke(other.m_stroke);
     copyInkState(other);
     setPen(other.pen());
     CustomAbstractItem::setBrush(other.brush());
@@ -64,12 +63,17 @@ void CustomBrushLineItem::addPoint4Path(const QPointF &p)
 
 QList<QPointF> CustomBrushLineItem::points() const
 {
-    return m_stroke.points;
+    return QList<QPointF>::fromVector(m_stroke.points);
+}
+
+int CustomBrushLineItem::pointCount() const
+{
+    return m_stroke.points.size();
 }
 
 QPainterPath CustomBrushLineItem::path() const
 {
-    return m_stroke.path;
+    return m_stroke.path();
 }
 
 void CustomBrushLineItem::redraw()
@@ -120,14 +124,14 @@ QPixmap CustomBrushLineItem::fastCatchPixmap() const
 {
     const QRectF bounds = boundingRect();
     return InkPaint::fastPicture(bounds, m_eraseRegion, [&](QPainter *painter) {
-        InkPaint::drawNib(painter, m_stroke.path.translated(-bounds.topLeft()), m_pen, m_brush, Qt::NoBrush);
+        InkPaint::drawNib(painter, m_stroke.path().translated(-bounds.topLeft()), m_pen, m_brush, Qt::NoBrush);
     });
 }
 
 void CustomBrushLineItem::drawInk(QPainter *painter, const QRectF &)
 {
     painter->setClipRegion(inkClip(), Qt::IntersectClip);
-    InkPaint::drawNib(painter, m_stroke.path, m_pen, fitBrush(), Qt::NoBrush);
+    InkPaint::drawNib(painter, m_stroke.path(), m_pen, fitBrush(), Qt::NoBrush);
 }
 
 bool CustomBrushLineItem::inkOverlaps() const
@@ -148,7 +152,12 @@ bool CustomBrushLineItem::picturesWait() const
 
 QPainterPath CustomBrushLineItem::inkPath() const
 {
-    return m_stroke.path;
+    return m_stroke.path();
+}
+
+QRectF CustomBrushLineItem::inkControlRect() const
+{
+    return m_stroke.controlRect();
 }
 
 int CustomBrushLineItem::type() const
@@ -171,7 +180,8 @@ QDataStream &readBrushLineItem(QDataStream &stream, CustomBrushLineItem *item)
     item->m_eraseRegion = f.erased;
     // Read before the pen is set, as the stroke was recorded; stored
     // strokes are never written on, so no chunks are made.
-    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }))
+    const auto expect = [item](int count) { item->m_stroke.reservePoints(count); };
+    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }, expect))
         return stream;
     item->setId(f.id);
     item->setPen(f.pen);

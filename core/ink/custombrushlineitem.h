@@ -24,6 +24,7 @@ public:
     // A stored point taken as item coordinates (records).
     void addItemPoint(const QPointF &p);
     QList<QPointF> points() const;
+    int pointCount() const;
     QPainterPath path() const;
     void redraw();
 
@@ -48,6 +49,7 @@ public slots:
 
 protected:
     QPainterPath inkPath() const override;
+    QRectF inkControlRect() const override;
     // An emptied picture is rebuilt through the page's queue.
     void eraseChanged() override;
     void drawInk(QPainter *painter, const QRectF &exposed) override;

@@ -98,8 +98,13 @@ void CustomInkItem::setEraseRegion(const QStack<QRegion> &regions)
 QRectF CustomInkItem::boundingRect() const
 {
     if (m_boundingRect->width() == 0 && m_boundingRect->height() == 0)
-        *m_boundingRect = InkPaint::bounds(inkPath(), m_pen);
+        *m_boundingRect = InkPaint::bounds(inkControlRect(), m_pen);
     return *m_boundingRect;
+}
+
+QRectF CustomInkItem::inkControlRect() const
+{
+    return inkPath().controlPointRect();
 }
 
 QPainterPath CustomInkItem::shape() const

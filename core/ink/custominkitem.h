@@ -61,6 +61,9 @@ public slots:
 protected:
     // The path that bounds and hit tests follow.
     virtual QPainterPath inkPath() const = 0;
+    // Its controlPointRect(), which bounds follow; a class whose path is
+    // made on demand gives it without making the path.
+    virtual QRectF inkControlRect() const;
     // How far from the path a point still hits the stroke.
     virtual qreal inkReach() const;
     // Called after every erase change.

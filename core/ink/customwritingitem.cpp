@@ -44,8 +44,7 @@ CustomWritingItem::CustomWritingItem(const CustomWritingItem &other)
     : CustomInkItem(nullptr)
 {
     m_textureFile = other.m_textureFile;
-    m_stroke.path = other.m_stroke.path;
-    m_stroke.points = other.m_stroke.points;
+    m_stroke.copyStroke(other.m_stroke);
     copyInkState(other);
     if (other.pen() != pen())
         CustomAbstractItem::setPen(other.pen());
@@ -80,12 +79,17 @@ void CustomWritingItem::addPoint4Path(const QPointF &p)
 
 QList<QPointF> CustomWritingItem::points() const
 {
-    return m_stroke.points;
+    return QList<QPointF>::fromVector(m_stroke.points);
+}
+
+int CustomWritingItem::pointCount() const
+{
+    return m_stroke.points.size();
 }
 
 QPainterPath CustomWritingItem::path() const
 {
-    return m_stroke.path;
+    return m_stroke.path();
 }
 
 void CustomWritingItem::redraw()
@@ -189,7 +193,12 @@ void CustomWritingItem::eraseChanged()
 
 QPainterPath CustomWritingItem::inkPath() const
 {
-    return m_stroke.path;
+    return m_stroke.path();
+}
+
+QRectF CustomWritingItem::inkControlRect() const
+{
+    return m_stroke.controlRect();
 }
 
 void CustomWritingItem::setPen(const QPen &pen)
@@ -212,13 +221,13 @@ QPixmap CustomWritingItem::fastCatchPixmap() const
     return InkPaint::fastPicture(bounds, m_eraseRegion, [&](QPainter *painter) {
         painter->setBrush(m_brush);
         painter->setPen(m_pen);
-        painter->drawPath(m_stroke.path.translated(-bounds.topLeft()));
+        painter->drawPath(m_stroke.path().translated(-bounds.topLeft()));
     });
 }
 
 void CustomWritingItem::drawInk(QPainter *painter, const QRectF &)
 {
-    const QPainterPath &path = m_stroke.path;
+    const QPainterPath path = m_stroke.path();
     const QBrush brush = fitBrush();
     const bool fill = brush.style() != Qt::NoBrush;
     // Most strokes: a round pen, no fill, nothing erased.
@@ -273,7 +282,8 @@ QDataStream &readWritingItem(QDataStream &stream, CustomWritingItem *item)
         }
     }
     // Stored strokes are never written on: no chunks.
-    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }))
+    const auto expect = [item](int count) { item->m_stroke.reservePoints(count); };
+    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }, expect))
         return stream;
     item->setPos(f.pos);
     item->setTransform(f.transform);

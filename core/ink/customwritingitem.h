@@ -34,6 +34,7 @@ public:
     // wherever their parent lies.
     void addItemPoint(const QPointF &p);
     QList<QPointF> points() const;
+    int pointCount() const;
     QPainterPath path() const;
     // Finishes the stroke: chunks go; its next paint on a View makes its
     // picture.
@@ -65,6 +66,7 @@ public slots:
 
 protected:
     QPainterPath inkPath() const override;
+    QRectF inkControlRect() const override;
     void eraseChanged() override;
     void drawInk(QPainter *painter, const QRectF &exposed) override;
     bool isBeingWritten() const override;

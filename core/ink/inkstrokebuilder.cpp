@@ -115,23 +115,111 @@ double InkStrokeBuilder::pieceLength(const QPointF &start, const QPointF *contro
 void InkStrokeBuilder::extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
                               CustomPathItem::PathStyle style, double chunkLimit)
 {
+    // The same steps as smoothPath(), one point at a time.
     if (points.size() == 2) {
         strokeEnd = (prev + cur) / 2;
         QPainterPath seg(prev);
         seg.lineTo(strokeEnd);
         if (owner)
             openChunk(seg, QLineF(prev, strokeEnd).length(), owner, style);
-        path = seg;
+        m_path = seg;
+        m_pathKept = true;
         return;
     }
+    keepPath();
     lastMidpoint = (prev + cur) / 2;
     if (owner)
         addPiece(owner, style, chunkLimit, strokeEnd, &prev, lastMidpoint);
-    path.quadTo(prev, lastMidpoint);
+    m_path.quadTo(prev, lastMidpoint);
     strokeEnd = (cur + lastMidpoint) / 2;
     if (owner)
         addPiece(owner, style, chunkLimit, lastMidpoint, nullptr, strokeEnd);
-    path.lineTo(strokeEnd);
+    m_path.lineTo(strokeEnd);
+}
+
+void InkStrokeBuilder::keepPath()
+{
+    if (m_pathKept)
+        return;
+    const int n = points.size() - 1;
+    m_path = smoothPath(points.constData(), n);
+    strokeEnd = m_path.currentPosition();
+    m_pathKept = true;
+}
+
+QPainterPath InkStrokeBuilder::smoothPath(const QPointF *p, int n)
+{
+    if (n < 2)
+        return QPainterPath();
+    QPainterPath path(p[0]);
+    path.reserve(2 + 4 * (n - 2));
+    QPointF end = (p[0] + p[1]) / 2;
+    path.lineTo(end);
+    for (int i = 2; i < n; ++i) {
+        const QPointF &prev = p[i - 1];
+        const QPointF mid = (prev + p[i]) / 2;
+        path.quadTo(prev, mid);
+        end = (p[i] + mid) / 2;
+        path.lineTo(end);
+    }
+    return path;
+}
+
+QRectF InkStrokeBuilder::smoothControlRect(const QPointF *p, int n)
+{
+    if (n < 2)
+        return QRectF();
+    double minX = p[0].x(), maxX = minX, minY = p[0].y(), maxY = minY;
+    const auto take = [&](double x, double y) {
+        minX = qMin(minX, x);
+        maxX = qMax(maxX, x);
+        minY = qMin(minY, y);
+        maxY = qMax(maxY, y);
+    };
+    QPointF end = (p[0] + p[1]) / 2;
+    take(end.x(), end.y());
+    for (int i = 2; i < n; ++i) {
+        // QPainterPath::quadTo's cubic control points, computed as it
+        // computes them, so that the rectangle is the path's to the bit.
+        const QPointF &c = p[i - 1];
+        const QPointF mid = (c + p[i]) / 2;
+        take((end.x() + 2 * c.x()) / 3, (end.y() + 2 * c.y()) / 3);
+        take((mid.x() + 2 * c.x()) / 3, (mid.y() + 2 * c.y()) / 3);
+        take(mid.x(), mid.y());
+        end = (p[i] + mid) / 2;
+        take(end.x(), end.y());
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
+}
+
+QPainterPath InkStrokeBuilder::path() const
+{
+    return m_pathKept ? m_path : smoothPath(points.constData(), points.size());
+}
+
+QRectF InkStrokeBuilder::controlRect() const
+{
+    return m_pathKept ? m_path.controlPointRect() : smoothControlRect(points.constData(), points.size());
+}
+
+bool InkStrokeBuilder::keepsPath() const
+{
+    return m_pathKept;
+}
+
+void InkStrokeBuilder::copyStroke(const InkStrokeBuilder &other)
+{
+    points = other.points;
+    m_path = other.m_path;
+    m_pathKept = other.m_pathKept;
+    m_pointsMakePath = other.m_pointsMakePath;
+    strokeEnd = other.strokeEnd;
+    lastMidpoint = other.lastMidpoint;
+}
+
+void InkStrokeBuilder::reservePoints(int n)
+{
+    points.reserve(points.size() + n);
 }
 
 void InkStrokeBuilder::addScenePoint(const QPointF &p, CustomAbstractItem *owner, bool withChunks,
@@ -139,8 +227,15 @@ void InkStrokeBuilder::addScenePoint(const QPointF &p, CustomAbstractItem *owner
 {
     if (!accept(p) || points.size() < 2)
         return;
-    const QPointF prev = owner->mapFromScene(points.at(points.size() - 2));
-    extend(prev, owner->mapFromScene(p), withChunks ? owner : nullptr, style, chunkLimit);
+    const QPointF &stored = points.at(points.size() - 2);
+    const QPointF prev = owner->mapFromScene(stored);
+    const QPointF cur = owner->mapFromScene(p);
+    // Exactly, not QPointF's fuzzy equality: the path must come back to
+    // the bit.
+    const auto same = [](const QPointF &a, const QPointF &b) { return a.x() == b.x() && a.y() == b.y(); };
+    if (!same(prev, stored) || !same(cur, p))
+        m_pointsMakePath = false;
+    extend(prev, cur, withChunks ? owner : nullptr, style, chunkLimit);
 }
 
 void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner,
@@ -153,9 +248,12 @@ void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner,
 
 void InkStrokeBuilder::addStoredPoint(const QPointF &p)
 {
-    if (!accept(p) || points.size() < 2)
+    if (m_pathKept) {
+        if (accept(p) && points.size() >= 2)
+            extend(points.at(points.size() - 2), p, nullptr, CustomPathItem::PathStylePen, 0);
         return;
-    extend(points.at(points.size() - 2), p, nullptr, CustomPathItem::PathStylePen, 0);
+    }
+    accept(p);
 }
 
 void InkStrokeBuilder::deleteChunks()
@@ -169,6 +267,11 @@ void InkStrokeBuilder::deleteChunks()
     InkPaint::dropItem(anchor);
     anchor = nullptr;
     m_chunkLength = 0;
+    if (m_pointsMakePath) {
+        m_path = QPainterPath();
+        m_pathKept = false;
+    }
+    points.squeeze();
 }
 
 namespace InkPaint {
@@ -202,7 +305,11 @@ QRectF exposedArea(QPainter *painter)
 
 QRectF bounds(const QPainterPath &path, const QPen &pen)
 {
-    const QRectF held = path.controlPointRect();
+    return bounds(path.controlPointRect(), pen);
+}
+
+QRectF bounds(const QRectF &held, const QPen &pen)
+{
     if (pen.widthF() <= 0 || pen.style() == Qt::NoPen)
         return held;
     double reach = pen.capStyle() == Qt::SquareCap ? M_SQRT2 : 1.0;

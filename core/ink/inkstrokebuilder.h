@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPainterPath>
+#include <QVector>
 #include <QPointF>
 #include <QRegion>
 #include <QPixmap>
@@ -22,6 +23,14 @@ class QRegion;
 // The smoothed stroke shared by writing and brush strokes: the point filter,
 // the midpoint smoothing through quadratic pieces and the chunks that carry
 // the visible ink while the stroke grows.
+//
+// A page holds thousands of finished strokes, so a finished stroke keeps
+// its points alone, in one block of exactly their size: its smoothed path
+// follows from them and is made again whenever it is asked for (a picture,
+// a hit test, an erase), which costs a fraction of drawing it. The path is
+// kept only while the stroke is written, and for a stroke whose points were
+// mapped from the scene through a transform other than the identity (its
+// points alone would not give its path back).
 class CORE_EXPORT InkStrokeBuilder
 {
 public:
@@ -47,18 +56,38 @@ public:
     // A stored point taken as item coordinates, with chunks.
     void addItemPoint(const QPointF &p, CustomAbstractItem *owner, CustomPathItem::PathStyle style,
                       double chunkLimit);
-    // A stored point taken as item coordinates, extending the path alone: a
-    // stroke read from a record is never shown while it grows.
+    // A stored point taken as item coordinates; a stroke read from a record
+    // is never shown while it grows, so no path is made yet.
     void addStoredPoint(const QPointF &p);
-    // Deletes the chunks and their groups; the stroke is finished.
+    // Room for n more points (a record's count; the filter only drops).
+    void reservePoints(int n);
+    // Deletes the chunks and their groups; the stroke is finished: its path
+    // goes when its points make it again, and they are squeezed to size.
     void deleteChunks();
+    // The other stroke's points and path (the copy constructors).
+    void copyStroke(const InkStrokeBuilder &other);
+
+    // The whole-stroke path in item coordinates: the one kept, or made
+    // from the points.
+    QPainterPath path() const;
+    // The rectangle of the path's control points (QPainterPath's
+    // controlPointRect()), from the points without making the path.
+    QRectF controlRect() const;
+    // Whether the path is kept rather than made on demand.
+    bool keepsPath() const;
+
+    // The path the smoothing makes of n points (item coordinates).
+    static QPainterPath smoothPath(const QPointF *points, int n);
+    // Its controlPointRect(), without making it.
+    static QRectF smoothControlRect(const QPointF *points, int n);
 
     // Length of one stroke piece, a line or (with control) a quadratic
     // curve, in the units of its points; a fixed cost for any size.
     static double pieceLength(const QPointF &start, const QPointF *control, const QPointF &end);
 
-    QList<QPointF> points;
-    QPainterPath path;
+    // As the record keeps them: scene coordinates for a stroke written on
+    // a page, item coordinates for one read from a record.
+    QVector<QPointF> points;
     // Every chunk in order; each is a child of one of the groups, the
     // groups children of the owner.
     QList<CustomPathItem *> chunks;
@@ -71,6 +100,16 @@ public:
     QPointF lastMidpoint;
 
 private:
+    // Makes the kept path from the points before the last, where a stroke
+    // whose path went grows again.
+    void keepPath();
+
+    // The whole-stroke path, while m_pathKept.
+    QPainterPath m_path;
+    bool m_pathKept = false;
+    // Whether smoothPath(points) is the path: false once a scene point
+    // was mapped into the item other than as itself.
+    bool m_pointsMakePath = true;
     double m_chunkLength = 0;
     // One piece from start to end, a quadratic one through control when set.
     void addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style, double chunkLimit,
@@ -90,6 +129,8 @@ CORE_EXPORT void dropItem(QGraphicsItem *item);
 // half its width (more at square caps and mitre joins). Cheap, and never
 // smaller than the outline QPainter strokes.
 CORE_EXPORT QRectF bounds(const QPainterPath &path, const QPen &pen);
+// The same from the rectangle of the path's control points.
+CORE_EXPORT QRectF bounds(const QRectF &held, const QPen &pen);
 // The paint clip: the bounds in Qt 4 rounding minus the erased area.
 CORE_EXPORT QRegion clip(const QRectF &bounds, const QStack<QRegion> &erased);
 // The brush nib: the path with a one-unit pen, then for i = 1 .. n / 2 (n the

@@ -83,18 +83,21 @@ bool readStrokeFields(QDataStream &stream, StrokeFields &f, int strings)
     return readStrokeHead(stream, f, strings) && readStrokeTail(stream, f);
 }
 
-void writePoints(QDataStream &stream, const QList<QPointF> &points)
+void writePoints(QDataStream &stream, const QVector<QPointF> &points)
 {
     stream << qint32(points.size());
     for (const QPointF &p : points)
         stream << p;
 }
 
-bool readPoints(QDataStream &stream, const std::function<void(const QPointF &)> &add)
+bool readPoints(QDataStream &stream, const std::function<void(const QPointF &)> &add,
+                const std::function<void(int)> &expect)
 {
     qint32 m = 0;
     if (!readCount(stream, 16, m))
         return false;
+    if (expect)
+        expect(m);
     for (qint32 i = 0; i < m; ++i) {
         QPointF p;
         if (!readStrokePoint(stream, p))

@@ -11,6 +11,7 @@
 #include <QStack>
 #include <QTransform>
 #include <QUuid>
+#include <QVector>
 
 #include <functional>
 
@@ -65,10 +66,12 @@ CORE_EXPORT bool readStrokeHead(QDataStream &stream, StrokeFields &fields, int s
 CORE_EXPORT bool readStrokeTail(QDataStream &stream, StrokeFields &fields);
 
 // qint32 m, then the points.
-CORE_EXPORT void writePoints(QDataStream &stream, const QList<QPointF> &points);
+CORE_EXPORT void writePoints(QDataStream &stream, const QVector<QPointF> &points);
 // Calls add for each point while reading; false on a bad count or a point
-// that is not finite or lies beyond RecordReader::MaxCoordinate.
-CORE_EXPORT bool readPoints(QDataStream &stream, const std::function<void(const QPointF &)> &add);
+// that is not finite or lies beyond RecordReader::MaxCoordinate. expect,
+// when set, hears the count first (checked against the bytes left).
+CORE_EXPORT bool readPoints(QDataStream &stream, const std::function<void(const QPointF &)> &add,
+                            const std::function<void(int)> &expect = nullptr);
 
 // A record's brush file: the brush becomes the file's picture when the file
 // passes loadImageFile; the name is kept either way.
