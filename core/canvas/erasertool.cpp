@@ -22,17 +22,15 @@ EraserTool::EraserTool(WorkSpace *page, SelectTool &select)
 
 void EraserTool::deleteSegments()
 {
-    // A page deleted meanwhile took its segments out of the list first.
-    const QList<QGraphicsItem *> segments = WorkSpace::m_erasePathItems;
-    WorkSpace::m_erasePathItems.clear();
-    qDeleteAll(segments);
+    qDeleteAll(m_segments);
+    m_segments.clear();
 }
 
 void EraserTool::press(const QPointF &scenePos)
 {
     deleteSegments();
-    WorkSpace::m_erasePoints.clear();
-    WorkSpace::m_erasePoints.append(scenePos);
+    m_points.clear();
+    m_points.append(scenePos);
 }
 
 void EraserTool::move(const QPointF &from, const QPointF &to)
@@ -47,8 +45,8 @@ void EraserTool::move(const QPointF &from, const QPointF &to)
     segment->setPen(pen);
     segment->setZValue(4.0);
     m_page->addItem(segment);
-    WorkSpace::m_erasePathItems.append(segment);
-    WorkSpace::m_erasePoints.append(to);
+    m_segments.append(segment);
+    m_points.append(to);
 }
 
 QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int width) const
@@ -103,7 +101,7 @@ QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int wi
 
 void EraserTool::release()
 {
-    QList<QPointF> &points = WorkSpace::m_erasePoints;
+    QList<QPointF> &points = m_points;
     if (points.size() >= 2) {
         const double width = GlobalPen::eraserWidth();
         const int wholeWidth = int(width);

@@ -4,7 +4,7 @@
 #include <QTouchEvent>
 
 class QGraphicsItem;
-
+class QGraphicsPathItem;
 class QGraphicsSceneMouseEvent;
 class SelectTool;
 class WorkSpace;
@@ -16,9 +16,10 @@ class WorkSpace;
 // integer width. The object eraser draws a lasso as the select tool does
 // and hides the unlocked items it selected, as one RemoveItemCommand.
 //
-// The trail and its segments are the page's process-wide lists
-// (WorkSpace::m_erasePoints, m_erasePathItems): one erase stroke runs at a
-// time, on whichever page. Points are scene coordinates.
+// The trail of the stroke under way and its preview segments are this
+// eraser's: a stroke begins and ends on one page, and the segments are items
+// of that page, which deletes them with itself. Points are scene
+// coordinates.
 class EraserTool
 {
 public:
@@ -31,14 +32,21 @@ public:
     void erasePixel(QTouchEvent *e);
     void eraseObject(QGraphicsSceneMouseEvent *e);
 
+    // The stroke under way: its trail and preview segments, both empty
+    // between strokes.
+    const QList<QPointF> &trail() const { return m_points; }
+    const QList<QGraphicsPathItem *> &segments() const { return m_segments; }
+
 private:
     void press(const QPointF &scenePos);
     void move(const QPointF &from, const QPointF &to);
     void release();
-    static void deleteSegments();
+    void deleteSegments();
     // The page's visible items under the trail, topmost first.
     QList<QGraphicsItem *> hitItems(const QList<QPointF> &points, int width) const;
 
     WorkSpace *m_page;
     SelectTool &m_select;
+    QList<QPointF> m_points;
+    QList<QGraphicsPathItem *> m_segments;
 };

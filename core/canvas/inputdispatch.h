@@ -65,6 +65,7 @@ public:
     bool hasTouchHandler(Action action) const;
     SelectTool &selectTool() { return m_select; }
     WritingTool &writingTool() { return m_writing; }
+    const EraserTool &eraserTool() const { return m_eraser; }
     ShapeTool &shapeTool() { return m_shapes; }
     PartZoomTool &partZoomTool() { return m_partZoom; }
     PrintTool &printTool() { return m_print; }

@@ -29,6 +29,7 @@
 #include "shapes/customsmallcaritem.h"
 #include "shapes/customspringitem.h"
 #include "shapes/shapetypes.h"
+#include "state/boardcontext.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"
 
@@ -451,34 +452,34 @@ namespace {
 // library for the rest of the process.
 CustomMeasureToolItem *measureTool(int type)
 {
+    BoardContext &context = BoardContext::instance();
+    if (CustomMeasureToolItem *made = context.instrument(type))
+        return made;
+    CustomMeasureToolItem *instrument = nullptr;
     switch (type) {
     case MeasureToolTypeRuler:
-        if (!WorkSpace::m_ruler)
-            WorkSpace::m_ruler = new CustomRulerItem;
-        return WorkSpace::m_ruler;
+        instrument = new CustomRulerItem;
+        break;
     case MeasureToolTypeCaliper:
-        if (!WorkSpace::m_caliper)
-            WorkSpace::m_caliper = new CustomCaliperItem;
-        return WorkSpace::m_caliper;
+        instrument = new CustomCaliperItem;
+        break;
     case MeasureToolTypeSetsquare30:
-        if (!WorkSpace::m_setsquare30)
-            WorkSpace::m_setsquare30 = new CustomSetsquareItem(double(std::sqrt(3.0f)));
-        return WorkSpace::m_setsquare30;
+        instrument = new CustomSetsquareItem(double(std::sqrt(3.0f)));
+        break;
     case MeasureToolTypeSetsquare45:
-        if (!WorkSpace::m_setsquare45)
-            WorkSpace::m_setsquare45 = new CustomSetsquareItem(1.0);
-        return WorkSpace::m_setsquare45;
+        instrument = new CustomSetsquareItem(1.0);
+        break;
     case MeasureToolTypeProtractor:
-        if (!WorkSpace::m_protractor)
-            WorkSpace::m_protractor = new CustomProtractorItem;
-        return WorkSpace::m_protractor;
+        instrument = new CustomProtractorItem;
+        break;
     case MeasureToolTypeCompasses:
-        if (!WorkSpace::m_compasses)
-            WorkSpace::m_compasses = new CustomCompassesItem;
-        return WorkSpace::m_compasses;
+        instrument = new CustomCompassesItem;
+        break;
     default:
         return nullptr;
     }
+    context.setInstrument(type, instrument);
+    return instrument;
 }
 
 // Connects the instrument's drawing signal of that signature to the page's

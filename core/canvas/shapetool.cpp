@@ -11,6 +11,7 @@
 #include "shapes/custompolygonitem.h"
 #include "shapes/customsolidfigureitem.h"
 #include "shapes/shapetypes.h"
+#include "state/boardcontext.h"
 #include "state/globalpen.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ bool ShapeTool::polygon(Phase phase, const Pointer &p)
             item->drawPolygon(p.scenePos);
             return false;
         }
-        item = new CustomPolygonItem(PolygonType(WorkSpace::m_currentPolygonType), m_page->parentItem());
+        item = new CustomPolygonItem(PolygonType(BoardContext::instance().polygonType()), m_page->parentItem());
         place(item, QPointF(0, 0));
         item->setPen(GlobalPen::hardPen(0));
         item->setStartPoint(p.scenePos);
@@ -143,7 +144,7 @@ bool ShapeTool::solidFigure(Phase phase, const Pointer &p)
             return false;
         }
         // The figure spans from its origin, the press point, to the pointer.
-        item = new CustomSolidFigureItem(SolidFigureType(WorkSpace::m_currentSolidFigureType),
+        item = new CustomSolidFigureItem(SolidFigureType(BoardContext::instance().solidFigureType()),
                                          m_page->parentItem());
         place(item, p.scenePos);
         item->setPen(GlobalPen::hardPen(0));
@@ -168,9 +169,9 @@ bool ShapeTool::line(Phase phase, const Pointer &p)
             item->setEndPos(item->mapFromScene(p.scenePos));
             return false;
         }
-        item = new CustomLineItem(LineStyle(WorkSpace::m_currentLineStyle), m_page->parentItem());
+        item = new CustomLineItem(LineStyle(BoardContext::instance().lineStyle()), m_page->parentItem());
         place(item, QPointF(0, 0));
-        item->setPen(p.touch ? touchLinePen(WorkSpace::m_currentLineStyle) : GlobalPen::hardPen(0));
+        item->setPen(p.touch ? touchLinePen(BoardContext::instance().lineStyle()) : GlobalPen::hardPen(0));
         item->setBeginPos(item->mapFromScene(p.scenePos));
         adopt(item, p.slot);
         return false;
@@ -230,7 +231,8 @@ bool ShapeTool::table(Phase phase, const Pointer &p)
             return false;
         // No pen: the grid draws itself. The table stays invisible until
         // the first move lays it out.
-        item = new CustomTableItem(WorkSpace::m_tableRow, WorkSpace::m_tableColumn, m_page->parentItem());
+        item = new CustomTableItem(BoardContext::instance().tableRow(), BoardContext::instance().tableColumn(),
+                                   m_page->parentItem());
         place(item, QPointF(0, 0));
         item->setBeginPos(item->mapFromScene(p.scenePos));
         adopt(item, p.slot);
@@ -312,7 +314,7 @@ void ShapeTool::handleTouch(Action action, QTouchEvent *e)
     if (type != QEvent::TouchBegin && type != QEvent::TouchUpdate && type != QEvent::TouchEnd)
         return;
     // A free polygon is one chain of vertices: one finger per event draws it.
-    const bool freePolygon = action == ActionPolygon && WorkSpace::m_currentPolygonType == PolygonTypeFree;
+    const bool freePolygon = action == ActionPolygon && BoardContext::instance().polygonType() == PolygonTypeFree;
     for (const QTouchEvent::TouchPoint &point : e->touchPoints()) {
         const int slot = point.id();
         if (slot >= 0 && slot < WorkSpace::PointerSlots) {

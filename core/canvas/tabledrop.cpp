@@ -9,6 +9,7 @@
 #include "items/customitemtype.h"
 #include "items/customtoolitem.h"
 #include "records/itemrecord.h"
+#include "records/picturelimits.h"
 #include "records/recordreader.h"
 
 #include <QDebug>

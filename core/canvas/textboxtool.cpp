@@ -8,6 +8,7 @@
 #include "content/customtextitem.h"
 #include "content/texttool.h"
 #include "items/customitemtype.h"
+#include "state/boardcontext.h"
 
 #include <QGraphicsRectItem>
 #include <QPen>
@@ -26,7 +27,7 @@ TextBoxTool::TextBoxTool(WorkSpace *page)
 
 void TextBoxTool::removeEmptyText()
 {
-    CustomTextItem *text = WorkSpace::m_textItem;
+    CustomTextItem *text = BoardContext::instance().pendingText();
     if (!text)
         return;
     WorkSpace *page = text->workSpace();
@@ -40,7 +41,7 @@ void TextBoxTool::removeEmptyText()
         if (QUndoStack *stack = page->undoStack())
             stack->push(new RemoveItemCommand(page, {text}));
     }
-    WorkSpace::m_textItem = nullptr;
+    BoardContext::instance().setPendingText(nullptr);
 }
 
 bool TextBoxTool::insertText(QGraphicsSceneMouseEvent *e)
@@ -108,7 +109,7 @@ void TextBoxTool::release(const QPointF &lastScenePos)
         stack->push(new AddItemCommand(m_page, {text}));
     if (PageRecorder *recorder = m_page->recorder())
         recorder->createItem(text);
-    WorkSpace::m_textItem = text;
+    BoardContext::instance().setPendingText(text);
 }
 
 void TextBoxTool::dropBand()

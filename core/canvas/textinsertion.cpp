@@ -12,6 +12,7 @@
 #include "platform/corelog.h"
 #include "platform/corerandom.h"
 #include "records/picturebudget.h"
+#include "state/boardcontext.h"
 
 #include <QDebug>
 #include <QFile>
@@ -111,7 +112,7 @@ void TextInsertion::insertText(WorkSpace *page, const QTextDocument *document, c
     const QPointF shift = ItemInserter::letterboxShift(page->sceneRect(), backgroundSize(page));
     text->moveBy(shift.x(), shift.y());
     addText(page, text);
-    WorkSpace::m_textItem = text;
+    BoardContext::instance().setPendingText(text);
 }
 
 void TextInsertion::insertText(WorkSpace *page, const QString &string)
@@ -126,16 +127,16 @@ void TextInsertion::insertText(WorkSpace *page, const QString &string)
     text->setPlainText(string);
     text->installToolItem();
     addText(page, text);
-    WorkSpace::m_textItem = text;
+    BoardContext::instance().setPendingText(text);
 }
 
 void TextInsertion::removeInsertText()
 {
-    CustomTextItem *text = WorkSpace::m_textItem;
+    CustomTextItem *text = BoardContext::instance().pendingText();
     if (text && text->toPlainText().isEmpty()) {
         if (WorkSpace *page = text->workSpace()) {
             page->removeCustomItem(QList<CustomAbstractItem *>{text});
-            WorkSpace::m_textItem = nullptr;
+            BoardContext::instance().setPendingText(nullptr);
         }
     }
     if (TextTool *tool = WorkSpace::textTool())

@@ -28,11 +28,7 @@
 #include "commands/removeitemcommand.h"
 #include "commands/setbackgroundundocommand.h"
 #include "commands/tranformitemcommand.h"
-#include "instruments/customcaliperitem.h"
-#include "instruments/customcompassesitem.h"
-#include "instruments/customprotractoritem.h"
-#include "instruments/customruleritem.h"
-#include "instruments/customsetsquareitem.h"
+#include "instruments/custommeasuretoolitem.h"
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
@@ -49,6 +45,7 @@
 #include "records/itemkinds.h"
 #include "shapes/customellipseitem.h"
 #include "shapes/custompolygonitem.h"
+#include "state/boardcontext.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -67,31 +64,6 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QUndoStack>
-
-WorkSpaceMenu *WorkSpace::m_workspaceMenu = nullptr;
-ItemMenu *WorkSpace::m_itemMenu = nullptr;
-TableMenu *WorkSpace::m_tableMenu = nullptr;
-TextTool *WorkSpace::m_textTool = nullptr;
-ItemTool *WorkSpace::m_itemTool = nullptr;
-FormulatorEditor *WorkSpace::m_formulatorEditor = nullptr;
-RecycleBin *WorkSpace::m_recycleBin = nullptr;
-Slider *WorkSpace::m_slider = nullptr;
-CustomRulerItem *WorkSpace::m_ruler = nullptr;
-CustomCaliperItem *WorkSpace::m_caliper = nullptr;
-CustomSetsquareItem *WorkSpace::m_setsquare30 = nullptr;
-CustomSetsquareItem *WorkSpace::m_setsquare45 = nullptr;
-CustomProtractorItem *WorkSpace::m_protractor = nullptr;
-CustomCompassesItem *WorkSpace::m_compasses = nullptr;
-int WorkSpace::m_currentPolygonType = 0;
-int WorkSpace::m_currentSolidFigureType = 0;
-int WorkSpace::m_currentLineStyle = 0;
-int WorkSpace::m_tableRow = 1;
-int WorkSpace::m_tableColumn = 1;
-bool WorkSpace::m_show2Dsignal = false;
-CustomTextItem *WorkSpace::m_textItem = nullptr;
-QList<QPointF> WorkSpace::m_erasePoints;
-QList<QGraphicsItem *> WorkSpace::m_erasePathItems;
-QList<CustomAbstractItem *> WorkSpace::m_clipboardItems;
 
 WorkSpace::WorkSpace(QObject *parent)
     : QGraphicsScene(parent)
@@ -127,30 +99,13 @@ WorkSpace::~WorkSpace()
     delete m_parentItem;
     m_parentItem = nullptr;
     m_recorder.reset();
-    releaseEraseSegments();
-    m_textItem = nullptr;
+    // The text being inserted may be on any page; a page's end forgets it.
+    BoardContext::instance().setPendingText(nullptr);
     // Shown, the lock picture goes with the scene; taken off, it is ours.
     if (m_lockItem && m_lockItem->scene() != this)
         delete m_lockItem;
     m_lockItem = nullptr;
     delete m_cacheTimer;
-}
-
-void WorkSpace::releaseEraseSegments()
-{
-    // The eraser's preview segments are shared across pages but are items of
-    // the page erased on; the scene is about to delete them, so the next
-    // erase stroke must not find them.
-    bool removed = false;
-    for (auto it = m_erasePathItems.begin(); it != m_erasePathItems.end();) {
-        if (*it && (*it)->scene() == this) {
-            it = m_erasePathItems.erase(it);
-            removed = true;
-        } else
-            ++it;
-    }
-    if (removed)
-        m_erasePoints.clear();
 }
 
 void WorkSpace::initialize()
@@ -564,8 +519,9 @@ void WorkSpace::roam(const QPointF &delta)
     m_backgroundTexture->moveBy(delta.x(), delta.y());
     refreshTextureRect();
     // The item toolbar stays beside the item it serves.
-    if (m_itemTool && m_itemTool->isVisible())
-        m_itemTool->move(m_itemTool->pos() + delta.toPoint());
+    ItemTool *tool = itemTool();
+    if (tool && tool->isVisible())
+        tool->move(tool->pos() + delta.toPoint());
     m_areaLeft += delta.x();
     m_areaRight += delta.x();
     m_areaTop += delta.y();
@@ -650,16 +606,17 @@ void WorkSpace::lock(bool locked)
             addItem(m_lockItem);
         }
         centreLockItem();
-        if (m_itemTool)
-            m_itemTool->setEnabled(false);
+        if (ItemTool *tool = itemTool())
+            tool->setEnabled(false);
     } else {
         // The picture stays ours for the next lock.
         if (m_lockItem && m_lockItem->scene() == this)
             removeItem(m_lockItem);
-        if (m_slider && m_slider->isVisible())
-            m_slider->hide();
-        if (m_itemTool)
-            m_itemTool->setEnabled(true);
+        Slider *bar = slider();
+        if (bar && bar->isVisible())
+            bar->hide();
+        if (ItemTool *tool = itemTool())
+            tool->setEnabled(true);
     }
     m_locked = locked;
     emit changed();
@@ -818,6 +775,16 @@ void WorkSpace::erasePixel(QTouchEvent *e)
     m_input->erasePixel(e);
 }
 
+QList<QPointF> WorkSpace::eraseTrail() const
+{
+    return m_input->eraserTool().trail();
+}
+
+QList<QGraphicsPathItem *> WorkSpace::eraseSegments() const
+{
+    return m_input->eraserTool().segments();
+}
+
 void WorkSpace::removeUnnecessaryPoint()
 {
     m_input->removeUnnecessaryPoint();
@@ -836,17 +803,18 @@ int WorkSpace::pressAction() const
 void WorkSpace::moveSlider2UnlockPage()
 {
     const QList<QGraphicsView *> shown = views();
-    if (!m_slider || shown.isEmpty())
+    Slider *bar = slider();
+    if (!bar || shown.isEmpty())
         return;
     QGraphicsView *view = shown.first();
     const QRectF rect = sceneRect();
     const QPoint bottom = view->viewport()->mapToGlobal(
         view->mapFromScene(QPointF(rect.left() + rect.width() / 2, rect.bottom())));
-    disconnect(m_slider, &Slider::finished, nullptr, nullptr);
-    connect(m_slider, &Slider::finished, this, qOverload<>(&WorkSpace::unlock));
-    m_slider->setText(tr("Move To Unlock Page"));
-    m_slider->show();
-    m_slider->move(bottom.x() - m_slider->width() / 2, bottom.y() - m_slider->height() - 20);
+    disconnect(bar, &Slider::finished, nullptr, nullptr);
+    connect(bar, &Slider::finished, this, qOverload<>(&WorkSpace::unlock));
+    bar->setText(tr("Move To Unlock Page"));
+    bar->show();
+    bar->move(bottom.x() - bar->width() / 2, bottom.y() - bar->height() - 20);
 }
 
 bool WorkSpace::touchHandling() const
@@ -905,8 +873,8 @@ void WorkSpace::emitlinkToPage(const QString &link, bool flag)
 {
     m_skipItemTool = true;
     emit linkToPage(link, flag);
-    if (m_itemTool)
-        m_itemTool->hide();
+    if (ItemTool *tool = itemTool())
+        tool->hide();
 }
 
 void WorkSpace::itemChange(CustomAbstractItem *item)
@@ -981,13 +949,12 @@ bool WorkSpace::isGroupItemDrop2TableEnable(CustomGroupItem *group) const
 
 QList<CustomAbstractItem *> WorkSpace::clipboardItems()
 {
-    return m_clipboardItems;
+    return BoardContext::instance().clipboard();
 }
 
 void WorkSpace::clearOwnClipboard()
 {
-    qDeleteAll(m_clipboardItems);
-    m_clipboardItems.clear();
+    qDeleteAll(BoardContext::instance().takeClipboard());
 }
 
 void WorkSpace::copySelectedItem()
@@ -1012,7 +979,7 @@ void WorkSpace::copySelectedItem()
     }
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setPixmap(picture, QClipboard::Clipboard);
-    m_clipboardItems = copies;
+    BoardContext::instance().setClipboard(copies);
 }
 
 void WorkSpace::paste()
@@ -1032,7 +999,8 @@ void WorkSpace::paste()
     // With an empty own clipboard a picture, else a text, of the system
     // clipboard is inserted (a picture near the page centre: the target is
     // not used); the insertions do their own undo and recording.
-    if (m_clipboardItems.isEmpty()) {
+    const QList<CustomAbstractItem *> sources = BoardContext::instance().clipboard();
+    if (sources.isEmpty()) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (!clipboard)
             return;
@@ -1045,7 +1013,7 @@ void WorkSpace::paste()
 
     QList<CustomAbstractItem *> pasted;
     QRectF united;
-    for (CustomAbstractItem *source : qAsConst(m_clipboardItems)) {
+    for (CustomAbstractItem *source : sources) {
         CustomAbstractItem *item = copyCustomItem(source);
         if (!item)
             continue;
@@ -1340,8 +1308,9 @@ void WorkSpace::addSelectedItemToGroup()
         m_recorder->addToGroup(ids, group->id());
     if (m_undoStack)
         m_undoStack->push(new AddToGroupCommand(this, members, group));
-    if (m_itemTool && m_itemTool->isVisible())
-        m_itemTool->setUngroupEnable(true);
+    ItemTool *tool = itemTool();
+    if (tool && tool->isVisible())
+        tool->setUngroupEnable(true);
 }
 
 void WorkSpace::removeSelectedItemFromGroup()
@@ -1376,7 +1345,8 @@ void WorkSpace::openSelectedItemLink()
 
 void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
 {
-    if (!m_itemMenu || !item)
+    ItemMenu *menu = itemMenu();
+    if (!menu || !item)
         return;
     const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
     ItemMenu::Selection selection;
@@ -1393,10 +1363,9 @@ void WorkSpace::popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
             selection.inCircleEnable = polygon->isInCircleEnable();
         }
     }
-    m_itemMenu->enableFor(selection);
+    menu->enableFor(selection);
 
     // The shared menu serves whichever page popped it up last.
-    ItemMenu *menu = m_itemMenu;
     disconnect(menu, &ItemMenu::clone, nullptr, nullptr);
     disconnect(menu, &ItemMenu::cut, nullptr, nullptr);
     disconnect(menu, &ItemMenu::copy, nullptr, nullptr);
@@ -1484,9 +1453,9 @@ void WorkSpace::showSelectedExcircle()
 
 void WorkSpace::popupWorkspaceMenu(const QPoint &screenPos)
 {
-    if (!m_workspaceMenu)
+    WorkSpaceMenu *menu = workspaceMenu();
+    if (!menu)
         return;
-    WorkSpaceMenu *menu = m_workspaceMenu;
     menu->setActionsEnabled(true);
     menu->entries().first()->setEnabled(canPaste());
     disconnect(menu, &WorkSpaceMenu::paste, nullptr, nullptr);
@@ -1510,7 +1479,7 @@ void WorkSpace::popupWorkspaceMenu(const QPoint &screenPos)
 
 bool WorkSpace::canPaste()
 {
-    if (!m_clipboardItems.isEmpty())
+    if (!BoardContext::instance().clipboard().isEmpty())
         return true;
     const QClipboard *clipboard = QGuiApplication::clipboard();
     return clipboard && (!clipboard->pixmap().isNull() || !clipboard->text().isEmpty());
@@ -1532,9 +1501,9 @@ void WorkSpace::showItemTool()
         m_skipItemTool = false;
         return;
     }
-    if (!m_itemTool)
+    ItemTool *tool = itemTool();
+    if (!tool)
         return;
-    ItemTool *tool = m_itemTool;
     const QList<CustomAbstractItem *> selected = selectedItems();
     if (selected.isEmpty()) {
         tool->hide();
@@ -1583,7 +1552,8 @@ void WorkSpace::showItemTool()
 void WorkSpace::moveSlider2GroupItem()
 {
     const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
-    if (!m_slider || unlocked.size() < 2)
+    Slider *bar = slider();
+    if (!bar || unlocked.size() < 2)
         return;
     QRectF bounds;
     for (CustomAbstractItem *item : unlocked)
@@ -1591,67 +1561,66 @@ void WorkSpace::moveSlider2GroupItem()
     QPoint anchor;
     if (!mapToScreen(QPointF(bounds.center().x(), bounds.bottom()), anchor))
         return;
-    disconnect(m_slider, &Slider::finished, nullptr, nullptr);
-    connect(m_slider, &Slider::finished, this, &WorkSpace::addSelectedItemToGroup);
-    m_slider->setText(tr("Move To Group Item"));
-    m_slider->move(Slider::placement(anchor, m_slider->size(), ScreenInfo::desktopSize()));
-    m_slider->show();
+    disconnect(bar, &Slider::finished, nullptr, nullptr);
+    connect(bar, &Slider::finished, this, &WorkSpace::addSelectedItemToGroup);
+    bar->setText(tr("Move To Group Item"));
+    bar->move(Slider::placement(anchor, bar->size(), ScreenInfo::desktopSize()));
+    bar->show();
 }
 
 void WorkSpace::setPolygonType(int type)
 {
-    m_currentPolygonType = type;
+    BoardContext::instance().setPolygonType(type);
 }
 
 int WorkSpace::polygonType()
 {
-    return m_currentPolygonType;
+    return BoardContext::instance().polygonType();
 }
 
 void WorkSpace::setSolidFigureType(int type)
 {
-    m_currentSolidFigureType = type;
+    BoardContext::instance().setSolidFigureType(type);
 }
 
 int WorkSpace::solidFigureType()
 {
-    return m_currentSolidFigureType;
+    return BoardContext::instance().solidFigureType();
 }
 
 void WorkSpace::setLineStyle(int style)
 {
-    m_currentLineStyle = style;
+    BoardContext::instance().setLineStyle(style);
 }
 
 int WorkSpace::lineStyle()
 {
-    return m_currentLineStyle;
+    return BoardContext::instance().lineStyle();
 }
 
 void WorkSpace::setTableRowAndColumn(int row, int column)
 {
-    m_tableRow = row;
-    m_tableColumn = column;
+    BoardContext::instance().setTableRowAndColumn(row, column);
 }
 
 int WorkSpace::tableRow()
 {
-    return m_tableRow;
+    return BoardContext::instance().tableRow();
 }
 
 int WorkSpace::tableColumn()
 {
-    return m_tableColumn;
+    return BoardContext::instance().tableColumn();
 }
 
 void WorkSpace::setShow2DSignal(bool show)
 {
-    m_show2Dsignal = show;
+    BoardContext::instance().setShow2DSignal(show);
 }
 
 bool WorkSpace::show2DSignal()
 {
-    return m_show2Dsignal;
+    return BoardContext::instance().show2DSignal();
 }
 
 void WorkSpace::initializeStaticTool()
@@ -1659,94 +1628,91 @@ void WorkSpace::initializeStaticTool()
     // The shared tools have no parent: they are top-level windows and menus
     // that outlive every page.
     const Qt::WindowFlags floating = Qt::Tool | Qt::WindowStaysOnTopHint;
-    if (!m_workspaceMenu)
-        m_workspaceMenu = new WorkSpaceMenu();
-    if (!m_itemMenu)
-        m_itemMenu = new ItemMenu();
-    if (!m_itemTool)
-        m_itemTool = new ItemTool(nullptr, floating);
-    if (!m_recycleBin)
-        m_recycleBin = new RecycleBin(nullptr, floating);
-    if (!m_slider)
-        m_slider = new Slider();
-    if (!m_tableMenu)
-        m_tableMenu = new TableMenu();
-    if (!m_textTool)
-        m_textTool = new TextTool(nullptr, floating);
+    BoardContext &context = BoardContext::instance();
+    BoardContext::SharedWidgets widgets = context.sharedWidgets();
+    if (!widgets.workspaceMenu)
+        widgets.workspaceMenu = new WorkSpaceMenu();
+    if (!widgets.itemMenu)
+        widgets.itemMenu = new ItemMenu();
+    if (!widgets.itemTool)
+        widgets.itemTool = new ItemTool(nullptr, floating);
+    if (!widgets.recycleBin)
+        widgets.recycleBin = new RecycleBin(nullptr, floating);
+    if (!widgets.slider)
+        widgets.slider = new Slider();
+    if (!widgets.tableMenu)
+        widgets.tableMenu = new TableMenu();
+    if (!widgets.textTool)
+        widgets.textTool = new TextTool(nullptr, floating);
     // The formula tool runs it modally over the board.
-    if (!m_formulatorEditor)
-        m_formulatorEditor = new FormulatorEditor(nullptr);
+    if (!widgets.formulatorEditor)
+        widgets.formulatorEditor = new FormulatorEditor(nullptr);
+    context.setSharedWidgets(widgets);
 }
 
 void WorkSpace::retranslateUi()
 {
     // The recycle bin and the slider have no texts.
-    if (m_workspaceMenu)
-        m_workspaceMenu->retranslateUi();
-    if (m_itemMenu)
-        m_itemMenu->retranslateUi();
-    if (m_tableMenu)
-        m_tableMenu->retranslateUi();
-    if (m_itemTool)
-        m_itemTool->retranslateUi();
-    if (m_textTool)
-        m_textTool->retranslateUi();
+    const BoardContext::SharedWidgets &widgets = BoardContext::instance().sharedWidgets();
+    if (widgets.workspaceMenu)
+        widgets.workspaceMenu->retranslateUi();
+    if (widgets.itemMenu)
+        widgets.itemMenu->retranslateUi();
+    if (widgets.tableMenu)
+        widgets.tableMenu->retranslateUi();
+    if (widgets.itemTool)
+        widgets.itemTool->retranslateUi();
+    if (widgets.textTool)
+        widgets.textTool->retranslateUi();
     for (CustomMeasureToolItem *instrument : measureTools())
         instrument->retranslateUi();
-    if (m_formulatorEditor)
-        m_formulatorEditor->retranslateUi();
+    if (widgets.formulatorEditor)
+        widgets.formulatorEditor->retranslateUi();
 }
 
 QList<CustomMeasureToolItem *> WorkSpace::measureTools()
 {
-    QList<CustomMeasureToolItem *> made;
-    const QList<CustomMeasureToolItem *> all{m_ruler, m_caliper, m_setsquare30, m_setsquare45, m_protractor,
-                                            m_compasses};
-    for (CustomMeasureToolItem *instrument : all) {
-        if (instrument)
-            made.append(instrument);
-    }
-    return made;
+    return BoardContext::instance().instruments();
 }
 
 WorkSpaceMenu *WorkSpace::workspaceMenu()
 {
-    return m_workspaceMenu;
+    return BoardContext::instance().sharedWidgets().workspaceMenu;
 }
 
 ItemMenu *WorkSpace::itemMenu()
 {
-    return m_itemMenu;
+    return BoardContext::instance().sharedWidgets().itemMenu;
 }
 
 TableMenu *WorkSpace::tableMenu()
 {
-    return m_tableMenu;
+    return BoardContext::instance().sharedWidgets().tableMenu;
 }
 
 TextTool *WorkSpace::textTool()
 {
-    return m_textTool;
+    return BoardContext::instance().sharedWidgets().textTool;
 }
 
 ItemTool *WorkSpace::itemTool()
 {
-    return m_itemTool;
+    return BoardContext::instance().sharedWidgets().itemTool;
 }
 
 FormulatorEditor *WorkSpace::formulatorEditor()
 {
-    return m_formulatorEditor;
+    return BoardContext::instance().sharedWidgets().formulatorEditor;
 }
 
 RecycleBin *WorkSpace::recycleBin()
 {
-    return m_recycleBin;
+    return BoardContext::instance().sharedWidgets().recycleBin;
 }
 
 Slider *WorkSpace::slider()
 {
-    return m_slider;
+    return BoardContext::instance().sharedWidgets().slider;
 }
 
 void WorkSpace::refreshTextureRect()
@@ -2114,8 +2080,9 @@ void WorkSpace::enterScreenPostil()
 {
     forEachMediaIn(m_parentItem->childItems(),
                    [](CustomMediaItem *media) { media->mediaEnterOfficePostil(); });
-    if (m_itemTool && m_itemTool->isVisible())
-        m_itemTool->hide();
+    ItemTool *tool = itemTool();
+    if (tool && tool->isVisible())
+        tool->hide();
 }
 
 void WorkSpace::exitScreenPostil()

@@ -23,15 +23,9 @@ class QGraphicsSceneDragDropEvent;
 class QVariant;
 class BackgroundTextureItem;
 class CustomAbstractItem;
-class CustomCaliperItem;
-class CustomCompassesItem;
 class CustomGroupItem;
 class CustomMeasureToolItem;
-class CustomProtractorItem;
-class CustomRulerItem;
-class CustomSetsquareItem;
 class CustomTableItem;
-class CustomTextItem;
 class FormulatorEditor;
 class InputDispatch;
 class ItemMenu;
@@ -205,6 +199,10 @@ public:
     // Forwarded touches for the pixel eraser: the first finger erases,
     // others are ignored; nothing on a locked page.
     void erasePixel(QTouchEvent *e);
+    // The pixel eraser's stroke under way on this page: its trail (scene
+    // coordinates) and preview segments, both empty between strokes.
+    QList<QPointF> eraseTrail() const;
+    QList<QGraphicsPathItem *> eraseSegments() const;
     // Hides the mouse stroke still being drawn when a gesture began with it
     // (recorded, undoable); a finished stroke is never touched.
     void removeUnnecessaryPoint();
@@ -344,7 +342,8 @@ public:
     // positive size.
     CustomTableItem *insertEmptyTable(int rows, int columns, const QSizeF &cell);
 
-    // The own clipboard: detached copies shared by every page, owned here.
+    // The own clipboard: detached copies shared by every page, owned by the
+    // library (BoardContext).
     static QList<CustomAbstractItem *> clipboardItems();
     static void clearOwnClipboard();
 
@@ -501,40 +500,6 @@ signals:
     // its end, when the host turns the page.
     void gestureChangePage(const QPointF &start, const QPointF &end, bool change);
 
-public:
-    // Process-wide state shared by every page; each is null or empty until
-    // the code that makes it runs.
-    static WorkSpaceMenu *m_workspaceMenu;
-    static ItemMenu *m_itemMenu;
-    static TableMenu *m_tableMenu;
-    static TextTool *m_textTool;
-    static ItemTool *m_itemTool;
-    static FormulatorEditor *m_formulatorEditor;
-    static RecycleBin *m_recycleBin;
-    static Slider *m_slider;
-    // Measuring instruments: made on first use, moved between pages, never
-    // deleted with a page.
-    static CustomRulerItem *m_ruler;
-    static CustomCaliperItem *m_caliper;
-    static CustomSetsquareItem *m_setsquare30;
-    static CustomSetsquareItem *m_setsquare45;
-    static CustomProtractorItem *m_protractor;
-    static CustomCompassesItem *m_compasses;
-    static int m_currentPolygonType;
-    static int m_currentSolidFigureType;
-    static int m_currentLineStyle;
-    static int m_tableRow;
-    static int m_tableColumn;
-    static bool m_show2Dsignal;
-    // The text item being inserted, on whichever page.
-    static CustomTextItem *m_textItem;
-    // Pixel eraser: the trail of the current stroke (scene coordinates) and
-    // its preview segments, which lie in the scene of the page erased on.
-    static QList<QPointF> m_erasePoints;
-    static QList<QGraphicsItem *> m_erasePathItems;
-    // The library's own clipboard: detached copies owned by the library.
-    static QList<CustomAbstractItem *> m_clipboardItems;
-
 protected:
     // Input dispatch by the current tool (InputDispatch).
     bool event(QEvent *e) override;
@@ -583,9 +548,6 @@ private:
     // Where a shared floating widget goes: a scene point in global screen
     // coordinates through the first view; false without a view.
     bool mapToScreen(const QPointF &scenePos, QPoint &screenPos) const;
-    // Takes this page's eraser preview segments out of the shared list before
-    // the scene deletes them.
-    void releaseEraseSegments();
 
     QUuid m_id;
     int m_index = 0;

@@ -2,6 +2,7 @@
 
 #include "canvas/workspace.h"
 #include "commands/undocommandtype.h"
+#include "state/boardcontext.h"
 #include "state/useraction.h"
 
 namespace {
@@ -23,7 +24,7 @@ void AddItemCommand::undo()
     if (!m_page)
         return;
     if (UserAction::currentAction() == ActionPolygon
-        && WorkSpace::m_currentPolygonType == PolygonTypeFree)
+        && BoardContext::instance().polygonType() == PolygonTypeFree)
         UserAction::setAction(UserAction::lastAction());
     m_page->removeCustomItem(m_items);
 }

@@ -8,6 +8,7 @@
 #include "platform/coreplatform.h"
 #include "records/graphicseffect.h"
 #include "records/inkrecord.h"
+#include "records/picturelimits.h"
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
 #include "records/itemkinds.h"

@@ -1,5 +1,7 @@
 #include "ink/inkpicture.h"
 
+#include "records/picturelimits.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -55,11 +57,13 @@ QImage InkPicture::render(QPainter *painter, const QRectF &bounds, const std::fu
         return QImage();
     const QRectF area = toDevice.mapRect(bounds);
     if (!qIsFinite(area.left()) || !qIsFinite(area.top()) || !qIsFinite(area.right()) || !qIsFinite(area.bottom())
-        || qAbs(area.left()) > 1e8 || qAbs(area.top()) > 1e8 || area.width() > MaxSide || area.height() > MaxSide)
+        || qAbs(area.left()) > 1e8 || qAbs(area.top()) > 1e8 || area.width() > PictureLimits::MaxCacheSide
+        || area.height() > PictureLimits::MaxCacheSide)
         return QImage();
     const QRect r = area.toAlignedRect();
     const qint64 bytes = qint64(r.width()) * r.height() * 4;
-    if (r.isEmpty() || r.width() > MaxSide || r.height() > MaxSide || bytes > MaxBytes || bytes > budget)
+    if (r.isEmpty() || r.width() > PictureLimits::MaxCacheSide || r.height() > PictureLimits::MaxCacheSide
+        || bytes > PictureLimits::MaxCacheBytes || bytes > budget)
         return QImage();
     QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -95,7 +99,7 @@ bool InkPicture::drawOnce(QPainter *painter, const QRectF &bounds, const std::fu
     if (!deviceStep(painter, &ratio, &shift))
         return false;
     QRect r;
-    QImage image = render(painter, bounds, draw, MaxBytes, &r);
+    QImage image = render(painter, bounds, draw, PictureLimits::MaxCacheBytes, &r);
     if (image.isNull())
         return false;
     image.setDevicePixelRatio(ratio);

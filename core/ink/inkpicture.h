@@ -16,14 +16,12 @@ class QPainter;
 // picture laid down however long the stroke is. The pixels live in
 // QPixmapCache, which drops the least recently used pictures when it is
 // full; the stroke keeps only the key and draws its ink again (making a new
-// picture) when its picture is gone.
+// picture) when its picture is gone. Pictures beyond
+// PictureLimits::MaxCacheSide or MaxCacheBytes are not made; the stroke
+// stays vector.
 class CORE_EXPORT InkPicture
 {
 public:
-    // Pictures beyond these limits are not made; the stroke stays vector.
-    static constexpr int MaxSide = 8192;
-    static constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
-
     InkPicture() = default;
     InkPicture(const InkPicture &) = delete;
     InkPicture &operator=(const InkPicture &) = delete;

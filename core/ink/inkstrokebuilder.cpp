@@ -6,6 +6,7 @@
 #include "ink/inkchunkgroup.h"
 #include "ink/inkindexanchor.h"
 #include "items/itemgeometry.h"
+#include "records/picturelimits.h"
 
 #include <QGraphicsScene>
 #include <QLineF>
@@ -347,8 +348,8 @@ QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
                     const std::function<void(QPainter *)> &draw)
 {
     const QRect size = qt4ToRect(bounds);
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > InkPicture::MaxSide
-        || size.height() > InkPicture::MaxSide)
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > PictureLimits::MaxCacheSide
+        || size.height() > PictureLimits::MaxCacheSide)
         return QPixmap();
     QPixmap picture(size.size());
     if (picture.isNull())

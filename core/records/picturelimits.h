@@ -2,9 +2,11 @@
 
 #include <QtGlobal>
 
-// Every limit on pictures the library decodes, in one place. Sizes are
-// checked from a picture's header before anything is decoded; a decoded
-// pixel takes 4 bytes.
+// Every limit on pictures the library decodes or makes, in one place.
+// Sizes are checked from a picture's header before anything is decoded; a
+// decoded pixel takes 4 bytes. Formula pictures have their own limits in the
+// MathML library (MathMLRenderer::MaxPixels and MaxSide), which stands apart
+// from the rest of the library and includes none of it.
 namespace PictureLimits {
 
 // One picture from anywhere: a file inserted or named by a record, a
@@ -26,5 +28,12 @@ constexpr int MaxFrames = 2000;
 // page file cannot make the program take more than this for its pictures.
 // Replaying a recording and inserting an HTML page have the same budget.
 constexpr qint64 MaxPagePixels = 96LL * 1024 * 1024;
+
+// The picture a stroke is shown from, made at the view's scale and kept in
+// QPixmapCache: larger ones are not made and the stroke is drawn from its
+// path. Smaller than a decoded picture's cap because many are kept at once
+// and one must not take the cache's whole budget.
+constexpr int MaxCacheSide = 8192;
+constexpr qint64 MaxCacheBytes = 64LL * 1024 * 1024;
 
 } // namespace PictureLimits

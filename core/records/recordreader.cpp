@@ -1,6 +1,7 @@
 #include "records/recordreader.h"
 
 #include "records/picturebudget.h"
+#include "records/picturelimits.h"
 
 #include <QBitmap>
 #include <QBrush>

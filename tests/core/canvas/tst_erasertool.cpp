@@ -124,8 +124,9 @@ void TestEraserTool::drag(const QList<QPointF> &track, bool checkSegments)
     for (int i = 1; i < track.size(); ++i)
         QTest::mouseMove(window, at(track.at(i)));
     if (checkSegments) {
-        QCOMPARE(WorkSpace::m_erasePathItems.size(), track.size() - 1);
-        auto *segment = qgraphicsitem_cast<QGraphicsPathItem *>(WorkSpace::m_erasePathItems.first());
+        const QList<QGraphicsPathItem *> segments = m_fixture->page->eraseSegments();
+        QCOMPARE(segments.size(), track.size() - 1);
+        QGraphicsPathItem *segment = segments.first();
         QVERIFY(segment);
         QCOMPARE(segment->scene(), m_fixture->page);
         QCOMPARE(segment->zValue(), 4.0);
@@ -145,8 +146,8 @@ void TestEraserTool::widthIsWholeExceptForTheItems()
     const QList<QPointF> track = across(200);
     drag(track, true);
     QCOMPARE(item->widths, QList<double>{20.7});
-    QVERIFY(WorkSpace::m_erasePathItems.isEmpty());
-    QVERIFY(WorkSpace::m_erasePoints.isEmpty());
+    QVERIFY(m_fixture->page->eraseSegments().isEmpty());
+    QVERIFY(m_fixture->page->eraseTrail().isEmpty());
     // The item erased with the real width...
     QCOMPARE(item->eraseRegion().size(), 1);
     QCOMPARE(item->eraseRegion().top(), item->eraseFootprint(track, 20.7));
@@ -171,7 +172,7 @@ void TestEraserTool::clickChangesNothing()
     QVERIFY(item->eraseRegion().isEmpty());
     QCOMPARE(m_fixture->stack.count(), 0);
     QVERIFY(m_log->log.filter(QStringLiteral("erase")).isEmpty());
-    QVERIFY(WorkSpace::m_erasePathItems.isEmpty());
+    QVERIFY(m_fixture->page->eraseSegments().isEmpty());
 }
 
 void TestEraserTool::lockedItemsKeepTheirInk()
@@ -198,12 +199,12 @@ void TestEraserTool::segmentsOfADeletedPage()
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at({100, 100}));
     QTest::mouseMove(window, at({200, 100}));
     QTest::mouseMove(window, at({300, 100}));
-    QCOMPARE(WorkSpace::m_erasePathItems.size(), 2);
+    QCOMPARE(m_fixture->page->eraseSegments().size(), 2);
     m_fixture.reset();
-    QVERIFY(WorkSpace::m_erasePathItems.isEmpty());
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at({300, 100}));
 
     m_fixture = std::make_unique<PageFixture>();
+    QVERIFY(m_fixture->page->eraseSegments().isEmpty());
     auto *item = new TestItem(QRectF(0, 0, 300, 100), m_fixture->page->parentItem());
     item->setPos(150, 150);
     m_view->setWorkspace(m_fixture->page);
@@ -239,7 +240,7 @@ void TestEraserTool::touchEntryUsesTheFirstFinger()
     send(QEvent::TouchBegin, {{Qt::TouchPointPressed, {100, 200}}});
     send(QEvent::TouchUpdate, {{Qt::TouchPointMoved, {300, 200}}, {Qt::TouchPointPressed, {600, 500}}});
     send(QEvent::TouchUpdate, {{Qt::TouchPointMoved, {300, 200}}, {Qt::TouchPointMoved, {700, 500}}});
-    QCOMPARE(WorkSpace::m_erasePathItems.size(), 1);
+    QCOMPARE(m_fixture->page->eraseSegments().size(), 1);
     send(QEvent::TouchUpdate, {{Qt::TouchPointMoved, {500, 200}}, {Qt::TouchPointMoved, {700, 550}}});
     send(QEvent::TouchEnd, {{Qt::TouchPointReleased, {500, 200}}, {Qt::TouchPointReleased, {700, 550}}});
     QCOMPARE(item->eraseRegion().size(), 1);

@@ -29,6 +29,7 @@
 #include "shapes/customchemistrycontaineritem.h"
 #include "shapes/customchemistryequipmentitem.h"
 #include "shapes/shapetypes.h"
+#include "state/boardcontext.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"
 
@@ -1038,10 +1039,11 @@ void TestItemInsertion::rulerDrawsALineOnThePage()
 {
     Host host;
     host.page()->createMeasureTools(MeasureToolTypeRuler);
-    QVERIFY(WorkSpace::m_ruler);
-    QCOMPARE(WorkSpace::m_ruler->scene(), host.page());
-    emit WorkSpace::m_ruler->drawLine(QPointF(100, 100), QPointF(100, 100), false, true);
-    emit WorkSpace::m_ruler->drawLine(QPointF(100, 100), QPointF(300, 100), true, false);
+    auto *ruler = dynamic_cast<CustomRulerItem *>(BoardContext::instance().instrument(MeasureToolTypeRuler));
+    QVERIFY(ruler);
+    QCOMPARE(ruler->scene(), host.page());
+    emit ruler->drawLine(QPointF(100, 100), QPointF(100, 100), false, true);
+    emit ruler->drawLine(QPointF(100, 100), QPointF(300, 100), true, false);
     QCOMPARE(host.items().size(), 1);
     QCOMPARE(host.items().first()->type(), int(CustomItemTypeLine));
 }

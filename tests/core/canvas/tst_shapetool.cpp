@@ -18,6 +18,7 @@
 #include "shapes/custompolygonitem.h"
 #include "shapes/customsolidfigureitem.h"
 #include "shapes/shapetypes.h"
+#include "state/boardcontext.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"
 
@@ -834,7 +835,7 @@ void TestShapeTool::rulerLineEndToEnd()
     // The pen is current: a press on the ruler still draws the ruler's line.
     BoardInput::choose(ActionHardPen);
     page->createMeasureTools(MeasureToolTypeRuler);
-    CustomRulerItem *ruler = WorkSpace::m_ruler;
+    auto *ruler = dynamic_cast<CustomRulerItem *>(BoardContext::instance().instrument(MeasureToolTypeRuler));
     QVERIFY(ruler && ruler->scene() == page);
     auto on = [&](double x, double y) { return ruler->mapToScene(QPointF(x, y)); };
 
@@ -872,7 +873,8 @@ void TestShapeTool::protractorArcEndToEnd()
 {
     WorkSpace *page = m_fixture->page;
     page->createMeasureTools(MeasureToolTypeProtractor);
-    CustomProtractorItem *protractor = WorkSpace::m_protractor;
+    auto *protractor =
+        dynamic_cast<CustomProtractorItem *>(BoardContext::instance().instrument(MeasureToolTypeProtractor));
     QVERIFY(protractor && protractor->scene() == page);
 
     // Along the rim, counter-clockwise above the diameter.
@@ -892,7 +894,8 @@ void TestShapeTool::protractorEndWithoutStart()
 {
     WorkSpace *page = m_fixture->page;
     page->createMeasureTools(MeasureToolTypeProtractor);
-    CustomProtractorItem *protractor = WorkSpace::m_protractor;
+    auto *protractor =
+        dynamic_cast<CustomProtractorItem *>(BoardContext::instance().instrument(MeasureToolTypeProtractor));
     QVERIFY(protractor && protractor->scene() == page);
     QSignalSpy arcs(protractor, &CustomProtractorItem::drawArc);
 

@@ -10,6 +10,7 @@
 #include "content/texttool.h"
 #include "boardinput.h"
 #include "pagefixture.h"
+#include "state/boardcontext.h"
 #include "state/useraction.h"
 #include "toolrecorder.h"
 
@@ -115,7 +116,7 @@ void TestTextBoxTool::boxByClickOrBand()
     QCOMPARE(text->scenePos(), scenePos);
     QCOMPARE(text->textWidth(), width);
     QVERIFY(text->flags() & QGraphicsItem::ItemIsFocusable);
-    QCOMPARE(WorkSpace::m_textItem, text);
+    QCOMPARE(BoardContext::instance().pendingText(), text);
     QCOMPARE(WorkSpace::textTool()->textItem(), text);
     QCOMPARE(m_log->log, QStringList{QStringLiteral("createItem 24 %1").arg(ToolRecorder::name(text->id()))});
     QCOMPARE(m_fixture->stack.count(), 1);
@@ -132,7 +133,7 @@ void TestTextBoxTool::pressOnATextEditsIt()
     auto *text = new CustomTextItem(QStringLiteral("abc"), m_fixture->page->parentItem());
     text->setPos(100, 100);
     text->setTextWidth(200);
-    WorkSpace::m_textItem = nullptr;
+    BoardContext::instance().setPendingText(nullptr);
     const QPointF inside = text->mapToScene(text->textRect().center());
     drag({inside, inside + QPointF(30, 0)});
 
@@ -146,7 +147,7 @@ void TestTextBoxTool::pressOnATextEditsIt()
 void TestTextBoxTool::emptyTextIsTakenBack()
 {
     drag({{100, 100}});
-    CustomTextItem *first = WorkSpace::m_textItem;
+    CustomTextItem *first = BoardContext::instance().pendingText();
     QVERIFY(first);
     m_log->log.clear();
     drag({{400, 300}});
@@ -172,7 +173,7 @@ void TestTextBoxTool::emptyTextOnAnotherPage()
     other.recorder = new ToolRecorder(other.page->id());
     other.page->setRecorder(other.recorder);
     auto *empty = new CustomTextItem(other.page->parentItem());
-    WorkSpace::m_textItem = empty;
+    BoardContext::instance().setPendingText(empty);
 
     drag({{100, 100}});
     // The empty text went on its own page, with that page's command.
@@ -188,7 +189,7 @@ void TestTextBoxTool::emptyTextOnAnotherPage()
 void TestTextBoxTool::textWithCharactersStays()
 {
     drag({{100, 100}});
-    CustomTextItem *first = WorkSpace::m_textItem;
+    CustomTextItem *first = BoardContext::instance().pendingText();
     first->setPlainText(QStringLiteral("kept"));
     drag({{400, 300}});
     QVERIFY(first->isVisible());
@@ -199,7 +200,7 @@ void TestTextBoxTool::textWithCharactersStays()
 void TestTextBoxTool::hiddenTextStaysHidden()
 {
     drag({{100, 100}});
-    CustomTextItem *first = WorkSpace::m_textItem;
+    CustomTextItem *first = BoardContext::instance().pendingText();
     // Its insertion undone, the empty text is already off the page.
     m_fixture->stack.undo();
     QVERIFY(!first->isVisible());
@@ -207,7 +208,7 @@ void TestTextBoxTool::hiddenTextStaysHidden()
     QVERIFY(!first->isVisible());
     QCOMPARE(m_fixture->stack.count(), 1);
     QVERIFY(dynamic_cast<const AddItemCommand *>(m_fixture->stack.command(0)));
-    QVERIFY(WorkSpace::m_textItem != first);
+    QVERIFY(BoardContext::instance().pendingText() != first);
 }
 
 void TestTextBoxTool::toolChangeDropsTheBand()

@@ -10,6 +10,7 @@
 #include "content/texttool.h"
 #include "pagefixture.h"
 #include "platform/corerandom.h"
+#include "state/boardcontext.h"
 #include "toolrecorder.h"
 
 #include <QClipboard>
@@ -142,7 +143,7 @@ void TestTextInsertion::htmlPictureReferences()
     QCOMPARE(m_fixture->stack.count(), 1);
     QVERIFY(dynamic_cast<const AddItemCommand *>(m_fixture->stack.command(0)));
     // Not the last text: an HTML page is never taken back as empty text.
-    QVERIFY(WorkSpace::m_textItem != text);
+    QVERIFY(BoardContext::instance().pendingText() != text);
 }
 
 void TestTextInsertion::htmlFolderCannotInjectMarkup()
@@ -252,7 +253,7 @@ void TestTextInsertion::richTextPlacement()
     QCOMPARE(text->textWidth(), width);
     QCOMPARE(text->toPlainText(), html.isEmpty() ? QString() : QStringLiteral("hi"));
     QVERIFY(text->flags() & QGraphicsItem::ItemIsFocusable);
-    QCOMPARE(WorkSpace::m_textItem, text);
+    QCOMPARE(BoardContext::instance().pendingText(), text);
     QCOMPARE(m_log->log, QStringList{QStringLiteral("createItem 24 %1").arg(ToolRecorder::name(text->id()))});
     QCOMPARE(m_fixture->stack.count(), 1);
 }
@@ -262,7 +263,7 @@ void TestTextInsertion::richTextKeepsTheCallersDocument()
     auto *document = new QTextDocument;
     document->setPlainText(QStringLiteral("shared"));
     m_fixture->page->insertText(document, QPointF(10, 10), 200);
-    CustomTextItem *text = WorkSpace::m_textItem;
+    CustomTextItem *text = BoardContext::instance().pendingText();
     QVERIFY(text);
     // Each keeps its own: deleting the caller's changes nothing on the page.
     delete document;
@@ -273,7 +274,7 @@ void TestTextInsertion::richTextKeepsTheCallersDocument()
 void TestTextInsertion::plainTextTwiceTakesBackTheEmptyOne()
 {
     m_fixture->page->insertText(QString());
-    CustomTextItem *first = WorkSpace::m_textItem;
+    CustomTextItem *first = BoardContext::instance().pendingText();
     QVERIFY(first);
     QVERIFY(first->scenePos().x() >= 100 && first->scenePos().x() < 200);
     QVERIFY(first->scenePos().y() >= 100 && first->scenePos().y() < 200);
@@ -281,7 +282,7 @@ void TestTextInsertion::plainTextTwiceTakesBackTheEmptyOne()
     m_log->log.clear();
 
     m_fixture->page->insertText(QStringLiteral("second"));
-    CustomTextItem *second = WorkSpace::m_textItem;
+    CustomTextItem *second = BoardContext::instance().pendingText();
     QVERIFY(second && second != first);
     QCOMPARE(second->toPlainText(), QStringLiteral("second"));
     QVERIFY(!first->isVisible());
@@ -326,14 +327,14 @@ void TestTextInsertion::removeInsertText()
     QFETCH(bool, removed);
 
     m_fixture->page->insertText(content);
-    CustomTextItem *text = WorkSpace::m_textItem;
+    CustomTextItem *text = BoardContext::instance().pendingText();
     WorkSpace::textTool()->setTextItem(text);
     QVERIFY(WorkSpace::textTool()->isVisible());
     m_log->log.clear();
 
     m_fixture->page->removeInsertText();
     QCOMPARE(text->isVisible(), !removed);
-    QCOMPARE(WorkSpace::m_textItem, removed ? nullptr : text);
+    QCOMPARE(BoardContext::instance().pendingText(), removed ? nullptr : text);
     // Taken back without an undo step, but recorded.
     QCOMPARE(m_fixture->stack.count(), 1);
     QCOMPARE(m_log->log.contains(QStringLiteral("removeItem %1").arg(ToolRecorder::name(text->id()))), removed);
@@ -348,7 +349,7 @@ void TestTextInsertion::pasteFallsBackToClipboardText()
     const QList<CustomTextItem *> made = texts(m_fixture->page);
     QCOMPARE(made.size(), 1);
     QCOMPARE(made.first()->toPlainText(), QStringLiteral("from elsewhere"));
-    QCOMPARE(WorkSpace::m_textItem, made.first());
+    QCOMPARE(BoardContext::instance().pendingText(), made.first());
     QCOMPARE(m_fixture->stack.count(), 1);
 }
 

@@ -7,6 +7,7 @@
 #include "canvas/tablemenu.h"
 #include "canvas/workspace.h"
 #include "canvas/workspacemenu.h"
+#include "state/boardcontext.h"
 
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
@@ -23,7 +24,7 @@ private slots:
     void toolParameters();
     void pointerSlots();
     void toolChangeAndCancelDropPointerState();
-    void deletedPageReleasesItsEraseSegments();
+    void deletedPageLeavesAnotherPagesEraseWhole();
     void deletedPageForgetsTheTextItem();
 };
 
@@ -190,24 +191,44 @@ void TestWorkSpaceState::toolChangeAndCancelDropPointerState()
     QVERIFY(!page.selectPathItem(9));
 }
 
-void TestWorkSpaceState::deletedPageReleasesItsEraseSegments()
+void TestWorkSpaceState::deletedPageLeavesAnotherPagesEraseWhole()
 {
+    // Each page's eraser keeps its own stroke: a page deleted mid-stroke
+    // takes its preview segments with it and leaves another page's stroke
+    // as it was.
+    QTouchDevice *device = QTest::createTouchDevice();
+    auto erase = [device](WorkSpace *page, QEvent::Type type, Qt::TouchPointState state, const QPointF &from,
+                          const QPointF &to) {
+        QTouchEvent::TouchPoint point(1);
+        point.setState(state);
+        point.setLastScenePos(from);
+        point.setScenePos(to);
+        QTouchEvent e(type, device, Qt::NoModifier, state, {point});
+        page->erasePixel(&e);
+    };
     auto *gone = new WorkSpace(0, 0, 100, 100);
     WorkSpace stays(0, 0, 100, 100);
-    auto *goneSegment = gone->addLine(0, 0, 10, 10);
-    auto *staySegment = stays.addLine(0, 0, 10, 10);
-    WorkSpace::m_erasePathItems = {goneSegment, staySegment};
-    WorkSpace::m_erasePoints = {QPointF(1, 2), QPointF(3, 4)};
+    for (WorkSpace *page : {gone, &stays}) {
+        erase(page, QEvent::TouchBegin, Qt::TouchPointPressed, {10, 10}, {10, 10});
+        erase(page, QEvent::TouchUpdate, Qt::TouchPointMoved, {10, 10}, {50, 10});
+    }
+    QCOMPARE(gone->eraseSegments().size(), 1);
+    const QList<QGraphicsPathItem *> segments = stays.eraseSegments();
+    QCOMPARE(segments.size(), 1);
+    QCOMPARE(segments.first()->scene(), &stays);
 
-    // A page that holds none of the segments touches neither list.
+    // Neither a page without a stroke nor one mid-stroke touches it.
     delete new WorkSpace;
-    QCOMPARE(WorkSpace::m_erasePathItems.size(), 2);
-    QCOMPARE(WorkSpace::m_erasePoints.size(), 2);
-
     delete gone;
-    QCOMPARE(WorkSpace::m_erasePathItems, QList<QGraphicsItem *>{staySegment});
-    QVERIFY(WorkSpace::m_erasePoints.isEmpty());
-    WorkSpace::m_erasePathItems.clear();
+    QCOMPARE(stays.eraseSegments(), segments);
+    QCOMPARE(stays.eraseTrail(), (QList<QPointF>{{10, 10}, {50, 10}}));
+    QVERIFY(stays.items().contains(segments.first()));
+
+    // Its release ends its own stroke.
+    erase(&stays, QEvent::TouchEnd, Qt::TouchPointReleased, {50, 10}, {50, 10});
+    QVERIFY(stays.eraseSegments().isEmpty());
+    QVERIFY(stays.eraseTrail().isEmpty());
+    QVERIFY(!stays.items().contains(segments.first()));
 }
 
 void TestWorkSpaceState::deletedPageForgetsTheTextItem()
@@ -215,9 +236,9 @@ void TestWorkSpaceState::deletedPageForgetsTheTextItem()
     // The text item being inserted may belong to any page; the pointer is
     // only compared, never followed.
     int marker = 0;
-    WorkSpace::m_textItem = reinterpret_cast<CustomTextItem *>(&marker);
+    BoardContext::instance().setPendingText(reinterpret_cast<CustomTextItem *>(&marker));
     delete new WorkSpace;
-    QVERIFY(!WorkSpace::m_textItem);
+    QVERIFY(!BoardContext::instance().pendingText());
 }
 
 QTEST_MAIN(TestWorkSpaceState)

@@ -6,9 +6,11 @@
 #include "instruments/customsetsquareitem.h"
 #include "instruments/customruleritem.h"
 #include "instruments/instrumentgeometry.h"
+#include "instruments/measuretooltype.h"
 #include "items/customitemtype.h"
 #include "records/itemrecord.h"
 #include "scenepointer.h"
+#include "state/boardcontext.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -306,10 +308,11 @@ void TestInstrumentInput::instrumentsAreNoPageContent()
 
 void TestInstrumentInput::pageLetsItsInstrumentsLive()
 {
-    QVERIFY(!WorkSpace::m_ruler);
-    WorkSpace::m_ruler = m_ruler;
+    BoardContext &context = BoardContext::instance();
+    QVERIFY(!context.instrument(MeasureToolTypeRuler));
+    context.setInstrument(MeasureToolTypeRuler, m_ruler);
     auto *caliper = new CustomCaliperItem;
-    WorkSpace::m_caliper = caliper;
+    context.setInstrument(MeasureToolTypeCaliper, caliper);
     QCOMPARE(WorkSpace::measureTools().size(), 2);
     m_page->addItem(caliper);
     // Texts come back through the page's shared retranslation.
@@ -323,8 +326,8 @@ void TestInstrumentInput::pageLetsItsInstrumentsLive()
     QVERIFY(!m_ruler->scene());
     QVERIFY(!caliper->scene());
     QCOMPARE(caliper->childItems().size(), 2);
-    WorkSpace::m_ruler = nullptr;
-    WorkSpace::m_caliper = nullptr;
+    context.setInstrument(MeasureToolTypeRuler, nullptr);
+    context.setInstrument(MeasureToolTypeCaliper, nullptr);
     delete caliper;
 }
 
