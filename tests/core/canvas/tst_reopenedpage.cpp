@@ -11,6 +11,8 @@
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/custompathitem.h"
 #include "ink/customwritingitem.h"
+#include "items/boundingrectitem.h"
+#include "items/toolitemprivate.h"
 #include "platform/coreplatform.h"
 #include "state/globalpen.h"
 #include "boardinput.h"
@@ -100,8 +102,25 @@ struct Board
         shown = BoardInput::show(view, fixture.page);
     }
     WorkSpace *page() const { return fixture.page; }
-    // A whole paint of the View, strokes from their pictures.
-    QImage picture() { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // A whole paint of the View, strokes from their pictures. Deselected
+    // strokes fade their frames out step by step, so the picture is taken
+    // once every fade has ended, whatever the machine's pace.
+    QImage picture()
+    {
+        if (!QTest::qWaitFor([this] { return fadesEnded(); }, 30000))
+            return QImage();
+        return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    bool fadesEnded() const
+    {
+        for (QGraphicsItem *item : page()->pageItems()) {
+            auto *stroke = dynamic_cast<CustomAbstractItem *>(item);
+            ToolItemPrivate *tools = stroke ? stroke->toolItemPrivate() : nullptr;
+            if (tools && tools->frame() && tools->frame()->isVisible() && !stroke->isSelected())
+                return false;
+        }
+        return true;
+    }
     int indexOf(QGraphicsItem *item) const { return page()->pageItems().indexOf(item); }
     QPoint at(const QPointF &scenePos) const { return BoardInput::windowPoint(view, scenePos); }
     void drag(const QList<QPointF> &track)
@@ -248,7 +267,7 @@ Outcome stacking(Board &board)
     move(998, &WorkSpace::bottomSelectedItem);
     move(300, &WorkSpace::upSelectedItem);
     move(701, &WorkSpace::downSelectedItem);
-    // The frames of the moved strokes fade out afterwards, alike on both.
+    // The frames of the moved strokes fade out afterwards.
     page->clearSelection();
     Outcome outcome;
     // Each stroke by where it was made: its first point.
