@@ -14,6 +14,9 @@ BackgroundImageItem::BackgroundImageItem(QGraphicsItem *parent)
     : QGraphicsItem(parent)
     , m_id(QUuid::createUuid())
 {
+    // Without a picture the item draws nothing, and its page-sized cache
+    // picture would hold nothing.
+    setFlag(ItemHasNoContents);
 }
 
 BackgroundImageItem::~BackgroundImageItem()
@@ -54,6 +57,7 @@ void BackgroundImageItem::setImage(const QImage &picture, int mode)
         if (mode >= 0 && mode <= 2)
             m_image = fitted(picture, m_rect.size().toSize(), mode);
     }
+    setFlag(ItemHasNoContents, m_image.isNull());
     update();
 }
 
@@ -66,6 +70,7 @@ void BackgroundImageItem::setBoundingRect(const QRectF &rect, int mode)
     m_rect = rect;
     if (mode >= 0 && mode <= 2)
         m_image = fitted(image(), rect.size().toSize(), mode);
+    setFlag(ItemHasNoContents, m_image.isNull());
     update();
 }
 

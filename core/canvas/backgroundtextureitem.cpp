@@ -13,6 +13,9 @@ BackgroundTextureItem::BackgroundTextureItem(QGraphicsItem *parent)
     : QGraphicsItem(parent)
     , m_id(QUuid::createUuid())
 {
+    // Without a picture the item draws nothing, and its page-sized cache
+    // picture would hold nothing.
+    setFlag(ItemHasNoContents);
 }
 
 BackgroundTextureItem::~BackgroundTextureItem()
@@ -31,6 +34,7 @@ void BackgroundTextureItem::setImage(const QImage &texture)
     else if (!CoreTempDir::keepPicture(texture, m_file))
         qCWarning(lcBackgroundTexture) << "The background texture cannot be kept in" << m_file;
     m_image = texture;
+    setFlag(ItemHasNoContents, m_image.isNull());
     update();
 }
 

@@ -73,6 +73,7 @@ private slots:
     void fitModes();
     void viewResizeRefitsKeepingTheAspect();
     void textureTilesWithTheContent();
+    void shownPictureComesAndGoes();
     void temporaryFiles();
     void settingsFile();
     void chooseBackgroundImage();
@@ -195,6 +196,36 @@ void TestPageBackground::textureTilesWithTheContent()
     image = renderPage(page);
     QCOMPARE(QColor(image.pixel(5, 5)), QColor(Qt::red));
     QCOMPARE(QColor(image.pixel(79, 0)), QColor(Qt::blue));
+}
+
+// A View caches the background items' pictures; an item without a picture
+// keeps no cache, and one given a picture again is drawn again.
+void TestPageBackground::shownPictureComesAndGoes()
+{
+    WorkSpace page(0, 0, 400, 300);
+    page.setBackgroundColor(Qt::white);
+    View view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(400, 300);
+    view.setWorkspace(&page);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto centre = [&view] {
+        const QImage shot = view.grab().toImage();
+        return QColor(shot.pixel(shot.width() / 2, shot.height() / 2));
+    };
+    QCOMPARE(centre(), QColor(Qt::white));
+    page.setBackgroundImage(solid(40, 30, Qt::green), 1);
+    QTRY_COMPARE(centre(), QColor(Qt::green));
+    page.setBackgroundImage(QImage(), 0);
+    QTRY_COMPARE(centre(), QColor(Qt::white));
+    page.setBackgroundTexture(solid(10, 10, Qt::blue));
+    QTRY_COMPARE(centre(), QColor(Qt::blue));
+    page.setBackgroundImage(solid(40, 30, Qt::green), 1);
+    QTRY_COMPARE(centre(), QColor(Qt::green));
+    page.setBackgroundTexture(QImage());
+    page.setBackgroundImage(QImage(), 0);
+    QTRY_COMPARE(centre(), QColor(Qt::white));
 }
 
 void TestPageBackground::temporaryFiles()
