@@ -8,6 +8,7 @@
 #include "canvas/itemmenu.h"
 #include "canvas/itemtool.h"
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/pageroot.h"
 #include "canvas/pagestream.h"
 #include "canvas/recyclebin.h"
@@ -441,17 +442,14 @@ void WorkSpace::addCustomItem(CustomAbstractItem *item)
     if (!item)
         return;
     showItem(item);
-    if (m_recorder) {
-        m_recorder->beginAddRemoveItem();
+    RecordGroup group(m_recorder.get(), RecordGroup::AddRemoveItem);
+    if (m_recorder)
         m_recorder->addItem(item->id());
-        m_recorder->endAddRemoveItem();
-    }
 }
 
 void WorkSpace::addCustomItem(const QList<CustomAbstractItem *> &items)
 {
-    if (m_recorder)
-        m_recorder->beginAddRemoveItem();
+    RecordGroup group(m_recorder.get(), RecordGroup::AddRemoveItem);
     for (CustomAbstractItem *item : items) {
         if (!item)
             continue;
@@ -459,8 +457,6 @@ void WorkSpace::addCustomItem(const QList<CustomAbstractItem *> &items)
         if (m_recorder)
             m_recorder->addItem(item->id());
     }
-    if (m_recorder)
-        m_recorder->endAddRemoveItem();
 }
 
 void WorkSpace::removeCustomItem(CustomAbstractItem *item)
@@ -468,17 +464,14 @@ void WorkSpace::removeCustomItem(CustomAbstractItem *item)
     if (!item)
         return;
     item->setVisible(false);
-    if (m_recorder) {
-        m_recorder->beginAddRemoveItem();
+    RecordGroup group(m_recorder.get(), RecordGroup::AddRemoveItem);
+    if (m_recorder)
         m_recorder->removeItem(item->id());
-        m_recorder->endAddRemoveItem();
-    }
 }
 
 void WorkSpace::removeCustomItem(const QList<CustomAbstractItem *> &items)
 {
-    if (m_recorder)
-        m_recorder->beginAddRemoveItem();
+    RecordGroup group(m_recorder.get(), RecordGroup::AddRemoveItem);
     for (CustomAbstractItem *item : items) {
         if (!item)
             continue;
@@ -486,8 +479,6 @@ void WorkSpace::removeCustomItem(const QList<CustomAbstractItem *> &items)
         if (m_recorder)
             m_recorder->removeItem(item->id());
     }
-    if (m_recorder)
-        m_recorder->endAddRemoveItem();
 }
 
 int WorkSpace::areaWidthMin() const

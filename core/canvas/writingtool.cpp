@@ -1,6 +1,7 @@
 #include "canvas/writingtool.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
 #include "commands/additemcommand.h"
 #include "commands/addtogroupcommand.h"
@@ -350,9 +351,8 @@ void WritingTool::finishSmartStroke(int slot, bool mouse)
     int kind = 0;
     const QPainterPath path = recognizeShape(stroke->points(), kind);
     if (PageRecorder *recorder = m_page->recorder()) {
-        recorder->beginAddRemoveItem();
+        RecordGroup group(recorder, RecordGroup::AddRemoveItem);
         recorder->removeItem(stroke->id());
-        recorder->endAddRemoveItem();
     }
     // Really deleted: no undo step refers to the temporary stroke.
     m_page->setTouchItem(slot, nullptr);
@@ -484,9 +484,8 @@ void WritingTool::toolChanged()
         if (!stroke || stroke->scene() != m_page || stroke->parentItem())
             continue;
         if (PageRecorder *recorder = m_page->recorder()) {
-            recorder->beginAddRemoveItem();
+            RecordGroup group(recorder, RecordGroup::AddRemoveItem);
             recorder->removeItem(stroke->id());
-            recorder->endAddRemoveItem();
         }
         m_page->setTouchItem(slot, nullptr);
         delete stroke;

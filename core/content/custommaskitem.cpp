@@ -1,6 +1,7 @@
 #include "content/custommaskitem.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/playerbuilders.h"
 #include "canvas/workspace.h"
 #include "commands/shapechangedcommand.h"
@@ -185,9 +186,8 @@ void CustomMaskItem::commitEdgeDrag()
     pushShapeCommand();
     WorkSpace *page = workSpace();
     if (PageRecorder *recorder = page ? page->recorder() : nullptr) {
-        recorder->beginChangeShape();
+        RecordGroup group(recorder, RecordGroup::ChangeShape);
         recorder->changeShape(m_id, Variant(VariantKindRect, m_rect));
-        recorder->endChangeShape();
     }
 }
 

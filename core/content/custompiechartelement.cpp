@@ -1,6 +1,7 @@
 #include "content/custompiechartelement.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
 #include "commands/moveitemcommand.h"
 #include "items/paintguard.h"
@@ -249,10 +250,9 @@ void CustomPieChartElement::dragStep(const QPointF &scenePos, const QPointF &las
         return;
     moveBy(t.x() - c.x(), t.y() - c.y());
     WorkSpace *page = workSpace();
-    if (page && page->recorder()) {
-        page->recorder()->beginMoveItem();
-        page->recorder()->moveItem(id(), pos());
-        page->recorder()->endMoveItem();
+    if (PageRecorder *recorder = page ? page->recorder() : nullptr) {
+        RecordGroup group(recorder, RecordGroup::MoveItem);
+        recorder->moveItem(id(), pos());
     }
 }
 

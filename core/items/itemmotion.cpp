@@ -5,6 +5,7 @@
 #include "items/customabstractitem.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "items/itemgeometry.h"
@@ -113,9 +114,8 @@ void CustomAbstractItem::recordMove(const QPointF &pos)
     PageRecorder *recorder = page ? page->recorder() : nullptr;
     if (!recorder)
         return;
-    recorder->beginMoveItem();
+    RecordGroup group(recorder, RecordGroup::MoveItem);
     recorder->moveItem(m_id, pos);
-    recorder->endMoveItem();
 }
 
 void CustomAbstractItem::pushMoveCommand()

@@ -1,6 +1,7 @@
 #include "shapes/customchemistrycontaineritem.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
 #include "commands/shapechangedcommand.h"
 #include "items/customitemtype.h"
@@ -588,9 +589,8 @@ void CustomChemistryContainerItem::endLevelDrag()
     if (QUndoStack *stack = page->undoStack())
         stack->push(new ShapeChangedCommand(page, this, oldValue, newValue));
     if (PageRecorder *recorder = page->recorder()) {
-        recorder->beginChangeShape();
+        RecordGroup group(recorder, RecordGroup::ChangeShape);
         recorder->changeShape(id(), newValue);
-        recorder->endChangeShape();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shapes/physicshandledrag.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
 #include "commands/shapechangedcommand.h"
 #include "items/boundingrectitem.h"
@@ -61,9 +62,8 @@ void PhysicsHandleDrag::finish()
     if (QUndoStack *stack = page->undoStack())
         stack->push(new ShapeChangedCommand(page, m_item, m_valueAtGrab, now));
     if (PageRecorder *recorder = page->recorder()) {
-        recorder->beginChangeShape();
+        RecordGroup group(recorder, RecordGroup::ChangeShape);
         recorder->changeShape(m_item->id(), now);
-        recorder->endChangeShape();
     }
 }
 
