@@ -1,8 +1,7 @@
 #include "canvas/iteminserter.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/pageactions.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/chartdata.h"
 #include "content/customhistogramitem.h"
 #include "content/custommediaitem.h"
@@ -41,7 +40,6 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPixmap>
-#include <QUndoStack>
 #include <QUrl>
 #include <QVariant>
 #include <cmath>
@@ -135,10 +133,7 @@ void ItemInserter::placeInScene(QGraphicsItem *item, const QPointF &scenePos)
 void ItemInserter::finish(CustomAbstractItem *item)
 {
     item->installToolItem();
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
-    if (PageRecorder *recorder = m_page->recorder(); recorder && !item->reportedCreation())
-        recorder->createItem(item);
+    m_page->actions().addNew({item}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
 }
 
 void ItemInserter::insertItem(CustomAbstractItem *item)
@@ -250,10 +245,7 @@ QGraphicsItem *ItemInserter::insertPicture(const QImage &image, const QPointF &p
         const QPointF shift = letterboxShift();
         item->moveBy(shift.x(), shift.y());
     }
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(item);
+    m_page->actions().addNew({item}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
     return item;
 }
 
@@ -289,10 +281,7 @@ void ItemInserter::insertDocumentSnapshot(const QImage &image, bool fitPage)
     item->setZValue(-1.0);
     item->installToolItem();
     item->lock(true);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(item);
+    m_page->actions().addNew({item}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
 
     m_page->roam(-m_page->parentItem()->scenePos());
     // The visited area reaches to the whole snapshot.
@@ -332,10 +321,7 @@ void ItemInserter::insertMaskItem()
     item->setRect(QRectF(0, 0, 200, 100));
     item->setBrush(QBrush(Qt::blue, Qt::SolidPattern));
     item->installToolItem();
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(item);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
+    m_page->actions().addNew({item}, PageActions::Report::Creation);
 }
 
 void ItemInserter::insertChemistryContainer(int type)

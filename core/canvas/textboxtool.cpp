@@ -1,17 +1,14 @@
 #include "canvas/textboxtool.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/pageactions.h"
 #include "canvas/mousephase.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
-#include "commands/removeitemcommand.h"
 #include "content/customtextitem.h"
 #include "content/texttool.h"
 #include "items/customitemtype.h"
 
 #include <QGraphicsRectItem>
 #include <QPen>
-#include <QUndoStack>
 #include <cmath>
 
 namespace {
@@ -36,9 +33,7 @@ void TextBoxTool::removeEmptyText()
     // off: removing it again would let undo bring back what the user took
     // away.
     if (text->isVisible()) {
-        page->removeCustomItem(QList<CustomAbstractItem *>{text});
-        if (QUndoStack *stack = page->undoStack())
-            stack->push(new RemoveItemCommand(page, {text}));
+        page->actions().remove({text});
     }
     WorkSpace::m_textItem = nullptr;
 }
@@ -104,10 +99,7 @@ void TextBoxTool::release(const QPointF &lastScenePos)
     text->installToolItem();
     if (TextTool *tool = WorkSpace::textTool())
         tool->setTextItem(text);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {text}));
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(text);
+    m_page->actions().addNew({text}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
     WorkSpace::m_textItem = text;
 }
 

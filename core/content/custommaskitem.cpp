@@ -1,11 +1,10 @@
 #include "content/custommaskitem.h"
 
 #include "canvas/pagerecorder.h"
-#include "canvas/recordgroup.h"
 #include "canvas/playerbuilders.h"
 #include "canvas/workspace.h"
-#include "commands/shapechangedcommand.h"
 #include "items/customitemtype.h"
+#include "items/itemhost.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
 #include "platform/corelog.h"
@@ -174,21 +173,18 @@ void CustomMaskItem::dragEdge(const QPointF &d)
 
 void CustomMaskItem::pushShapeCommand()
 {
-    WorkSpace *page = workSpace();
-    if (QUndoStack *stack = page ? page->undoStack() : nullptr)
-        stack->push(new ShapeChangedCommand(page, this, Variant(VariantKindRect, m_rectBeforeDrag),
-                                            Variant(VariantKindRect, m_rect)));
+    // A touch drag replays from its touch points: no change is recorded.
+    if (ItemHost *page = host())
+        page->changeShape(this, Variant(VariantKindRect, m_rectBeforeDrag), Variant(VariantKindRect, m_rect),
+                          false);
 }
 
 void CustomMaskItem::commitEdgeDrag()
 {
     // Also for a click that changed nothing: one step per drag.
-    pushShapeCommand();
-    WorkSpace *page = workSpace();
-    if (PageRecorder *recorder = page ? page->recorder() : nullptr) {
-        RecordGroup group(recorder, RecordGroup::ChangeShape);
-        recorder->changeShape(m_id, Variant(VariantKindRect, m_rect));
-    }
+    if (ItemHost *page = host())
+        page->changeShape(this, Variant(VariantKindRect, m_rectBeforeDrag), Variant(VariantKindRect, m_rect),
+                          true);
 }
 
 void CustomMaskItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

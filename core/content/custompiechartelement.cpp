@@ -3,7 +3,7 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
-#include "commands/moveitemcommand.h"
+#include "items/itemhost.h"
 #include "items/paintguard.h"
 
 #include <QApplication>
@@ -11,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
-#include <QUndoStack>
 #include <QtMath>
 #include <cmath>
 
@@ -266,8 +265,7 @@ void CustomPieChartElement::dragEnd()
     }
     if (pos() == posBeforeMoved())
         return;
-    WorkSpace *page = workSpace();
-    if (page && page->undoStack())
-        page->undoStack()->push(new MoveItemCommand({this}, posBeforeMoved(), pos()));
+    if (ItemHost *page = host())
+        page->commitMove(this, posBeforeMoved());
     setPosBeforeMoved(pos());
 }

@@ -1,11 +1,10 @@
 #include "shapes/customchemistrycontaineritem.h"
 
 #include "canvas/pagerecorder.h"
-#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
-#include "commands/shapechangedcommand.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
+#include "items/itemhost.h"
 #include "items/paintguard.h"
 #include "platform/corelog.h"
 #include "records/recordreader.h"
@@ -19,7 +18,6 @@
 #include <QGraphicsEffect>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
-#include <QUndoStack>
 #include <QtMath>
 #include <cmath>
 
@@ -581,17 +579,9 @@ void CustomChemistryContainerItem::endLevelDrag()
 {
     setFlags(m_dragSavedFlags);
     m_dragging = false;
-    WorkSpace *page = workSpace();
-    if (!page)
-        return;
-    const Variant oldValue(VariantKindReal, m_heightAtPress);
-    const Variant newValue(VariantKindReal, m_solutionHeight);
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new ShapeChangedCommand(page, this, oldValue, newValue));
-    if (PageRecorder *recorder = page->recorder()) {
-        RecordGroup group(recorder, RecordGroup::ChangeShape);
-        recorder->changeShape(id(), newValue);
-    }
+    if (ItemHost *page = host())
+        page->changeShape(this, Variant(VariantKindReal, m_heightAtPress),
+                          Variant(VariantKindReal, m_solutionHeight), true);
 }
 
 void CustomChemistryContainerItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
