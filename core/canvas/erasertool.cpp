@@ -1,10 +1,8 @@
 #include "canvas/erasertool.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/pageactions.h"
 #include "canvas/selecttool.h"
 #include "canvas/workspace.h"
-#include "commands/erasepixelcommand.h"
-#include "commands/removeitemcommand.h"
 #include "items/customabstractitem.h"
 #include "items/itemgeometry.h"
 #include "state/globalpen.h"
@@ -12,7 +10,6 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QPen>
-#include <QUndoStack>
 
 EraserTool::EraserTool(WorkSpace *page, SelectTool &select)
     : m_page(page)
@@ -106,7 +103,6 @@ void EraserTool::release()
         const double width = GlobalPen::eraserWidth();
         const int wholeWidth = int(width);
         QList<CustomAbstractItem *> erased;
-        QList<QUuid> ids;
         QList<QStack<QRegion>> before;
         for (QGraphicsItem *hit : hitItems(points, wholeWidth)) {
             auto *item = dynamic_cast<CustomAbstractItem *>(hit);
@@ -116,15 +112,8 @@ void EraserTool::release()
             before.append(item->eraseRegion());
             item->erase(points, width);
             erased.append(item);
-            ids.append(item->id());
         }
-        if (QUndoStack *stack = m_page->undoStack()) {
-            auto *command = new ErasePixelCommand(m_page, erased, points, wholeWidth);
-            command->setEraseRegionsBefore(before);
-            stack->push(command);
-        }
-        if (PageRecorder *recorder = m_page->recorder())
-            recorder->erasePixel(wholeWidth, points, ids);
+        m_page->actions().erased(erased, points, wholeWidth, before);
         points.clear();
     }
     deleteSegments();
@@ -183,7 +172,5 @@ void EraserTool::eraseObject(QGraphicsSceneMouseEvent *e)
     const QList<CustomAbstractItem *> items = m_page->selectedUnlockedItems();
     if (items.isEmpty())
         return;
-    m_page->removeCustomItem(items);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new RemoveItemCommand(m_page, items));
+    m_page->actions().remove(items);
 }

@@ -1,10 +1,9 @@
 #include "canvas/fillcolortool.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/mousephase.h"
-#include "canvas/pagerecorder.h"
 #include "canvas/selecttool.h"
 #include "canvas/workspace.h"
-#include "commands/fillcolorcommand.h"
 #include "content/customtableitem.h"
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
@@ -12,7 +11,6 @@
 #include "records/itemkinds.h"
 #include "state/globalpen.h"
 
-#include <QUndoStack>
 
 FillColorTool::FillColorTool(WorkSpace *page)
     : m_page(page)
@@ -53,17 +51,5 @@ void FillColorTool::fillColor(QGraphicsSceneMouseEvent *e)
 
 void FillColorTool::fill(CustomAbstractItem *item)
 {
-    const QBrush brush = GlobalPen::brush();
-    const QString file = GlobalPen::brushFile();
-    // Built before the change, the command keeps the item's old brush.
-    if (QUndoStack *stack = m_page->undoStack()) {
-        auto *command = new FillColorCommand(brush, m_page, item);
-        command->setNewBrushFile(file);
-        stack->push(command);
-    }
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->fillColor(item->id(), brush);
-    item->setBrush(brush);
-    item->setBrushFile(file);
-    emit m_page->itemChanged(item);
+    m_page->actions().fill(item, GlobalPen::brush(), GlobalPen::brushFile());
 }

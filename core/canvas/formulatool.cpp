@@ -1,16 +1,14 @@
 #include "canvas/formulatool.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/mousephase.h"
-#include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/custommathformulaitem.h"
 #include "content/formulatoreditor.h"
 #include "content/mathml/qformulatormainwindow.h"
 #include "items/customitemtype.h"
 #include "state/useraction.h"
 
-#include <QUndoStack>
 
 namespace {
 // One editor serves every page, so what its edit is for is shared too.
@@ -101,10 +99,7 @@ void FormulaTool::release(const QPointF &lastScenePos)
             CustomMathFormulaItem *formula =
                 CustomMathFormulaItem::create(editor->text(), editor->image(), root->mapFromScene(lastScenePos), root);
             formula->setZValue(0);
-            if (PageRecorder *recorder = page->recorder())
-                recorder->createItem(formula);
-            if (QUndoStack *stack = page->undoStack())
-                stack->push(new AddItemCommand(page, {formula}));
+            page->actions().addNew({formula}, PageActions::Report::Creation);
         }
     }
     UserAction::setAction(ActionSelect);

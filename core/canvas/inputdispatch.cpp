@@ -1,16 +1,15 @@
 #include "canvas/inputdispatch.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/canvaslog.h"
 #include "canvas/slider.h"
 #include "canvas/workspace.h"
-#include "commands/scalecommand.h"
 #include "items/customitemtype.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QTimer>
 #include <QTouchEvent>
-#include <QUndoStack>
 
 namespace {
 bool isTouchType(QEvent::Type type)
@@ -262,8 +261,7 @@ void InputDispatch::zoomOut()
 {
     const double requested = m_page->scaleRatio() * 0.8;
     m_page->scale(requested);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new ScaleCommand(m_page, QPointF(0, 0), requested, ScaleTypeZoomOut));
+    m_page->actions().zoomed(QPointF(0, 0), requested, ScaleTypeZoomOut);
 }
 
 bool InputDispatch::touchEvent(QTouchEvent *e)

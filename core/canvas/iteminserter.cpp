@@ -1,8 +1,7 @@
 #include "canvas/iteminserter.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/pageactions.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/chartdata.h"
 #include "content/customhistogramitem.h"
 #include "content/custommediaitem.h"
@@ -42,7 +41,6 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPixmap>
-#include <QUndoStack>
 #include <QUrl>
 #include <QVariant>
 #include <cmath>
@@ -136,10 +134,7 @@ void ItemInserter::placeInScene(QGraphicsItem *item, const QPointF &scenePos)
 void ItemInserter::finish(CustomAbstractItem *item)
 {
     item->installToolItem();
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
-    if (PageRecorder *recorder = m_page->recorder(); recorder && !item->reportedCreation())
-        recorder->createItem(item);
+    m_page->actions().addNew({item}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
 }
 
 void ItemInserter::insertItem(CustomAbstractItem *item)
@@ -251,10 +246,7 @@ QGraphicsItem *ItemInserter::insertPicture(const QImage &image, const QPointF &p
         const QPointF shift = letterboxShift();
         item->moveBy(shift.x(), shift.y());
     }
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(item);
+    m_page->actions().addNew({item}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
     return item;
 }
 
@@ -290,10 +282,7 @@ void ItemInserter::insertDocumentSnapshot(const QImage &image, bool fitPage)
     item->setZValue(-1.0);
     item->installToolItem();
     item->lock(true);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(item);
+    m_page->actions().addNew({item}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
 
     m_page->roam(-m_page->parentItem()->scenePos());
     // The visited area reaches to the whole snapshot.
@@ -333,10 +322,7 @@ void ItemInserter::insertMaskItem()
     item->setRect(QRectF(0, 0, 200, 100));
     item->setBrush(QBrush(Qt::blue, Qt::SolidPattern));
     item->installToolItem();
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(item);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
+    m_page->actions().addNew({item}, PageActions::Report::Creation);
 }
 
 void ItemInserter::insertChemistryContainer(int type)

@@ -1,16 +1,14 @@
 #include "canvas/masktool.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/pageactions.h"
 #include "canvas/mousephase.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/custommaskitem.h"
 #include "items/customitemtype.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"
 
 #include <QGraphicsRectItem>
-#include <QUndoStack>
 
 namespace {
 const QRectF DefaultMask(0, 0, 200, 100);
@@ -68,10 +66,7 @@ void MaskTool::finish(CustomMaskItem *mask)
         mask->setRect(DefaultMask);
         mask->moveBy(-DefaultMask.width() / 2, -DefaultMask.height() / 2);
     }
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(mask);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {mask}));
+    m_page->actions().addNew({mask}, PageActions::Report::Creation);
 }
 
 void MaskTool::toolChanged()

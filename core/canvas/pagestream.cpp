@@ -1,6 +1,7 @@
 #include "canvas/pagestream.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
 #include "content/customtextitem.h"
 #include "items/customitemtype.h"
@@ -183,9 +184,8 @@ PageStream::LoadResult PageStream::load(WorkSpace &page, QDataStream &stream)
     if (!replaced.isEmpty() && page.recorder()) {
         PageRecorder *recorder = page.recorder();
         for (const QUuid &id : qAsConst(replaced)) {
-            recorder->beginAddRemoveItem();
+            RecordGroup group(recorder, RecordGroup::AddRemoveItem);
             recorder->removeItem(id);
-            recorder->endAddRemoveItem();
         }
     }
     if (!items.isEmpty() && page.recorder())

@@ -1,12 +1,11 @@
 #include "canvas/partzoomtool.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/mousephase.h"
 #include "canvas/workspace.h"
-#include "commands/scalecommand.h"
 
 #include <QGraphicsRectItem>
 #include <QPen>
-#include <QUndoStack>
 
 namespace {
 // The box is drawn this far right and down of the pointer's rectangle.
@@ -75,8 +74,7 @@ void PartZoomTool::release()
             // A zoom the page refused (past its limit) leaves only the roam
             // for undo to take back.
             const double done = m_page->scaleRatio() == before ? 1.0 : factor;
-            if (QUndoStack *stack = m_page->undoStack())
-                stack->push(new ScaleCommand(m_page, delta, done, ScaleTypePartZoom));
+            m_page->actions().zoomed(delta, done, ScaleTypePartZoom);
             m_partZoomDragging = false;
             return;
         }
@@ -91,8 +89,7 @@ void PartZoomTool::zoomOneStep()
         m_partZoomRect->hide();
     const double requested = m_page->scaleRatio() / ZoomStep;
     m_page->scale(requested);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new ScaleCommand(m_page, QPointF(0, 0), requested, ScaleTypeZoomIn));
+    m_page->actions().zoomed(QPointF(0, 0), requested, ScaleTypeZoomIn);
 }
 
 void PartZoomTool::toolChanged()

@@ -1,9 +1,8 @@
 #include "canvas/pixmaptool.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/pageactions.h"
 #include "canvas/mousephase.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/custompixmapitem.h"
 #include "items/customitemtype.h"
 #include "state/useraction.h"
@@ -11,7 +10,6 @@
 #include <QClipboard>
 #include <QGraphicsRectItem>
 #include <QGuiApplication>
-#include <QUndoStack>
 #include <cmath>
 
 PixmapTool::PixmapTool(WorkSpace *page)
@@ -105,10 +103,7 @@ void PixmapTool::finish(CustomPixmapItem *item, const QPointF &last, bool dragge
     }
     item->setZValue(0);
     item->installToolItem();
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(item);
+    m_page->actions().addNew({item}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
 }
 
 void PixmapTool::toolChanged()

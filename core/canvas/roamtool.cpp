@@ -1,11 +1,10 @@
 #include "canvas/roamtool.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/workspace.h"
-#include "commands/roamundocommand.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QTouchEvent>
-#include <QUndoStack>
 
 RoamTool::RoamTool(WorkSpace *page)
     : m_page(page)
@@ -22,8 +21,7 @@ void RoamTool::step(const QPointF &delta)
 
 void RoamTool::finish()
 {
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new RoamUndoCommand(m_page, m_roamDelta));
+    m_page->actions().roamed(m_roamDelta);
     m_roamDelta = QPointF();
 }
 

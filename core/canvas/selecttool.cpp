@@ -1,6 +1,7 @@
 #include "canvas/selecttool.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/tabledrop.h"
 #include "canvas/workspace.h"
 #include "items/customabstractitem.h"
@@ -138,9 +139,7 @@ void SelectTool::runItemGesture(const QList<QTouchEvent::TouchPoint> &points)
     QMap<int, QGraphicsItem *> &gesture = m_page->m_gestureItems;
     if (gesture.isEmpty())
         return;
-    PageRecorder *recorder = m_page->recorder();
-    if (recorder)
-        recorder->beginSelectWithTouch();
+    RecordGroup group(m_page->recorder(), RecordGroup::SelectWithTouch);
     QList<int> ids = gesture.keys();
     QList<QTouchEvent::TouchPoint> collected;
     while (!ids.isEmpty()) {
@@ -166,8 +165,6 @@ void SelectTool::runItemGesture(const QList<QTouchEvent::TouchPoint> &points)
         if (auto *target = dynamic_cast<QGraphicsObjectEx *>(item))
             target->touchEvent(collected);
     }
-    if (recorder)
-        recorder->endSelectWithTouch();
 }
 
 void SelectTool::drawSelectArea(QGraphicsSceneMouseEvent *e)

@@ -1,8 +1,8 @@
 #include "canvas/shapetool.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/customtableitem.h"
 #include "instruments/customarcitem.h"
 #include "items/customitemtype.h"
@@ -19,7 +19,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QTouchEvent>
-#include <QUndoStack>
 #include <QtMath>
 #include <cmath>
 
@@ -82,8 +81,8 @@ void ShapeTool::adopt(CustomAbstractItem *item, int slot)
 {
     item->installToolItem();
     m_page->setTouchItem(slot, item);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {item}));
+    // Recorded at the release, when the shape is drawn.
+    m_page->actions().addNew({item}, PageActions::Report::Nothing);
 }
 
 void ShapeTool::record(CustomAbstractItem *item)

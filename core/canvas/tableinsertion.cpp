@@ -1,10 +1,9 @@
 #include "canvas/tableinsertion.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/backgroundimageitem.h"
 #include "canvas/iteminserter.h"
-#include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/customtableitem.h"
 #include "content/customtablewidgetitem.h"
 #include "content/spreadsheetitem.h"
@@ -14,7 +13,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTextCodec>
-#include <QUndoStack>
 
 namespace {
 Q_LOGGING_CATEGORY(lcCanvasTable, "core.canvas.table", QtInfoMsg)
@@ -140,9 +138,6 @@ CustomTableItem *TableInsertion::insertTable(WorkSpace *page, const QPointF &pos
     fillCells(table->tableWidget(), kinds, colours, cellRows, cellColumns, files);
     const QPointF shift = documentShift(page);
     table->moveBy(shift.x(), shift.y());
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new AddItemCommand(page, {table}));
-    if (PageRecorder *recorder = page->recorder())
-        recorder->createItem(table);
+    page->actions().addNew({table}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
     return table;
 }

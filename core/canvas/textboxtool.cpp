@@ -1,10 +1,8 @@
 #include "canvas/textboxtool.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/pageactions.h"
 #include "canvas/mousephase.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
-#include "commands/removeitemcommand.h"
 #include "content/customtextitem.h"
 #include "content/texttool.h"
 #include "items/customitemtype.h"
@@ -12,7 +10,6 @@
 
 #include <QGraphicsRectItem>
 #include <QPen>
-#include <QUndoStack>
 #include <cmath>
 
 namespace {
@@ -37,9 +34,7 @@ void TextBoxTool::removeEmptyText()
     // off: removing it again would let undo bring back what the user took
     // away.
     if (text->isVisible()) {
-        page->removeCustomItem(QList<CustomAbstractItem *>{text});
-        if (QUndoStack *stack = page->undoStack())
-            stack->push(new RemoveItemCommand(page, {text}));
+        page->actions().remove({text});
     }
     BoardContext::instance().setPendingText(nullptr);
 }
@@ -105,10 +100,7 @@ void TextBoxTool::release(const QPointF &lastScenePos)
     text->installToolItem();
     if (TextTool *tool = WorkSpace::textTool())
         tool->setTextItem(text);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {text}));
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(text);
+    m_page->actions().addNew({text}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
     BoardContext::instance().setPendingText(text);
 }
 

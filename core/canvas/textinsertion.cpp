@@ -1,11 +1,10 @@
 #include "canvas/textinsertion.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/backgroundimageitem.h"
 #include "canvas/iteminserter.h"
-#include "canvas/pagerecorder.h"
 #include "canvas/textboxtool.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "content/customtextitem.h"
 #include "content/textitemdocument.h"
 #include "content/texttool.h"
@@ -20,7 +19,6 @@
 #include <QImageReader>
 #include <QTextCodec>
 #include <QTextDocument>
-#include <QUndoStack>
 
 namespace {
 // Where an HTML page goes on the page, scene coordinates.
@@ -28,10 +26,7 @@ const QPointF HtmlPosition(350, 10);
 
 void addText(WorkSpace *page, CustomTextItem *text)
 {
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new AddItemCommand(page, {text}));
-    if (PageRecorder *recorder = page->recorder())
-        recorder->createItem(text);
+    page->actions().addNew({text}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
 }
 
 // The background picture's size as its file says, without decoding it;

@@ -7,7 +7,9 @@
 #include "canvas/itembin.h"
 #include "canvas/itemmenu.h"
 #include "canvas/itemtool.h"
+#include "canvas/pageactions.h"
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/pageroot.h"
 #include "canvas/pagestream.h"
 #include "canvas/recyclebin.h"
@@ -21,13 +23,6 @@
 #include "content/customtextitem.h"
 #include "content/formulatoreditor.h"
 #include "content/texttool.h"
-#include "commands/additemcommand.h"
-#include "commands/addtogroupcommand.h"
-#include "commands/changeitemtransparencycommand.h"
-#include "commands/lockitemcommand.h"
-#include "commands/removeitemcommand.h"
-#include "commands/setbackgroundundocommand.h"
-#include "commands/tranformitemcommand.h"
 #include "instruments/custommeasuretoolitem.h"
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
@@ -110,6 +105,7 @@ WorkSpace::~WorkSpace()
 
 void WorkSpace::initialize()
 {
+    m_actions = std::make_unique<PageActions>(*this);
     m_id = QUuid::createUuid();
     // The bins cull the page's subtrees for painting and hit tests; a BSP
     // index over every stroke would cost more to keep than it saves.
@@ -238,6 +234,11 @@ void WorkSpace::setUndoStack(QUndoStack *stack)
 QUndoStack *WorkSpace::undoStack() const
 {
     return m_undoStack.data();
+}
+
+PageActions &WorkSpace::actions()
+{
+    return *m_actions;
 }
 
 bool WorkSpace::enableRecord(bool enable)
@@ -396,17 +397,14 @@ void WorkSpace::addCustomItem(CustomAbstractItem *item)
     if (!item)
         return;
     showItem(item);
-    if (m_recorder) {
-        m_recorder->beginAddRemoveItem();
+    RecordGroup group(m_recorder.get(), RecordGroup::AddRemoveItem);
+    if (m_recorder)
         m_recorder->addItem(item->id());
-        m_recorder->endAddRemoveItem();
-    }
 }
 
 void WorkSpace::addCustomItem(const QList<CustomAbstractItem *> &items)
 {
-    if (m_recorder)
-        m_recorder->beginAddRemoveItem();
+    RecordGroup group(m_recorder.get(), RecordGroup::AddRemoveItem);
     for (CustomAbstractItem *item : items) {
         if (!item)
             continue;
@@ -414,8 +412,6 @@ void WorkSpace::addCustomItem(const QList<CustomAbstractItem *> &items)
         if (m_recorder)
             m_recorder->addItem(item->id());
     }
-    if (m_recorder)
-        m_recorder->endAddRemoveItem();
 }
 
 void WorkSpace::removeCustomItem(CustomAbstractItem *item)
@@ -423,17 +419,14 @@ void WorkSpace::removeCustomItem(CustomAbstractItem *item)
     if (!item)
         return;
     item->setVisible(false);
-    if (m_recorder) {
-        m_recorder->beginAddRemoveItem();
+    RecordGroup group(m_recorder.get(), RecordGroup::AddRemoveItem);
+    if (m_recorder)
         m_recorder->removeItem(item->id());
-        m_recorder->endAddRemoveItem();
-    }
 }
 
 void WorkSpace::removeCustomItem(const QList<CustomAbstractItem *> &items)
 {
-    if (m_recorder)
-        m_recorder->beginAddRemoveItem();
+    RecordGroup group(m_recorder.get(), RecordGroup::AddRemoveItem);
     for (CustomAbstractItem *item : items) {
         if (!item)
             continue;
@@ -441,8 +434,6 @@ void WorkSpace::removeCustomItem(const QList<CustomAbstractItem *> &items)
         if (m_recorder)
             m_recorder->removeItem(item->id());
     }
-    if (m_recorder)
-        m_recorder->endAddRemoveItem();
 }
 
 int WorkSpace::areaWidthMin() const
@@ -1031,10 +1022,7 @@ void WorkSpace::paste()
         for (CustomAbstractItem *item : qAsConst(pasted))
             item->moveBy(shift.x(), shift.y());
     }
-    if (m_recorder)
-        m_recorder->copyItems(pasted, true);
-    if (m_undoStack)
-        m_undoStack->push(new AddItemCommand(this, pasted));
+    m_actions->addNew(pasted, PageActions::Report::Copies);
 }
 
 void WorkSpace::cutSelectedItem()
@@ -1045,9 +1033,7 @@ void WorkSpace::cutSelectedItem()
     if (unlocked.isEmpty())
         return;
     copySelectedItem();
-    removeCustomItem(unlocked);
-    if (m_undoStack)
-        m_undoStack->push(new RemoveItemCommand(this, unlocked));
+    m_actions->remove(unlocked);
 }
 
 void WorkSpace::cloneSelectedItem()
@@ -1061,9 +1047,7 @@ void WorkSpace::deleteSelectedItem()
     const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
     if (unlocked.isEmpty())
         return;
-    removeCustomItem(unlocked);
-    if (m_undoStack)
-        m_undoStack->push(new RemoveItemCommand(this, unlocked));
+    m_actions->remove(unlocked);
 }
 
 void WorkSpace::clearAllItems()
@@ -1077,9 +1061,7 @@ void WorkSpace::clearAllItems()
     }
     if (unlocked.isEmpty())
         return;
-    removeCustomItem(unlocked);
-    if (m_undoStack)
-        m_undoStack->push(new RemoveItemCommand(this, unlocked));
+    m_actions->remove(unlocked);
 }
 
 void WorkSpace::selectAllItems()
@@ -1104,10 +1086,7 @@ void WorkSpace::lockSelectedItem()
     const QList<CustomAbstractItem *> unlocked = selectedUnlockedItems();
     if (unlocked.isEmpty())
         return;
-    for (CustomAbstractItem *item : unlocked)
-        item->lock(true);
-    if (m_undoStack)
-        m_undoStack->push(new LockItemCommand(unlocked, true));
+    m_actions->setLocked(unlocked, true);
 }
 
 void WorkSpace::unlockSelectedItem()
@@ -1121,10 +1100,7 @@ void WorkSpace::unlockSelectedItem()
     }
     if (locked.isEmpty())
         return;
-    for (CustomAbstractItem *item : locked)
-        item->lock(false);
-    if (m_undoStack)
-        m_undoStack->push(new LockItemCommand(locked, false));
+    m_actions->setLocked(locked, false);
 }
 
 void WorkSpace::sortSelectedItem(int order)
@@ -1231,8 +1207,7 @@ void WorkSpace::changeSelectedItemTransparency(int value, bool pressed, bool rel
         item->setOpacity(value / 100.0);
     if (!released)
         return;
-    if (m_undoStack && !m_transparencyItems.isEmpty())
-        m_undoStack->push(new ChangeItemTransparencyCommand(m_transparencyItems, value, m_transparencyOpacities));
+    m_actions->opacity(m_transparencyItems, value, m_transparencyOpacities);
     m_transparencyItems.clear();
     m_transparencyOpacities.clear();
 }
@@ -1264,14 +1239,10 @@ void WorkSpace::mirrorSelectedItems(qreal sx, qreal sy)
         mirrored.translate(c.x(), c.y());
         mirrored.scale(sx, sy);
         mirrored.translate(-c.x(), -c.y());
-        item->setTransform(mirrored);
-        if (m_recorder)
-            m_recorder->transformChanged(item->id(), item->transform());
         oldTransforms << old;
         newTransforms << mirrored;
     }
-    if (m_undoStack)
-        m_undoStack->push(new TranformItemCommand(items, oldTransforms, newTransforms));
+    m_actions->transform(items, oldTransforms, newTransforms, true);
 }
 
 void WorkSpace::addSelectedItemToGroup()
@@ -1304,10 +1275,7 @@ void WorkSpace::addSelectedItemToGroup()
         return;
     }
     group->setSelected(true);
-    if (m_recorder)
-        m_recorder->addToGroup(ids, group->id());
-    if (m_undoStack)
-        m_undoStack->push(new AddToGroupCommand(this, members, group));
+    m_actions->grouped(group, members, ids);
     ItemTool *tool = itemTool();
     if (tool && tool->isVisible())
         tool->setUngroupEnable(true);
@@ -1823,8 +1791,7 @@ void WorkSpace::setBackgroundColor()
         return;
     const QColor old = backgroundBrush().style() == Qt::NoBrush ? QColor() : backgroundBrush().color();
     setBackgroundColor(chosen);
-    if (m_undoStack)
-        m_undoStack->push(new SetBackgroundUndoCommand(this, old, chosen));
+    m_actions->backgroundColour(old, chosen);
 }
 
 void WorkSpace::rememberBackgroundDir(const QString &file)
@@ -1846,8 +1813,7 @@ void WorkSpace::chooseBackgroundImage()
     rememberBackgroundDir(file);
     const QImage old = m_backgroundImage->image();
     setBackgroundImage(file, 0);
-    if (m_undoStack)
-        m_undoStack->push(new SetBackgroundUndoCommand(this, old, m_backgroundImage->image(), 0));
+    m_actions->backgroundPicture(old, m_backgroundImage->image(), 0);
 }
 
 void WorkSpace::clearBackgroundImage()
@@ -1859,8 +1825,7 @@ void WorkSpace::clearBackgroundImage()
     clear.fill(QColor(255, 255, 255, 0));
     m_backgroundImageFile.clear();
     setBackgroundImage(clear, 0);
-    if (m_undoStack)
-        m_undoStack->push(new SetBackgroundUndoCommand(this, old, m_backgroundImage->image(), 0));
+    m_actions->backgroundPicture(old, m_backgroundImage->image(), 0);
 }
 
 void WorkSpace::chooseTextureImage()
@@ -1871,8 +1836,7 @@ void WorkSpace::chooseTextureImage()
         return;
     const QImage old = m_backgroundTexture->image();
     setBackgroundTexture(file);
-    if (m_undoStack)
-        m_undoStack->push(new SetBackgroundUndoCommand(this, old, m_backgroundTexture->image(), 1));
+    m_actions->backgroundPicture(old, m_backgroundTexture->image(), 1);
 }
 
 void WorkSpace::clearTextureImage()
@@ -1882,8 +1846,7 @@ void WorkSpace::clearTextureImage()
         return;
     setBackgroundTexture(QImage());
     m_textureFile.clear();
-    if (m_undoStack)
-        m_undoStack->push(new SetBackgroundUndoCommand(this, old, QImage(), 1));
+    m_actions->backgroundPicture(old, QImage(), 1);
 }
 
 void WorkSpace::saveImage()

@@ -30,6 +30,7 @@ class FormulatorEditor;
 class InputDispatch;
 class ItemMenu;
 class ItemTool;
+class PageActions;
 class PageRecorder;
 class PageRoot;
 class QDataStream;
@@ -99,6 +100,9 @@ public:
     // The application's stack; null means no command is pushed on this page.
     void setUndoStack(QUndoStack *stack);
     QUndoStack *undoStack() const;
+    // Every change a user makes of the page: made, recorded and pushed in
+    // one call.
+    PageActions &actions();
 
     // true makes a recorder for this page when there is none, which records
     // the page's creation and its current background; false deletes it.
@@ -579,6 +583,7 @@ private:
     // The queue's items by address, for the at-most-once test.
     QHash<const CustomAbstractItem *, QPointer<CustomAbstractItem>> m_cacheQueued;
     std::unique_ptr<InputDispatch> m_input;
+    std::unique_ptr<PageActions> m_actions;
     QTimer *m_cacheTimer = nullptr;
     BackgroundImageItem *m_backgroundImage = nullptr;
     BackgroundTextureItem *m_backgroundTexture = nullptr;

@@ -1,10 +1,9 @@
 #include "canvas/writingtool.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
-#include "commands/addtogroupcommand.h"
-#include "commands/removeitemcommand.h"
 #include "ink/custombrushlineitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/custompathitem.h"
@@ -21,7 +20,6 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
-#include <QUndoStack>
 
 namespace {
 int strokeType(WritingTool::Pen pen)
@@ -241,8 +239,8 @@ void WritingTool::finishStroke(Pen pen, CustomAbstractItem *stroke, bool mouse)
     if (mouse)
         stroke->resetEndCreatedTime();
     recordEnd(pen, stroke);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {stroke}));
+    // Its creation and points were recorded as it was drawn.
+    m_page->actions().addNew({stroke}, PageActions::Report::Nothing);
     if (pen == HardPen && UserAction::currentAction() == ActionFadingPen)
         static_cast<CustomWritingItem *>(stroke)->enableGradualHide(true);
 }
@@ -351,9 +349,8 @@ void WritingTool::finishSmartStroke(int slot, bool mouse)
     int kind = 0;
     const QPainterPath path = recognizeShape(stroke->points(), kind);
     if (PageRecorder *recorder = m_page->recorder()) {
-        recorder->beginAddRemoveItem();
+        RecordGroup group(recorder, RecordGroup::AddRemoveItem);
         recorder->removeItem(stroke->id());
-        recorder->endAddRemoveItem();
     }
     // Really deleted: no undo step refers to the temporary stroke.
     m_page->setTouchItem(slot, nullptr);
@@ -391,10 +388,7 @@ void WritingTool::finishSmartStroke(int slot, bool mouse)
     }
     if (mouse)
         m_lastItem = result;
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->createItem(result);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddItemCommand(m_page, {result}));
+    m_page->actions().addNew({result}, PageActions::Report::Creation);
 }
 
 void WritingTool::autoGroupWritingPath(CustomAbstractItem *previous, CustomAbstractItem *current)
@@ -433,10 +427,7 @@ void WritingTool::autoGroupWritingPath(CustomAbstractItem *previous, CustomAbstr
     }
     if (added.isEmpty())
         return;
-    if (PageRecorder *recorder = m_page->recorder())
-        recorder->addToGroup(added, group->id());
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new AddToGroupCommand(m_page, boardMembers, group));
+    m_page->actions().grouped(group, boardMembers, added);
 }
 
 void WritingTool::removeUnnecessaryPoint(bool mouseStrokeInProgress)
@@ -460,12 +451,10 @@ void WritingTool::removeUnnecessaryPoint(bool mouseStrokeInProgress)
         return;
     if (!ItemKinds::is(item->type(), ItemFact::Stroke))
         return;
-    m_page->removeCustomItem(QList<CustomAbstractItem *>{item});
+    m_page->actions().remove({item});
     m_lastItem = nullptr;
     // The coming release must not finish the hidden stroke.
     m_page->setTouchItem(0, nullptr);
-    if (QUndoStack *stack = m_page->undoStack())
-        stack->push(new RemoveItemCommand(m_page, {item}));
 }
 
 void WritingTool::toolChanged()
@@ -478,9 +467,8 @@ void WritingTool::toolChanged()
         if (!stroke || stroke->scene() != m_page || stroke->parentItem())
             continue;
         if (PageRecorder *recorder = m_page->recorder()) {
-            recorder->beginAddRemoveItem();
+            RecordGroup group(recorder, RecordGroup::AddRemoveItem);
             recorder->removeItem(stroke->id());
-            recorder->endAddRemoveItem();
         }
         m_page->setTouchItem(slot, nullptr);
         delete stroke;

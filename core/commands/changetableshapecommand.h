@@ -1,36 +1,13 @@
 #pragma once
 
 #include "commands/abstractundocommand.h"
+#include "content/tableshapechange.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPointF>
 
 class SpreadSheetItem;
-
-// The table changes the command undoes and redoes; 0 and 1 are not used.
-enum ChangeTableShapeType {
-    ChangeTableShapeTypeAddColumn = 2,
-    ChangeTableShapeTypeAddRow = 3,
-    ChangeTableShapeTypeDeleteColumn = 4,
-    ChangeTableShapeTypeDeleteRow = 5,
-    ChangeTableShapeTypeDropPicture = 6,
-    ChangeTableShapeTypeTakePicture = 7,
-    ChangeTableShapeTypeSpan = 8,
-    ChangeTableShapeTypeCancelSpan = 9,
-    ChangeTableShapeTypeCellColor = 10
-};
-
-// One merged block of table cells, corners inclusive. The flag is kept for
-// the table's interface and read by nothing.
-struct Span
-{
-    int top = -1;
-    int left = -1;
-    int bottom = -1;
-    int right = -1;
-    bool flag = false;
-};
 
 // A change of a table item's grid: columns, rows, merged blocks, cell
 // pictures and cell colours. The creator fills in what the kind needs

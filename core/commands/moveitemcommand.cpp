@@ -1,6 +1,7 @@
 #include "commands/moveitemcommand.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 
@@ -42,9 +43,7 @@ void MoveItemCommand::apply(const QList<QPointF> &positions)
 {
     if (pageGone() || m_items.isEmpty())
         return;
-    PageRecorder *bracket = recorderOf(m_items.first());
-    if (bracket)
-        bracket->beginMoveItem();
+    RecordGroup group(recorderOf(m_items.first()), RecordGroup::MoveItem);
     const int n = qMin(m_items.size(), positions.size());
     for (int i = 0; i < n; ++i) {
         CustomAbstractItem *item = m_items.at(i);
@@ -54,8 +53,6 @@ void MoveItemCommand::apply(const QList<QPointF> &positions)
         if (PageRecorder *r = recorderOf(item))
             r->moveItem(item->id(), item->pos());
     }
-    if (bracket)
-        bracket->endMoveItem();
 }
 
 void MoveItemCommand::undo()

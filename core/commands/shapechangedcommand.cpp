@@ -1,6 +1,7 @@
 #include "commands/shapechangedcommand.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
@@ -22,9 +23,8 @@ void ShapeChangedCommand::apply(const Variant &value)
         return;
     m_item->changeShape(value);
     if (PageRecorder *r = recorder()) {
-        r->beginChangeShape();
+        RecordGroup group(r, RecordGroup::ChangeShape);
         r->changeShape(m_item->id(), value);
-        r->endChangeShape();
     }
 }
 

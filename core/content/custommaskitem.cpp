@@ -3,8 +3,8 @@
 #include "canvas/pagerecorder.h"
 #include "canvas/playerbuildcontext.h"
 #include "canvas/workspace.h"
-#include "commands/shapechangedcommand.h"
 #include "items/customitemtype.h"
+#include "items/itemhost.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
 #include "platform/corelog.h"
@@ -178,22 +178,18 @@ void CustomMaskItem::dragEdge(const QPointF &d)
 
 void CustomMaskItem::pushShapeCommand()
 {
-    WorkSpace *page = workSpace();
-    if (QUndoStack *stack = page ? page->undoStack() : nullptr)
-        stack->push(new ShapeChangedCommand(page, this, Variant(VariantKindRect, m_rectBeforeDrag),
-                                            Variant(VariantKindRect, m_rect)));
+    // A touch drag replays from its touch points: no change is recorded.
+    if (ItemHost *page = host())
+        page->changeShape(this, Variant(VariantKindRect, m_rectBeforeDrag), Variant(VariantKindRect, m_rect),
+                          false);
 }
 
 void CustomMaskItem::commitEdgeDrag()
 {
     // Also for a click that changed nothing: one step per drag.
-    pushShapeCommand();
-    WorkSpace *page = workSpace();
-    if (PageRecorder *recorder = page ? page->recorder() : nullptr) {
-        recorder->beginChangeShape();
-        recorder->changeShape(m_id, Variant(VariantKindRect, m_rect));
-        recorder->endChangeShape();
-    }
+    if (ItemHost *page = host())
+        page->changeShape(this, Variant(VariantKindRect, m_rectBeforeDrag), Variant(VariantKindRect, m_rect),
+                          true);
 }
 
 void CustomMaskItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

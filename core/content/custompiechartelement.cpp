@@ -1,8 +1,9 @@
 #include "content/custompiechartelement.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
-#include "commands/moveitemcommand.h"
+#include "items/itemhost.h"
 #include "items/paintguard.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
-#include <QUndoStack>
 #include <QtMath>
 #include <cmath>
 
@@ -249,10 +249,9 @@ void CustomPieChartElement::dragStep(const QPointF &scenePos, const QPointF &las
         return;
     moveBy(t.x() - c.x(), t.y() - c.y());
     WorkSpace *page = workSpace();
-    if (page && page->recorder()) {
-        page->recorder()->beginMoveItem();
-        page->recorder()->moveItem(id(), pos());
-        page->recorder()->endMoveItem();
+    if (PageRecorder *recorder = page ? page->recorder() : nullptr) {
+        RecordGroup group(recorder, RecordGroup::MoveItem);
+        recorder->moveItem(id(), pos());
     }
 }
 
@@ -266,8 +265,7 @@ void CustomPieChartElement::dragEnd()
     }
     if (pos() == posBeforeMoved())
         return;
-    WorkSpace *page = workSpace();
-    if (page && page->undoStack())
-        page->undoStack()->push(new MoveItemCommand({this}, posBeforeMoved(), pos()));
+    if (ItemHost *page = host())
+        page->commitMove(this, posBeforeMoved());
     setPosBeforeMoved(pos());
 }

@@ -6,6 +6,7 @@
 #include "content/customtablewidgetitem.h"
 #include "content/spreadsheetitem.h"
 #include "items/customitemtype.h"
+#include "items/itemhost.h"
 #include "items/paintguard.h"
 #include "items/toolitemprivate.h"
 #include "platform/corelog.h"
@@ -21,7 +22,6 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
-#include <QUndoStack>
 #include <memory>
 
 using namespace RecordReader;
@@ -307,16 +307,6 @@ SpreadSheetItem *CustomTableItem::cellAt(const QPointF &scenePos) const
     return dynamic_cast<SpreadSheetItem *>(m_grid->itemAt(inViewport));
 }
 
-void CustomTableItem::pushCommand(ChangeTableShapeCommand *command)
-{
-    WorkSpace *page = workSpace();
-    QUndoStack *stack = page ? page->undoStack() : nullptr;
-    if (stack)
-        stack->push(command);
-    else
-        delete command;
-}
-
 bool CustomTableItem::dropPixmapToTable(const QPixmap &pixmap, QPointF scenePos, CustomAbstractItem *item)
 {
     SpreadSheetItem *cell = cellAt(scenePos);
@@ -325,15 +315,16 @@ bool CustomTableItem::dropPixmapToTable(const QPixmap &pixmap, QPointF scenePos,
     const QImage image = pixmap.toImage();
     cell->setImage(image);
     cell->setDroppedItem(item);
-    if (WorkSpace *page = workSpace(); page && page->undoStack()) {
-        auto *command = new ChangeTableShapeCommand(page, this, ChangeTableShapeTypeDropPicture);
-        command->setSpreadSheetItem(cell);
-        command->setDropInPixmap(image);
-        command->setOriginItem(item);
-        command->setRow(m_grid->row(cell));
-        command->setColumn(m_grid->column(cell));
-        command->setPosBeforeDropIn(item ? item->posBeforeMoved() : QPointF());
-        pushCommand(command);
+    if (ItemHost *page = host()) {
+        TableShapeChange change;
+        change.kind = ChangeTableShapeTypeDropPicture;
+        change.cell = cell;
+        change.dropInPixmap = image;
+        change.originItem = item;
+        change.row = m_grid->row(cell);
+        change.column = m_grid->column(cell);
+        change.posBeforeDropIn = item ? item->posBeforeMoved() : QPointF();
+        page->changeTable(this, change);
     }
     m_grid->viewport()->update();
     update();
@@ -353,14 +344,15 @@ void CustomTableItem::setCellColor(QPointF scenePos, QBrush brush)
     const QColor colour = brush.color();
     const QColor fill(colour.red(), colour.green(), colour.blue(), CellColorAlpha);
     cell->setBackground(fill);
-    if (WorkSpace *page = workSpace(); page && page->undoStack()) {
-        auto *command = new ChangeTableShapeCommand(page, this, ChangeTableShapeTypeCellColor);
-        command->setSpreadSheetItem(cell);
-        command->setOriColor(old);
-        command->setFillColor(fill);
-        command->setRow(m_grid->row(cell));
-        command->setColumn(m_grid->column(cell));
-        pushCommand(command);
+    if (ItemHost *page = host()) {
+        TableShapeChange change;
+        change.kind = ChangeTableShapeTypeCellColor;
+        change.cell = cell;
+        change.oriColor = old;
+        change.fillColor = fill;
+        change.row = m_grid->row(cell);
+        change.column = m_grid->column(cell);
+        page->changeTable(this, change);
     }
     m_grid->viewport()->update();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/changetableshapecommand.h"
 #include "content/tablegridowner.h"
+#include "content/tableshapechange.h"
 #include "core_global.h"
 #include "items/customabstractitem.h"
 
@@ -140,7 +140,6 @@ private:
     // Item rectangle, cell rectangle, frame path, grid size and proxy place
     // from the corners.
     void applyGeometry();
-    void pushCommand(ChangeTableShapeCommand *command);
     // Every cell, row by row.
     QList<QTableWidgetItem *> allCells() const;
 

@@ -8,6 +8,7 @@
 #include "content/tablelineedit.h"
 #include "content/tablespans.h"
 #include "items/customabstractitem.h"
+#include "items/itemhost.h"
 #include "platform/corelog.h"
 #include "records/recordreader.h"
 
@@ -21,7 +22,6 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QUndoStack>
 
 using namespace RecordReader;
 
@@ -263,23 +263,13 @@ WorkSpace *CustomTableWidgetItem::page() const
     return m_owner ? m_owner->ownerPage() : nullptr;
 }
 
-ChangeTableShapeCommand *CustomTableWidgetItem::makeCommand(ChangeTableShapeType kind) const
+void CustomTableWidgetItem::report(const TableShapeChange &change)
 {
-    WorkSpace *workspace = page();
-    if (!workspace)
-        return nullptr;
-    return new ChangeTableShapeCommand(workspace, m_owner->tableItem(), kind);
-}
-
-void CustomTableWidgetItem::push(ChangeTableShapeCommand *command)
-{
-    if (!command)
-        return;
-    QUndoStack *stack = page() ? page()->undoStack() : nullptr;
-    if (stack)
-        stack->push(command);
+    CustomAbstractItem *table = m_owner && page() ? m_owner->tableItem() : nullptr;
+    if (ItemHost *host = table ? table->host() : nullptr)
+        host->changeTable(table, change);
     else
-        delete command;
+        qDeleteAll(change.deletedCells);
 }
 
 void CustomTableWidgetItem::deleteColumn()
@@ -291,16 +281,13 @@ void CustomTableWidgetItem::deleteColumn()
     const QList<Span> before = m_spans;
     const QList<SpreadSheetItem *> kept = removeColumnAt(c);
     m_pressedCell = nullptr;
-    ChangeTableShapeCommand *command = makeCommand(ChangeTableShapeTypeDeleteColumn);
-    if (!command) {
-        qDeleteAll(kept);
-        return;
-    }
-    command->setColumn(c);
-    command->setColumnWidth(width);
-    command->setDeleteItems(kept);
-    command->setSpanList(before);
-    push(command);
+    TableShapeChange change;
+    change.kind = ChangeTableShapeTypeDeleteColumn;
+    change.column = c;
+    change.columnWidth = width;
+    change.deletedCells = kept;
+    change.spansBefore = before;
+    report(change);
 }
 
 void CustomTableWidgetItem::deleteRow()
@@ -312,16 +299,13 @@ void CustomTableWidgetItem::deleteRow()
     const QList<Span> before = m_spans;
     const QList<SpreadSheetItem *> kept = removeRowAt(r);
     m_pressedCell = nullptr;
-    ChangeTableShapeCommand *command = makeCommand(ChangeTableShapeTypeDeleteRow);
-    if (!command) {
-        qDeleteAll(kept);
-        return;
-    }
-    command->setRow(r);
-    command->setRowHeight(height);
-    command->setDeleteItems(kept);
-    command->setSpanList(before);
-    push(command);
+    TableShapeChange change;
+    change.kind = ChangeTableShapeTypeDeleteRow;
+    change.row = r;
+    change.rowHeight = height;
+    change.deletedCells = kept;
+    change.spansBefore = before;
+    report(change);
 }
 
 void CustomTableWidgetItem::addColumn()
@@ -331,11 +315,11 @@ void CustomTableWidgetItem::addColumn()
         return;
     const QList<Span> before = m_spans;
     insertColumnAt(c, {});
-    if (ChangeTableShapeCommand *command = makeCommand(ChangeTableShapeTypeAddColumn)) {
-        command->setColumn(c);
-        command->setSpanList(before);
-        push(command);
-    }
+    TableShapeChange change;
+    change.kind = ChangeTableShapeTypeAddColumn;
+    change.column = c;
+    change.spansBefore = before;
+    report(change);
 }
 
 void CustomTableWidgetItem::addRow()
@@ -345,11 +329,11 @@ void CustomTableWidgetItem::addRow()
         return;
     const QList<Span> before = m_spans;
     insertRowAt(r, {});
-    if (ChangeTableShapeCommand *command = makeCommand(ChangeTableShapeTypeAddRow)) {
-        command->setRow(r);
-        command->setSpanList(before);
-        push(command);
-    }
+    TableShapeChange change;
+    change.kind = ChangeTableShapeTypeAddRow;
+    change.row = r;
+    change.spansBefore = before;
+    report(change);
 }
 
 void CustomTableWidgetItem::spanTable()
@@ -374,10 +358,10 @@ void CustomTableWidgetItem::spanTable()
         return;
     }
     addSpan(block);
-    if (ChangeTableShapeCommand *command = makeCommand(ChangeTableShapeTypeSpan)) {
-        command->setSpan(block);
-        push(command);
-    }
+    TableShapeChange change;
+    change.kind = ChangeTableShapeTypeSpan;
+    change.span = block;
+    report(change);
 }
 
 void CustomTableWidgetItem::cancleSpan()
@@ -387,10 +371,10 @@ void CustomTableWidgetItem::cancleSpan()
         return;
     const Span block = m_spans.at(i);
     removeSpan(block);
-    if (ChangeTableShapeCommand *command = makeCommand(ChangeTableShapeTypeCancelSpan)) {
-        command->setSpan(block);
-        push(command);
-    }
+    TableShapeChange change;
+    change.kind = ChangeTableShapeTypeCancelSpan;
+    change.span = block;
+    report(change);
 }
 
 void CustomTableWidgetItem::changeBoundingrectHeight(int section, int oldSize, int newSize)
@@ -518,14 +502,14 @@ void CustomTableWidgetItem::takePictureOut()
     auto *pictureCell = dynamic_cast<SpreadSheetItem *>(m_pressedCell);
     WorkSpace *workspace = page();
     if (pictureCell && stillInView(pictureCell)) {
-        if (ChangeTableShapeCommand *command = makeCommand(ChangeTableShapeTypeTakePicture)) {
-            command->setSpreadSheetItem(pictureCell);
-            command->setRow(row(pictureCell));
-            command->setColumn(column(pictureCell));
-            command->setDropInPixmap(pictureCell->image());
-            command->setOriginItem(pictureCell->droppedItem());
-            push(command);
-        }
+        TableShapeChange change;
+        change.kind = ChangeTableShapeTypeTakePicture;
+        change.cell = pictureCell;
+        change.row = row(pictureCell);
+        change.column = column(pictureCell);
+        change.dropInPixmap = pictureCell->image();
+        change.originItem = pictureCell->droppedItem();
+        report(change);
         pictureCell->setImage(QImage());
         if (CustomAbstractItem *dropped = pictureCell->droppedItem()) {
             if (workspace) {

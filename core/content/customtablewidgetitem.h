@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/changetableshapecommand.h"
+#include "content/tableshapechange.h"
 #include "core_global.h"
 
 #include <QList>
@@ -105,8 +105,9 @@ private:
     void reselectSaved();
     // The page and its undo stack, for commands; both may be null.
     WorkSpace *page() const;
-    void push(ChangeTableShapeCommand *command);
-    ChangeTableShapeCommand *makeCommand(ChangeTableShapeType kind) const;
+    // Hands a change of the grid to the page as one undo step; off a page
+    // the deleted cells it carries are deleted at once.
+    void report(const TableShapeChange &change);
     void moveOwnerEnd(const QPointF &delta);
     void takePictureOut();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/changetableshapecommand.h"
+#include "content/tableshapechange.h"
 #include "core_global.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 #include "ink/customwritingitem.h"
 
 #include "canvas/workspace.h"
+#include "items/itemhost.h"
 #include "platform/corelog.h"
 #include "platform/coreplatform.h"
 #include "ink/inkraster.h"
@@ -10,7 +11,6 @@
 #include "records/inkrecord.h"
 #include "records/itemkinds.h"
 #include "items/itemgeometry.h"
-#include "commands/removeitemcommand.h"
 #include "records/recordreader.h"
 
 #include <QDataStream>
@@ -19,7 +19,6 @@
 #include <QGraphicsView>
 #include <QPainter>
 #include <QTimer>
-#include <QUndoStack>
 
 QTimer *CustomWritingItem::m_gradualHideTimer = nullptr;
 
@@ -161,9 +160,7 @@ void CustomWritingItem::gradualHide()
         return;
     }
     enableGradualHide(false);
-    page->removeCustomItem(this);
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new RemoveItemCommand(page, {this}));
+    host()->removeItems({this}, ItemHost::Order::RecordThenPush);
 }
 
 QString CustomWritingItem::textureFile() const

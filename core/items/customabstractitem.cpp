@@ -1,14 +1,11 @@
 #include "items/customabstractitem.h"
 
-#include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
-#include "commands/additemcommand.h"
 #include "items/itemgeometry.h"
+#include "items/itemhost.h"
 #include "platform/corelog.h"
 #include "records/itemrecord.h"
 #include "items/linkopener.h"
-#include "commands/lockitemcommand.h"
-#include "commands/removeitemcommand.h"
 #include "items/boundingrectitem.h"
 #include "items/customgroupitem.h"
 #include "items/customitemtype.h"
@@ -25,7 +22,6 @@
 #include <QLineF>
 #include <QPolygonF>
 #include <QTimer>
-#include <QUndoStack>
 
 CustomAbstractItem::CustomAbstractItem(QGraphicsItem *parent)
     : QGraphicsObjectEx(parent)
@@ -444,33 +440,22 @@ void CustomAbstractItem::cloneSelf(const QPointF &p)
         copy->setPos(pos() + p - topLeft);
     }
     copy->installToolItem();
-    WorkSpace *page = workSpace();
-    if (!page)
-        return;
-    if (PageRecorder *recorder = page->recorder())
-        recorder->copyItems({copy}, true);
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new AddItemCommand(page, {copy}));
+    if (ItemHost *page = host())
+        page->addCopies({copy});
 }
 
 void CustomAbstractItem::removeFromWorkspace()
 {
-    WorkSpace *page = workSpace();
-    if (!page)
-        return;
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new RemoveItemCommand(page, {this}));
-    page->removeCustomItem(this);
+    if (ItemHost *page = host())
+        page->removeItems({this}, ItemHost::Order::PushThenRecord);
 }
 
 void CustomAbstractItem::unlock()
 {
-    lock(false);
-    WorkSpace *page = workSpace();
-    if (!page)
-        return;
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new LockItemCommand({this}, false));
+    if (ItemHost *page = host())
+        page->unlockItems({this});
+    else
+        lock(false);
 }
 
 void CustomAbstractItem::ungroup()

@@ -1,12 +1,11 @@
 #include "items/customgroupitem.h"
 
-#include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
+#include "items/itemhost.h"
 #include "platform/corelog.h"
 #include "records/itemkinds.h"
 #include "records/graphicseffect.h"
 #include "records/itemrecord.h"
-#include "commands/removefromgroupcommand.h"
 #include "records/recordreader.h"
 #include "items/toolitemprivate.h"
 
@@ -15,7 +14,6 @@
 #include <QGraphicsEffect>
 #include <QGraphicsTransform>
 #include <QMatrix4x4>
-#include <QUndoStack>
 #include <memory>
 
 namespace {
@@ -189,13 +187,10 @@ void CustomGroupItem::ungroup()
 {
     // On a page the handle's ungrouping is undoable and recorded like the
     // page's own ungroup operation.
-    if (WorkSpace *page = workSpace()) {
-        if (PageRecorder *recorder = page->recorder())
-            recorder->removeFromGroup(id());
-        if (QUndoStack *stack = page->undoStack())
-            stack->push(new RemoveFromGroupCommand(page, m_members, this));
-    }
-    removeAllFromGroup();
+    if (ItemHost *page = host())
+        page->ungroup(this);
+    else
+        removeAllFromGroup();
 }
 
 QList<CustomAbstractItem *> CustomGroupItem::childItems() const

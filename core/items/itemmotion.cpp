@@ -5,18 +5,17 @@
 #include "items/customabstractitem.h"
 
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/recyclebin.h"
 #include "canvas/workspace.h"
 #include "items/itemgeometry.h"
-#include "commands/moveitemcommand.h"
+#include "items/itemhost.h"
 #include "platform/trackclock.h"
-#include "commands/tranformitemcommand.h"
 #include "records/recordreader.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QTimer>
-#include <QUndoStack>
 #include <QtMath>
 #include <climits>
 #include <cmath>
@@ -113,18 +112,16 @@ void CustomAbstractItem::recordMove(const QPointF &pos)
     PageRecorder *recorder = page ? page->recorder() : nullptr;
     if (!recorder)
         return;
-    recorder->beginMoveItem();
+    RecordGroup group(recorder, RecordGroup::MoveItem);
     recorder->moveItem(m_id, pos);
-    recorder->endMoveItem();
 }
 
 void CustomAbstractItem::pushMoveCommand()
 {
     if (pos() == m_posBeforeMoved)
         return;
-    WorkSpace *page = workSpace();
-    if (QUndoStack *stack = page ? page->undoStack() : nullptr)
-        stack->push(new MoveItemCommand({this}, m_posBeforeMoved, pos()));
+    if (ItemHost *page = host())
+        page->commitMove(this, m_posBeforeMoved);
 }
 
 bool CustomAbstractItem::dropOnRecycleBin(const QPoint &screenPos)
@@ -208,8 +205,7 @@ void CustomAbstractItem::stopInertiaMove()
     WorkSpace *page = workSpace();
     if (!page)
         return;
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new MoveItemCommand({this}, m_posBeforeMoved, pos()));
+    host()->commitMove(this, m_posBeforeMoved);
     const QRectF r = sceneBoundingRect();
     if (isFinite(r.topLeft()) && qIsFinite(r.width()) && qIsFinite(r.height())
         && qAbs(r.width()) < INT_MAX && qAbs(r.height()) < INT_MAX)
@@ -320,15 +316,8 @@ void CustomAbstractItem::commitTransform(bool snap)
     // The snap happens whatever the page, so a replay ends where the live
     // page did; the recording gets the snapped transform.
     const bool snapped = snap && applyRotationSnap();
-    WorkSpace *page = workSpace();
-    if (page) {
-        if (snapped) {
-            if (PageRecorder *recorder = page->recorder())
-                recorder->transformChanged(m_id, transform());
-        }
-        if (QUndoStack *stack = page->undoStack())
-            stack->push(new TranformItemCommand({this}, {m_transformBeforeChanged}, {transform()}));
-    }
+    if (ItemHost *page = host())
+        page->commitTransform(this, m_transformBeforeChanged, snapped);
     m_transformBeforeChanged = transform();
 }
 

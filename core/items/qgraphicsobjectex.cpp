@@ -1,5 +1,6 @@
 #include "items/qgraphicsobjectex.h"
 
+#include "canvas/pageactions.h"
 #include "canvas/workspace.h"
 #include "platform/corelog.h"
 
@@ -20,6 +21,12 @@ WorkSpace *QGraphicsObjectEx::workSpace() const
     // qobject_cast: the type information of an exported class is not
     // reliable across the library boundary with hidden visibility.
     return qobject_cast<WorkSpace *>(scene());
+}
+
+ItemHost *QGraphicsObjectEx::host() const
+{
+    WorkSpace *page = workSpace();
+    return page ? &page->actions() : nullptr;
 }
 
 void QGraphicsObjectEx::touchEvent(const QList<QTouchEvent::TouchPoint> &points)

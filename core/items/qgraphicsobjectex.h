@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTouchEvent>
 
+class ItemHost;
 class WorkSpace;
 
 // Base of every item that lives on a page: page items, measuring
@@ -20,5 +21,8 @@ public:
 
     // The item's scene as a page; null in no scene or in a plain scene.
     virtual WorkSpace *workSpace() const;
+    // What the item may ask of its page when it changes itself undoably;
+    // null wherever workSpace() is.
+    ItemHost *host() const;
     virtual void touchEvent(const QList<QTouchEvent::TouchPoint> &points);
 };

@@ -2,9 +2,9 @@
 
 #include "canvas/pagerecorder.h"
 #include "canvas/workspace.h"
-#include "commands/shapechangedcommand.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
+#include "items/itemhost.h"
 #include "items/paintguard.h"
 #include "platform/corelog.h"
 #include "records/recordreader.h"
@@ -19,7 +19,6 @@
 #include <QGraphicsEffect>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
-#include <QUndoStack>
 #include <QtMath>
 #include <cmath>
 
@@ -579,18 +578,9 @@ void CustomChemistryContainerItem::endLevelDrag()
 {
     setFlags(m_dragSavedFlags);
     m_dragging = false;
-    WorkSpace *page = workSpace();
-    if (!page)
-        return;
-    const Variant oldValue(VariantKindReal, m_heightAtPress);
-    const Variant newValue(VariantKindReal, m_solutionHeight);
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new ShapeChangedCommand(page, this, oldValue, newValue));
-    if (PageRecorder *recorder = page->recorder()) {
-        recorder->beginChangeShape();
-        recorder->changeShape(id(), newValue);
-        recorder->endChangeShape();
-    }
+    if (ItemHost *page = host())
+        page->changeShape(this, Variant(VariantKindReal, m_heightAtPress),
+                          Variant(VariantKindReal, m_solutionHeight), true);
 }
 
 void CustomChemistryContainerItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -1,15 +1,12 @@
 #include "shapes/physicshandledrag.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/workspace.h"
-#include "commands/shapechangedcommand.h"
 #include "items/boundingrectitem.h"
 #include "items/customabstractitem.h"
+#include "items/itemhost.h"
 #include "items/toolitemprivate.h"
 #include "state/useraction.h"
 
 #include <QGraphicsSceneMouseEvent>
-#include <QUndoStack>
 
 PhysicsHandleDrag::PhysicsHandleDrag(CustomAbstractItem *item, PhysicsHandles *handles)
     : m_item(item)
@@ -54,17 +51,8 @@ void PhysicsHandleDrag::finish()
     m_dragging = false;
     m_item->setFlags(m_savedFlags);
     m_handles->dragFinished();
-    WorkSpace *page = m_item->workSpace();
-    if (!page)
-        return;
-    const Variant now = m_handles->shapeValue();
-    if (QUndoStack *stack = page->undoStack())
-        stack->push(new ShapeChangedCommand(page, m_item, m_valueAtGrab, now));
-    if (PageRecorder *recorder = page->recorder()) {
-        recorder->beginChangeShape();
-        recorder->changeShape(m_item->id(), now);
-        recorder->endChangeShape();
-    }
+    if (ItemHost *page = m_item->host())
+        page->changeShape(m_item, m_valueAtGrab, m_handles->shapeValue(), true);
 }
 
 void PhysicsHandleDrag::mousePress(QGraphicsSceneMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "boardwindow.h"
 #include "canvas/pagerecorder.h"
+#include "canvas/recordgroup.h"
 #include "canvas/workspace.h"
 #include "content/chartdata.h"
 #include "content/custommathformulaitem.h"
@@ -195,9 +196,8 @@ void InsertMenu::placeInView(WorkSpace *page, CustomAbstractItem *item)
     item->setPos(item->pos() + parent->mapFromScene(target) - parent->mapFromScene(now));
     item->setPosBeforeMoved(item->pos());
     if (PageRecorder *recorder = page->recorder()) {
-        recorder->beginMoveItem();
+        RecordGroup group(recorder, RecordGroup::MoveItem);
         recorder->moveItem(item->id(), item->pos());
-        recorder->endMoveItem();
     }
 }
 
