@@ -17,6 +17,7 @@
 #include "commands/setbackgroundundocommand.h"
 #include "commands/shapechangedcommand.h"
 #include "commands/tranformitemcommand.h"
+#include "content/spreadsheetitem.h"
 #include "items/customabstractitem.h"
 #include "items/customgroupitem.h"
 
@@ -157,6 +158,7 @@ void PageActions::changeTable(CustomAbstractItem *table, const TableShapeChange 
         command->setSpanList(change.spansBefore);
         return command;
     });
+    // The cells' own destructor must run: the type is complete here.
     if (!kept)
         qDeleteAll(change.deletedCells);
 }
