@@ -203,11 +203,6 @@ QRectF InkStrokeBuilder::controlRect() const
     return m_pathKept ? m_path.controlPointRect() : smoothControlRect(points.constData(), points.size());
 }
 
-bool InkStrokeBuilder::keepsPath() const
-{
-    return m_pathKept;
-}
-
 void InkStrokeBuilder::copyStroke(const InkStrokeBuilder &other)
 {
     points = other.points;

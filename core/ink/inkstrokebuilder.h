@@ -73,8 +73,6 @@ public:
     // The rectangle of the path's control points (QPainterPath's
     // controlPointRect()), from the points without making the path.
     QRectF controlRect() const;
-    // Whether the path is kept rather than made on demand.
-    bool keepsPath() const;
 
     // The path the smoothing makes of n points (item coordinates).
     static QPainterPath smoothPath(const QPointF *points, int n);

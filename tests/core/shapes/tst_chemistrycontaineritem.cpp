@@ -14,6 +14,8 @@
 #include "replayrig.h"
 #include "testfixtures.h"
 
+#include "rectdescription.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsSceneMouseEvent>
 #include <QUndoStack>
@@ -138,7 +140,7 @@ void TestChemistryContainerItem::kinds()
     const QPainterPath outline = item->vesselOutline();
     QVERIFY(!outline.isEmpty());
     QVERIFY2(item->rect().adjusted(-0.01, -0.01, 0.01, 0.01).contains(outline.boundingRect()),
-             QTest::toString(outline.boundingRect()));
+             rectDescription(outline.boundingRect()).constData());
     const QList<QPainterPath> liquid = liquidPaths(ops);
     QCOMPARE(liquid.size(), 1);
     QVERIFY2(!liquid.first().isEmpty(), "no liquid at the default level");
@@ -251,7 +253,7 @@ void TestChemistryContainerItem::rotatedVesselKeepsItsSurfaceLevel()
     QCOMPARE(liquid.size(), 1);
     const QPainterPath onPage = item->mapToScene(liquid.first());
     const QPointF surface = item->mapToScene(QPointF(96 / 2 - 1, 40));
-    QVERIFY2(qAbs(onPage.boundingRect().top() - surface.y()) < 1e-6, QTest::toString(onPage.boundingRect()));
+    QVERIFY2(qAbs(onPage.boundingRect().top() - surface.y()) < 1e-6, rectDescription(onPage.boundingRect()).constData());
     int onSurface = 0;
     for (int i = 0; i < onPage.elementCount(); ++i) {
         if (qAbs(onPage.elementAt(i).y - surface.y()) < 1e-6)
@@ -336,7 +338,7 @@ void TestChemistryContainerItem::dropperLiquidInTheTube()
     QCOMPARE(liquid.size(), 1);
     const QRectF box = liquid.first().boundingRect();
     QVERIFY2(qAbs(box.top() - 70) < 1e-6 && box.left() >= 8 - 1e-6 && box.right() <= 12 + 1e-6,
-             QTest::toString(box));
+             rectDescription(box).constData());
     QVERIFY(qAbs(box.bottom() - 105) < 1e-6);
 }
 

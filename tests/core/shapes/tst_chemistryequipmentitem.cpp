@@ -9,6 +9,8 @@
 #include "replayrig.h"
 #include "testfixtures.h"
 
+#include "rectdescription.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QtTest>
@@ -117,7 +119,7 @@ void TestChemistryEquipmentItem::kinds()
         default:
             continue;
         }
-        QVERIFY2(item->boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).contains(drawn), QTest::toString(drawn));
+        QVERIFY2(item->boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).contains(drawn), rectDescription(drawn).constData());
         if (op.kind != Op::Image && op.kind != Op::Pixmap) {
             QCOMPARE(op.pen.widthF(), 2.0);
             QCOMPARE(op.pen.color(), QColor(Qt::black));

@@ -10,6 +10,8 @@
 #include "replayrig.h"
 #include "testfixtures.h"
 
+#include "rectdescription.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -445,12 +447,12 @@ void TestSolidFigureItem::arcs()
         QCOMPARE(ops.first().kind, Op::Path);
         QCOMPARE(ops.first().brush.color(), QColor(Qt::yellow));
         QVERIFY2(closeRect(ops.first().path.boundingRect(), fillBounds),
-                 QTest::toString(ops.first().path.boundingRect()));
+                 rectDescription(ops.first().path.boundingRect()).constData());
     }
     const QList<Arc> arcs = arcsOf(ops);
     QCOMPARE(arcs.size(), arcBounds.size());
     for (int i = 0; i < arcs.size(); ++i) {
-        QVERIFY2(closeRect(arcs[i].bounds, arcBounds[i]), QTest::toString(arcs[i].bounds));
+        QVERIFY2(closeRect(arcs[i].bounds, arcBounds[i]), rectDescription(arcs[i].bounds).constData());
         QCOMPARE(arcs[i].dotted, arcDotted[i]);
     }
 }
@@ -465,7 +467,7 @@ void TestSolidFigureItem::ellipsoidOutlineFollowsTheRect()
     // The equator uses the cut drag point: q 5, box (0,5,-30,10), normalised.
     const QList<Arc> arcs = arcsOf(ops);
     QCOMPARE(arcs.size(), 2);
-    QVERIFY2(closeRect(arcs[0].bounds, QRectF(-30, 5, 30, 5)), QTest::toString(arcs[0].bounds));
+    QVERIFY2(closeRect(arcs[0].bounds, QRectF(-30, 5, 30, 5)), rectDescription(arcs[0].bounds).constData());
 
     // A stored rectangle that disagrees with the drag point is the outline.
     item->setRect(QRectF(5, 6, 70, 80));
