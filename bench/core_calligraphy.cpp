@@ -1,7 +1,7 @@
 // Calligraphy strokes: the cost of each point added while writing (segment,
 // track, geometry notice and repaint request) and of one full vector paint
 // of the stamped stroke, for a stroke of the given number of points.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "ink/customchinesebrushlineitem.h"
 
 #include <QApplication>

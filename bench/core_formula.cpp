@@ -2,8 +2,8 @@
 // the laid-out formula, and the whole picture as the editor's preview and a
 // formula item read from a page make it. Sizes are counted in MathML
 // elements; 50 is a long school formula.
-#include "content/mathml/mathmldrawing.h"
-#include "content/mathml/mathmlrenderer.h"
+#include "content/formula/mathml/mathmldrawing.h"
+#include "content/formula/mathml/mathmlrenderer.h"
 
 #include <QApplication>
 #include <QImage>

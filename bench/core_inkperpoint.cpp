@@ -7,8 +7,8 @@
 // The same cost, and the pen-up that finishes a stroke, on pages that already
 // hold 0, 1,000 or 5,000 finished strokes shown through the board's View:
 // neither may follow the size of the page.
-#include "canvas/view.h"
-#include "canvas/workspace.h"
+#include "canvas/page/view.h"
+#include "canvas/page/workspace.h"
 #include "ink/custombrushlineitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/customwritingitem.h"

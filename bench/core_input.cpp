@@ -3,8 +3,8 @@
 // strokes (it must not grow with the page), for one finger and for ten; the
 // cost per point late in a 10,000-point stroke (it must not grow with the
 // stroke); and the release of a long pixel-eraser stroke.
-#include "canvas/view.h"
-#include "canvas/workspace.h"
+#include "canvas/page/view.h"
+#include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"

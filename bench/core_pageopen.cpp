@@ -12,9 +12,9 @@
 // 10,000 handwriting-like strokes of 50 to 150 points on A4 is generated.
 // The page is built at 150 dpi (x * 150 / 72): A4 is 1240 x 1754 scene
 // units. Reading the JSON and building the page are not timed.
-#include "canvas/pagestream.h"
-#include "canvas/view.h"
-#include "canvas/workspace.h"
+#include "canvas/page/pagestream.h"
+#include "canvas/page/view.h"
+#include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
 #include "platform/coreplatform.h"
 

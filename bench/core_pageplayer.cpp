@@ -3,8 +3,8 @@
 // speed (16 steps per tick) into the player's own page, the ticks driven
 // back to back. The recording is made once, untimed; each iteration replays
 // it from the start.
-#include "canvas/pageplayer.h"
-#include "canvas/pagerecorder.h"
+#include "canvas/recording/pageplayer.h"
+#include "canvas/recording/pagerecorder.h"
 #include "replayrig.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // What recording costs while a page is used: one pen point (for one or more
 // fingers at once), the item operations the page reports, and the time and
 // record-file size of whole lessons of strokes.
-#include "canvas/pagerecorder.h"
+#include "canvas/recording/pagerecorder.h"
 #include "ink/customwritingitem.h"
 
 #include <QApplication>

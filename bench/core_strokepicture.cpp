@@ -2,7 +2,7 @@
 // (the stroke's picture is made), one renderItem of a stroke, and loading
 // pages of stored strokes. Each figure should follow the stroke, not the
 // page it sits on.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
 #include "platform/coreplatform.h"
 #include "records/itemrecord.h"

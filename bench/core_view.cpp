@@ -1,8 +1,8 @@
 // What the board shows: a full repaint through the View of a page holding
 // 1,000 finished pen strokes, and one zoom in and out of that page, at
 // several view sizes and with Qt's default or the board's pixmap cache.
-#include "canvas/view.h"
-#include "canvas/workspace.h"
+#include "canvas/page/view.h"
+#include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Ink figures of the writing stroke: the cost of each point added to a long
 // stroke (filter, smoothing, chunks), and a full offscreen repaint of a page
 // holding 1,000 finished strokes shown from their pictures.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "commands/abstractundocommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/customabstractitem.h"
 
 AbstractUndoCommand::AbstractUndoCommand(QUndoCommand *parent)

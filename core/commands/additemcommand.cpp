@@ -1,6 +1,6 @@
 #include "commands/additemcommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/undocommandtype.h"
 #include "state/boardcontext.h"
 #include "state/useraction.h"

@@ -1,6 +1,6 @@
 #include "commands/addtogroupcommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/customgroupitem.h"
 #include "commands/groupcommandsupport.h"
 #include "commands/undocommandtype.h"

@@ -1,10 +1,10 @@
 #include "commands/changetableshapecommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/undocommandtype.h"
-#include "content/customtablewidgetitem.h"
-#include "content/spreadsheetitem.h"
-#include "content/tablegridowner.h"
+#include "content/table/customtablewidgetitem.h"
+#include "content/table/spreadsheetitem.h"
+#include "content/table/tablegridowner.h"
 #include "items/customabstractitem.h"
 
 namespace {

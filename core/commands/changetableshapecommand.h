@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/abstractundocommand.h"
-#include "content/tableshapechange.h"
+#include "content/table/tableshapechange.h"
 
 #include <QColor>
 #include <QImage>

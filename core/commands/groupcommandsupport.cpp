@@ -1,6 +1,6 @@
 #include "commands/groupcommandsupport.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/recording/pagerecorder.h"
 #include "items/customgroupitem.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "commands/lockitemcommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 

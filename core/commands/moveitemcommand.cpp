@@ -1,7 +1,7 @@
 #include "commands/moveitemcommand.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/recordgroup.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/recording/recordgroup.h"
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 

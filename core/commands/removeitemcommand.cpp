@@ -1,6 +1,6 @@
 #include "commands/removeitemcommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/undocommandtype.h"
 
 RemoveItemCommand::RemoveItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,

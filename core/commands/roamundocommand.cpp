@@ -1,6 +1,6 @@
 #include "commands/roamundocommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/undocommandtype.h"
 
 RoamUndoCommand::RoamUndoCommand(WorkSpace *page, const QPointF &delta, QUndoCommand *parent)

@@ -1,6 +1,6 @@
 #include "commands/scalecommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/undocommandtype.h"
 
 namespace {

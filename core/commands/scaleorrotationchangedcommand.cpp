@@ -1,7 +1,7 @@
 #include "commands/scaleorrotationchangedcommand.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/page/workspace.h"
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 

@@ -1,6 +1,6 @@
 #include "commands/setbackgroundundocommand.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/undocommandtype.h"
 
 SetBackgroundUndoCommand::SetBackgroundUndoCommand(WorkSpace *page, const QImage &oldImage,

@@ -1,8 +1,8 @@
 #include "commands/shapechangedcommand.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/recordgroup.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/recording/recordgroup.h"
+#include "canvas/page/workspace.h"
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 

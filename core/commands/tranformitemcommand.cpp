@@ -1,6 +1,6 @@
 #include "commands/tranformitemcommand.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/recording/pagerecorder.h"
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 

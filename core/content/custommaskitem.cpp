@@ -1,8 +1,8 @@
 #include "content/custommaskitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuildcontext.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/recording/playerbuildcontext.h"
+#include "canvas/page/workspace.h"
 #include "items/customitemtype.h"
 #include "items/itemhost.h"
 #include "items/paintguard.h"

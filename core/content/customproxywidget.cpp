@@ -1,6 +1,6 @@
 #include "content/customproxywidget.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/paintguard.h"
 #include "platform/corelog.h"
 

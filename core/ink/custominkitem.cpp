@@ -1,7 +1,7 @@
 #include "ink/custominkitem.h"
 
-#include "canvas/playerbuildcontext.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/playerbuildcontext.h"
+#include "canvas/page/workspace.h"
 #include "ink/inkhittest.h"
 #include "ink/inkpicture.h"
 #include "ink/inkstrokebuilder.h"

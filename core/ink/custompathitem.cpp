@@ -6,8 +6,8 @@
 
 #include "items/paintguard.h"
 
-#include "canvas/playerbuildcontext.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/playerbuildcontext.h"
+#include "canvas/page/workspace.h"
 #include "items/customitemtype.h"
 #include "records/inkrecord.h"
 #include "records/itemkinds.h"

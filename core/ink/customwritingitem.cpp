@@ -1,6 +1,6 @@
 #include "ink/customwritingitem.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/itemhost.h"
 #include "platform/corelog.h"
 #include "platform/coreplatform.h"

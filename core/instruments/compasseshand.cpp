@@ -1,7 +1,7 @@
 #include "instruments/compasseshand.h"
 
-#include "canvas/recyclebin.h"
-#include "canvas/workspace.h"
+#include "canvas/menus/recyclebin.h"
+#include "canvas/page/workspace.h"
 #include "instruments/customcompassesitem.h"
 
 #include <QGraphicsProxyWidget>

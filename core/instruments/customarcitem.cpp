@@ -1,6 +1,6 @@
 #include "instruments/customarcitem.h"
 
-#include "canvas/playerbuildcontext.h"
+#include "canvas/recording/playerbuildcontext.h"
 #include "instruments/instrumentgeometry.h"
 #include "instruments/measuretooltype.h"
 #include "items/customitemtype.h"

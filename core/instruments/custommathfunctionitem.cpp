@@ -1,7 +1,7 @@
 #include "instruments/custommathfunctionitem.h"
 
-#include "canvas/playerbuildcontext.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/playerbuildcontext.h"
+#include "canvas/page/workspace.h"
 #include "instruments/functionplot.h"
 #include "instruments/instrumentgeometry.h"
 #include "instruments/mathedit.h"
@@ -13,11 +13,8 @@
 #include "records/recordreader.h"
 #include "shapes/shapeitemsupport.h"
 
-#if __has_include("content/texttool.h")
-#include "content/texttool.h"
+#include "content/text/texttool.h"
 #include "records/itemkinds.h"
-#define QB_HAS_TEXT_TOOL 1
-#endif
 
 #include <QApplication>
 #include <QDataStream>
@@ -378,12 +375,10 @@ void CustomMathFunctionItem::paint(QPainter *painter, const QStyleOptionGraphics
 
 void CustomMathFunctionItem::openKeyboard()
 {
-#ifdef QB_HAS_TEXT_TOOL
     // The shared text tool passes the request on to the host.
     QObject *tool = WorkSpace::textTool();
     if (tool && tool->metaObject()->indexOfMethod("openKeyboardSlot()") >= 0)
         QMetaObject::invokeMethod(tool, "openKeyboardSlot");
-#endif
 }
 
 emMouseMode CustomMathFunctionItem::hitMode(const QPointF &p) const

@@ -1,7 +1,7 @@
 #include "instruments/custommeasuretoolitem.h"
 
-#include "canvas/recyclebin.h"
-#include "canvas/workspace.h"
+#include "canvas/menus/recyclebin.h"
+#include "canvas/page/workspace.h"
 #include "instruments/instrumentgeometry.h"
 #include "items/customitemtype.h"
 

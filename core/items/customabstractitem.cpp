@@ -1,6 +1,6 @@
 #include "items/customabstractitem.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/itemgeometry.h"
 #include "items/itemhost.h"
 #include "platform/corelog.h"

@@ -4,10 +4,10 @@
 
 #include "items/customabstractitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/recordgroup.h"
-#include "canvas/recyclebin.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/recording/recordgroup.h"
+#include "canvas/menus/recyclebin.h"
+#include "canvas/page/workspace.h"
 #include "items/itemgeometry.h"
 #include "items/itemhost.h"
 #include "platform/trackclock.h"

@@ -1,6 +1,6 @@
 #include "items/paintguard.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 
 #include <QGraphicsItem>
 

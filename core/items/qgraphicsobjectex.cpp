@@ -1,7 +1,7 @@
 #include "items/qgraphicsobjectex.h"
 
-#include "canvas/pageactions.h"
-#include "canvas/workspace.h"
+#include "canvas/page/pageactions.h"
+#include "canvas/page/workspace.h"
 #include "platform/corelog.h"
 
 #include <QDebug>

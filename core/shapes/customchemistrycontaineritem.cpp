@@ -1,7 +1,7 @@
 #include "shapes/customchemistrycontaineritem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/page/workspace.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/itemhost.h"

@@ -1,6 +1,6 @@
 #include "shapes/customellipseitem.h"
 
-#include "canvas/playerbuildcontext.h"
+#include "canvas/recording/playerbuildcontext.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"

@@ -1,8 +1,8 @@
 #include "shapes/custompolygonitem.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuildcontext.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/recording/playerbuildcontext.h"
+#include "canvas/page/workspace.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/boundingrectitem.h"
 #include "items/customitemtype.h"

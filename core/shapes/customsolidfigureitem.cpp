@@ -1,7 +1,7 @@
 #include "shapes/customsolidfigureitem.h"
 
 #include "ink/inkstrokebuilder.h"
-#include "canvas/playerbuildcontext.h"
+#include "canvas/recording/playerbuildcontext.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
 #include "items/paintguard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/playerbuildcontext.h"
+#include "canvas/recording/playerbuildcontext.h"
 #include "core_global.h"
 #include "records/itemkinds.h"
 

@@ -1,14 +1,14 @@
 #include "boardwindow.h"
 
 #include "boardlanguage.h"
-#include "canvas/pagestream.h"
-#include "canvas/shapetool.h"
-#include "canvas/view.h"
+#include "canvas/page/pagestream.h"
+#include "canvas/input/shapetool.h"
+#include "canvas/page/view.h"
 #include "insertmenu.h"
 #include "items/customabstractitem.h"
 #include "replaydialog.h"
 #include "touchforwarder.h"
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "platform/printservice.h"
 #include "state/useraction.h"
 

@@ -5,7 +5,7 @@
 #include "boardlanguage.h"
 #include "boardwindow.h"
 #include "selftest/boardselftest.h"
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "state/globalpen.h"
 
 #include <QApplication>

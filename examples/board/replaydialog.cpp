@@ -1,6 +1,6 @@
 #include "replaydialog.h"
 
-#include "canvas/pageplayer.h"
+#include "canvas/recording/pageplayer.h"
 
 #include <QBoxLayout>
 #include <QLabel>

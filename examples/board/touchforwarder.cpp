@@ -1,6 +1,6 @@
 #include "touchforwarder.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "state/useraction.h"
 
 #include <QGraphicsView>

@@ -4,10 +4,10 @@
 // picture, as "picture.png" in the page's folder. The inserted text is laid
 // out, painted and copied. A picture outside the folder ("../outside.png")
 // is never read, and the text's pictures stay within one page's budget.
-#include "canvas/textinsertion.h"
-#include "canvas/workspace.h"
-#include "content/customtextitem.h"
-#include "content/textitemdocument.h"
+#include "canvas/page/textinsertion.h"
+#include "canvas/page/workspace.h"
+#include "content/text/customtextitem.h"
+#include "content/text/textitemdocument.h"
 #include "records/itemrecord.h"
 #include "records/picturelimits.h"
 #include "fuzzapplication.h"

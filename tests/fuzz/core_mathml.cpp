@@ -2,10 +2,10 @@
 // item read from a record is: reading ends within its bounds, and a formula
 // that reads lays out to a finite drawing, which paints, and renders to a
 // picture no larger than the limits.
-#include "content/mathml/mathmldocument.h"
-#include "content/mathml/mathmlreader.h"
-#include "content/mathml/mathmlrenderer.h"
-#include "content/mathml/mathmltypesetter.h"
+#include "content/formula/mathml/mathmldocument.h"
+#include "content/formula/mathml/mathmlreader.h"
+#include "content/formula/mathml/mathmlrenderer.h"
+#include "content/formula/mathml/mathmltypesetter.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Opens a page from arbitrary bytes the way a host opens a saved page, and
 // saves what loaded again.
-#include "canvas/pagestream.h"
-#include "canvas/workspace.h"
+#include "canvas/page/pagestream.h"
+#include "canvas/page/workspace.h"
 #include "platform/coreplatform.h"
 #include "fuzzapplication.h"
 

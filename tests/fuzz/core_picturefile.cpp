@@ -4,8 +4,8 @@
 // reader's loader, and frame by frame as an animated picture. The first
 // byte chooses the file's suffix, so the name's promise varies too. No
 // picture decoded may pass its limit.
-#include "canvas/workspace.h"
-#include "content/custompixmapitem.h"
+#include "canvas/page/workspace.h"
+#include "content/media/custompixmapitem.h"
 #include "records/picturebudget.h"
 #include "records/picturelimits.h"
 #include "records/recordreader.h"

@@ -1,8 +1,8 @@
 // Replays arbitrary bytes as a page's record file, the way the board's
 // Replay dialog plays a recording, tick by tick until the player stops.
-#include "canvas/pageplayer.h"
-#include "canvas/pagerecorder.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pageplayer.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/page/workspace.h"
 #include "fuzzapplication.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "pageprobes.h"
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/customabstractitem.h"
 
 #include <QPainter>

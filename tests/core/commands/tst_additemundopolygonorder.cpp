@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/additemcommand.h"
 #include "state/useraction.h"
 #include "pagefixture.h"

@@ -1,4 +1,4 @@
-#include "content/extensions.h"
+#include "content/media/extensions.h"
 
 #include <QDir>
 #include <QFile>

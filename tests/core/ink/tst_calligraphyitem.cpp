@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "platform/coreplatform.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/custompathitem.h"

@@ -4,7 +4,7 @@
 // moves and their undo; hit tests, selection and moves find finished strokes
 // and strokes being written; and the chunks of a stroke being written are
 // held in bounded groups that cover them.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/moveitemcommand.h"
 #include "ink/custombrushlineitem.h"
 #include "ink/customchinesebrushlineitem.h"

@@ -1,7 +1,7 @@
 // What writing asks the scene to repaint: each new point dirties about the
 // area its new piece covers, never the whole page and not the whole stroke,
 // however long the stroke already is.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "ink/custombrushlineitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/custompathitem.h"

@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "platform/coreplatform.h"
 #include "records/itemkinds.h"
 #include "items/customitemtype.h"

@@ -1,7 +1,7 @@
 // The picture a finished stroke is shown from must look like the stroke it
 // replaces, whatever opacity, effect or group the stroke sits under, and
 // must follow every change of the stroke's geometry.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "ink/custombrushlineitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/customwritingitem.h"

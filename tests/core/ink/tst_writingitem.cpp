@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/customgroupitem.h"
 #include "commands/abstractundocommand.h"
 #include "platform/coreplatform.h"

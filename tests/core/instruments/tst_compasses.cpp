@@ -1,5 +1,5 @@
-#include "canvas/recyclebin.h"
-#include "canvas/workspace.h"
+#include "canvas/menus/recyclebin.h"
+#include "canvas/page/workspace.h"
 #include "instruments/compasseshand.h"
 #include "instruments/compassesleftleg.h"
 #include "instruments/compassesrightleg.h"

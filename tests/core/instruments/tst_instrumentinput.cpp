@@ -1,5 +1,5 @@
-#include "canvas/recyclebin.h"
-#include "canvas/workspace.h"
+#include "canvas/menus/recyclebin.h"
+#include "canvas/page/workspace.h"
 #include "instruments/customcaliperitem.h"
 #include "instruments/customcompassesitem.h"
 #include "instruments/customprotractoritem.h"

@@ -1,5 +1,5 @@
-#include "canvas/pagerecorder.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/page/workspace.h"
 #include "instruments/custommathfunctionitem.h"
 #include "instruments/functionplot.h"
 #include "instruments/mathfunctiontype.h"

@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "instruments/customarcitem.h"
 #include "instruments/customprotractoritem.h"
 #include "instruments/measuretooltype.h"

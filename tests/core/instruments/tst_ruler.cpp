@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "instruments/customcaliperitem.h"
 #include "instruments/customruleritem.h"
 #include "instruments/insideclaw.h"

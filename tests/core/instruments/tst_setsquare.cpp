@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "instruments/customsetsquareitem.h"
 #include "scenepointer.h"
 #include "shapepainting.h"

@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/customabstractitem.h"
 #include "commands/abstractundocommand.h"
 #include "records/itemrecord.h"

@@ -1,8 +1,8 @@
 // The selection frame and handles around grouping: members show none of
 // their own once they join, and a deselected group's frame and handles go
 // like any item's, on a page shown in a View.
-#include "canvas/view.h"
-#include "canvas/workspace.h"
+#include "canvas/page/view.h"
+#include "canvas/page/workspace.h"
 #include "items/boundingrectitem.h"
 #include "items/customgroupitem.h"
 #include "items/customtoolitem.h"

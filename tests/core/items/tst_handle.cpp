@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/abstractundocommand.h"
 #include "items/customtoolitem.h"
 #include "items/toolitemprivate.h"

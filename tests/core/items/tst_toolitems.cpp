@@ -1,5 +1,5 @@
 // Over 800 lines: every case drives the tool items around a page item, sharing the page fixture and the stand-in item.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/abstractundocommand.h"
 #include "items/boundingrectitem.h"
 #include "items/customitemtype.h"

@@ -1,7 +1,7 @@
 // The library's debug lines: silent unless the logging rules turn the
 // "core" category on, and then written in that category.
-#include "content/customtableitem.h"
-#include "content/customtextitem.h"
+#include "content/table/customtableitem.h"
+#include "content/text/customtextitem.h"
 #include "ink/customwritingitem.h"
 #include "shapes/custompolygonitem.h"
 #include "pagefixture.h"

@@ -1,7 +1,7 @@
 // The table of item kinds: every type a page stream can hold has its one
 // row, with the kind facts the page asks of it, and every row carries an
 // item through its record, its copy and its creation record and replay.
-#include "canvas/playerbuildcontext.h"
+#include "canvas/recording/playerbuildcontext.h"
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"
 #include "records/itemkinds.h"

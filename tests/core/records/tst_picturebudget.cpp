@@ -2,7 +2,7 @@
 // pictures, brush textures, picture files and animated frames are charged
 // from their headers before they are decoded, a picture that does not fit
 // is refused, and a file named twice is decoded once.
-#include "content/custompixmapitem.h"
+#include "content/media/custompixmapitem.h"
 #include "platform/coreplatform.h"
 #include "records/picturebudget.h"
 #include "records/recordreader.h"

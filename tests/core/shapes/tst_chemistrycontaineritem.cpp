@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "commands/abstractundocommand.h"
 #include "commands/undocommandtype.h"
 #include "items/customitemtype.h"

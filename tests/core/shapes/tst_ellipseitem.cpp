@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/customitemtype.h"
 #include "records/itemrecord.h"
 #include "shapes/customellipseitem.h"

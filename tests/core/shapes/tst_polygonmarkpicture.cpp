@@ -1,7 +1,7 @@
 // A polygon's marks as a shown page draws them: every angle label, side
 // label and right-angle square of every kind of polygon can be seen, in
 // both winding directions, with and without a fill, under its circles.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "shapes/custompolygonitem.h"
 #include "shapes/polygongenerators.h"
 #include "shapes/shapetypes.h"

@@ -1,4 +1,4 @@
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "records/itemrecord.h"
 #include "shapes/custompolygonitem.h"
 #include "shapes/polygonmarks.h"

@@ -1,4 +1,4 @@
-#include "canvas/pagerecorder.h"
+#include "canvas/recording/pagerecorder.h"
 #include "items/customitemtype.h"
 #include "records/variant.h"
 #include "shapes/customellipseitem.h"

@@ -1,5 +1,5 @@
 // Over 800 lines: every case draws, records or reads one solid figure, sharing the drawn-stroke comparison helpers.
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "items/customitemtype.h"
 #include "platform/coreplatform.h"
 #include "records/itemrecord.h"

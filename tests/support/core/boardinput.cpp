@@ -1,6 +1,6 @@
 #include "boardinput.h"
 
-#include "canvas/view.h"
+#include "canvas/page/view.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "chartrecordwalk.h"
 
-#include "content/customchartitem.h"
+#include "content/charts/customchartitem.h"
 
 #include <QGraphicsEffect>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/workspace.h"
+#include "canvas/page/workspace.h"
 #include "recordingpagerecorder.h"
 
 #include <QImage>

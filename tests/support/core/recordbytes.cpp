@@ -1,7 +1,7 @@
 #include "recordbytes.h"
 
-#include "canvas/pagerecorder.h"
-#include "canvas/playerbuildcontext.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/recording/playerbuildcontext.h"
 #include "records/graphicseffect.h"
 #include "records/recordreader.h"
 #include "platform/coreplatform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/pagerecorder.h"
+#include "canvas/recording/pagerecorder.h"
 
 #include <QStringList>
 

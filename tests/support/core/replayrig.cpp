@@ -1,6 +1,6 @@
 #include "replayrig.h"
 
-#include "canvas/pagerecorder.h"
+#include "canvas/recording/pagerecorder.h"
 #include "ink/custombrushlineitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/customwritingitem.h"

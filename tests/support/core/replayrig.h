@@ -1,9 +1,9 @@
 #pragma once
 
-#include "canvas/pageplayer.h"
-#include "canvas/pagerecorder.h"
-#include "canvas/view.h"
-#include "canvas/workspace.h"
+#include "canvas/recording/pageplayer.h"
+#include "canvas/recording/pagerecorder.h"
+#include "canvas/page/view.h"
+#include "canvas/page/workspace.h"
 
 #include <QImage>
 #include <QList>

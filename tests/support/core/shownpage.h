@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/view.h"
+#include "canvas/page/view.h"
 #include "pagefixture.h"
 
 #include <QSize>

@@ -1,0 +1,494 @@
+#include "canvas/input/inputdispatch.h"
+
+#include "canvas/page/pageactions.h"
+#include "canvas/canvaslog.h"
+#include "canvas/menus/slider.h"
+#include "canvas/page/workspace.h"
+#include "items/customitemtype.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QTimer>
+#include <QTouchEvent>
+
+namespace {
+bool isTouchType(QEvent::Type type)
+{
+    return type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd;
+}
+
+bool onInstrument(WorkSpace *page, const QPointF &scenePos)
+{
+    QGraphicsItem *item = page->itemAt(scenePos, QTransform());
+    return item && item->type() == CustomItemTypeMeasureTool;
+}
+
+// The slots of the host's gesture entry: the gesture state is shared by all
+// pages, so is its numbering.
+TouchSlotMap &gestureSlots()
+{
+    static TouchSlotMap map;
+    return map;
+}
+} // namespace
+
+InputDispatch::InputDispatch(WorkSpace *page)
+    : m_page(page)
+    , m_select(page)
+    , m_writing(page)
+    , m_eraser(page, m_select)
+    , m_roam(page)
+    , m_shapes(page)
+    , m_pixmap(page)
+    , m_mask(page)
+    , m_formula(page)
+    , m_textBox(page)
+    , m_fill(page)
+    , m_print(page)
+    , m_partZoom(page)
+{
+}
+
+GestureClassifier &InputDispatch::gestureClassifier()
+{
+    static GestureClassifier classifier;
+    return classifier;
+}
+
+bool InputDispatch::hasTouchHandler(Action action) const
+{
+    if (ShapeTool::handles(action))
+        return true;
+    switch (action) {
+    case ActionSelect:
+    case ActionRoam:
+    case ActionHardPen:
+    case ActionMarkingPen:
+    case ActionFadingPen:
+    case ActionMultiWrite:
+    case ActionChineseBrushPen:
+    case ActionSmartPen:
+    case ActionBrushPen:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InputDispatch::startCacheTimerIfQueued()
+{
+    if (!m_page->m_cacheItems.isEmpty())
+        m_page->m_cacheTimer->start();
+}
+
+void InputDispatch::mousePressEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (m_page->m_touchHandling)
+        return;
+    m_mousePressed = true;
+    if (m_page->locked()) {
+        m_page->moveSlider2UnlockPage();
+        e->accept();
+        return;
+    }
+    if (Slider *slider = WorkSpace::slider(); slider && slider->isVisible())
+        slider->hide();
+    if (e->button() != Qt::LeftButton) {
+        if (e->type() == QEvent::GraphicsSceneMouseDoubleClick)
+            m_page->QGraphicsScene::mouseDoubleClickEvent(e);
+        else
+            m_page->QGraphicsScene::mousePressEvent(e);
+        return;
+    }
+    if (m_page->m_cacheTimer->isActive())
+        m_page->m_cacheTimer->stop();
+    m_leftButtonPressed = true;
+    m_pressAction = UserAction::currentAction();
+    if (onInstrument(m_page, e->scenePos()))
+        m_pressAction = ActionMeasureTool;
+    dispatchMouse(e);
+}
+
+void InputDispatch::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (m_page->locked())
+        return;
+    mousePressEvent(e);
+}
+
+void InputDispatch::mouseMoveEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (m_page->m_touchHandling || m_page->locked() || !m_mousePressed)
+        return;
+    if (!m_leftButtonPressed) {
+        m_page->QGraphicsScene::mouseMoveEvent(e);
+        return;
+    }
+    dispatchMouse(e);
+}
+
+void InputDispatch::mouseReleaseEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (m_page->m_touchHandling || m_page->locked() || !m_mousePressed) {
+        m_mousePressed = false;
+        return;
+    }
+    m_mousePressed = false;
+    if (!m_leftButtonPressed) {
+        m_page->QGraphicsScene::mouseReleaseEvent(e);
+        return;
+    }
+    m_leftButtonPressed = false;
+    dispatchMouse(e);
+    startCacheTimerIfQueued();
+}
+
+void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
+{
+    const bool press = e->type() == QEvent::GraphicsSceneMousePress
+        || e->type() == QEvent::GraphicsSceneMouseDoubleClick;
+    if (ShapeTool::handles(m_pressAction)) {
+        m_shapes.handleMouse(m_pressAction, e);
+        e->accept();
+        return;
+    }
+    switch (m_pressAction) {
+    case ActionSelect:
+        m_select.handleSelect(e);
+        break;
+    case ActionRoam:
+        m_roam.handleRoam(e);
+        break;
+    case ActionHardPen:
+    case ActionTexturePen:
+    case ActionMarkingPen:
+    case ActionFadingPen:
+        m_writing.handleMouse(WritingTool::HardPen, m_pressAction, e);
+        break;
+    case ActionChineseBrushPen:
+        m_writing.handleMouse(WritingTool::ChineseBrushPen, m_pressAction, e);
+        break;
+    case ActionSmartPen:
+        m_writing.handleMouse(WritingTool::SmartPen, m_pressAction, e);
+        break;
+    case ActionBrushPen:
+        m_writing.handleMouse(WritingTool::BrushPen, m_pressAction, e);
+        break;
+    case ActionMultiWrite:
+        // Fingers write with this tool; the mouse does nothing.
+        break;
+    case ActionTemporaryEraser:
+        // Letting go returns to the tool the eraser interrupted.
+        if (e->type() == QEvent::GraphicsSceneMouseRelease)
+            UserAction::setAction(UserAction::lastAction());
+        m_eraser.erasePixel(e);
+        break;
+    case ActionPixelEraser:
+        m_eraser.erasePixel(e);
+        break;
+    case ActionObjectEraser:
+        m_eraser.eraseObject(e);
+        break;
+    case ActionZoomOut:
+        if (press)
+            zoomOut();
+        break;
+    case ActionDrawPixmap:
+        m_pixmap.drawPixmap(e);
+        break;
+    case ActionMask:
+        m_mask.drawMask(e);
+        break;
+    case ActionMathFormula:
+        m_formula.drawMathFormula(e);
+        break;
+    case ActionText:
+        // A press on a text edits it: the scene hands the event to the text.
+        if (m_textBox.insertText(e)) {
+            passToScene(e);
+            return;
+        }
+        break;
+    case ActionFillColor:
+        m_fill.fillColor(e);
+        break;
+    case ActionGrabPartAndPrint:
+        m_print.grabPartAndPrint(e);
+        break;
+    case ActionPartZoomIn:
+        m_partZoom.partZoomin(e);
+        break;
+    case ActionMeasureTool:
+        // The instrument moves itself; letting go of it returns to selecting.
+        if (e->type() == QEvent::GraphicsSceneMouseRelease) {
+            UserAction::setAction(ActionSelect);
+            m_page->QGraphicsScene::mouseReleaseEvent(e);
+        } else if (e->type() == QEvent::GraphicsSceneMouseMove)
+            m_page->QGraphicsScene::mouseMoveEvent(e);
+        else
+            m_page->QGraphicsScene::mousePressEvent(e);
+        return;
+    default:
+        // Tools without a page handler leave the event to the scene.
+        passToScene(e);
+        return;
+    }
+    // The view passes on a scene event nobody accepted, up to its parents.
+    e->accept();
+}
+
+void InputDispatch::passToScene(QGraphicsSceneMouseEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::GraphicsSceneMousePress:
+        m_page->QGraphicsScene::mousePressEvent(e);
+        break;
+    case QEvent::GraphicsSceneMouseDoubleClick:
+        m_page->QGraphicsScene::mouseDoubleClickEvent(e);
+        break;
+    case QEvent::GraphicsSceneMouseMove:
+        m_page->QGraphicsScene::mouseMoveEvent(e);
+        break;
+    case QEvent::GraphicsSceneMouseRelease:
+        m_page->QGraphicsScene::mouseReleaseEvent(e);
+        break;
+    default:
+        break;
+    }
+}
+
+void InputDispatch::zoomOut()
+{
+    const double requested = m_page->scaleRatio() * 0.8;
+    m_page->scale(requested);
+    m_page->actions().zoomed(QPointF(0, 0), requested, ScaleTypeZoomOut);
+}
+
+bool InputDispatch::touchEvent(QTouchEvent *e)
+{
+    const QEvent::Type type = e->type();
+    if (m_page->locked()) {
+        if (type == QEvent::TouchBegin)
+            m_page->moveSlider2UnlockPage();
+        e->accept();
+        return true;
+    }
+    if (type == QEvent::TouchBegin) {
+        if (m_page->m_cacheTimer->isActive())
+            m_page->m_cacheTimer->stop();
+        if (Slider *slider = WorkSpace::slider(); slider && slider->isVisible())
+            slider->hide();
+        m_touchToScene = !e->touchPoints().isEmpty()
+            && onInstrument(m_page, e->touchPoints().first().scenePos());
+    }
+    if (m_touchToScene) {
+        // The instrument keeps the whole sequence, whatever the tool.
+        const bool result = m_page->QGraphicsScene::event(e);
+        if (type == QEvent::TouchEnd)
+            m_touchToScene = false;
+        return result;
+    }
+
+    const Action action = UserAction::currentAction();
+    if (!hasTouchHandler(action)) {
+        m_page->m_touchHandling = false;
+        if (type == QEvent::TouchBegin) {
+            // Refused, the sequence comes back as mouse input, which the
+            // tool's mouse handler takes.
+            m_slots.clear();
+            e->ignore();
+            return false;
+        }
+        // A sequence begun under another tool: its slots still follow it.
+        m_slots.map(*e);
+        e->accept();
+        return true;
+    }
+
+    m_page->m_touchHandling = true;
+    m_pressAction = action;
+    std::unique_ptr<QTouchEvent> mapped = m_slots.map(*e);
+    dispatchTouch(action, mapped.get());
+    if (type == QEvent::TouchEnd) {
+        startCacheTimerIfQueued();
+        m_page->m_touchHandling = false;
+    }
+    e->accept();
+    return true;
+}
+
+void InputDispatch::dispatchTouch(Action action, QTouchEvent *e)
+{
+    if (ShapeTool::handles(action)) {
+        m_shapes.handleTouch(action, e);
+        return;
+    }
+    switch (action) {
+    case ActionSelect:
+        m_select.handleSelect(e);
+        break;
+    case ActionRoam:
+        m_roam.handleRoam(e);
+        break;
+    case ActionHardPen:
+    case ActionMarkingPen:
+    case ActionFadingPen:
+    case ActionMultiWrite:
+        m_writing.handleTouch(WritingTool::HardPen, e);
+        break;
+    case ActionChineseBrushPen:
+        m_writing.handleTouch(WritingTool::ChineseBrushPen, e);
+        break;
+    case ActionSmartPen:
+        m_writing.handleTouch(WritingTool::SmartPen, e);
+        break;
+    case ActionBrushPen:
+        m_writing.handleTouch(WritingTool::BrushPen, e);
+        break;
+    default:
+        break;
+    }
+}
+
+void InputDispatch::multiWrite(QTouchEvent *e)
+{
+    if (m_page->locked() || !isTouchType(e->type()))
+        return;
+    std::unique_ptr<QTouchEvent> mapped = m_writeSlots.map(*e);
+    m_writing.handleTouch(WritingTool::HardPen, mapped.get());
+}
+
+void InputDispatch::erasePixel(QTouchEvent *e)
+{
+    if (m_page->locked() || !isTouchType(e->type()))
+        return;
+    std::unique_ptr<QTouchEvent> mapped = m_eraseSlots.map(*e);
+    m_eraser.erasePixel(mapped.get());
+}
+
+void InputDispatch::removeUnnecessaryPoint()
+{
+    m_writing.removeUnnecessaryPoint(m_leftButtonPressed);
+}
+
+bool InputDispatch::toGlobal(const QPointF &scenePos, QPointF *global) const
+{
+    const QList<QGraphicsView *> views = m_page->views();
+    if (views.isEmpty())
+        return false;
+    QGraphicsView *view = views.first();
+    *global = view->viewport()->mapToGlobal(view->mapFromScene(scenePos));
+    return true;
+}
+
+void InputDispatch::emitSwipe(const QList<QTouchEvent::TouchPoint> &points, bool end)
+{
+    QPointF now;
+    QPointF before;
+    if (!points.isEmpty() && toGlobal(points.first().scenePos(), &now)
+        && toGlobal(points.first().lastScenePos(), &before))
+        emit m_page->gestureChangePage(now, before, end);
+}
+
+void InputDispatch::multiGesture(QTouchEvent *raw)
+{
+    const QEvent::Type type = raw->type();
+    if (m_page->locked() || !isTouchType(type))
+        return;
+    std::unique_ptr<QTouchEvent> mapped = gestureSlots().map(*raw);
+    QList<QTouchEvent::TouchPoint> points = mapped->touchPoints();
+    GestureClassifier &classifier = gestureClassifier();
+
+    if (type == QEvent::TouchBegin) {
+        if (points.size() >= 2)
+            classifier.begin(true, points.at(0).scenePos(), points.at(1).scenePos());
+        else
+            classifier.begin(false);
+        return;
+    }
+
+    if (type == QEvent::TouchEnd) {
+        if (classifier.kind() == GestureClassifier::Pinch)
+            m_page->m_gestureItems.clear();
+        else if (classifier.kind() == GestureClassifier::Swipe) {
+            emitSwipe(points, true);
+            classifier.setKind(GestureClassifier::Undecided);
+        }
+        return;
+    }
+
+    const bool undecided = classifier.kind() == GestureClassifier::Undecided;
+    if (undecided && points.size() >= 2 && points.at(0).state() != Qt::TouchPointReleased
+        && points.at(1).state() != Qt::TouchPointReleased) {
+        QPointF globalPrevious;
+        QPointF globalCurrent;
+        const bool shown = toGlobal(classifier.previousFirst(), &globalPrevious)
+            && toGlobal(points.at(0).scenePos(), &globalCurrent);
+        classifier.update(points.at(0).scenePos(), points.at(1).scenePos(),
+                          shown ? &globalPrevious : nullptr, shown ? &globalCurrent : nullptr);
+    }
+    if (undecided) {
+        // Until the kind is known, every finger counts as just pressed, so
+        // the item gesture finds the items under all of them once it is.
+        for (QTouchEvent::TouchPoint &point : points) {
+            if (point.state() == Qt::TouchPointMoved || point.state() == Qt::TouchPointStationary)
+                point.setState(Qt::TouchPointPressed);
+        }
+    }
+
+    switch (classifier.kind()) {
+    case GestureClassifier::Roam:
+        qCDebug(lcCanvasInput) << "this operation is roam";
+        removeUnnecessaryPoint();
+        if (!points.isEmpty())
+            m_page->roam(points.first().scenePos() - points.first().lastScenePos());
+        break;
+    case GestureClassifier::Swipe:
+        removeUnnecessaryPoint();
+        emitSwipe(points, false);
+        break;
+    case GestureClassifier::Pinch: {
+        qCDebug(lcCanvasInput) << " this operation is scale ...";
+        removeUnnecessaryPoint();
+        for (const QTouchEvent::TouchPoint &point : points) {
+            if (point.state() != Qt::TouchPointPressed || point.id() < 0)
+                continue;
+            if (QGraphicsItem *item = SelectTool::pressableItemAt(m_page, point.scenePos()))
+                m_page->m_gestureItems.insert(point.id(), item);
+        }
+        if (m_page->m_gestureItems.isEmpty()) {
+            if (points.size() >= 2) {
+                const double before = QLineF(points.at(0).lastScenePos(), points.at(1).lastScenePos()).length();
+                const double after = QLineF(points.at(0).scenePos(), points.at(1).scenePos()).length();
+                // Two fingers that started on one spot give no ratio.
+                if (before > 0)
+                    m_page->scale(m_page->scaleRatio() * after / before);
+            }
+        } else
+            m_select.runItemGesture(points);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void InputDispatch::cancelTouch()
+{
+    m_touchToScene = false;
+    m_slots.clear();
+    m_writeSlots.clear();
+    m_eraseSlots.clear();
+    gestureSlots().clear();
+}
+
+void InputDispatch::toolChanged()
+{
+    m_writing.toolChanged();
+    m_select.discard();
+    m_pixmap.toolChanged();
+    m_mask.toolChanged();
+    m_textBox.toolChanged();
+    m_print.toolChanged();
+    m_partZoom.toolChanged();
+}

@@ -1,0 +1,120 @@
+#include "canvas/input/textboxtool.h"
+
+#include "canvas/page/pageactions.h"
+#include "canvas/input/mousephase.h"
+#include "canvas/page/workspace.h"
+#include "content/text/customtextitem.h"
+#include "content/text/texttool.h"
+#include "items/customitemtype.h"
+#include "state/boardcontext.h"
+
+#include <QGraphicsRectItem>
+#include <QPen>
+#include <cmath>
+
+namespace {
+// A band this wide or narrower makes a box without fixed width.
+constexpr double MinimumBandWidth = 10;
+} // namespace
+
+TextBoxTool::TextBoxTool(WorkSpace *page)
+    : m_page(page)
+{
+}
+
+void TextBoxTool::removeEmptyText()
+{
+    CustomTextItem *text = BoardContext::instance().pendingText();
+    if (!text)
+        return;
+    WorkSpace *page = text->workSpace();
+    if (!page || !text->toPlainText().isEmpty())
+        return;
+    // A text already taken off (deleted, or its insertion undone) stays
+    // off: removing it again would let undo bring back what the user took
+    // away.
+    if (text->isVisible()) {
+        page->actions().remove({text});
+    }
+    BoardContext::instance().setPendingText(nullptr);
+}
+
+bool TextBoxTool::insertText(QGraphicsSceneMouseEvent *e)
+{
+    switch (mousePhase(e)) {
+    case MousePhase::Press: {
+        QGraphicsItem *hit = m_page->itemAt(e->scenePos(), QTransform());
+        if (hit && hit->type() == CustomItemTypeText) {
+            m_item = static_cast<CustomTextItem *>(hit);
+            return true;
+        }
+        m_item = nullptr;
+        removeEmptyText();
+        return false;
+    }
+    case MousePhase::Move:
+        if (m_item)
+            return true;
+        if (m_band) {
+            const QPointF p = m_band->mapFromScene(e->scenePos());
+            m_band->setRect(QRectF(std::min(p.x(), 0.0), std::min(p.y(), 0.0), std::abs(p.x()), std::abs(p.y())));
+        } else {
+            m_band = new QGraphicsRectItem();
+            m_band->setPen(QPen(Qt::black, 0, Qt::DotLine));
+            m_band->setPos(e->scenePos());
+            m_page->addItem(m_band);
+        }
+        return false;
+    case MousePhase::Release: {
+        const bool edit = !m_item.isNull();
+        if (!edit)
+            release(e->lastScenePos());
+        m_page->setTouchItem(0, nullptr);
+        m_item = nullptr;
+        return edit;
+    }
+    case MousePhase::Other:
+        break;
+    }
+    return false;
+}
+
+void TextBoxTool::release(const QPointF &lastScenePos)
+{
+    QPointF q = lastScenePos;
+    double width = m_page->sceneRect().width() / 3;
+    if (m_band) {
+        const QRectF rect = m_band->rect();
+        if (rect.width() > MinimumBandWidth) {
+            width = rect.width();
+            q = m_band->mapToScene(rect.topLeft());
+        } else
+            width = -1;
+        dropBand();
+    }
+    auto *text = new CustomTextItem(m_page->parentItem());
+    text->setFlag(QGraphicsItem::ItemIsFocusable, true);
+    text->setTextWidth(width);
+    text->setPos(m_page->parentItem()->mapFromScene(q));
+    text->setFocus(Qt::OtherFocusReason);
+    text->installToolItem();
+    if (TextTool *tool = WorkSpace::textTool())
+        tool->setTextItem(text);
+    m_page->actions().addNew({text}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
+    BoardContext::instance().setPendingText(text);
+}
+
+void TextBoxTool::dropBand()
+{
+    if (!m_band)
+        return;
+    if (m_band->scene())
+        m_band->scene()->removeItem(m_band);
+    delete m_band;
+    m_band = nullptr;
+}
+
+void TextBoxTool::toolChanged()
+{
+    dropBand();
+}
