@@ -1,6 +1,11 @@
 #pragma once
 
 #include "core_global.h"
+#include "canvas/page/pagebackground.h"
+#include "canvas/page/pageediting.h"
+#include "canvas/page/pagemenus.h"
+#include "canvas/page/pagemodel.h"
+#include "canvas/page/pagerender.h"
 
 #include <QGraphicsScene>
 #include <QImage>
@@ -82,38 +87,52 @@ public:
     WorkSpace(qreal x, qreal y, qreal width, qreal height, QObject *parent = nullptr);
     ~WorkSpace() override;
 
-    QUuid id() const;
-    void setId(const QUuid &id);
-    int index() const;
-    void setIndex(int index);
+    QUuid id() const { return m_model.id(); }
+    void setId(const QUuid &id) { m_model.setId(id); }
+    int index() const { return m_model.index(); }
+    void setIndex(int index) { m_model.setIndex(index); }
 
-    QGraphicsRectItem *parentItem() const;
+    QGraphicsRectItem *parentItem() const { return m_model.parentItem(); }
     // Every item under the root in stacking order, bins opened in place.
-    QList<QGraphicsItem *> pageItems() const;
-    bool isPageItem(const QGraphicsItem *item) const;
+    QList<QGraphicsItem *> pageItems() const { return m_model.pageItems(); }
+    bool isPageItem(const QGraphicsItem *item) const { return m_model.isPageItem(item); }
     // Takes the bin holding item apart, its items back under the root in
     // place: a selected item moves and restacks on its own.
-    void releaseFromBin(QGraphicsItem *item);
+    void releaseFromBin(QGraphicsItem *item) { m_model.releaseFromBin(item); }
     // The topmost item at pos, as the scene's own, past the bins' bounds.
-    QGraphicsItem *itemAt(const QPointF &pos, const QTransform &deviceTransform) const;
+    QGraphicsItem *itemAt(const QPointF &pos, const QTransform &deviceTransform) const
+    {
+        return m_model.itemAt(pos, deviceTransform);
+    }
 
     // The application's stack; null means no command is pushed on this page.
-    void setUndoStack(QUndoStack *stack);
-    QUndoStack *undoStack() const;
+    void setUndoStack(QUndoStack *stack) { m_model.setUndoStack(stack); }
+    QUndoStack *undoStack() const { return m_model.undoStack(); }
     // Every change a user makes of the page: made, recorded and pushed in
     // one call.
     PageActions &actions();
+    // The parts behind the names of this class, one concern each, for the
+    // canvas and the tests; hosts keep to the names of this class.
+    PageModel &model() { return m_model; }
+    const PageModel &model() const { return m_model; }
+    PageBackground &background() { return m_background; }
+    const PageBackground &background() const { return m_background; }
+    // The scene's own render() stays in reach beside the part's.
+    using QGraphicsScene::render;
+    PageRender &render() { return m_render; }
+    PageEditing &editing() { return m_editing; }
+    PageMenus &menus() { return m_menus; }
 
     // true makes a recorder for this page when there is none, which records
     // the page's creation and its current background; false deletes it.
     // Returns whether the page records afterwards as asked: false when
     // the record file cannot be opened (the page then does not record).
-    bool enableRecord(bool enable);
+    bool enableRecord(bool enable) { return m_model.enableRecord(enable); }
     // Installs a recorder the page then owns (a host's own subclass); null
     // stops recording.
-    void setRecorder(PageRecorder *recorder);
+    void setRecorder(PageRecorder *recorder) { m_model.setRecorder(recorder); }
     // Null while the page does not record; every caller tests it.
-    PageRecorder *recorder() const;
+    PageRecorder *recorder() const { return m_model.recorder(); }
 
     // Paints item and its visible children, and nothing else of the page,
     // so that the item's scene bounding rect fills the painter's device.
@@ -122,12 +141,12 @@ public:
     // their opacity relative to the item. Children that ignore
     // transformations are left out. Meanwhile isRenderItem() is true and
     // currentRenderItem() is item.
-    void renderItem(QPainter *painter, QGraphicsItem *item);
-    bool isRenderItem() const;
-    QGraphicsItem *currentRenderItem() const;
+    void renderItem(QPainter *painter, QGraphicsItem *item) { m_render.renderItem(painter, item); }
+    bool isRenderItem() const { return m_render.isRenderItem(); }
+    QGraphicsItem *currentRenderItem() const { return m_render.currentRenderItem(); }
     // Paints item (as renderItem does) at its scene place at scale 1,
     // clipped to its scene bounding rect.
-    void renderPageItem(QPainter *painter, QGraphicsItem *item);
+    void renderPageItem(QPainter *painter, QGraphicsItem *item) { m_render.renderPageItem(painter, item); }
     // A picture of every page item, locked ones included, over the visited
     // area (its top-left at the picture's origin); transparent elsewhere.
     // The page roams to its start and back meanwhile (both recorded); locks
@@ -136,48 +155,51 @@ public:
     // Moves the page and every QObject item of its scene to thread. A page
     // may move only while no View shows it and nothing paints it: Qt paints
     // pictures on the GUI thread only.
-    void moveToThread(QThread *thread);
+    void moveToThread(QThread *thread) { m_model.moveToThread(thread); }
 
     // Queues a brush or calligraphy stroke for a cache rebuild (at most once)
     // and starts the 2000 ms single shot unless it runs already.
-    void appendItemForUpdateCache(CustomAbstractItem *item);
-    QTimer *cacheTimer() const;
+    void appendItemForUpdateCache(CustomAbstractItem *item) { m_model.appendItemForUpdateCache(item); }
+    QTimer *cacheTimer() const { return m_model.cacheTimer(); }
 
     // Shows items again (or brings them onto this page) and hides them; both
     // are recorded. Neither deletes, selects or restacks anything.
-    void addCustomItem(CustomAbstractItem *item);
-    void addCustomItem(const QList<CustomAbstractItem *> &items);
-    void removeCustomItem(CustomAbstractItem *item);
-    void removeCustomItem(const QList<CustomAbstractItem *> &items);
+    void addCustomItem(CustomAbstractItem *item) { m_model.addCustomItem(item); }
+    void addCustomItem(const QList<CustomAbstractItem *> &items) { m_model.addCustomItem(items); }
+    void removeCustomItem(CustomAbstractItem *item) { m_model.removeCustomItem(item); }
+    void removeCustomItem(const QList<CustomAbstractItem *> &items) { m_model.removeCustomItem(items); }
 
     // Sets the visible rectangle (the View's size) and grows the visited area
     // to hold it; the View refreshes its scroll bars itself. backgroundType is
     // the fit mode of the background picture for this size.
-    void setSceneRect(const QRectF &rect, int backgroundType);
+    void setSceneRect(const QRectF &rect, int backgroundType) { m_model.setSceneRect(rect, backgroundType); }
 
     // Visited area: the part of the page that has been in view or reached by
     // an item, in whole units.
-    int areaWidthMin() const;
-    int areaWidthMax() const;
-    int areaHeightMin() const;
-    int areaHeightMax() const;
-    QPointF areaTopLeft() const;
+    int areaWidthMin() const { return m_model.areaWidthMin(); }
+    int areaWidthMax() const { return m_model.areaWidthMax(); }
+    int areaHeightMin() const { return m_model.areaHeightMin(); }
+    int areaHeightMax() const { return m_model.areaHeightMax(); }
+    QPointF areaTopLeft() const { return m_model.areaTopLeft(); }
     // Widens the visited area to hold a rectangle an item glided to.
-    void areaSizeInertiaChange(QPointF topLeft, int width, int height);
+    void areaSizeInertiaChange(QPointF topLeft, int width, int height)
+    {
+        m_model.areaSizeInertiaChange(topLeft, width, height);
+    }
     // Grows or shrinks the visited area about its centre.
-    void adjustArea(double factor);
+    void adjustArea(double factor) { m_model.adjustArea(factor); }
 
     // Moves the page content by delta (scene coordinates); recorded.
-    void roam(const QPointF &delta);
+    void roam(const QPointF &delta) { m_model.roam(delta); }
     // Product of all zoom steps.
-    double scaleRatio() const;
+    double scaleRatio() const { return m_model.scaleRatio(); }
 
     // A locked page takes no input and inserts nothing; the lock picture
     // sits in the middle of the view. Every call emits changed().
-    void lock(bool locked);
-    bool locked() const;
+    void lock(bool locked) { m_model.setLocked(locked); }
+    bool locked() const { return m_model.locked(); }
     // The lock picture, made on the first lock; null before.
-    QGraphicsPixmapItem *lockItem() const;
+    QGraphicsPixmapItem *lockItem() const { return m_model.lockItem(); }
 
     // Per-pointer state of the tools, by slot (0..254); out-of-range slots
     // read as null and are not stored.
@@ -220,61 +242,64 @@ public:
     // invalid colour is no colour at all), a texture tiled from the content's
     // origin and a picture fitted to the view by a fit mode. Each setter is
     // recorded; only the dialog slots push commands.
-    void setBackgroundImage(const QImage &image, int mode);
+    void setBackgroundImage(const QImage &image, int mode) { m_background.setBackgroundImage(image, mode); }
     // The picture of a file, remembered as backgroundImageFile(); an
     // unreadable or oversized file gives no picture.
-    void setBackgroundImage(const QString &file, int mode);
-    void setBackgroundTexture(const QImage &texture);
-    void setBackgroundTexture(const QString &file);
-    void setBackgroundColor(const QColor &color);
+    void setBackgroundImage(const QString &file, int mode) { m_background.setBackgroundImage(file, mode); }
+    void setBackgroundTexture(const QImage &texture) { m_background.setBackgroundTexture(texture); }
+    void setBackgroundTexture(const QString &file) { m_background.setBackgroundTexture(file); }
+    void setBackgroundColor(const QColor &color) { m_background.setBackgroundColor(color); }
     // The full picture, read back from its temporary file; null when none.
-    QImage backgroundImage() const;
-    BackgroundImageItem *backgroundImageItem() const;
-    BackgroundTextureItem *backgroundTextureItem() const;
-    QString backgroundImageFile() const;
-    QString textureFile() const;
+    QImage backgroundImage() const { return m_background.backgroundImage(); }
+    BackgroundImageItem *backgroundImageItem() const { return m_background.backgroundImageItem(); }
+    BackgroundTextureItem *backgroundTextureItem() const { return m_background.backgroundTextureItem(); }
+    QString backgroundImageFile() const { return m_background.backgroundImageFile(); }
+    QString textureFile() const { return m_background.textureFile(); }
     // Folder offered by the picture dialog, as last read from the settings.
-    QString backgroundDir() const;
+    QString backgroundDir() const { return m_background.backgroundDir(); }
     // The picture file of the item last made the background.
-    QString tempImageFile() const;
+    QString tempImageFile() const { return m_background.tempImageFile(); }
     // The page stream's header (PageStream::tempSave) and loading a page
     // from a stream (PageStream::loadTemp); false leaves the page as it was.
     void tempSave(QDataStream &stream);
     bool loadTemp(QDataStream &stream);
-    QImage backgroundTexture() const;
+    QImage backgroundTexture() const { return m_background.backgroundTexture(); }
     // Fit mode of the background picture: 0 keep inside, 1 stretch, 2 cover.
-    int backgroundImageType() const;
-    int backgroundType() const;
-    void setbackgroundImageType(int type);
+    int backgroundImageType() const { return m_background.backgroundImageType(); }
+    int backgroundType() const { return m_background.backgroundImageType(); }
+    void setbackgroundImageType(int type) { m_background.setBackgroundImageType(type); }
 
     // Follows a page link the user opened (flag true) or that undo replays:
     // the next showItemTool() shows nothing.
-    void emitlinkToPage(const QString &link, bool flag);
+    void emitlinkToPage(const QString &link, bool flag) { m_menus.followLink(link, flag); }
     // Tells listeners that an item of this page changed.
-    void itemChange(CustomAbstractItem *item);
+    void itemChange(CustomAbstractItem *item) { emit itemChanged(item); }
 
     // Selection queries. Page items are the board items under the root
     // (directly or in a bin); members of groups are never listed. Hides the scene's own
     // selectedItems(), which a call through a QGraphicsScene still reaches.
-    QList<CustomAbstractItem *> selectedItems() const;
-    QList<CustomAbstractItem *> selectedUnlockedItems() const;
-    QList<CustomAbstractItem *> selectedLockedItems() const;
+    QList<CustomAbstractItem *> selectedItems() const { return m_model.selectedItems(); }
+    QList<CustomAbstractItem *> selectedUnlockedItems() const { return m_model.selectedUnlockedItems(); }
+    QList<CustomAbstractItem *> selectedLockedItems() const { return m_model.selectedLockedItems(); }
     // The shown page items, bottom first.
-    QList<CustomAbstractItem *> childItems() const;
+    QList<CustomAbstractItem *> childItems() const { return m_model.childItems(); }
     // The link of the one selected item; empty unless exactly one is selected.
-    QString linkOfSelectedItem() const;
+    QString linkOfSelectedItem() const { return m_editing.linkOfSelectedItem(); }
     // A group may go into a table cell unless it holds, at any depth, a
     // table or a text item.
-    bool isGroupItemDrop2TableEnable(CustomGroupItem *group) const;
+    bool isGroupItemDrop2TableEnable(CustomGroupItem *group) const
+    {
+        return PageEditing::isGroupItemDrop2TableEnable(group);
+    }
 
     // Media on the page: every Flash item and every video, inside groups
     // too, stops and takes its player back into the page; audio goes on.
     // Called when the page is left.
-    void stopMediaItem();
+    void stopMediaItem() { m_model.stopMediaItem(); }
     // Screen annotation starts or ends over the page: media controllers
     // (inside groups too) hide and come back, and the item tool hides.
     void enterScreenPostil();
-    void exitScreenPostil();
+    void exitScreenPostil() { m_model.exitScreenPostil(); }
 
     // Insertion (ItemInserter). Positions are scene points; a null point
     // means near the page centre. A locked page inserts nothing, except that
@@ -348,8 +373,8 @@ public:
 
     // The own clipboard: detached copies shared by every page, owned by the
     // library (BoardContext).
-    static QList<CustomAbstractItem *> clipboardItems();
-    static void clearOwnClipboard();
+    static QList<CustomAbstractItem *> clipboardItems() { return PageEditing::clipboardItems(); }
+    static void clearOwnClipboard() { PageEditing::clearOwnClipboard(); }
 
     // Parameters of the shape tools, shared by every page: plain stores.
     static void setPolygonType(int type);
@@ -367,9 +392,9 @@ public:
     // Creates the shared tools that do not exist yet; calling it again makes
     // nothing. Needs the application. Until then every accessor below
     // returns null and every use of a shared tool is skipped.
-    static void initializeStaticTool();
+    static void initializeStaticTool() { PageMenus::initializeStaticTool(); }
     // Gives every shared tool that exists the texts of the current language.
-    static void retranslateUi();
+    static void retranslateUi() { PageMenus::retranslateUi(); }
     static WorkSpaceMenu *workspaceMenu();
     static ItemMenu *itemMenu();
     static TableMenu *tableMenu();
@@ -384,12 +409,12 @@ public:
 public slots:
     // Scroll-bar values: the left (top) edge of the visited area moves to
     // -value and the content with it. Not recorded, no signal.
-    void scrollH(int value);
-    void scrollV(int value);
+    void scrollH(int value) { m_model.scrollH(value); }
+    void scrollV(int value) { m_model.scrollV(value); }
     // Roams the content back to where it started, unless the page is locked.
-    void reset();
-    void lock();
-    void unlock();
+    void reset() { m_model.reset(); }
+    void lock() { lock(true); }
+    void unlock() { lock(false); }
     // A tool change: per-pointer state is dropped.
     void sceneChanged();
     void resetTempItems();
@@ -398,32 +423,32 @@ public slots:
 
     // Zooms towards the absolute zoom ratio, damped to 70 per cent of the
     // requested change; ratios below 0.01 count as 0.01.
-    void scale(qreal ratio);
+    void scale(qreal ratio) { m_model.scale(ratio); }
     // Zooms by exactly ratio, unless the zoom would pass 100000.
-    void partScale(qreal ratio);
+    void partScale(qreal ratio) { m_model.partScale(ratio); }
     // Rebuilds the cache pictures of the queued strokes and empties the queue.
-    void updateItemCache();
+    void updateItemCache() { m_model.updateItemCache(); }
 
     // Background dialogs and commands; each dialog answer pushes one
     // command. The colour dialog starts at white.
-    void setBackgroundColor();
+    void setBackgroundColor() { m_background.chooseBackgroundColor(); }
     // The picture dialog opens in the folder of the setting BackgroundPath
     // and stores the chosen file's folder there (and makes it the current
     // folder).
-    void chooseBackgroundImage();
+    void chooseBackgroundImage() { m_background.chooseBackgroundImage(); }
     // Replaces a picture by a transparent one; nothing without a picture.
-    void clearBackgroundImage();
-    void chooseTextureImage();
-    void clearTextureImage();
+    void clearBackgroundImage() { m_background.clearBackgroundImage(); }
+    void chooseTextureImage() { m_background.chooseTextureImage(); }
+    void clearTextureImage() { m_background.clearTextureImage(); }
     // Keeps a picture of the first selected item in a file named by the
     // time to the second.
-    void saveImage();
+    void saveImage() { m_background.saveImage(); }
     // The first selected item becomes the background picture in fit mode
     // mode (not on a locked page); no command.
-    void setBackground(int mode);
+    void setBackground(int mode) { m_background.setBackground(mode); }
     // Makes this page a copy of source: its size, background and items
     // (copies, recorded as one copy when the page records).
-    void cloneWorkspace(WorkSpace *source);
+    void cloneWorkspace(WorkSpace *source) { m_editing.cloneWorkspace(source); }
     // The measuring instruments' strokes (scene coordinates): a call with
     // isStart begins a line or arc item in pointer slot 0, later calls
     // replace its geometry, a call with isEnd records it. Calls without a
@@ -434,55 +459,61 @@ public slots:
     // Shows the shared item menu for the item at a global screen point,
     // wired to this page and enabled for the selection; nothing while the
     // shared menu does not exist.
-    virtual void popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos);
+    virtual void popupItemMenu(CustomAbstractItem *item, const QPoint &screenPos)
+    {
+        m_menus.popupItemMenu(item, screenPos);
+    }
 
     // Item operations. Each one acts on the selection, pushes its command
     // when the page has an undo stack and reports to the recorder when the
     // page records; a selection of the wrong size or kind does nothing.
     // Copies every selected item into the own clipboard and a picture of
     // the first one onto the system clipboard; nothing without a selection.
-    void copySelectedItem();
+    void copySelectedItem() { m_editing.copySelectedItem(); }
     // A fresh copy of the own clipboard centred near the cursor (near the
     // first third of the page without a view).
-    void paste();
-    void cutSelectedItem();
-    void cloneSelectedItem();
-    void deleteSelectedItem();
-    void clearAllItems();
-    void selectAllItems();
-    void selectLockedItems();
-    void lockSelectedItem();
-    void unlockSelectedItem();
+    void paste() { m_editing.paste(); }
+    void cutSelectedItem() { m_editing.cutSelectedItem(); }
+    void cloneSelectedItem() { m_editing.cloneSelectedItem(); }
+    void deleteSelectedItem() { m_editing.deleteSelectedItem(); }
+    void clearAllItems() { m_editing.clearAllItems(); }
+    void selectAllItems() { m_editing.selectAllItems(); }
+    void selectLockedItems() { m_editing.selectLockedItems(); }
+    void lockSelectedItem() { m_editing.lockSelectedItem(); }
+    void unlockSelectedItem() { m_editing.unlockSelectedItem(); }
     // 0 top, 1 up, 2 down, 3 bottom, among siblings of equal Z only; Z
     // values never change.
-    void sortSelectedItem(int order);
-    void topSelectedItem();
-    void upSelectedItem();
-    void downSelectedItem();
-    void bottomSelectedItem();
+    void sortSelectedItem(int order) { m_editing.sortSelectedItem(order); }
+    void topSelectedItem() { m_editing.stackSelectedItems(PageEditing::StackMove::Top); }
+    void upSelectedItem() { m_editing.stackSelectedItems(PageEditing::StackMove::Up); }
+    void downSelectedItem() { m_editing.stackSelectedItems(PageEditing::StackMove::Down); }
+    void bottomSelectedItem() { m_editing.stackSelectedItems(PageEditing::StackMove::Bottom); }
     // The toolbar's transparency slider, value 1..100: a press takes the
     // unlocked selection and its opacities, a release pushes one command.
-    void changeSelectedItemTransparency(int value, bool pressed, bool released);
-    void mirrorSelectedItemLR();
-    void mirrorSelectedItemUD();
-    void addSelectedItemToGroup();
-    void removeSelectedItemFromGroup();
-    void setSelectedItemLink(const QString &link);
-    void openSelectedItemLink();
+    void changeSelectedItemTransparency(int value, bool pressed, bool released)
+    {
+        m_editing.changeSelectedItemTransparency(value, pressed, released);
+    }
+    void mirrorSelectedItemLR() { m_editing.mirrorSelectedItems(-1.0, 1.0); }
+    void mirrorSelectedItemUD() { m_editing.mirrorSelectedItems(1.0, -1.0); }
+    void addSelectedItemToGroup() { m_editing.addSelectedItemToGroup(); }
+    void removeSelectedItemFromGroup() { m_editing.removeSelectedItemFromGroup(); }
+    void setSelectedItemLink(const QString &link) { m_editing.setSelectedItemLink(link); }
+    void openSelectedItemLink() { m_editing.openSelectedItemLink(); }
     // The item menu's figure toggles, on the first unlocked selected item:
     // a polygon's angle and side marks (an ellipse's measurements for the
     // first), its inscribed or its circumscribed circle, each switched to
     // the other state; other items stay as they are. Not undoable.
-    void showSelected2DSignal();
-    void showSelectedIncircle();
-    void showSelectedExcircle();
+    void showSelected2DSignal() { m_editing.showSelected2DSignal(); }
+    void showSelectedIncircle() { m_editing.showSelectedIncircle(); }
+    void showSelectedExcircle() { m_editing.showSelectedExcircle(); }
     // The shared empty-page menu, wired to this page.
-    void popupWorkspaceMenu(const QPoint &screenPos);
+    void popupWorkspaceMenu(const QPoint &screenPos) { m_menus.popupWorkspaceMenu(screenPos); }
     // The shared item toolbar beside the first selected item, wired to
     // this page; hidden without a selection.
-    void showItemTool();
+    void showItemTool() { m_menus.showItemTool(); }
     // Offers the slide-to-group bar under two or more unlocked selected items.
-    void moveSlider2GroupItem();
+    void moveSlider2GroupItem() { m_menus.moveSlider2GroupItem(); }
 
 signals:
     void areaSizeChanged();
@@ -527,69 +558,22 @@ private:
     friend class SelectTool;
 
     void initialize();
-    void updateAreaMax();
-    // Applies one zoom factor about the centre of the view.
-    void applyScale(double factor);
-    void showItem(CustomAbstractItem *item);
-    // renderItem's walk: item and its descendants in stacking order,
-    // opacity relative to the rendered root.
-    void paintSubtree(QPainter *painter, QGraphicsItem *root, QGraphicsItem *item,
-                      const QTransform &sceneToDevice, qreal opacity);
-    void centreLockItem();
-    // The texture covers the visible rectangle, in its own coordinates.
-    void refreshTextureRect();
-    // A chosen background file's folder becomes the current folder, the
-    // offered folder and the setting.
-    void rememberBackgroundDir(const QString &file);
-    void renderItemTo(QPainter *painter, QGraphicsItem *item, const QRectF &target);
-    // The stacking moves: each selected item among its equal-Z siblings.
-    enum class StackMove { Top, Up, Down, Bottom };
-    void stackSelectedItems(StackMove move);
-    void mirrorSelectedItems(qreal sx, qreal sy);
-    // Paste has something to paste: the own clipboard, or a picture or
-    // text on the system clipboard.
-    static bool canPaste();
-    // Where a shared floating widget goes: a scene point in global screen
-    // coordinates through the first view; false without a view.
-    bool mapToScreen(const QPointF &scenePos, QPoint &screenPos) const;
 
-    QUuid m_id;
-    int m_index = 0;
-    PageRoot *m_parentItem = nullptr;
-    QPointer<QUndoStack> m_undoStack;
-    std::unique_ptr<PageRecorder> m_recorder;
-    bool m_isRenderItem = false;
-    QGraphicsItem *m_currentRenderItem = nullptr;
-    int m_areaWidthMin = 1;
-    int m_areaWidthMax = 1;
-    int m_areaHeightMin = 1;
-    int m_areaHeightMax = 1;
-    double m_areaLeft = 0;
-    double m_areaTop = 0;
-    double m_areaRight = 0;
-    double m_areaBottom = 0;
-    bool m_skipItemTool = false;
-    // The items under a transparency drag and their opacities at its press.
-    QList<CustomAbstractItem *> m_transparencyItems;
-    QList<double> m_transparencyOpacities;
-    bool m_locked = false;
-    QGraphicsPixmapItem *m_lockItem = nullptr;
+    // The parts, made in this order and destroyed in reverse, after the
+    // input below: the page's items and geometry last.
+    PageModel m_model{*this};
+    PageBackground m_background{*this};
+    PageRender m_render{*this};
+    PageEditing m_editing{*this};
+    PageMenus m_menus{*this};
+    // The input dispatcher pauses the cache rebuilds while a pointer is
+    // down by these names; both are the model's.
+    QTimer *&m_cacheTimer = m_model.cacheTimerRef();
+    const QList<QPointer<CustomAbstractItem>> &m_cacheItems = m_model.cacheQueue();
     QVector<CustomAbstractItem *> m_touchItems;
     QVector<QGraphicsPathItem *> m_selectPathItems;
     QMap<int, QGraphicsItem *> m_gestureItems;
     bool m_touchHandling = false;
-    double m_scaleRatio = 1.0;
-    QList<QPointer<CustomAbstractItem>> m_cacheItems;
-    // The queue's items by address, for the at-most-once test.
-    QHash<const CustomAbstractItem *, QPointer<CustomAbstractItem>> m_cacheQueued;
     std::unique_ptr<InputDispatch> m_input;
     std::unique_ptr<PageActions> m_actions;
-    QTimer *m_cacheTimer = nullptr;
-    BackgroundImageItem *m_backgroundImage = nullptr;
-    BackgroundTextureItem *m_backgroundTexture = nullptr;
-    QString m_backgroundImageFile;
-    QString m_textureFile;
-    QString m_backgroundDir;
-    QString m_tempImageFile;
-    int m_backgroundImageType = 0;
 };
