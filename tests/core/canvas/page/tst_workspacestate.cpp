@@ -6,6 +6,7 @@
 #include "canvas/menus/slider.h"
 #include "content/table/tablemenu.h"
 #include "canvas/page/workspace.h"
+#include "canvas/recording/pagerecorder.h"
 #include "canvas/menus/workspacemenu.h"
 #include "state/boardcontext.h"
 
@@ -13,6 +14,7 @@
 #include <QGraphicsRectItem>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
 class TestWorkSpaceState : public QObject
 {
@@ -26,6 +28,7 @@ private slots:
     void toolChangeAndCancelDropPointerState();
     void deletedPageLeavesAnotherPagesEraseWhole();
     void deletedPageForgetsTheTextItem();
+    void deletedPageDeletesItsItemsWhileItRecords();
 };
 
 void TestWorkSpaceState::constructors_data()
@@ -238,6 +241,44 @@ void TestWorkSpaceState::deletedPageForgetsTheTextItem()
     int marker = 0;
     BoardContext::instance().setPendingText(reinterpret_cast<CustomTextItem *>(&marker));
     delete new WorkSpace;
+    QVERIFY(!BoardContext::instance().pendingText());
+}
+
+void TestWorkSpaceState::deletedPageDeletesItsItemsWhileItRecords()
+{
+    // Items may report to the recorder as they go, so they go first; the
+    // recorder follows, and the page forgets the pending text after it.
+    struct WatchedItem : QGraphicsRectItem
+    {
+        std::function<void()> gone;
+        ~WatchedItem() override { gone(); }
+    };
+    struct WatchedRecorder : PageRecorder
+    {
+        using PageRecorder::PageRecorder;
+        std::function<void()> gone;
+        ~WatchedRecorder() override { gone(); }
+    };
+    auto *page = new WorkSpace(0, 0, 200, 100);
+    auto *recorder = new WatchedRecorder(page->id());
+    page->setRecorder(recorder);
+    auto *item = new WatchedItem;
+    item->setParentItem(page->parentItem());
+    bool itemSawRecorder = false;
+    bool recorderSawRoot = true;
+    bool recorderSawText = false;
+    item->gone = [&] { itemSawRecorder = page->recorder() == recorder; };
+    recorder->gone = [&] {
+        recorderSawRoot = page->parentItem() != nullptr;
+        recorderSawText = BoardContext::instance().pendingText() != nullptr;
+    };
+    int marker = 0;
+    BoardContext::instance().setPendingText(reinterpret_cast<CustomTextItem *>(&marker));
+
+    delete page;
+    QVERIFY(itemSawRecorder);
+    QVERIFY(!recorderSawRoot);
+    QVERIFY(recorderSawText);
     QVERIFY(!BoardContext::instance().pendingText());
 }
 
