@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,6 +25,13 @@ constexpr double ArcTolerance = 0.1;
 constexpr int BandRows = 64;
 // A stroke wider than this many pixels is left to QPainter.
 constexpr int MaxWidth = 16384;
+// From this pen width in pixels on, a row crossing the stroke has whole
+// groups of cells inside it that no edge reaches, and visiting only the
+// edges' groups pays a little; for thinner pens nearly every group is
+// reached and the bookkeeping costs more than it saves.
+constexpr double SpanWidth = 16;
+// Cells are marked as written to in groups of 1 << GroupShift.
+constexpr int GroupShift = 3;
 
 struct Point
 {
@@ -46,6 +55,9 @@ struct Work
     std::vector<float> cells;     // BandRows rows of signed area, stride + 2 wide
     std::vector<int> from;        // per band row: first and past last cell touched
     std::vector<int> to;
+    std::vector<uint64_t> touched; // per band row: a bit per group of cells an edge wrote to
+    int words = 0;                 // uint64_t words of touched per row
+    bool marking = false;          // whether touched is kept (spans only)
     std::vector<std::vector<int>> bands; // edge indices per band
 };
 
@@ -241,6 +253,22 @@ private:
 
 // ---- accumulation ---------------------------------------------------------
 
+// Marks groups a to b (inclusive) of a row as written to.
+inline void mark(uint64_t *bits, int a, int b)
+{
+    const int wa = a >> 6, wb = b >> 6;
+    const uint64_t head = ~uint64_t(0) << (a & 63);
+    const uint64_t tail = ~uint64_t(0) >> (63 - (b & 63));
+    if (wa == wb) {
+        bits[wa] |= head & tail;
+        return;
+    }
+    bits[wa] |= head;
+    for (int i = wa + 1; i < wb; ++i)
+        bits[i] = ~uint64_t(0);
+    bits[wb] |= tail;
+}
+
 // Adds the signed area right of the edge to the band's cells: each row the
 // edge crosses gets its height there, spread over the cells its span
 // covers. x and y in band pixels, y within [0, rows], x within [0, width].
@@ -292,6 +320,8 @@ void accumulate(Work &w, int stride, int rows, float x0, float y0, float x1, flo
         }
         w.from[y] = std::min(w.from[y], ia);
         w.to[y] = std::max(w.to[y], ib + 1);
+        if (w.marking)
+            mark(w.touched.data() + std::size_t(y) * w.words, ia >> GroupShift, ib >> GroupShift);
         x = xnext;
     }
 }
@@ -309,9 +339,10 @@ inline uint scale8(uint x, uint a)
 }
 
 // Turns the band's cells into coverage and lays the colour (premultiplied)
-// over the image rows, clearing the cells for the next band.
-void composite(Work &w, QImage &image, int left, int top, int width, int rows, int stride, uint color,
-               float opacity)
+// over the image rows, clearing the cells for the next band: every cell
+// between a row's outermost edges, one by one.
+void compositeEveryCell(Work &w, QImage &image, int left, int top, int width, int rows, int stride, uint color,
+                        float opacity)
 {
     const float scale = 255.0f * opacity;
     const uint alpha = color >> 24;
@@ -340,6 +371,81 @@ void composite(Work &w, QImage &image, int left, int top, int width, int rows, i
         }
         for (int x = std::max(end, from); x < to; ++x)
             row[x] = 0;
+        w.from[y] = stride;
+        w.to[y] = 0;
+    }
+}
+
+// What compositeEveryCell() lays, visiting only the groups of cells an
+// edge wrote to: between them the running sum, and so the coverage, stays
+// the same, and such a run is skipped when uncovered or laid at one
+// coverage. A wide pen leaves most cells inside its stroke untouched.
+void compositeSpans(Work &w, QImage &image, int left, int top, int width, int rows, int stride, uint color,
+                    float opacity)
+{
+    const float scale = 255.0f * opacity;
+    const uint alpha = color >> 24;
+    for (int y = 0; y < rows; ++y) {
+        const int from = w.from[y];
+        const int to = std::min(w.to[y], stride);
+        if (from >= to)
+            continue;
+        float *row = w.cells.data() + std::size_t(y) * stride;
+        uint64_t *bits = w.touched.data() + std::size_t(y) * w.words;
+        auto *dst = reinterpret_cast<uint *>(image.scanLine(top + y)) + left;
+        const int end = std::min(to, width);
+        const int lastGroup = (to - 1) >> GroupShift;
+        float sum = 0;
+        int x = from;
+        while (x < to) {
+            const int group = x >> GroupShift;
+            if (bits[group >> 6] & (uint64_t(1) << (group & 63))) {
+                // Cell by cell, as compositeEveryCell() does.
+                const int groupEnd = std::min(to, (group + 1) << GroupShift);
+                for (; x < groupEnd; ++x) {
+                    sum += row[x];
+                    row[x] = 0;
+                    if (x >= end)
+                        continue;
+                    const float c = std::min(std::abs(sum), 1.0f) * scale;
+                    const uint a = uint(c + 0.5f);
+                    if (a == 0)
+                        continue;
+                    if (a == 255 && alpha == 255) {
+                        dst[x] = color;
+                        continue;
+                    }
+                    const uint s = scale8(color, a);
+                    dst[x] = s + scale8(dst[x], 255 - (s >> 24));
+                }
+                continue;
+            }
+            // Up to the next group written to, the cells hold nothing: one
+            // coverage for all.
+            int next = group + 1;
+            int word = next >> 6;
+            uint64_t m = next > lastGroup ? 0 : bits[word] & (~uint64_t(0) << (next & 63));
+            while (m == 0 && word < (lastGroup >> 6))
+                m = bits[++word];
+            next = m == 0 ? lastGroup + 1 : (word << 6) + __builtin_ctzll(m);
+            const int runEnd = std::min(to, next << GroupShift);
+            const int laid = std::min(runEnd, end);
+            const float c = std::min(std::abs(sum), 1.0f) * scale;
+            const uint a = uint(c + 0.5f);
+            if (x < laid && a != 0) {
+                if (a == 255 && alpha == 255) {
+                    std::fill(dst + x, dst + laid, color);
+                } else {
+                    const uint s = scale8(color, a);
+                    const uint keep = 255 - (s >> 24);
+                    for (int i = x; i < laid; ++i)
+                        dst[i] = s + scale8(dst[i], keep);
+                }
+            }
+            x = runEnd;
+        }
+        const int firstWord = (from >> GroupShift) >> 6;
+        std::memset(bits + firstWord, 0, sizeof(uint64_t) * std::size_t((lastGroup >> 6) - firstWord + 1));
         w.from[y] = stride;
         w.to[y] = 0;
     }
@@ -406,7 +512,7 @@ double conformalScale(const QTransform &t)
 }
 
 bool inkImage(QImage &image, const QPainterPath &path, const QTransform &toImage, double width, uint color,
-              const QRect &clip, float opacity)
+              const QRect &clip, float opacity, InkRaster::Composite mode = InkRaster::Composite::ByPenWidth)
 {
     Work &w = work();
     const double r = width / 2;
@@ -435,10 +541,26 @@ bool inkImage(QImage &image, const QPainterPath &path, const QTransform &toImage
         w.cells.assign(std::size_t(stride) * BandRows, 0.0f);
     w.from.assign(BandRows, stride);
     w.to.assign(BandRows, 0);
+    if (mode == InkRaster::Composite::ByPenWidth)
+        mode = width >= SpanWidth ? InkRaster::Composite::Spans : InkRaster::Composite::EveryCell;
+    w.marking = mode == InkRaster::Composite::Spans;
+    if (w.marking) {
+        w.words = (((stride + (1 << GroupShift) - 1) >> GroupShift) + 63) / 64;
+        if (w.touched.size() < std::size_t(w.words) * BandRows)
+            w.touched.assign(std::size_t(w.words) * BandRows, 0);
+    }
     for (int b = 0; b < bandCount; ++b) {
         const int top = b * BandRows;
         const int rows = std::min(BandRows, area.height() - top);
         const float ftop = float(top), fbottom = float(top + rows);
+        // The image's rows are far apart in memory and the strokes of a
+        // page come in no order: asking for the rows now lets them arrive
+        // while the edges are accumulated.
+        for (int y = 0; y < rows; ++y) {
+            const auto *line = image.constScanLine(area.top() + top + y) + std::size_t(area.left()) * 4;
+            for (int x = 0; x < area.width() * 4; x += 64)
+                __builtin_prefetch(line + x, 1);
+        }
         for (int i : w.bands[b]) {
             const Edge &e = w.edges[i];
             // The part of the edge within the band's rows.
@@ -452,7 +574,10 @@ bool inkImage(QImage &image, const QPainterPath &path, const QTransform &toImage
             const float yb = std::min(std::max(y1, ftop), fbottom);
             accumulate(w, stride, rows, at(ya), ya - ftop, at(yb), yb - ftop);
         }
-        composite(w, image, area.left(), area.top() + top, area.width(), rows, stride, color, opacity);
+        if (w.marking)
+            compositeSpans(w, image, area.left(), area.top() + top, area.width(), rows, stride, color, opacity);
+        else
+            compositeEveryCell(w, image, area.left(), area.top() + top, area.width(), rows, stride, color, opacity);
     }
     return true;
 }
@@ -480,14 +605,14 @@ QRect InkRaster::reach(const QPainterPath &path, const QTransform &toDevice, qre
 }
 
 bool InkRaster::stroke(QImage &image, const QPainterPath &path, const QTransform &toImage, qreal width,
-                       const QColor &color, const QRect &clip, qreal opacity)
+                       const QColor &color, const QRect &clip, qreal opacity, Composite composite)
 {
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
         return false;
     if (!(width > 0) || width >= MaxWidth)
         return false;
     return inkImage(image, path, toImage, width, color.rgba() == 0 ? 0u : qPremultiply(color.rgba()), clip,
-                    float(opacity));
+                    float(opacity), composite);
 }
 
 bool InkRaster::stroke(QPainter *painter, const QPainterPath &path, const QPen &pen, const QRectF &clipRect)

@@ -45,12 +45,20 @@ public:
     // turned transform is refused.
     static bool stroke(QPainter *painter, const QPainterPath &path, const QPen &pen, const QRectF &clip = QRectF());
 
+    // How a row's coverage is laid on the image: visiting only the groups of
+    // cells the outline's edges cross (runs between them at one coverage),
+    // or every cell between the row's outermost edges one by one, or (by
+    // pen width) the first for wide pens and the second for thin ones, whose
+    // rows have few cells no edge crosses. All lay the same pixels.
+    enum class Composite { ByPenWidth, Spans, EveryCell };
+
     // Inks image (premultiplied ARGB32 or RGB32) with the stroke of path,
     // already in the image's pixel coordinates, for a pen width in pixels,
     // within clip (pixels; null for the whole image), at the given opacity.
     // False when the image format is another one.
     static bool stroke(QImage &image, const QPainterPath &path, const QTransform &toImage, qreal width,
-                       const QColor &color, const QRect &clip = QRect(), qreal opacity = 1.0);
+                       const QColor &color, const QRect &clip = QRect(), qreal opacity = 1.0,
+                       Composite composite = Composite::ByPenWidth);
 
     // The pixels path's stroke can touch, for a pen width in pixels.
     static QRect reach(const QPainterPath &path, const QTransform &toDevice, qreal width);

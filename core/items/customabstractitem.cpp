@@ -339,9 +339,17 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
             return clipped(piece);
         return QRegion(piece.toPolygon(), Qt::WindingFill);
     };
+    // The disc at a and the piece from a to b lie within w / 2 of the
+    // segment: one far from the item adds nothing, and a long trail has
+    // few near any one item.
+    const double reach = w / 2 + 1;
     for (int i = 0; i + 1 < mapped.size(); ++i) {
         const QPointF a = mapped.at(i);
         const QPointF b = mapped.at(i + 1);
+        if (clipUsable
+            && (qMax(a.x(), b.x()) + reach < clip.left() || qMin(a.x(), b.x()) - reach > clip.right()
+                || qMax(a.y(), b.y()) + reach < clip.top() || qMin(a.y(), b.y()) - reach > clip.bottom()))
+            continue;
         const QPointF n = segmentNormal(a, b) * w;
         region += disc(a);
         const QPolygonF quad({a - n / 2, a + n / 2, b + n / 2, b - n / 2});

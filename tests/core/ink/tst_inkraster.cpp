@@ -1,6 +1,8 @@
 // The round-pen rasterizer inks the pixels QPainter's stroke of the same
 // path inks, with the same coverage up to the antialiasing of the edges,
 // through any painter state it takes on, and refuses what it does not draw.
+// Laying only the cells the outline crosses lays exactly the pixels that
+// laying every cell of a row does.
 #include "ink/inkraster.h"
 
 #include <QImage>
@@ -12,7 +14,7 @@
 
 namespace {
 
-enum Shape { Line, Diagonal, Written, Loop, Turn, Dot, TwoParts, Tall };
+enum Shape { Line, Diagonal, Written, Loop, Turn, Dot, TwoParts, Tall, Eight, Beyond };
 
 QPainterPath shapePath(int shape)
 {
@@ -70,6 +72,21 @@ QPainterPath shapePath(int shape)
         // Much taller than one band of rows.
         path.moveTo(30, 5);
         path.cubicTo(120, 80, -20, 160, 80, 280);
+        break;
+    case Eight:
+        // Crosses itself twice, once nearly along itself.
+        path.moveTo(40, 40);
+        path.cubicTo(200, 160, 200, 20, 40, 150);
+        path.cubicTo(10, 170, 60, 45, 45, 41);
+        path.lineTo(180, 42);
+        break;
+    case Beyond:
+        // Leaves the picture past all four sides.
+        path.moveTo(-30, 50);
+        path.lineTo(290, 60);
+        path.lineTo(120, -40);
+        path.quadTo(20, 200, 140, 340);
+        path.lineTo(270, 150);
         break;
     }
     return path;
@@ -148,6 +165,8 @@ private slots:
     void throughAPainter_data();
     void throughAPainter();
     void clipsToTheImagesRectangle();
+    void spansLayWhatEveryCellLays_data();
+    void spansLayWhatEveryCellLays();
     void refusesWhatItDoesNotDraw_data();
     void refusesWhatItDoesNotDraw();
     void refusesOtherTransforms();
@@ -300,6 +319,70 @@ void TestInkRaster::clipsToTheImagesRectangle()
     QCOMPARE(qAlpha(image.pixel(60, 5)), 0);
     QCOMPARE(qAlpha(image.pixel(60, 75)), 0);
     QCOMPARE(qAlpha(image.pixel(20, 30)), 255);
+}
+
+void TestInkRaster::spansLayWhatEveryCellLays_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<qreal>("opacity");
+    QTest::addColumn<QRect>("clip");
+    QTest::addColumn<int>("format");
+    const QColor solid(20, 60, 200);
+    const QColor seeThrough(200, 40, 10, 110);
+    const QRect none;
+    const int premultiplied = int(QImage::Format_ARGB32_Premultiplied);
+    const int opaque = int(QImage::Format_RGB32);
+    QTest::newRow("thin written") << int(Written) << 0.6 << solid << 1.0 << none << premultiplied;
+    QTest::newRow("thin crossing itself") << int(Eight) << 1.2 << solid << 1.0 << none << premultiplied;
+    QTest::newRow("crossing itself, pen 9") << int(Eight) << 9.0 << solid << 1.0 << none << premultiplied;
+    QTest::newRow("crossing itself, see-through") << int(Eight) << 14.0 << seeThrough << 1.0 << none << premultiplied;
+    QTest::newRow("loop, opacity 0.45") << int(Loop) << 11.0 << solid << 0.45 << none << opaque;
+    QTest::newRow("turns, pen 7") << int(Turn) << 7.0 << solid << 1.0 << none << opaque;
+    QTest::newRow("dot, pen 30") << int(Dot) << 30.0 << seeThrough << 1.0 << none << premultiplied;
+    // Rows wider than one word of marks, and a pen wider than the picture.
+    QTest::newRow("brush 90") << int(Written) << 90.0 << solid << 1.0 << none << premultiplied;
+    QTest::newRow("brush 400") << int(Loop) << 400.0 << seeThrough << 1.0 << none << premultiplied;
+    QTest::newRow("taller than a band, brush 70") << int(Tall) << 70.0 << solid << 1.0 << none << opaque;
+    QTest::newRow("beyond the edges, pen 2") << int(Beyond) << 2.0 << solid << 1.0 << none << premultiplied;
+    QTest::newRow("beyond the edges, pen 24") << int(Beyond) << 24.0 << seeThrough << 1.0 << none << premultiplied;
+    QTest::newRow("beyond the clip, pen 24") << int(Beyond) << 24.0 << solid << 1.0 << QRect(33, 21, 130, 167)
+                                             << opaque;
+    QTest::newRow("two parts, brush 40, clip") << int(TwoParts) << 40.0 << seeThrough << 0.7 << QRect(0, 40, 260, 9)
+                                               << premultiplied;
+}
+
+void TestInkRaster::spansLayWhatEveryCellLays()
+{
+    QFETCH(int, shape);
+    QFETCH(qreal, width);
+    QFETCH(QColor, color);
+    QFETCH(qreal, opacity);
+    QFETCH(QRect, clip);
+    QFETCH(int, format);
+    // Laid over earlier ink, so that partly covered pixels blend with what
+    // is there.
+    QImage under = blank(QSize(260, 300), QImage::Format(format));
+    {
+        QPainter painter(&under);
+        QLinearGradient shade(0, 0, 260, 300);
+        shade.setColorAt(0, QColor(0, 120, 0, 90));
+        shade.setColorAt(1, QColor(250, 200, 0, 255));
+        painter.fillRect(QRect(0, 100, 260, 120), shade);
+    }
+    const QPainterPath path = shapePath(shape);
+    const QTransform none;
+    QImage everyCell = under;
+    QVERIFY(InkRaster::stroke(everyCell, path, none, width, color, clip, opacity,
+                              InkRaster::Composite::EveryCell));
+    QImage spans = under;
+    QVERIFY(InkRaster::stroke(spans, path, none, width, color, clip, opacity, InkRaster::Composite::Spans));
+    QVERIFY(everyCell != under);
+    QCOMPARE(spans, everyCell);
+    QImage chosen = under;
+    QVERIFY(InkRaster::stroke(chosen, path, none, width, color, clip, opacity));
+    QCOMPARE(chosen, everyCell);
 }
 
 void TestInkRaster::refusesWhatItDoesNotDraw_data()
