@@ -266,9 +266,11 @@ long ownPeakKb()
 
 // What the fresh process of BM_OpenToPngFreshProcess does: opens the page
 // stream, paints the page at the size the stream gives onto a white
-// picture and writes it as a PNG file, then its peak memory (KiB) as text
-// to peakPath. 0 on success.
-int openToPng(const QString &pagePath, const QString &pngPath, const QString &peakPath)
+// picture and writes it as a PNG file at the given quality (-1: the
+// default deflate level, as a page exporter writes; 80: deflate level 1,
+// as the board keeps its own pictures), then its peak memory (KiB) as
+// text to peakPath. 0 on success.
+int openToPng(const QString &pagePath, const QString &pngPath, const QString &peakPath, int quality)
 {
     {
         WorkSpace page;
@@ -277,7 +279,7 @@ int openToPng(const QString &pagePath, const QString &pngPath, const QString &pe
             return 1;
         QImage image(page.sceneRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
         renderPage(page, image);
-        if (!image.save(pngPath, "PNG"))
+        if (!image.save(pngPath, "PNG", quality))
             return 2;
     }
     QFile peak(peakPath);
@@ -299,10 +301,11 @@ void BM_OpenToPngFreshProcess(benchmark::State &state)
     QByteArray png = QFile::encodeName(CoreTempDir::filePath(QStringLiteral("heavy.png")));
     const QString peakPath = CoreTempDir::filePath(QStringLiteral("heavy.peak"));
     QByteArray peak = QFile::encodeName(peakPath);
+    QByteArray quality = QByteArray::number(qlonglong(state.range(1)));
     double cpu = 0;
     long peakKb = 0;
     for (auto _ : state) {
-        char *argv[] = {exe.data(), mode.data(), page.data(), png.data(), peak.data(), nullptr};
+        char *argv[] = {exe.data(), mode.data(), page.data(), png.data(), peak.data(), quality.data(), nullptr};
         QElapsedTimer wall;
         wall.start();
         pid_t pid = 0;
@@ -329,7 +332,8 @@ void BM_OpenToPngFreshProcess(benchmark::State &state)
     state.counters["strokes"] = saved.strokes;
     state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     state.counters["peak_rss_mib"] = double(peakKb) / 1024.0;
-    state.SetLabel("fresh process: start, open, first paint, PNG file; real time");
+    state.SetLabel(state.range(1) < 0 ? "fresh process: start, open, first paint, PNG file; real time"
+                                      : "fresh process: start, open, first paint, PNG file at deflate level 1; real time");
 }
 
 // The steps of an opening in CPU time: reading the page stream, the gather
@@ -502,8 +506,9 @@ BENCHMARK(BM_LoadTemp)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_Render)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenAndRender)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenToPngFreshProcess)
-    ->Arg(10000)
-    ->ArgName("strokes")
+    ->Args({10000, -1})
+    ->Args({10000, 80})
+    ->ArgNames({"strokes", "png_quality"})
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3)
@@ -523,10 +528,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    if (argc == 5 && qstrcmp(argv[1], "--open-to-png") == 0)
-        return openToPng(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), QFile::decodeName(argv[4]));
+    if ((argc == 5 || argc == 6) && qstrcmp(argv[1], "--open-to-png") == 0)
+        return openToPng(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), QFile::decodeName(argv[4]),
+                         argc == 6 ? atoi(argv[5]) : -1);
     // Keeps the page stream of the first n strokes, to profile the fresh
-    // process by hand: --save-page n FILE, then --open-to-png FILE OUT PEAK.
+    // process by hand: --save-page n FILE, then --open-to-png FILE OUT PEAK
+    // [QUALITY].
     if (argc == 4 && qstrcmp(argv[1], "--save-page") == 0) {
         QFile::remove(QFile::decodeName(argv[3]));
         return QFile::copy(savedPage(atoi(argv[2])).path, QFile::decodeName(argv[3])) ? 0 : 1;

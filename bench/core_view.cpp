@@ -1,6 +1,8 @@
 // What the board shows: a full repaint through the View of a page holding
 // 1,000 finished pen strokes, and one zoom in and out of that page, at
-// several view sizes and with Qt's default or the board's pixmap cache.
+// several view sizes and with Qt's default or the board's pixmap cache;
+// the strokes have QPen's square caps and bevel joins, or (pen 1) the
+// round caps and joins the pen tools write with.
 #include "canvas/page/view.h"
 #include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
@@ -24,8 +26,10 @@ constexpr int BoardCacheKb = 256 * 1024;
 // evenly over it, each stroke a wavy line of 30 points.
 struct ShownPage
 {
-    ShownPage(int width, int height)
+    ShownPage(int width, int height, bool round)
     {
+        const Qt::PenCapStyle cap = round ? Qt::RoundCap : Qt::SquareCap;
+        const Qt::PenJoinStyle join = round ? Qt::RoundJoin : Qt::BevelJoin;
         view.setFrameShape(QFrame::NoFrame);
         view.resize(width, height);
         view.setWorkspace(&page);
@@ -38,7 +42,7 @@ struct ShownPage
         const double cellH = height / double(rows);
         for (int s = 0; s < Strokes; ++s) {
             auto *item = new CustomWritingItem(page.parentItem());
-            item->setPen(QPen(QColor::fromHsv(s % 360, 200, 160), 3));
+            item->setPen(QPen(QColor::fromHsv(s % 360, 200, 160), 3, Qt::SolidLine, cap, join));
             const QPointF origin((s % columns) * cellW + 4, (s / columns) * cellH + cellH / 2);
             for (int i = 0; i < 30; ++i)
                 item->addPoint(origin + QPointF(i * (cellW - 8) / 29, cellH * 0.3 * qSin(i * 0.5 + s)));
@@ -63,7 +67,7 @@ void setCache(benchmark::State &state)
 void BM_ViewFullRepaint(benchmark::State &state)
 {
     setCache(state);
-    ShownPage shown(int(state.range(0)), int(state.range(1)));
+    ShownPage shown(int(state.range(0)), int(state.range(1)), state.range(3) != 0);
     for (auto _ : state)
         shown.view.viewport()->repaint();
     state.SetLabel("1000 strokes, full viewport repaint");
@@ -72,7 +76,7 @@ void BM_ViewFullRepaint(benchmark::State &state)
 void BM_ViewZoomInOut(benchmark::State &state)
 {
     setCache(state);
-    ShownPage shown(int(state.range(0)), int(state.range(1)));
+    ShownPage shown(int(state.range(0)), int(state.range(1)), state.range(3) != 0);
     for (auto _ : state) {
         // One zoom step in and the same step out, each shown.
         shown.page.partScale(1.25);
@@ -85,11 +89,14 @@ void BM_ViewZoomInOut(benchmark::State &state)
 
 void viewSizes(benchmark::internal::Benchmark *b)
 {
+    b->ArgNames({"width", "height", "cache_kb", "pen"});
     for (int cache : {DefaultCacheKb, BoardCacheKb}) {
-        b->Args({1280, 720, cache});
-        b->Args({1920, 1080, cache});
-        b->Args({3840, 2160, cache});
+        b->Args({1280, 720, cache, 0});
+        b->Args({1920, 1080, cache, 0});
+        b->Args({3840, 2160, cache, 0});
     }
+    for (int width : {1280, 1920, 3840})
+        b->Args({width, width * 9 / 16, BoardCacheKb, 1});
 }
 
 BENCHMARK(BM_ViewFullRepaint)->Apply(viewSizes)->Unit(benchmark::kMillisecond);
