@@ -2,6 +2,7 @@
 
 #include "canvas/page/pageactions.h"
 #include "canvas/input/selecttool.h"
+#include "ink/trailindex.h"
 #include "canvas/page/workspace.h"
 #include "items/customabstractitem.h"
 #include "items/itemgeometry.h"
@@ -69,23 +70,16 @@ QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int wi
     QList<QGraphicsItem *> hits;
     const QList<QGraphicsItem *> candidates = m_page->items(bounds.adjusted(-reach, -reach, reach, reach),
                                                           Qt::IntersectsItemBoundingRect);
+    TrailIndex trail(points);
     for (QGraphicsItem *candidate : candidates) {
         const QRectF near = candidate->sceneBoundingRect().adjusted(-reach, -reach, reach, reach);
         QPainterPath pieces;
-        bool open = false;
-        // The trail begins at its first point twice, as a path drawn
-        // through every point from the first.
-        for (int i = 0; i < points.size(); ++i) {
-            const QPointF &from = points.at(i == 0 ? 0 : i - 1);
-            const QPointF &to = points.at(i);
-            if (!near.intersects(QRectF(from, to).normalized().adjusted(-0.5, -0.5, 0.5, 0.5))) {
-                open = false;
-                continue;
-            }
-            if (!open)
-                pieces.moveTo(from);
-            pieces.lineTo(to);
-            open = true;
+        int last = -2;
+        for (int i : trail.near(near)) {
+            if (i != last + 1)
+                pieces.moveTo(points.at(i == 0 ? 0 : i - 1));
+            pieces.lineTo(points.at(i));
+            last = i;
         }
         if (pieces.isEmpty())
             continue;
