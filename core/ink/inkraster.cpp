@@ -338,6 +338,27 @@ inline uint scale8(uint x, uint a)
     return x | t;
 }
 
+// The coverage of a running sum of signed area, 0 to 255 at full opacity.
+inline uint coverage(float sum, float scale)
+{
+    const float c = std::min(std::abs(sum), 1.0f) * scale;
+    return uint(c + 0.5f);
+}
+
+// Lays the colour (premultiplied, alpha its top byte) over a pixel at the
+// given coverage.
+inline void lay(uint &pixel, uint color, uint alpha, uint a)
+{
+    if (a == 0)
+        return;
+    if (a == 255 && alpha == 255) {
+        pixel = color;
+        return;
+    }
+    const uint s = scale8(color, a);
+    pixel = s + scale8(pixel, 255 - (s >> 24));
+}
+
 // Turns the band's cells into coverage and lays the colour (premultiplied)
 // over the image rows, clearing the cells for the next band: every cell
 // between a row's outermost edges, one by one.
@@ -358,16 +379,7 @@ void compositeEveryCell(Work &w, QImage &image, int left, int top, int width, in
         for (int x = from; x < end; ++x) {
             sum += row[x];
             row[x] = 0;
-            const float c = std::min(std::abs(sum), 1.0f) * scale;
-            const uint a = uint(c + 0.5f);
-            if (a == 0)
-                continue;
-            if (a == 255 && alpha == 255) {
-                dst[x] = color;
-                continue;
-            }
-            const uint s = scale8(color, a);
-            dst[x] = s + scale8(dst[x], 255 - (s >> 24));
+            lay(dst[x], color, alpha, coverage(sum, scale));
         }
         for (int x = std::max(end, from); x < to; ++x)
             row[x] = 0;
@@ -405,18 +417,8 @@ void compositeSpans(Work &w, QImage &image, int left, int top, int width, int ro
                 for (; x < groupEnd; ++x) {
                     sum += row[x];
                     row[x] = 0;
-                    if (x >= end)
-                        continue;
-                    const float c = std::min(std::abs(sum), 1.0f) * scale;
-                    const uint a = uint(c + 0.5f);
-                    if (a == 0)
-                        continue;
-                    if (a == 255 && alpha == 255) {
-                        dst[x] = color;
-                        continue;
-                    }
-                    const uint s = scale8(color, a);
-                    dst[x] = s + scale8(dst[x], 255 - (s >> 24));
+                    if (x < end)
+                        lay(dst[x], color, alpha, coverage(sum, scale));
                 }
                 continue;
             }
@@ -430,8 +432,7 @@ void compositeSpans(Work &w, QImage &image, int left, int top, int width, int ro
             next = m == 0 ? lastGroup + 1 : (word << 6) + __builtin_ctzll(m);
             const int runEnd = std::min(to, next << GroupShift);
             const int laid = std::min(runEnd, end);
-            const float c = std::min(std::abs(sum), 1.0f) * scale;
-            const uint a = uint(c + 0.5f);
+            const uint a = coverage(sum, scale);
             if (x < laid && a != 0) {
                 if (a == 255 && alpha == 255) {
                     std::fill(dst + x, dst + laid, color);
