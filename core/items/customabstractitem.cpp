@@ -290,8 +290,12 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
         return region;
     QPolygonF mapped;
     mapped.reserve(points.size());
+    // As mapFromScene() maps, without inverting the transform per point.
+    const QTransform toScene = sceneTransform();
+    const bool shiftOnly = toScene.type() <= QTransform::TxTranslate;
+    const QTransform toItem = shiftOnly ? QTransform() : toScene.inverted();
     for (const QPointF &p : points) {
-        const QPointF q = mapFromScene(p);
+        const QPointF q = shiftOnly ? QPointF(p.x() - toScene.dx(), p.y() - toScene.dy()) : toItem.map(p);
         if (!qIsFinite(q.x()) || !qIsFinite(q.y()))
             return QRegion();
         mapped << q;
