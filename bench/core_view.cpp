@@ -1,11 +1,14 @@
 // What the board shows: a full repaint through the View of a page holding
-// 1,000 finished pen strokes, and one zoom in and out of that page, at
+// 1,000 finished pen strokes, and one zoom in and out of that page (the
+// frames shown at once, and those frames with every stroke's exact picture
+// made after them), at
 // several view sizes and with Qt's default or the board's pixmap cache;
 // the strokes have QPen's square caps and bevel joins, or (pen 1) the
 // round caps and joins the pen tools write with.
 #include "canvas/page/view.h"
 #include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
+#include "ink/inksettle.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -87,6 +90,23 @@ void BM_ViewZoomInOut(benchmark::State &state)
     state.SetLabel("1000 strokes, zoom in + repaint + zoom out + repaint");
 }
 
+void BM_ViewZoomSettled(benchmark::State &state)
+{
+    setCache(state);
+    ShownPage shown(int(state.range(0)), int(state.range(1)), state.range(3) != 0);
+    for (auto _ : state) {
+        // The same steps, each followed by the pass that makes the exact
+        // pictures and the repaint that shows them.
+        for (qreal step : {1.25, 0.8}) {
+            shown.page.partScale(step);
+            shown.view.viewport()->repaint();
+            InkSettle::settleAll();
+            shown.view.viewport()->repaint();
+        }
+    }
+    state.SetLabel("1000 strokes, zoom in + out, each shown and settled");
+}
+
 void viewSizes(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"width", "height", "cache_kb", "pen"});
@@ -101,6 +121,7 @@ void viewSizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_ViewFullRepaint)->Apply(viewSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewZoomInOut)->Apply(viewSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewZoomSettled)->Apply(viewSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "canvas/page/workspace.h"
 #include "ink/inkhittest.h"
 #include "ink/inkpicture.h"
+#include "ink/inksettle.h"
 #include "ink/inkstrokebuilder.h"
 #include "items/customitemtype.h"
 #include "items/itemgeometry.h"
@@ -37,7 +38,10 @@ CustomInkItem::CustomInkItem(QGraphicsItem *parent)
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
 }
 
-CustomInkItem::~CustomInkItem() = default;
+CustomInkItem::~CustomInkItem()
+{
+    InkSettle::forget(this);
+}
 
 bool CustomInkItem::isCacheValid() const
 {
@@ -204,10 +208,26 @@ bool CustomInkItem::paintPicture(QPainter *painter)
         queuePictureRebuild();
         return false;
     }
+    // A picture made for another scale or turn stands in, stretched, for
+    // this frame; the exact one is made after it, from the event loop.
+    InkPicture::Target target;
+    if (!picturesWait() && m_picture && InkPicture::targetOf(painter, &target) && m_picture->drawScaled(painter)) {
+        InkSettle::queue(this, target);
+        return true;
+    }
     if (!m_picture)
         m_picture = std::make_unique<InkPicture>();
     const bool made = m_picture->make(painter, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });
     return made && m_picture->draw(painter);
+}
+
+void CustomInkItem::settlePicture(const InkPicture::Target &target)
+{
+    // Dropped meanwhile, or shown again at the scale it was made for.
+    if (!m_picture || !m_picture->isAlive() || m_picture->fits(target.toDevice) || !m_cacheValid)
+        return;
+    m_picture->make(target, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });
+    update();
 }
 
 void CustomInkItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)

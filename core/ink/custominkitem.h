@@ -5,7 +5,8 @@
 
 #include <memory>
 
-class InkPicture;
+#include "ink/inkpicture.h"
+
 class QDataStream;
 struct PlayerBuildContext;
 
@@ -100,7 +101,11 @@ protected:
     bool m_cacheValid = false;
 
 private:
+    friend class InkSettle;
+
     void paintInk(QPainter *painter, const QRectF &exposed);
+    // Makes the exact picture a stand-in was shown for, and repaints.
+    void settlePicture(const InkPicture::Target &target);
     // Whether the stroke lays its picture for a painter of a View, making
     // the picture when there is none.
     bool paintPicture(QPainter *painter);

@@ -49,10 +49,20 @@ QSize InkPicture::size() const
     return isAlive() ? m_size : QSize();
 }
 
-QImage InkPicture::render(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw,
+bool InkPicture::targetOf(QPainter *painter, Target *target)
+{
+    QPointF shift;
+    if (!deviceStep(painter, &target->ratio, &shift))
+        return false;
+    target->toDevice = painter->deviceTransform();
+    target->hints = painter->renderHints();
+    return true;
+}
+
+QImage InkPicture::render(const Target &target, const QRectF &bounds, const std::function<void(QPainter *)> &draw,
                           qint64 budget, QRect *where)
 {
-    const QTransform toDevice = painter->deviceTransform();
+    const QTransform &toDevice = target.toDevice;
     if (toDevice.type() == QTransform::TxProject || !toDevice.isInvertible())
         return QImage();
     const QRectF area = toDevice.mapRect(bounds);
@@ -71,7 +81,7 @@ QImage InkPicture::render(QPainter *painter, const QRectF &bounds, const std::fu
     image.fill(0);
     {
         QPainter p(&image);
-        p.setRenderHints(painter->renderHints());
+        p.setRenderHints(target.hints);
         p.setTransform(toDevice * QTransform::fromTranslate(-r.left(), -r.top()));
         draw(&p);
     }
@@ -94,36 +104,41 @@ bool InkPicture::lay(QPainter *painter, const QPixmap &pixmap, const QPoint &at)
 
 bool InkPicture::drawOnce(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw)
 {
-    qreal ratio = 1;
-    QPointF shift;
-    if (!deviceStep(painter, &ratio, &shift))
+    Target target;
+    if (!targetOf(painter, &target))
         return false;
     QRect r;
-    QImage image = render(painter, bounds, draw, PictureLimits::MaxCacheBytes, &r);
+    QImage image = render(target, bounds, draw, PictureLimits::MaxCacheBytes, &r);
     if (image.isNull())
         return false;
-    image.setDevicePixelRatio(ratio);
+    image.setDevicePixelRatio(target.ratio);
     return lay(painter, QPixmap::fromImage(std::move(image)), r.topLeft());
 }
 
 bool InkPicture::make(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw)
 {
-    drop();
-    qreal ratio = 1;
-    QPointF shift;
-    if (!deviceStep(painter, &ratio, &shift))
+    Target target;
+    if (!targetOf(painter, &target)) {
+        drop();
         return false;
+    }
+    return make(target, bounds, draw);
+}
+
+bool InkPicture::make(const Target &target, const QRectF &bounds, const std::function<void(QPainter *)> &draw)
+{
+    drop();
     // A picture that would crowd out a large part of the cache is not made:
     // it would be dropped soon and made again at every paint.
     QRect r;
-    QImage image = render(painter, bounds, draw, qint64(QPixmapCache::cacheLimit()) * 1024 / 4, &r);
+    QImage image = render(target, bounds, draw, qint64(QPixmapCache::cacheLimit()) * 1024 / 4, &r);
     if (image.isNull())
         return false;
-    image.setDevicePixelRatio(ratio);
+    image.setDevicePixelRatio(target.ratio);
     m_key = QPixmapCache::insert(QPixmap::fromImage(std::move(image)));
     if (!m_key.isValid())
         return false;
-    const QTransform toDevice = painter->deviceTransform();
+    const QTransform &toDevice = target.toDevice;
     m_m11 = toDevice.m11();
     m_m12 = toDevice.m12();
     m_m21 = toDevice.m21();
@@ -150,8 +165,34 @@ bool InkPicture::draw(QPainter *painter) const
     return lay(painter, pixmap, QPoint(qRound(corner.x()), qRound(corner.y())));
 }
 
+bool InkPicture::drawScaled(QPainter *painter) const
+{
+    if (!m_key.isValid() || painter->deviceTransform().type() == QTransform::TxProject)
+        return false;
+    bool invertible = false;
+    const QTransform fromPicture = QTransform(m_m11, m_m12, m_m21, m_m22, 0, 0).inverted(&invertible);
+    QPixmap pixmap;
+    if (!invertible || !QPixmapCache::find(m_key, &pixmap))
+        return false;
+    // A picture pixel lies at the stroke's point the old transform put
+    // there; the painter takes that point to where it lies now.
+    const QTransform world = painter->worldTransform();
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->setWorldTransform(QTransform::fromTranslate(m_offset.x(), m_offset.y()) * fromPicture * world);
+    const QRectF pixels(QPointF(), QSizeF(pixmap.size()));
+    painter->drawPixmap(pixels, pixmap, pixels);
+    painter->setWorldTransform(world);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    return true;
+}
+
 bool InkPicture::fits(QPainter *painter) const
 {
-    const QTransform toDevice = painter->deviceTransform();
+    return fits(painter->deviceTransform());
+}
+
+bool InkPicture::fits(const QTransform &toDevice) const
+{
     return toDevice.m11() == m_m11 && toDevice.m12() == m_m12 && toDevice.m21() == m_m21 && toDevice.m22() == m_m22;
 }

@@ -2,13 +2,13 @@
 
 #include "core_global.h"
 
+#include <QPainter>
 #include <QPixmapCache>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <functional>
-
-class QPainter;
 
 // The picture a View shows a finished stroke from: the stroke drawn once,
 // at full strength, one picture pixel per device pixel, for one scale and
@@ -22,6 +22,19 @@ class QPainter;
 class CORE_EXPORT InkPicture
 {
 public:
+    // What a picture is made for: a painter's transform to the device, the
+    // uniform scale it adds to its world transform on the way there (the
+    // screen's pixel ratio) and its render hints.
+    struct Target
+    {
+        QTransform toDevice;
+        qreal ratio = 1;
+        QPainter::RenderHints hints;
+    };
+    // The target painter paints for; false when its step to the device is
+    // more than a shift and a uniform scale.
+    static bool targetOf(QPainter *painter, Target *target);
+
     InkPicture() = default;
     InkPicture(const InkPicture &) = delete;
     InkPicture &operator=(const InkPicture &) = delete;
@@ -33,6 +46,8 @@ public:
     // painter's transform cannot be undone or the picture would be too
     // large or could not be made.
     bool make(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw);
+    // The same for a painter that paints for target, made without one.
+    bool make(const Target &target, const QRectF &bounds, const std::function<void(QPainter *)> &draw);
     // Draws bounds as make() does into a picture that is laid down through
     // painter at once and not kept: ink drawn in overlapping passes then
     // takes the painter's opacity once, as a kept picture does. False when
@@ -43,9 +58,14 @@ public:
     // or painter's transform scales or turns the stroke otherwise than the
     // picture was made for.
     bool draw(QPainter *painter) const;
+    // Lays the picture down through painter whatever scale or turn it was
+    // made for, stretched to where the stroke now lies: a stand-in for the
+    // frames until the exact picture is made. False when there is none.
+    bool drawScaled(QPainter *painter) const;
     // Whether painter's transform scales and turns the stroke as it did
     // when the picture was made.
     bool fits(QPainter *painter) const;
+    bool fits(const QTransform &toDevice) const;
     // Whether the picture is still in QPixmapCache.
     bool isAlive() const;
     void drop();
@@ -56,7 +76,7 @@ public:
 private:
     // The picture of bounds through painter's transform, its corner on the
     // device in where; null when none can be made.
-    static QImage render(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw,
+    static QImage render(const Target &target, const QRectF &bounds, const std::function<void(QPainter *)> &draw,
                          qint64 budget, QRect *where);
     // Lays pixmap with its corner on the device pixel at.
     static bool lay(QPainter *painter, const QPixmap &pixmap, const QPoint &at);

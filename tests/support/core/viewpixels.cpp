@@ -1,12 +1,28 @@
 #include "viewpixels.h"
 
+#include "ink/inksettle.h"
+
 #include <QGraphicsView>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
+
+void waitForSettledInk()
+{
+    // The pass runs from the event loop; each of its strokes asks for a
+    // repaint, which the scene gathers in a queued call and the view paints
+    // from a posted request.
+    QTest::qWaitFor([] { return InkSettle::isSettled(); });
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
 
 int differingFromWholePaint(QGraphicsView &view, int tolerance)
 {
+    waitForSettledInk();
     const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (shown.size() != whole.size())
