@@ -196,7 +196,7 @@ void CustomInkItem::paintInk(QPainter *painter, const QRectF &exposed)
     drawInk(painter, exposed);
 }
 
-bool CustomInkItem::paintPicture(QPainter *painter)
+bool CustomInkItem::paintPicture(QPainter *painter, const WorkSpace &page)
 {
     if (m_picture && m_picture->draw(painter))
         return true;
@@ -208,16 +208,23 @@ bool CustomInkItem::paintPicture(QPainter *painter)
         queuePictureRebuild();
         return false;
     }
-    // A picture made for another scale or turn stands in, stretched, for
-    // this frame; the exact one is made after it, from the event loop.
     InkPicture::Target target;
-    if (!picturesWait() && m_picture && InkPicture::targetOf(painter, &target) && m_picture->drawScaled(painter)) {
+    if (!InkPicture::targetOf(painter, &target)) {
+        m_picture.reset();
+        return false;
+    }
+    target.pageZoom = page.scaleRatio();
+    // A zoom of the page changes every stroke on show at once: a picture
+    // made at another zoom stands in, stretched, for this frame, and the
+    // exact one is made after it, from the event loop. A stroke's own
+    // scale or turn changes few strokes; their pictures are made at once.
+    if (!picturesWait() && m_picture && m_picture->pageZoom() != target.pageZoom && m_picture->drawScaled(painter)) {
         InkSettle::queue(this, target);
         return true;
     }
     if (!m_picture)
         m_picture = std::make_unique<InkPicture>();
-    const bool made = m_picture->make(painter, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });
+    const bool made = m_picture->make(target, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });
     return made && m_picture->draw(painter);
 }
 
@@ -237,7 +244,7 @@ void CustomInkItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     WorkSpace *page = workSpace();
     if (!should_paint_item(page, this))
         return;
-    if (m_cacheValid && widget && !page->isRenderItem() && paintPicture(painter))
+    if (m_cacheValid && widget && !page->isRenderItem() && paintPicture(painter, *page))
         return;
     const QRectF exposed = InkPaint::exposedArea(painter);
     if (painter->opacity() < 1 && inkOverlaps()

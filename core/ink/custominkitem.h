@@ -8,6 +8,7 @@
 #include "ink/inkpicture.h"
 
 class QDataStream;
+class WorkSpace;
 struct PlayerBuildContext;
 
 // What the three stroke classes share: the picture a View shows a finished
@@ -106,9 +107,9 @@ private:
     void paintInk(QPainter *painter, const QRectF &exposed);
     // Makes the exact picture a stand-in was shown for, and repaints.
     void settlePicture(const InkPicture::Target &target);
-    // Whether the stroke lays its picture for a painter of a View, making
-    // the picture when there is none.
-    bool paintPicture(QPainter *painter);
+    // Whether the stroke lays its picture for a painter of page's View,
+    // making the picture when there is none.
+    bool paintPicture(QPainter *painter, const WorkSpace &page);
 
     std::unique_ptr<InkPicture> m_picture;
     // A brush picture dropped by a change waits for the page's queue.

@@ -115,16 +115,6 @@ bool InkPicture::drawOnce(QPainter *painter, const QRectF &bounds, const std::fu
     return lay(painter, QPixmap::fromImage(std::move(image)), r.topLeft());
 }
 
-bool InkPicture::make(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw)
-{
-    Target target;
-    if (!targetOf(painter, &target)) {
-        drop();
-        return false;
-    }
-    return make(target, bounds, draw);
-}
-
 bool InkPicture::make(const Target &target, const QRectF &bounds, const std::function<void(QPainter *)> &draw)
 {
     drop();
@@ -145,6 +135,7 @@ bool InkPicture::make(const Target &target, const QRectF &bounds, const std::fun
     m_m22 = toDevice.m22();
     m_offset = QPointF(r.topLeft()) - toDevice.map(QPointF(0, 0));
     m_size = r.size();
+    m_pageZoom = target.pageZoom;
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
         QTransform toDevice;
         qreal ratio = 1;
         QPainter::RenderHints hints;
+        // The zoom of the page the stroke lies on (WorkSpace::scaleRatio()).
+        qreal pageZoom = 1;
     };
     // The target painter paints for; false when its step to the device is
     // more than a shift and a uniform scale.
@@ -41,12 +43,10 @@ public:
     ~InkPicture();
 
     // Draws bounds (item coordinates) as draw paints them through a
-    // painter set up like painter (its transform, without its clip or
-    // opacity) into a new picture. False, with no picture, when the
+    // painter that paints for target (a painter's transform, without its
+    // clip or opacity) into a new picture. False, with no picture, when the
     // painter's transform cannot be undone or the picture would be too
     // large or could not be made.
-    bool make(QPainter *painter, const QRectF &bounds, const std::function<void(QPainter *)> &draw);
-    // The same for a painter that paints for target, made without one.
     bool make(const Target &target, const QRectF &bounds, const std::function<void(QPainter *)> &draw);
     // Draws bounds as make() does into a picture that is laid down through
     // painter at once and not kept: ink drawn in overlapping passes then
@@ -72,6 +72,8 @@ public:
 
     // The pixel size of the picture (null when there is none).
     QSize size() const;
+    // The page zoom it was made for.
+    qreal pageZoom() const { return m_pageZoom; }
 
 private:
     // The picture of bounds through painter's transform, its corner on the
@@ -87,4 +89,5 @@ private:
     // Its corner minus where the item's origin lies on the device.
     QPointF m_offset;
     QSize m_size;
+    qreal m_pageZoom = 1;
 };

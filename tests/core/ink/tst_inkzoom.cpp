@@ -88,7 +88,7 @@ void TestInkZoom::firstFrameStandsInThenSettles()
     QFETCH(QList<qreal>, steps);
     WrittenPage host;
     QVERIFY(host.shown());
-    waitForSettledInk();
+    QVERIFY(waitForSettledInk());
 
     QImage first;
     for (qreal step : steps) {
@@ -97,7 +97,7 @@ void TestInkZoom::firstFrameStandsInThenSettles()
     }
     // Every stroke was laid from a stand-in, and waits for its own picture.
     QVERIFY(!InkSettle::isSettled());
-    waitForSettledInk();
+    QVERIFY(waitForSettledInk());
     const QImage settled = viewPicture(host.view);
 
     // The first frame shows each stroke where the settled one lies, with
@@ -135,7 +135,7 @@ void TestInkZoom::renderingsTakeTheExactInk()
 
     WrittenPage fresh(steps);
     QCOMPARE(rendered, renderPage(*fresh.page));
-    waitForSettledInk();
+    QVERIFY(waitForSettledInk());
 }
 
 QTEST_MAIN(TestInkZoom)

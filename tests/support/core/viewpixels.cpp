@@ -8,21 +8,24 @@
 #include <QScreen>
 #include <QTest>
 
-void waitForSettledInk()
+bool waitForSettledInk()
 {
     // The pass runs from the event loop; each of its strokes asks for a
     // repaint, which the scene gathers in a queued call and the view paints
     // from a posted request.
-    QTest::qWaitFor([] { return InkSettle::isSettled(); });
+    if (!QTest::qWaitFor([] { return InkSettle::isSettled(); }))
+        return false;
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    return true;
 }
 
 int differingFromWholePaint(QGraphicsView &view, int tolerance)
 {
-    waitForSettledInk();
+    if (!waitForSettledInk())
+        return -1;
     const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (shown.size() != whole.size())

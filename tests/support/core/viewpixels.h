@@ -3,11 +3,12 @@
 class QGraphicsView;
 
 // Waits until every stroke the view showed from a stand-in picture has its
-// exact picture, and the view has repainted what that changed.
-void waitForSettledInk();
+// exact picture, and the view has repainted what that changed; false when
+// they never settle.
+bool waitForSettledInk();
 
 // How many pixels of what the view's window shows now (piecewise repaints
 // and all) differ from a paint of the whole view, by more than tolerance
-// in some colour channel; -1 when the two pictures differ in size. Strokes
-// settle first (waitForSettledInk()).
+// in some colour channel; -1 when the two pictures differ in size or the
+// strokes never settle (waitForSettledInk(), which comes first).
 int differingFromWholePaint(QGraphicsView &view, int tolerance = 8);
