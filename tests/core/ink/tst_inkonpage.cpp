@@ -45,16 +45,6 @@ CustomInkItem *finishedStroke(QGraphicsItem *parent, int ink, const QList<QPoint
     }
 }
 
-int inkedPixels(const QImage &image, const QRect &area)
-{
-    int inked = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            inked += qGray(image.pixel(x, y)) < 200;
-    }
-    return inked;
-}
-
 } // namespace
 
 class TestInkOnPage : public QObject

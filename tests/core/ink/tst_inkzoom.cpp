@@ -47,16 +47,6 @@ struct WrittenPage : ShownPage
     QList<CustomInkItem *> strokes;
 };
 
-int inkedPixels(const QImage &image, const QRect &area)
-{
-    int inked = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            inked += qGray(image.pixel(x, y)) < 200;
-    }
-    return inked;
-}
-
 QImage viewPicture(QGraphicsView &view)
 {
     return view.grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -41,3 +41,13 @@ int differingFromWholePaint(QGraphicsView &view, int tolerance)
     }
     return differing;
 }
+
+int inkedPixels(const QImage &image, const QRect &area)
+{
+    int inked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            inked += qGray(image.pixel(x, y)) < 200;
+    }
+    return inked;
+}

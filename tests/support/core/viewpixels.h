@@ -1,6 +1,8 @@
 #pragma once
 
 class QGraphicsView;
+class QImage;
+class QRect;
 
 // Waits until every stroke the view showed from a stand-in picture has its
 // exact picture, and the view has repainted what that changed; false when
@@ -12,3 +14,6 @@ bool waitForSettledInk();
 // in some colour channel; -1 when the two pictures differ in size or the
 // strokes never settle (waitForSettledInk(), which comes first).
 int differingFromWholePaint(QGraphicsView &view, int tolerance = 8);
+
+// How many pixels of image inside area are ink: darker than light grey.
+int inkedPixels(const QImage &image, const QRect &area);
