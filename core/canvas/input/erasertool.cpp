@@ -24,14 +24,14 @@ void EraserTool::deleteSegments()
     m_segments.clear();
 }
 
-void EraserTool::press(const QPointF &scenePos)
+void EraserTool::begin(const QPointF &scenePos)
 {
     deleteSegments();
     m_points.clear();
     m_points.append(scenePos);
 }
 
-void EraserTool::move(const QPointF &from, const QPointF &to)
+void EraserTool::extend(const QPointF &from, const QPointF &to)
 {
     if (!qIsFinite(to.x()) || !qIsFinite(to.y()))
         return;
@@ -90,7 +90,7 @@ QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int wi
     return hits;
 }
 
-void EraserTool::release()
+void EraserTool::finish()
 {
     QList<QPointF> &points = m_points;
     if (points.size() >= 2) {
@@ -113,22 +113,32 @@ void EraserTool::release()
     deleteSegments();
 }
 
-void EraserTool::erasePixel(QGraphicsSceneMouseEvent *e)
+void EraserTool::press(const ToolEvent &e)
 {
-    switch (e->type()) {
-    case QEvent::GraphicsSceneMousePress:
-    case QEvent::GraphicsSceneMouseDoubleClick:
-        press(e->scenePos());
-        break;
-    case QEvent::GraphicsSceneMouseMove:
-        move(e->lastScenePos(), e->scenePos());
-        break;
-    case QEvent::GraphicsSceneMouseRelease:
-        release();
-        break;
-    default:
-        break;
+    if (e.action == ActionObjectEraser)
+        eraseObject(e.mouse);
+    else
+        begin(e.mouse->scenePos());
+}
+
+void EraserTool::move(const ToolEvent &e)
+{
+    if (e.action == ActionObjectEraser)
+        eraseObject(e.mouse);
+    else
+        extend(e.mouse->lastScenePos(), e.mouse->scenePos());
+}
+
+void EraserTool::release(const ToolEvent &e)
+{
+    if (e.action == ActionObjectEraser) {
+        eraseObject(e.mouse);
+        return;
     }
+    // Letting go returns to the tool the eraser interrupted.
+    if (e.action == ActionTemporaryEraser)
+        UserAction::setAction(UserAction::lastAction());
+    finish();
 }
 
 void EraserTool::erasePixel(QTouchEvent *e)
@@ -142,16 +152,16 @@ void EraserTool::erasePixel(QTouchEvent *e)
         return;
     switch (point.state()) {
     case Qt::TouchPointPressed:
-        press(point.scenePos());
+        begin(point.scenePos());
         break;
     case Qt::TouchPointMoved: {
         const QPointF step = point.scenePos() - point.lastScenePos();
         if (qAbs(step.x()) > 1e-12 || qAbs(step.y()) > 1e-12)
-            move(point.lastScenePos(), point.scenePos());
+            extend(point.lastScenePos(), point.scenePos());
         break;
     }
     case Qt::TouchPointReleased:
-        release();
+        finish();
         break;
     default:
         break;

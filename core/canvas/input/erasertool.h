@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 #include <QList>
 #include <QTouchEvent>
 
@@ -20,17 +22,24 @@ class WorkSpace;
 // eraser's: a stroke begins and ends on one page, and the segments are items
 // of that page, which deletes them with itself. Points are scene
 // coordinates.
-class EraserTool
+class EraserTool : public PageTool
 {
 public:
     EraserTool(WorkSpace *page, SelectTool &select);
 
-    // Press (or double click), move and release of the left button.
-    void erasePixel(QGraphicsSceneMouseEvent *e);
+    // The mouse: the pixel eraser, the temporary eraser (its release
+    // returns to the tool it interrupted) and the object eraser. Their
+    // touches come back as mouse input.
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // A stroke under way goes on to its release: the tool it was begun
+    // with is latched.
+    void cancel() override {}
+
     // Touch begin, update and end; only the first point of an event, and
     // only when it is the first finger (slot 0).
     void erasePixel(QTouchEvent *e);
-    void eraseObject(QGraphicsSceneMouseEvent *e);
 
     // The stroke under way: its trail and preview segments, both empty
     // between strokes.
@@ -38,9 +47,10 @@ public:
     const QList<QGraphicsPathItem *> &segments() const { return m_segments; }
 
 private:
-    void press(const QPointF &scenePos);
-    void move(const QPointF &from, const QPointF &to);
-    void release();
+    void begin(const QPointF &scenePos);
+    void extend(const QPointF &from, const QPointF &to);
+    void finish();
+    void eraseObject(QGraphicsSceneMouseEvent *e);
     void deleteSegments();
     // The page's visible items under the trail, topmost first.
     QList<QGraphicsItem *> hitItems(const QList<QPointF> &points, int width) const;

@@ -1,7 +1,6 @@
 #include "canvas/input/fillcolortool.h"
 
 #include "canvas/page/pageactions.h"
-#include "canvas/input/mousephase.h"
 #include "canvas/input/selecttool.h"
 #include "canvas/page/workspace.h"
 #include "content/table/customtableitem.h"
@@ -11,16 +10,17 @@
 #include "records/itemkinds.h"
 #include "state/globalpen.h"
 
+#include <QGraphicsSceneMouseEvent>
+
 
 FillColorTool::FillColorTool(WorkSpace *page)
     : m_page(page)
 {
 }
 
-void FillColorTool::fillColor(QGraphicsSceneMouseEvent *e)
+void FillColorTool::press(const ToolEvent &event)
 {
-    if (mousePhase(e) != MousePhase::Press)
-        return;
+    const QGraphicsSceneMouseEvent *e = event.mouse;
     // The part under the pointer counts as the item it belongs to: a
     // stroke's picture as the stroke, a group member as its group.
     QGraphicsItem *hit = SelectTool::pressableItemAt(m_page, e->scenePos());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 class CustomAbstractItem;
 class QGraphicsSceneMouseEvent;
 class WorkSpace;
@@ -11,12 +13,15 @@ class WorkSpace;
 // An unlocked table gives the cell under the pointer the brush's colour as
 // its background, one undo step of the table's own. Only presses act; the
 // tool stays current.
-class FillColorTool
+class FillColorTool : public PageTool
 {
 public:
     explicit FillColorTool(WorkSpace *page);
 
-    void fillColor(QGraphicsSceneMouseEvent *e);
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override { Q_UNUSED(e) }
+    void release(const ToolEvent &e) override { Q_UNUSED(e) }
+    void cancel() override {}
 
 private:
     void fill(CustomAbstractItem *item);

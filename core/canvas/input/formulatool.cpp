@@ -1,7 +1,6 @@
 #include "canvas/input/formulatool.h"
 
 #include "canvas/page/pageactions.h"
-#include "canvas/input/mousephase.h"
 #include "canvas/page/workspace.h"
 #include "content/formula/custommathformulaitem.h"
 #include "content/formula/formulatoreditor.h"
@@ -9,6 +8,7 @@
 #include "items/customitemtype.h"
 #include "state/useraction.h"
 
+#include <QGraphicsSceneMouseEvent>
 
 namespace {
 // One editor serves every page, so what its edit is for is shared too.
@@ -45,23 +45,14 @@ CustomMathFormulaItem *FormulaTool::editedItem()
     return item && item->type() == CustomItemTypeMathFormula ? static_cast<CustomMathFormulaItem *>(item) : nullptr;
 }
 
-void FormulaTool::drawMathFormula(QGraphicsSceneMouseEvent *e)
+void FormulaTool::move(const ToolEvent &e)
 {
-    switch (mousePhase(e)) {
-    case MousePhase::Press:
-        press(e->scenePos());
-        break;
-    case MousePhase::Release:
-        release(e->lastScenePos());
-        break;
-    case MousePhase::Move:
-    case MousePhase::Other:
-        break;
-    }
+    Q_UNUSED(e)
 }
 
-void FormulaTool::press(const QPointF &scenePos)
+void FormulaTool::press(const ToolEvent &e)
 {
+    const QPointF scenePos = e.mouse->scenePos();
     Shared &state = shared();
     state.pos = scenePos;
     QGraphicsItem *hit = m_page->itemAt(scenePos, QTransform());
@@ -80,8 +71,9 @@ void FormulaTool::press(const QPointF &scenePos)
     }
 }
 
-void FormulaTool::release(const QPointF &lastScenePos)
+void FormulaTool::release(const ToolEvent &e)
 {
+    const QPointF lastScenePos = e.mouse->lastScenePos();
     FormulatorEditor *editor = WorkSpace::formulatorEditor();
     // The editor's event loop runs other code: the page is checked after it.
     const QPointer<WorkSpace> page(m_page);

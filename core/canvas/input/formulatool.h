@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
 #include "core_global.h"
 
 #include <QPointF>
@@ -20,12 +21,16 @@ class WorkSpace;
 //
 // The last press and the formula under it are shared by every page: one
 // editor serves them all, one edit at a time.
-class CORE_EXPORT FormulaTool
+class CORE_EXPORT FormulaTool : public PageTool
 {
 public:
     explicit FormulaTool(WorkSpace *page);
 
-    void drawMathFormula(QGraphicsSceneMouseEvent *e);
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // Nothing is pending between press and release.
+    void cancel() override {}
 
     // Scene position of the last press on any page; (0, 0) before the first.
     static QPointF pressPos();
@@ -34,8 +39,5 @@ public:
     static CustomMathFormulaItem *editedItem();
 
 private:
-    void press(const QPointF &scenePos);
-    void release(const QPointF &lastScenePos);
-
     WorkSpace *m_page;
 };

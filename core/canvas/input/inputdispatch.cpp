@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QTimer>
 #include <QTouchEvent>
+#include <utility>
 
 namespace {
 bool isTouchType(QEvent::Type type)
@@ -34,7 +35,7 @@ TouchSlotMap &gestureSlots()
 
 InputDispatch::InputDispatch(WorkSpace *page)
     : m_page(page)
-    , m_select(page)
+    , m_select(page, *this)
     , m_writing(page)
     , m_eraser(page, m_select)
     , m_roam(page)
@@ -42,11 +43,49 @@ InputDispatch::InputDispatch(WorkSpace *page)
     , m_pixmap(page)
     , m_mask(page)
     , m_formula(page)
-    , m_textBox(page)
+    , m_textBox(page, *this)
     , m_fill(page)
     , m_print(page)
     , m_partZoom(page)
+    , m_tools{&m_shapes, &m_writing, &m_select, &m_pixmap, &m_mask, &m_textBox,
+              &m_print, &m_partZoom, &m_roam, &m_eraser, &m_formula, &m_fill}
 {
+    const std::pair<Action, PageTool *> table[] = {
+        {ActionSelect, &m_select},
+        {ActionRoam, &m_roam},
+        {ActionHardPen, &m_writing},
+        {ActionTexturePen, &m_writing},
+        {ActionChineseBrushPen, &m_writing},
+        {ActionSmartPen, &m_writing},
+        {ActionBrushPen, &m_writing},
+        {ActionMarkingPen, &m_writing},
+        {ActionFadingPen, &m_writing},
+        {ActionMultiWrite, &m_writing},
+        {ActionTemporaryEraser, &m_eraser},
+        {ActionPixelEraser, &m_eraser},
+        {ActionObjectEraser, &m_eraser},
+        {ActionSolidFigure, &m_shapes},
+        {ActionPolygon, &m_shapes},
+        {ActionLine, &m_shapes},
+        {ActionEllipse, &m_shapes},
+        {ActionCircle, &m_shapes},
+        {ActionTable, &m_shapes},
+        {ActionText, &m_textBox},
+        {ActionMathFormula, &m_formula},
+        {ActionFillColor, &m_fill},
+        {ActionPartZoomIn, &m_partZoom},
+        {ActionZoomOut, &m_partZoom},
+        {ActionMask, &m_mask},
+        {ActionDrawPixmap, &m_pixmap},
+        {ActionGrabPartAndPrint, &m_print},
+    };
+    for (const auto &[action, tool] : table)
+        m_toolOf[action] = tool;
+}
+
+PageTool *InputDispatch::toolFor(Action action) const
+{
+    return action >= 0 && action < int(m_toolOf.size()) ? m_toolOf[action] : nullptr;
 }
 
 GestureClassifier &InputDispatch::gestureClassifier()
@@ -57,22 +96,8 @@ GestureClassifier &InputDispatch::gestureClassifier()
 
 bool InputDispatch::hasTouchHandler(Action action) const
 {
-    if (ShapeTool::handles(action))
-        return true;
-    switch (action) {
-    case ActionSelect:
-    case ActionRoam:
-    case ActionHardPen:
-    case ActionMarkingPen:
-    case ActionFadingPen:
-    case ActionMultiWrite:
-    case ActionChineseBrushPen:
-    case ActionSmartPen:
-    case ActionBrushPen:
-        return true;
-    default:
-        return false;
-    }
+    const PageTool *tool = toolFor(action);
+    return tool && tool->takesTouch(action);
 }
 
 void InputDispatch::startCacheTimerIfQueued()
@@ -145,96 +170,60 @@ void InputDispatch::mouseReleaseEvent(QGraphicsSceneMouseEvent *e)
 
 void InputDispatch::dispatchMouse(QGraphicsSceneMouseEvent *e)
 {
-    const bool press = e->type() == QEvent::GraphicsSceneMousePress
-        || e->type() == QEvent::GraphicsSceneMouseDoubleClick;
-    if (ShapeTool::handles(m_pressAction)) {
-        m_shapes.handleMouse(m_pressAction, e);
-        e->accept();
+    if (m_pressAction == ActionMeasureTool) {
+        // The instrument moves itself; letting go of it returns to selecting.
+        const MousePhase phase = mousePhase(e);
+        if (phase == MousePhase::Release)
+            UserAction::setAction(ActionSelect);
+        passToScene(e, phase == MousePhase::Other ? MousePhase::Press : phase);
         return;
     }
-    switch (m_pressAction) {
-    case ActionSelect:
-        m_select.handleSelect(e);
-        break;
-    case ActionRoam:
-        m_roam.handleRoam(e);
-        break;
-    case ActionHardPen:
-    case ActionTexturePen:
-    case ActionMarkingPen:
-    case ActionFadingPen:
-        m_writing.handleMouse(WritingTool::HardPen, m_pressAction, e);
-        break;
-    case ActionChineseBrushPen:
-        m_writing.handleMouse(WritingTool::ChineseBrushPen, m_pressAction, e);
-        break;
-    case ActionSmartPen:
-        m_writing.handleMouse(WritingTool::SmartPen, m_pressAction, e);
-        break;
-    case ActionBrushPen:
-        m_writing.handleMouse(WritingTool::BrushPen, m_pressAction, e);
-        break;
-    case ActionMultiWrite:
-        // Fingers write with this tool; the mouse does nothing.
-        break;
-    case ActionTemporaryEraser:
-        // Letting go returns to the tool the eraser interrupted.
-        if (e->type() == QEvent::GraphicsSceneMouseRelease)
-            UserAction::setAction(UserAction::lastAction());
-        m_eraser.erasePixel(e);
-        break;
-    case ActionPixelEraser:
-        m_eraser.erasePixel(e);
-        break;
-    case ActionObjectEraser:
-        m_eraser.eraseObject(e);
-        break;
-    case ActionZoomOut:
-        if (press)
-            zoomOut();
-        break;
-    case ActionDrawPixmap:
-        m_pixmap.drawPixmap(e);
-        break;
-    case ActionMask:
-        m_mask.drawMask(e);
-        break;
-    case ActionMathFormula:
-        m_formula.drawMathFormula(e);
-        break;
-    case ActionText:
-        // A press on a text edits it: the scene hands the event to the text.
-        if (m_textBox.insertText(e)) {
-            passToScene(e);
-            return;
-        }
-        break;
-    case ActionFillColor:
-        m_fill.fillColor(e);
-        break;
-    case ActionGrabPartAndPrint:
-        m_print.grabPartAndPrint(e);
-        break;
-    case ActionPartZoomIn:
-        m_partZoom.partZoomin(e);
-        break;
-    case ActionMeasureTool:
-        // The instrument moves itself; letting go of it returns to selecting.
-        if (e->type() == QEvent::GraphicsSceneMouseRelease) {
-            UserAction::setAction(ActionSelect);
-            m_page->QGraphicsScene::mouseReleaseEvent(e);
-        } else if (e->type() == QEvent::GraphicsSceneMouseMove)
-            m_page->QGraphicsScene::mouseMoveEvent(e);
-        else
-            m_page->QGraphicsScene::mousePressEvent(e);
+    PageTool *tool = toolFor(m_pressAction);
+    if (!tool) {
+        handOn(e);
         return;
-    default:
-        // Tools without a page handler leave the event to the scene.
-        passToScene(e);
-        return;
+    }
+    m_handedOn = false;
+    const ToolEvent event{m_pressAction, e, nullptr};
+    switch (mousePhase(e)) {
+    case MousePhase::Press:
+        tool->press(event);
+        break;
+    case MousePhase::Move:
+        tool->move(event);
+        break;
+    case MousePhase::Release:
+        tool->release(event);
+        break;
+    case MousePhase::Other:
+        break;
     }
     // The view passes on a scene event nobody accepted, up to its parents.
-    e->accept();
+    if (!m_handedOn)
+        e->accept();
+}
+
+void InputDispatch::passToScene(QGraphicsSceneMouseEvent *e, MousePhase phase)
+{
+    switch (phase) {
+    case MousePhase::Press:
+        m_page->QGraphicsScene::mousePressEvent(e);
+        break;
+    case MousePhase::Move:
+        m_page->QGraphicsScene::mouseMoveEvent(e);
+        break;
+    case MousePhase::Release:
+        m_page->QGraphicsScene::mouseReleaseEvent(e);
+        break;
+    case MousePhase::Other:
+        break;
+    }
+}
+
+void InputDispatch::handOn(QGraphicsSceneMouseEvent *e)
+{
+    m_handedOn = true;
+    passToScene(e);
 }
 
 void InputDispatch::passToScene(QGraphicsSceneMouseEvent *e)
@@ -255,13 +244,6 @@ void InputDispatch::passToScene(QGraphicsSceneMouseEvent *e)
     default:
         break;
     }
-}
-
-void InputDispatch::zoomOut()
-{
-    const double requested = m_page->scaleRatio() * 0.8;
-    m_page->scale(requested);
-    m_page->actions().zoomed(QPointF(0, 0), requested, ScaleTypeZoomOut);
 }
 
 bool InputDispatch::touchEvent(QTouchEvent *e)
@@ -290,7 +272,8 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
     }
 
     const Action action = UserAction::currentAction();
-    if (!hasTouchHandler(action)) {
+    PageTool *tool = toolFor(action);
+    if (!tool || !tool->takesTouch(action)) {
         m_page->m_touchHandling = false;
         if (type == QEvent::TouchBegin) {
             // Refused, the sequence comes back as mouse input, which the
@@ -308,46 +291,19 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
     m_page->m_touchHandling = true;
     m_pressAction = action;
     std::unique_ptr<QTouchEvent> mapped = m_slots.map(*e);
-    dispatchTouch(action, mapped.get());
+    const ToolEvent event{action, nullptr, mapped.get()};
+    if (type == QEvent::TouchBegin)
+        tool->press(event);
+    else if (type == QEvent::TouchUpdate)
+        tool->move(event);
+    else
+        tool->release(event);
     if (type == QEvent::TouchEnd) {
         startCacheTimerIfQueued();
         m_page->m_touchHandling = false;
     }
     e->accept();
     return true;
-}
-
-void InputDispatch::dispatchTouch(Action action, QTouchEvent *e)
-{
-    if (ShapeTool::handles(action)) {
-        m_shapes.handleTouch(action, e);
-        return;
-    }
-    switch (action) {
-    case ActionSelect:
-        m_select.handleSelect(e);
-        break;
-    case ActionRoam:
-        m_roam.handleRoam(e);
-        break;
-    case ActionHardPen:
-    case ActionMarkingPen:
-    case ActionFadingPen:
-    case ActionMultiWrite:
-        m_writing.handleTouch(WritingTool::HardPen, e);
-        break;
-    case ActionChineseBrushPen:
-        m_writing.handleTouch(WritingTool::ChineseBrushPen, e);
-        break;
-    case ActionSmartPen:
-        m_writing.handleTouch(WritingTool::SmartPen, e);
-        break;
-    case ActionBrushPen:
-        m_writing.handleTouch(WritingTool::BrushPen, e);
-        break;
-    default:
-        break;
-    }
 }
 
 void InputDispatch::multiWrite(QTouchEvent *e)
@@ -484,11 +440,6 @@ void InputDispatch::cancelTouch()
 
 void InputDispatch::toolChanged()
 {
-    m_writing.toolChanged();
-    m_select.discard();
-    m_pixmap.toolChanged();
-    m_mask.toolChanged();
-    m_textBox.toolChanged();
-    m_print.toolChanged();
-    m_partZoom.toolChanged();
+    for (PageTool *tool : m_tools)
+        tool->cancel();
 }

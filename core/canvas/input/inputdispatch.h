@@ -5,6 +5,7 @@
 #include "canvas/input/formulatool.h"
 #include "canvas/input/gestureclassifier.h"
 #include "canvas/input/masktool.h"
+#include "canvas/input/mousephase.h"
 #include "canvas/input/partzoomtool.h"
 #include "canvas/input/pixmaptool.h"
 #include "canvas/input/printtool.h"
@@ -16,18 +17,21 @@
 #include "canvas/input/writingtool.h"
 #include "state/useraction.h"
 
+#include <array>
+
 class QGraphicsSceneMouseEvent;
 class QTouchEvent;
 class WorkSpace;
 
-// Routes a page's mouse and touch input to the tool families. Mouse input
-// goes to the tool current at the press until the release, so a tool change
-// mid-drag does not split the drag; touch goes to the tool current at each
-// event. A touch sequence whose tool has no touch handler is refused at its
-// begin, so Qt turns it into mouse input; one that begins on a measuring
-// instrument stays with the scene to its end. While the page handles a
-// touch, mouse events (which some platforms make from the same touches) are
-// swallowed.
+// Routes a page's mouse and touch input to its tools (PageTool), one table
+// from action to tool. Mouse input goes to the tool current at the press
+// until the release, so a tool change mid-drag does not split the drag;
+// touch goes to the tool current at each event. A touch sequence whose tool
+// takes no touch is refused at its begin, so Qt turns it into mouse input;
+// one that begins on a measuring instrument stays with the scene to its
+// end. Actions without a tool leave their input to the scene. While the page
+// handles a touch, mouse events (which some platforms make from the same
+// touches) are swallowed.
 //
 // Touch ids are mapped to slots 0..254 at each entry (TouchSlotMap): the
 // page's own dispatch and each host entry have their own map.
@@ -62,7 +66,15 @@ public:
     void toolChanged();
 
     Action pressAction() const { return m_pressAction; }
+    // The tool serving an action; null for actions the scene handles.
+    PageTool *toolFor(Action action) const;
     bool hasTouchHandler(Action action) const;
+    // The scene's own handling of a tool's mouse event as the step it
+    // stands for (a double click as a press); the event stays accepted.
+    void passToScene(QGraphicsSceneMouseEvent *e, MousePhase phase);
+    // Hands a mouse event to the scene's own handling by its type; whether
+    // it is accepted is the scene's answer, not the tool's.
+    void handOn(QGraphicsSceneMouseEvent *e);
     SelectTool &selectTool() { return m_select; }
     WritingTool &writingTool() { return m_writing; }
     const EraserTool &eraserTool() const { return m_eraser; }
@@ -77,8 +89,6 @@ public:
 
 private:
     void dispatchMouse(QGraphicsSceneMouseEvent *e);
-    void dispatchTouch(Action action, QTouchEvent *e);
-    void zoomOut();
     // The scene's own handling of a mouse event, by its type.
     void passToScene(QGraphicsSceneMouseEvent *e);
     void startCacheTimerIfQueued();
@@ -94,6 +104,8 @@ private:
     Action m_pressAction = ActionNone;
     bool m_mousePressed = false;
     bool m_leftButtonPressed = false;
+    // The tool of the event being dispatched handed it to the scene.
+    bool m_handedOn = false;
     // A touch sequence that began on an instrument goes to the scene whole.
     bool m_touchToScene = false;
     TouchSlotMap m_slots;
@@ -112,4 +124,8 @@ private:
     FillColorTool m_fill;
     PrintTool m_print;
     PartZoomTool m_partZoom;
+    // The tool of each action, by action value.
+    std::array<PageTool *, ActionMeasureTool + 1> m_toolOf{};
+    // Every tool once, in the order a tool change reaches them.
+    std::array<PageTool *, 12> m_tools;
 };

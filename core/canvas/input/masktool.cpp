@@ -1,7 +1,6 @@
 #include "canvas/input/masktool.h"
 
 #include "canvas/page/pageactions.h"
-#include "canvas/input/mousephase.h"
 #include "canvas/page/workspace.h"
 #include "content/custommaskitem.h"
 #include "items/customitemtype.h"
@@ -9,6 +8,7 @@
 #include "state/useraction.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
 
 namespace {
 const QRectF DefaultMask(0, 0, 200, 100);
@@ -25,38 +25,36 @@ CustomMaskItem *MaskTool::pending() const
     return item && item->type() == CustomItemTypeMask ? static_cast<CustomMaskItem *>(item) : nullptr;
 }
 
-void MaskTool::drawMask(QGraphicsSceneMouseEvent *e)
+void MaskTool::press(const ToolEvent &e)
 {
-    switch (mousePhase(e)) {
-    case MousePhase::Press: {
-        auto *mask = new CustomMaskItem(m_page->parentItem());
-        mask->setPos(m_page->parentItem()->mapFromScene(e->scenePos()));
-        const QBrush brush = GlobalPen::brush();
-        // A mask hides what lies under it: it needs an opaque plain fill.
-        if (brush != QBrush(Qt::NoBrush) && brush.texture().isNull())
-            mask->setBrush(brush);
-        else
-            mask->setBrush(QBrush(Qt::blue, Qt::SolidPattern));
-        mask->setZValue(0);
-        mask->installToolItem();
-        m_page->setTouchItem(0, mask);
-        break;
+    auto *mask = new CustomMaskItem(m_page->parentItem());
+    mask->setPos(m_page->parentItem()->mapFromScene(e.mouse->scenePos()));
+    const QBrush brush = GlobalPen::brush();
+    // A mask hides what lies under it: it needs an opaque plain fill.
+    if (brush != QBrush(Qt::NoBrush) && brush.texture().isNull())
+        mask->setBrush(brush);
+    else
+        mask->setBrush(QBrush(Qt::blue, Qt::SolidPattern));
+    mask->setZValue(0);
+    mask->installToolItem();
+    m_page->setTouchItem(0, mask);
+}
+
+void MaskTool::move(const ToolEvent &e)
+{
+    if (CustomMaskItem *mask = pending()) {
+        const QPointF p = mask->mapFromScene(e.mouse->scenePos());
+        mask->setRect(QRectF(0, 0, p.x(), p.y()));
     }
-    case MousePhase::Move:
-        if (CustomMaskItem *mask = pending()) {
-            const QPointF p = mask->mapFromScene(e->scenePos());
-            mask->setRect(QRectF(0, 0, p.x(), p.y()));
-        }
-        break;
-    case MousePhase::Release:
-        if (CustomMaskItem *mask = pending())
-            finish(mask);
-        m_page->setTouchItem(0, nullptr);
-        UserAction::setAction(ActionSelect);
-        break;
-    case MousePhase::Other:
-        break;
-    }
+}
+
+void MaskTool::release(const ToolEvent &e)
+{
+    Q_UNUSED(e)
+    if (CustomMaskItem *mask = pending())
+        finish(mask);
+    m_page->setTouchItem(0, nullptr);
+    UserAction::setAction(ActionSelect);
 }
 
 void MaskTool::finish(CustomMaskItem *mask)
@@ -69,7 +67,7 @@ void MaskTool::finish(CustomMaskItem *mask)
     m_page->actions().addNew({mask}, PageActions::Report::Creation);
 }
 
-void MaskTool::toolChanged()
+void MaskTool::cancel()
 {
     // Finished, it is recorded and undoable like any drawn mask instead of
     // staying on the page unknown to both.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 class CustomMaskItem;
 class QGraphicsSceneMouseEvent;
 class WorkSpace;
@@ -9,14 +11,16 @@ class WorkSpace;
 // texture, and follows the pointer. A click, or a drag up or to the left,
 // leaves the 200 x 100 default mask centred on the press instead. The
 // finished mask is recorded, then undoable; the page returns to selecting.
-class MaskTool
+class MaskTool : public PageTool
 {
 public:
     explicit MaskTool(WorkSpace *page);
 
-    void drawMask(QGraphicsSceneMouseEvent *e);
-    // A tool change: a mask still being drawn is finished as it is.
-    void toolChanged();
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // A mask still being drawn is finished as it is.
+    void cancel() override;
 
 private:
     void finish(CustomMaskItem *mask);

@@ -1,10 +1,10 @@
 #include "canvas/input/partzoomtool.h"
 
 #include "canvas/page/pageactions.h"
-#include "canvas/input/mousephase.h"
 #include "canvas/page/workspace.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
 #include <QPen>
 
 namespace {
@@ -20,21 +20,15 @@ PartZoomTool::PartZoomTool(WorkSpace *page)
 {
 }
 
-void PartZoomTool::partZoomin(QGraphicsSceneMouseEvent *e)
+void PartZoomTool::press(const ToolEvent &e)
 {
     if (m_page->locked())
         return;
-    const MousePhase phase = mousePhase(e);
-    if (phase == MousePhase::Press)
-        press(e->scenePos());
-    else if (phase == MousePhase::Move)
-        move(e->scenePos());
-    else if (phase == MousePhase::Release)
-        release();
-}
-
-void PartZoomTool::press(const QPointF &scenePos)
-{
+    if (e.action == ActionZoomOut) {
+        zoomOut();
+        return;
+    }
+    const QPointF scenePos = e.mouse->scenePos();
     if (!m_partZoomRect) {
         m_partZoomRect = new QGraphicsRectItem();
         m_partZoomRect->setPen(QPen(Qt::black, 0, Qt::DotLine));
@@ -45,8 +39,11 @@ void PartZoomTool::press(const QPointF &scenePos)
     m_partZoomDragging = false;
 }
 
-void PartZoomTool::move(const QPointF &p)
+void PartZoomTool::move(const ToolEvent &e)
 {
+    if (m_page->locked() || e.action == ActionZoomOut)
+        return;
+    const QPointF p = e.mouse->scenePos();
     m_partZoomDragging = true;
     const QPointF s = m_partZoomStart;
     // A pointer level with or plumb below the start spans no box.
@@ -60,8 +57,10 @@ void PartZoomTool::move(const QPointF &p)
         m_partZoomRect->show();
 }
 
-void PartZoomTool::release()
+void PartZoomTool::release(const ToolEvent &e)
 {
+    if (m_page->locked() || e.action == ActionZoomOut)
+        return;
     if (m_partZoomDragging && m_partZoomRect) {
         const QRectF box = m_partZoomRect->rect();
         if (box.width() > MinimumBox && box.height() > MinimumBox) {
@@ -92,7 +91,14 @@ void PartZoomTool::zoomOneStep()
     m_page->actions().zoomed(QPointF(0, 0), requested, ScaleTypeZoomIn);
 }
 
-void PartZoomTool::toolChanged()
+void PartZoomTool::zoomOut()
+{
+    const double requested = m_page->scaleRatio() * ZoomStep;
+    m_page->scale(requested);
+    m_page->actions().zoomed(QPointF(0, 0), requested, ScaleTypeZoomOut);
+}
+
+void PartZoomTool::cancel()
 {
     if (m_partZoomRect)
         m_partZoomRect->hide();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 #include <QPointF>
 
 class QGraphicsRectItem;
@@ -11,25 +13,26 @@ class WorkSpace;
 // a box larger than 100 x 100 is brought to the middle of the view and
 // zoomed to fill its width, anything else (a click, a small or a flat box)
 // zooms in one step. Both are one ScaleCommand. The tool stays current.
-class PartZoomTool
+class PartZoomTool : public PageTool
 {
 public:
     explicit PartZoomTool(WorkSpace *page);
 
-    // Press (or double click), move and release; nothing on a locked page.
-    void partZoomin(QGraphicsSceneMouseEvent *e);
-    // A tool change: the box is hidden.
-    void toolChanged();
+    // Zooming into a box, and zooming out one step at each press (one
+    // ScaleCommand each); nothing on a locked page.
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // The box is hidden.
+    void cancel() override;
 
     // The box, made at the first press as a top-level item of the page;
     // null before. The page's scene owns it.
     QGraphicsRectItem *zoomRect() const { return m_partZoomRect; }
 
 private:
-    void press(const QPointF &scenePos);
-    void move(const QPointF &scenePos);
-    void release();
     void zoomOneStep();
+    void zoomOut();
 
     WorkSpace *m_page;
     QPointF m_partZoomStart;

@@ -1,7 +1,6 @@
 #include "canvas/input/pixmaptool.h"
 
 #include "canvas/page/pageactions.h"
-#include "canvas/input/mousephase.h"
 #include "canvas/page/workspace.h"
 #include "content/media/custompixmapitem.h"
 #include "items/customitemtype.h"
@@ -9,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <cmath>
 
@@ -23,29 +23,18 @@ CustomPixmapItem *PixmapTool::pending() const
     return item && item->type() == CustomItemTypePixmap ? static_cast<CustomPixmapItem *>(item) : nullptr;
 }
 
-void PixmapTool::drawPixmap(QGraphicsSceneMouseEvent *e)
+void PixmapTool::release(const ToolEvent &e)
 {
-    switch (mousePhase(e)) {
-    case MousePhase::Press:
-        press(e->scenePos());
-        break;
-    case MousePhase::Move:
-        move(e);
-        break;
-    case MousePhase::Release:
-        if (CustomPixmapItem *item = pending())
-            finish(item, e->lastScenePos(), !item->image().isNull());
-        m_page->setTouchItem(0, nullptr);
-        m_picture = QPixmap();
-        UserAction::setAction(ActionSelect);
-        break;
-    case MousePhase::Other:
-        break;
-    }
+    if (CustomPixmapItem *item = pending())
+        finish(item, e.mouse->lastScenePos(), !item->image().isNull());
+    m_page->setTouchItem(0, nullptr);
+    m_picture = QPixmap();
+    UserAction::setAction(ActionSelect);
 }
 
-void PixmapTool::press(const QPointF &scenePos)
+void PixmapTool::press(const ToolEvent &e)
 {
+    const QPointF scenePos = e.mouse->scenePos();
     const QClipboard *clipboard = QGuiApplication::clipboard();
     m_picture = clipboard ? clipboard->pixmap() : QPixmap();
     if (m_picture.isNull())
@@ -56,8 +45,9 @@ void PixmapTool::press(const QPointF &scenePos)
     m_page->setTouchItem(0, item);
 }
 
-void PixmapTool::move(QGraphicsSceneMouseEvent *e)
+void PixmapTool::move(const ToolEvent &event)
 {
+    const QGraphicsSceneMouseEvent *e = event.mouse;
     CustomPixmapItem *item = pending();
     if (!item || m_picture.isNull())
         return;
@@ -106,7 +96,7 @@ void PixmapTool::finish(CustomPixmapItem *item, const QPointF &last, bool dragge
     m_page->actions().addNew({item}, PageActions::Report::Creation, PageActions::Order::PushThenRecord);
 }
 
-void PixmapTool::toolChanged()
+void PixmapTool::cancel()
 {
     // Finished, it is recorded and undoable like any placed picture instead
     // of staying on the page unknown to both.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 #include <QPixmap>
 #include <QPointF>
 
@@ -14,18 +16,18 @@ class WorkSpace;
 // pointer, unmirrored. The picture is read from the clipboard once, at the
 // press, so a drag costs no clipboard transfer per move. Afterwards the
 // page returns to selecting.
-class PixmapTool
+class PixmapTool : public PageTool
 {
 public:
     explicit PixmapTool(WorkSpace *page);
 
-    void drawPixmap(QGraphicsSceneMouseEvent *e);
-    // A tool change: a picture still being placed is finished where it is.
-    void toolChanged();
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // A picture still being placed is finished where it is.
+    void cancel() override;
 
 private:
-    void press(const QPointF &scenePos);
-    void move(QGraphicsSceneMouseEvent *e);
     void finish(CustomPixmapItem *item, const QPointF &last, bool dragged);
     // The page's slot 0, when it holds a picture item.
     CustomPixmapItem *pending() const;

@@ -1,11 +1,11 @@
 #include "canvas/input/printtool.h"
 
-#include "canvas/input/mousephase.h"
 #include "canvas/page/workspace.h"
 #include "platform/printservice.h"
 #include "state/useraction.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QPen>
@@ -21,34 +21,28 @@ PrintTool::PrintTool(WorkSpace *page)
 {
 }
 
-void PrintTool::grabPartAndPrint(QGraphicsSceneMouseEvent *e)
+void PrintTool::press(const ToolEvent &e)
 {
-    switch (mousePhase(e)) {
-    case MousePhase::Press:
-        // A press without a release before it (a lost release) starts over.
-        dropFrame();
-        m_frame = new QGraphicsRectItem();
-        m_frame->setPos(e->scenePos());
-        m_frame->setZValue(FrameZ);
-        m_frame->setPen(QPen(Qt::black, 0, Qt::DotLine));
-        m_page->addItem(m_frame);
-        break;
-    case MousePhase::Move:
-        if (m_frame) {
-            const QPointF p = m_frame->mapFromScene(e->scenePos());
-            m_frame->setRect(QRectF(0, 0, p.x(), p.y()));
-        }
-        break;
-    case MousePhase::Release:
-        release();
-        break;
-    case MousePhase::Other:
-        break;
+    // A press without a release before it (a lost release) starts over.
+    dropFrame();
+    m_frame = new QGraphicsRectItem();
+    m_frame->setPos(e.mouse->scenePos());
+    m_frame->setZValue(FrameZ);
+    m_frame->setPen(QPen(Qt::black, 0, Qt::DotLine));
+    m_page->addItem(m_frame);
+}
+
+void PrintTool::move(const ToolEvent &e)
+{
+    if (m_frame) {
+        const QPointF p = m_frame->mapFromScene(e.mouse->scenePos());
+        m_frame->setRect(QRectF(0, 0, p.x(), p.y()));
     }
 }
 
-void PrintTool::release()
+void PrintTool::release(const ToolEvent &e)
 {
+    Q_UNUSED(e)
     if (m_frame) {
         const QRectF source = m_frame->sceneBoundingRect().normalized();
         // A click or a flat frame holds nothing to print; without this check
@@ -84,7 +78,7 @@ void PrintTool::dropFrame()
     m_frame = nullptr;
 }
 
-void PrintTool::toolChanged()
+void PrintTool::cancel()
 {
     dropFrame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
 #include "core_global.h"
 
 #include <QRectF>
@@ -13,14 +14,16 @@ class WorkSpace;
 // from the press; at the release the part of the page under the frame, the
 // frame included, is fitted onto an A4 page at screen resolution, after
 // PrintService agreed. Then the tool before this one comes back.
-class CORE_EXPORT PrintTool
+class CORE_EXPORT PrintTool : public PageTool
 {
 public:
     explicit PrintTool(WorkSpace *page);
 
-    void grabPartAndPrint(QGraphicsSceneMouseEvent *e);
-    // A tool change: a frame still being dragged goes.
-    void toolChanged();
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // A frame still being dragged goes.
+    void cancel() override;
 
     // The frame being dragged; null outside a drag.
     QGraphicsRectItem *frame() const { return m_frame; }
@@ -30,7 +33,6 @@ public:
     static void printPart(WorkSpace *page, QPainter *painter, const QRectF &source);
 
 private:
-    void release();
     void dropFrame();
 
     WorkSpace *m_page;

@@ -25,50 +25,43 @@ void RoamTool::finish()
     m_roamDelta = QPointF();
 }
 
-void RoamTool::handleRoam(QGraphicsSceneMouseEvent *e)
+bool RoamTool::takesTouch(Action action) const
 {
-    switch (e->type()) {
-    case QEvent::GraphicsSceneMousePress:
-    case QEvent::GraphicsSceneMouseDoubleClick:
-        m_roamDelta = QPointF();
-        break;
-    case QEvent::GraphicsSceneMouseMove:
-        // The View never transforms and roaming moves the items, not the
-        // scene, so scene positions of the pointer stay comparable.
-        step(e->scenePos() - e->lastScenePos());
-        break;
-    case QEvent::GraphicsSceneMouseRelease:
-        finish();
-        break;
-    default:
-        break;
+    Q_UNUSED(action)
+    return true;
+}
+
+void RoamTool::press(const ToolEvent &e)
+{
+    m_roamDelta = QPointF();
+    if (!e.touch)
+        return;
+    for (const QTouchEvent::TouchPoint &point : e.touch->touchPoints()) {
+        if (point.state() == Qt::TouchPointPressed)
+            m_roamTouchId = point.id();
     }
 }
 
-void RoamTool::handleRoam(QTouchEvent *e)
+void RoamTool::move(const ToolEvent &e)
 {
-    switch (e->type()) {
-    case QEvent::TouchBegin:
-        m_roamDelta = QPointF();
-        for (const QTouchEvent::TouchPoint &point : e->touchPoints()) {
-            if (point.state() == Qt::TouchPointPressed)
-                m_roamTouchId = point.id();
-        }
-        break;
-    case QEvent::TouchUpdate:
-        for (const QTouchEvent::TouchPoint &point : e->touchPoints()) {
-            if (point.state() != Qt::TouchPointMoved)
-                continue;
-            if (point.id() != m_roamTouchId)
-                m_roamTouchId = point.id();
-            else
-                step(point.scenePos() - point.lastScenePos());
-        }
-        break;
-    case QEvent::TouchEnd:
-        finish();
-        break;
-    default:
-        break;
+    if (!e.touch) {
+        // The View never transforms and roaming moves the items, not the
+        // scene, so scene positions of the pointer stay comparable.
+        step(e.mouse->scenePos() - e.mouse->lastScenePos());
+        return;
     }
+    for (const QTouchEvent::TouchPoint &point : e.touch->touchPoints()) {
+        if (point.state() != Qt::TouchPointMoved)
+            continue;
+        if (point.id() != m_roamTouchId)
+            m_roamTouchId = point.id();
+        else
+            step(point.scenePos() - point.lastScenePos());
+    }
+}
+
+void RoamTool::release(const ToolEvent &e)
+{
+    Q_UNUSED(e)
+    finish();
 }

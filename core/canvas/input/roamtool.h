@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 #include <QPointF>
 
 class QGraphicsSceneMouseEvent;
@@ -10,14 +12,19 @@ class WorkSpace;
 // scene movement (recorded by the page), and the whole drag becomes one
 // RoamUndoCommand at the release. With touch one finger drives; another
 // finger that moves takes over from its next step.
-class RoamTool
+class RoamTool : public PageTool
 {
 public:
     explicit RoamTool(WorkSpace *page);
 
-    void handleRoam(QGraphicsSceneMouseEvent *e);
     // Touch ids are slots (TouchSlotMap).
-    void handleRoam(QTouchEvent *e);
+    bool takesTouch(Action action) const override;
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // A drag under way goes on to its release, which makes its undo step:
+    // the content has moved already.
+    void cancel() override {}
     // Sum of the steps of the drag so far, scene units.
     QPointF roamDelta() const { return m_roamDelta; }
     int roamTouchId() const { return m_roamTouchId; }

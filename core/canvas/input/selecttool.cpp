@@ -1,5 +1,6 @@
 #include "canvas/input/selecttool.h"
 
+#include "canvas/input/inputdispatch.h"
 #include "canvas/recording/pagerecorder.h"
 #include "canvas/recording/recordgroup.h"
 #include "canvas/input/tabledrop.h"
@@ -29,8 +30,9 @@ void deleteOutline(WorkSpace *page, QGraphicsPathItem *outline)
 }
 } // namespace
 
-SelectTool::SelectTool(WorkSpace *page)
+SelectTool::SelectTool(WorkSpace *page, InputDispatch &input)
     : m_page(page)
+    , m_input(input)
     , m_paths(WorkSpace::PointerSlots)
 {
 }
@@ -47,64 +49,76 @@ QGraphicsItem *SelectTool::pressableItemAt(WorkSpace *page, const QPointF &scene
     return nullptr;
 }
 
-void SelectTool::handleSelect(QGraphicsSceneMouseEvent *e)
+bool SelectTool::takesTouch(Action action) const
 {
-    switch (e->type()) {
-    case QEvent::GraphicsSceneMousePress:
-    case QEvent::GraphicsSceneMouseDoubleClick: {
-        m_page->resetTempItems();
-        m_mouseOnItem = false;
-        QGraphicsItem *item = pressableItemAt(m_page, e->scenePos());
-        if (!item) {
-            drawSelectArea(e);
-            break;
-        }
-        m_mouseOnItem = true;
-        auto *handle = dynamic_cast<CustomToolItem *>(item);
-        auto *board = handle ? handle->owner() : dynamic_cast<CustomAbstractItem *>(item);
-        m_page->setTouchItem(0, board);
-        if (!handle && board && board->locked())
-            m_page->clearSelection();
-        m_page->QGraphicsScene::mousePressEvent(e);
-        break;
-    }
-    case QEvent::GraphicsSceneMouseMove:
-        if (m_mouseOnItem)
-            m_page->QGraphicsScene::mouseMoveEvent(e);
-        else
-            drawSelectArea(e);
-        break;
-    case QEvent::GraphicsSceneMouseRelease:
-        if (m_mouseOnItem) {
-            // A drag that ends over a table may put the item into a cell
-            // first; the grabber is still the dragged item then.
-            if (TableDrop::mouseRelease(m_page, e->scenePos()) == TableDrop::Next::Stop) {
-                // The release is not delivered, but the grab must end, or
-                // the item would keep the mouse.
-                if (QGraphicsItem *grabber = m_page->mouseGrabberItem())
-                    grabber->ungrabMouse();
-            } else {
-                m_page->QGraphicsScene::mouseReleaseEvent(e);
-                m_page->showItemTool();
-            }
-        } else
-            drawSelectArea(e);
-        m_mouseOnItem = false;
-        break;
-    default:
-        break;
-    }
+    Q_UNUSED(action)
+    return true;
 }
 
-void SelectTool::handleSelect(QTouchEvent *e)
+void SelectTool::press(const ToolEvent &e)
 {
-    const QEvent::Type type = e->type();
-    if (type != QEvent::TouchBegin && type != QEvent::TouchUpdate && type != QEvent::TouchEnd)
-        return;
-    if (type == QEvent::TouchBegin) {
+    if (e.touch) {
         m_page->m_gestureItems.clear();
         discard();
+        touchPoints(e.touch);
+        return;
     }
+    m_page->resetTempItems();
+    m_mouseOnItem = false;
+    QGraphicsItem *item = pressableItemAt(m_page, e.mouse->scenePos());
+    if (!item) {
+        drawSelectArea(e.mouse);
+        return;
+    }
+    m_mouseOnItem = true;
+    auto *handle = dynamic_cast<CustomToolItem *>(item);
+    auto *board = handle ? handle->owner() : dynamic_cast<CustomAbstractItem *>(item);
+    m_page->setTouchItem(0, board);
+    if (!handle && board && board->locked())
+        m_page->clearSelection();
+    m_input.passToScene(e.mouse, MousePhase::Press);
+}
+
+void SelectTool::move(const ToolEvent &e)
+{
+    if (e.touch)
+        touchPoints(e.touch);
+    else if (m_mouseOnItem)
+        m_input.passToScene(e.mouse, MousePhase::Move);
+    else
+        drawSelectArea(e.mouse);
+}
+
+void SelectTool::release(const ToolEvent &e)
+{
+    if (e.touch) {
+        touchPoints(e.touch);
+        return;
+    }
+    if (m_mouseOnItem) {
+        // A drag that ends over a table may put the item into a cell
+        // first; the grabber is still the dragged item then.
+        if (TableDrop::mouseRelease(m_page, e.mouse->scenePos()) == TableDrop::Next::Stop) {
+            // The release is not delivered, but the grab must end, or
+            // the item would keep the mouse.
+            if (QGraphicsItem *grabber = m_page->mouseGrabberItem())
+                grabber->ungrabMouse();
+        } else {
+            m_input.passToScene(e.mouse, MousePhase::Release);
+            m_page->showItemTool();
+        }
+    } else
+        drawSelectArea(e.mouse);
+    m_mouseOnItem = false;
+}
+
+void SelectTool::cancel()
+{
+    discard();
+}
+
+void SelectTool::touchPoints(QTouchEvent *e)
+{
     const QList<QTouchEvent::TouchPoint> &points = e->touchPoints();
     for (const QTouchEvent::TouchPoint &point : points) {
         switch (point.state()) {

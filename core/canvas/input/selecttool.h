@@ -1,9 +1,12 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 #include <QPainterPath>
 #include <QTouchEvent>
 #include <QVector>
 
+class InputDispatch;
 class QGraphicsItem;
 class QGraphicsSceneMouseEvent;
 class WorkSpace;
@@ -18,15 +21,18 @@ class WorkSpace;
 // Points are scene coordinates; touch ids are slots 0..254 (TouchSlotMap).
 // The outlines are scene items of the page until their pointer lifts or the
 // tool changes; the page's per-pointer vectors hold them.
-class SelectTool
+class SelectTool : public PageTool
 {
 public:
-    explicit SelectTool(WorkSpace *page);
+    // Events a press on an item hands to it go through input.
+    SelectTool(WorkSpace *page, InputDispatch &input);
 
-    // Press (or double click), move and release of the left button.
-    void handleSelect(QGraphicsSceneMouseEvent *e);
-    // Touch begin, update and end.
-    void handleSelect(QTouchEvent *e);
+    bool takesTouch(Action action) const override;
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // Pending outlines go, as discard() does.
+    void cancel() override;
 
     // Outline of the mouse (slot 0) and of one touch point.
     void drawSelectArea(QGraphicsSceneMouseEvent *e);
@@ -49,6 +55,8 @@ public:
     static QGraphicsItem *pressableItemAt(WorkSpace *page, const QPointF &scenePos);
 
 private:
+    // The points of one touch event, each by its own state.
+    void touchPoints(QTouchEvent *e);
     void startOutline(int slot, const QPointF &scenePos, bool touch);
     void extendOutline(int slot, const QPointF &scenePos);
     // Selects what the outline crosses and deletes it; false when the slot
@@ -56,6 +64,7 @@ private:
     bool finishOutline(int slot);
 
     WorkSpace *m_page;
+    InputDispatch &m_input;
     // The outline of each slot as drawn so far (scene coordinates).
     QVector<QPainterPath> m_paths;
     // A mouse press hit an item: moves and the release go to the scene.

@@ -65,7 +65,7 @@ bool ShapeTool::handles(Action action)
     }
 }
 
-CustomAbstractItem *ShapeTool::heldItem(int slot, int type) const
+CustomAbstractItem *ShapeTool::drawingIn(int slot, int type) const
 {
     CustomAbstractItem *item = m_page->touchItem(slot);
     return item && item->type() == type ? item : nullptr;
@@ -102,7 +102,7 @@ bool ShapeTool::finish(int slot, CustomAbstractItem *item)
 
 bool ShapeTool::polygon(Phase phase, const Pointer &p)
 {
-    auto *item = static_cast<CustomPolygonItem *>(heldItem(p.slot, CustomItemTypePolygon));
+    auto *item = static_cast<CustomPolygonItem *>(drawingIn(p.slot, CustomItemTypePolygon));
     switch (phase) {
     case Press:
         // A free polygon clicked vertex by vertex stays in its slot between
@@ -134,7 +134,7 @@ bool ShapeTool::polygon(Phase phase, const Pointer &p)
 
 bool ShapeTool::solidFigure(Phase phase, const Pointer &p)
 {
-    auto *item = static_cast<CustomSolidFigureItem *>(heldItem(p.slot, CustomItemTypeSolidFigure));
+    auto *item = static_cast<CustomSolidFigureItem *>(drawingIn(p.slot, CustomItemTypeSolidFigure));
     switch (phase) {
     case Press:
         if (item) {
@@ -161,7 +161,7 @@ bool ShapeTool::solidFigure(Phase phase, const Pointer &p)
 
 bool ShapeTool::line(Phase phase, const Pointer &p)
 {
-    auto *item = static_cast<CustomLineItem *>(heldItem(p.slot, CustomItemTypeLine));
+    auto *item = static_cast<CustomLineItem *>(drawingIn(p.slot, CustomItemTypeLine));
     switch (phase) {
     case Press:
         if (item) {
@@ -186,7 +186,7 @@ bool ShapeTool::line(Phase phase, const Pointer &p)
 
 bool ShapeTool::ellipse(Phase phase, const Pointer &p, bool circle)
 {
-    auto *item = static_cast<CustomEllipseItem *>(heldItem(p.slot, CustomItemTypeEllipse));
+    auto *item = static_cast<CustomEllipseItem *>(drawingIn(p.slot, CustomItemTypeEllipse));
     switch (phase) {
     case Press: {
         if (item)
@@ -223,7 +223,7 @@ bool ShapeTool::ellipse(Phase phase, const Pointer &p, bool circle)
 
 bool ShapeTool::table(Phase phase, const Pointer &p)
 {
-    auto *item = static_cast<CustomTableItem *>(heldItem(p.slot, CustomItemTypeTable));
+    auto *item = static_cast<CustomTableItem *>(drawingIn(p.slot, CustomItemTypeTable));
     switch (phase) {
     case Press:
         if (item)
@@ -269,23 +269,38 @@ bool ShapeTool::step(Action action, Phase phase, const Pointer &p)
     }
 }
 
-void ShapeTool::handleMouse(Action action, QGraphicsSceneMouseEvent *e)
+bool ShapeTool::takesTouch(Action action) const
 {
-    Phase phase;
-    switch (e->type()) {
-    case QEvent::GraphicsSceneMousePress:
-    case QEvent::GraphicsSceneMouseDoubleClick:
-        phase = Press;
-        break;
-    case QEvent::GraphicsSceneMouseMove:
-        phase = Move;
-        break;
-    case QEvent::GraphicsSceneMouseRelease:
-        phase = Release;
-        break;
-    default:
-        return;
-    }
+    Q_UNUSED(action)
+    return true;
+}
+
+void ShapeTool::press(const ToolEvent &e)
+{
+    if (e.touch)
+        touch(e.action, e.touch);
+    else
+        mouse(e.action, Press, e.mouse);
+}
+
+void ShapeTool::move(const ToolEvent &e)
+{
+    if (e.touch)
+        touch(e.action, e.touch);
+    else
+        mouse(e.action, Move, e.mouse);
+}
+
+void ShapeTool::release(const ToolEvent &e)
+{
+    if (e.touch)
+        touch(e.action, e.touch);
+    else
+        mouse(e.action, Release, e.mouse);
+}
+
+void ShapeTool::mouse(Action action, Phase phase, QGraphicsSceneMouseEvent *e)
+{
     const bool ended = step(action, phase, Pointer{0, e->scenePos(), e->lastScenePos(), false});
     if (phase != Release)
         return;
@@ -307,7 +322,7 @@ void ShapeTool::handleMouse(Action action, QGraphicsSceneMouseEvent *e)
     }
 }
 
-void ShapeTool::handleTouch(Action action, QTouchEvent *e)
+void ShapeTool::touch(Action action, QTouchEvent *e)
 {
     const QEvent::Type type = e->type();
     if (type != QEvent::TouchBegin && type != QEvent::TouchUpdate && type != QEvent::TouchEnd)
@@ -367,7 +382,7 @@ void ShapeTool::completeHeldPolygon()
     // A free polygon clicked vertex by vertex waits in slot 0 between the
     // clicks; losing its slot to an instrument's stroke would leave it half
     // drawn and never recorded.
-    if (auto *polygon = static_cast<CustomPolygonItem *>(heldItem(0, CustomItemTypePolygon)))
+    if (auto *polygon = static_cast<CustomPolygonItem *>(drawingIn(0, CustomItemTypePolygon)))
         polygon->endDraw();
 }
 
@@ -383,14 +398,14 @@ void ShapeTool::drawLine(const QPointF &start, const QPointF &end, bool isEnd, b
         place(item, start);
         item->setPen(GlobalPen::hardPen(0));
         adopt(item, 0);
-    } else if (auto *item = static_cast<CustomLineItem *>(heldItem(0, CustomItemTypeLine))) {
+    } else if (auto *item = static_cast<CustomLineItem *>(drawingIn(0, CustomItemTypeLine))) {
         if (finitePoint(start) && finitePoint(end))
             item->setLine(QLineF(item->mapFromScene(start), item->mapFromScene(end)));
     }
     // An end without a begun line (the protractor sends one when the
     // pointer never reached its rim) finds nothing here.
     if (isEnd)
-        finish(0, heldItem(0, CustomItemTypeLine));
+        finish(0, drawingIn(0, CustomItemTypeLine));
 }
 
 void ShapeTool::drawArc(const QPointF &rectTopLeft, qreal width, qreal height, qreal startAngle,
@@ -407,12 +422,12 @@ void ShapeTool::drawArc(const QPointF &rectTopLeft, qreal width, qreal height, q
             item->setPen(GlobalPen::hardPen(0));
             adopt(item, 0);
         }
-    } else if (auto *item = static_cast<CustomArcItem *>(heldItem(0, CustomItemTypeArc))) {
+    } else if (auto *item = static_cast<CustomArcItem *>(drawingIn(0, CustomItemTypeArc))) {
         if (usable)
             item->setArc(item->mapFromScene(rectTopLeft), QPointF(width, height), startAngle, sweepLength, type);
     }
     if (isEnd)
-        finish(0, heldItem(0, CustomItemTypeArc));
+        finish(0, drawingIn(0, CustomItemTypeArc));
     // The instruments paint their own guides over the page: all of it
     // repaints.
     m_page->update();

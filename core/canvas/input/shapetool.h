@@ -1,7 +1,7 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
 #include "core_global.h"
-#include "state/useraction.h"
 
 #include <QList>
 #include <QPointF>
@@ -27,19 +27,23 @@ class WorkSpace;
 // The tool that follows a finished drawing: selecting after a polygon,
 // solid figure, ellipse or table; the line tool stays. A table has no pen
 // and takes the page-wide row and column counts.
-class CORE_EXPORT ShapeTool
+class CORE_EXPORT ShapeTool : public PageTool
 {
 public:
     explicit ShapeTool(WorkSpace *page);
 
     // Whether the tool draws for this action (mouse and touch alike).
     static bool handles(Action action);
-    // Press (or double click, taken as a press), move and release of the
-    // left button, for the tool latched at the press.
-    void handleMouse(Action action, QGraphicsSceneMouseEvent *e);
-    // Touch begin, update and end, ids being slots; stationary points do
+    bool takesTouch(Action action) const override;
+    // Mouse press (or double click), move and release, for the tool
+    // latched at the press. Touch: ids are slots; stationary points do
     // nothing, a moved point only when its position changed.
-    void handleTouch(Action action, QTouchEvent *e);
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // Drawings still held stay in their slots; a tool change ends a free
+    // polygon on the page's side.
+    void cancel() override {}
 
     // An instrument's line, scene coordinates: a call with isStart makes a
     // new line item in slot 0 whose origin is start (replacing whatever the
@@ -90,9 +94,11 @@ private:
     bool ellipse(Phase phase, const Pointer &p, bool circle);
     bool table(Phase phase, const Pointer &p);
     bool step(Action action, Phase phase, const Pointer &p);
+    void mouse(Action action, Phase phase, QGraphicsSceneMouseEvent *e);
+    void touch(Action action, QTouchEvent *e);
 
     // The item of the given type in a slot, or null.
-    CustomAbstractItem *heldItem(int slot, int type) const;
+    CustomAbstractItem *drawingIn(int slot, int type) const;
     // Every item made here sits under the page's root with z 0, its origin
     // at the scene point given (the scene origin: its own coordinates are
     // scene coordinates).

@@ -1,7 +1,7 @@
 #include "canvas/input/textboxtool.h"
 
 #include "canvas/page/pageactions.h"
-#include "canvas/input/mousephase.h"
+#include "canvas/input/inputdispatch.h"
 #include "canvas/page/workspace.h"
 #include "content/text/customtextitem.h"
 #include "content/text/texttool.h"
@@ -9,6 +9,7 @@
 #include "state/boardcontext.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
 #include <QPen>
 #include <cmath>
 
@@ -17,8 +18,9 @@ namespace {
 constexpr double MinimumBandWidth = 10;
 } // namespace
 
-TextBoxTool::TextBoxTool(WorkSpace *page)
+TextBoxTool::TextBoxTool(WorkSpace *page, InputDispatch &input)
     : m_page(page)
+    , m_input(input)
 {
 }
 
@@ -39,47 +41,48 @@ void TextBoxTool::removeEmptyText()
     BoardContext::instance().setPendingText(nullptr);
 }
 
-bool TextBoxTool::insertText(QGraphicsSceneMouseEvent *e)
+void TextBoxTool::press(const ToolEvent &e)
 {
-    switch (mousePhase(e)) {
-    case MousePhase::Press: {
-        QGraphicsItem *hit = m_page->itemAt(e->scenePos(), QTransform());
-        if (hit && hit->type() == CustomItemTypeText) {
-            m_item = static_cast<CustomTextItem *>(hit);
-            return true;
-        }
-        m_item = nullptr;
-        removeEmptyText();
-        return false;
+    QGraphicsItem *hit = m_page->itemAt(e.mouse->scenePos(), QTransform());
+    if (hit && hit->type() == CustomItemTypeText) {
+        // The scene hands the press to the text, which edits itself.
+        m_item = static_cast<CustomTextItem *>(hit);
+        m_input.handOn(e.mouse);
+        return;
     }
-    case MousePhase::Move:
-        if (m_item)
-            return true;
-        if (m_band) {
-            const QPointF p = m_band->mapFromScene(e->scenePos());
-            m_band->setRect(QRectF(std::min(p.x(), 0.0), std::min(p.y(), 0.0), std::abs(p.x()), std::abs(p.y())));
-        } else {
-            m_band = new QGraphicsRectItem();
-            m_band->setPen(QPen(Qt::black, 0, Qt::DotLine));
-            m_band->setPos(e->scenePos());
-            m_page->addItem(m_band);
-        }
-        return false;
-    case MousePhase::Release: {
-        const bool edit = !m_item.isNull();
-        if (!edit)
-            release(e->lastScenePos());
-        m_page->setTouchItem(0, nullptr);
-        m_item = nullptr;
-        return edit;
-    }
-    case MousePhase::Other:
-        break;
-    }
-    return false;
+    m_item = nullptr;
+    removeEmptyText();
 }
 
-void TextBoxTool::release(const QPointF &lastScenePos)
+void TextBoxTool::move(const ToolEvent &e)
+{
+    if (m_item) {
+        m_input.handOn(e.mouse);
+        return;
+    }
+    if (m_band) {
+        const QPointF p = m_band->mapFromScene(e.mouse->scenePos());
+        m_band->setRect(QRectF(std::min(p.x(), 0.0), std::min(p.y(), 0.0), std::abs(p.x()), std::abs(p.y())));
+    } else {
+        m_band = new QGraphicsRectItem();
+        m_band->setPen(QPen(Qt::black, 0, Qt::DotLine));
+        m_band->setPos(e.mouse->scenePos());
+        m_page->addItem(m_band);
+    }
+}
+
+void TextBoxTool::release(const ToolEvent &e)
+{
+    const bool edit = !m_item.isNull();
+    if (!edit)
+        makeText(e.mouse->lastScenePos());
+    m_page->setTouchItem(0, nullptr);
+    m_item = nullptr;
+    if (edit)
+        m_input.handOn(e.mouse);
+}
+
+void TextBoxTool::makeText(const QPointF &lastScenePos)
 {
     QPointF q = lastScenePos;
     double width = m_page->sceneRect().width() / 3;
@@ -114,7 +117,7 @@ void TextBoxTool::dropBand()
     m_band = nullptr;
 }
 
-void TextBoxTool::toolChanged()
+void TextBoxTool::cancel()
 {
     dropBand();
 }

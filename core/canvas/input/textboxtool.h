@@ -1,9 +1,12 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 #include <QPointF>
 #include <QPointer>
 
 class CustomTextItem;
+class InputDispatch;
 class QGraphicsRectItem;
 class QGraphicsSceneMouseEvent;
 class WorkSpace;
@@ -14,16 +17,17 @@ class WorkSpace;
 // 10, else it has no fixed width and sits at the last pointer position. A
 // press on an existing text edits that text instead. The shared text tool
 // window attaches to each new box; the tool stays current.
-class TextBoxTool
+class TextBoxTool : public PageTool
 {
 public:
-    explicit TextBoxTool(WorkSpace *page);
+    // The events of a press on a text go to the scene through input.
+    TextBoxTool(WorkSpace *page, InputDispatch &input);
 
-    // Returns true when the event belongs to the text under the press and
-    // goes to the scene's own handling.
-    bool insertText(QGraphicsSceneMouseEvent *e);
-    // A tool change: a band still being dragged goes.
-    void toolChanged();
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // A band still being dragged goes.
+    void cancel() override;
 
     // The band being dragged; null outside a drag.
     QGraphicsRectItem *band() const { return m_band; }
@@ -35,10 +39,11 @@ public:
     static void removeEmptyText();
 
 private:
-    void release(const QPointF &lastScenePos);
+    void makeText(const QPointF &lastScenePos);
     void dropBand();
 
     WorkSpace *m_page;
+    InputDispatch &m_input;
     // The text under the last press, edited instead of making a new one.
     QPointer<CustomTextItem> m_item;
     QGraphicsRectItem *m_band = nullptr;

@@ -53,11 +53,6 @@ int pointCount(WritingTool::Pen pen, CustomAbstractItem *stroke)
     }
 }
 
-bool isPress(const QGraphicsSceneMouseEvent *e)
-{
-    return e->type() == QEvent::GraphicsSceneMousePress || e->type() == QEvent::GraphicsSceneMouseDoubleClick;
-}
-
 bool inSlotRange(int slot)
 {
     return slot >= 0 && slot < WorkSpace::PointerSlots;
@@ -245,33 +240,82 @@ void WritingTool::finishStroke(Pen pen, CustomAbstractItem *stroke, bool mouse)
         static_cast<CustomWritingItem *>(stroke)->enableGradualHide(true);
 }
 
-void WritingTool::handleMouse(Pen pen, int pressAction, QGraphicsSceneMouseEvent *e)
+WritingTool::Pen WritingTool::penFor(Action action)
 {
-    if (isPress(e)) {
-        // A stroke of the same class still held (its release never came)
-        // is the one this stroke continues.
-        CustomAbstractItem *held = strokeIn(pen, 0);
-        CustomAbstractItem *stroke = createStroke(pen, 0, pressAction, false);
-        addPoint(pen, stroke, e->scenePos());
-        m_link = pen == SmartPen ? nullptr : held;
-        m_page->setTouchItem(0, stroke);
-        if (pen != SmartPen)
-            m_lastItem = stroke;
-        if (PageRecorder *recorder = m_page->recorder())
-            recorder->createItem(stroke);
-        recordPoint(pen, stroke, e->scenePos());
-        return;
+    switch (action) {
+    case ActionChineseBrushPen:
+        return ChineseBrushPen;
+    case ActionSmartPen:
+        return SmartPen;
+    case ActionBrushPen:
+        return BrushPen;
+    default:
+        return HardPen;
     }
+}
+
+bool WritingTool::takesTouch(Action action) const
+{
+    return action != ActionTexturePen;
+}
+
+void WritingTool::press(const ToolEvent &e)
+{
+    if (e.touch)
+        handleTouch(penFor(e.action), e.touch);
+    else if (e.action != ActionMultiWrite)
+        mousePress(penFor(e.action), e.action, e.mouse);
+}
+
+void WritingTool::move(const ToolEvent &e)
+{
+    if (e.touch)
+        handleTouch(penFor(e.action), e.touch);
+    else if (e.action != ActionMultiWrite)
+        mouseMove(penFor(e.action), e.mouse);
+}
+
+void WritingTool::release(const ToolEvent &e)
+{
+    if (e.touch)
+        handleTouch(penFor(e.action), e.touch);
+    else if (e.action != ActionMultiWrite)
+        mouseRelease(penFor(e.action), e.mouse);
+}
+
+void WritingTool::cancel()
+{
+    toolChanged();
+}
+
+void WritingTool::mousePress(Pen pen, int pressAction, QGraphicsSceneMouseEvent *e)
+{
+    // A stroke of the same class still held (its release never came) is
+    // the one this stroke continues.
+    CustomAbstractItem *held = strokeIn(pen, 0);
+    CustomAbstractItem *stroke = createStroke(pen, 0, pressAction, false);
+    addPoint(pen, stroke, e->scenePos());
+    m_link = pen == SmartPen ? nullptr : held;
+    m_page->setTouchItem(0, stroke);
+    if (pen != SmartPen)
+        m_lastItem = stroke;
+    if (PageRecorder *recorder = m_page->recorder())
+        recorder->createItem(stroke);
+    recordPoint(pen, stroke, e->scenePos());
+}
+
+void WritingTool::mouseMove(Pen pen, QGraphicsSceneMouseEvent *e)
+{
     CustomAbstractItem *stroke = strokeIn(pen, 0);
-    if (e->type() == QEvent::GraphicsSceneMouseMove) {
-        if (!stroke)
-            return;
-        addPoint(pen, stroke, e->scenePos());
-        recordPoint(pen, stroke, e->scenePos());
+    if (!stroke)
         return;
-    }
-    if (e->type() != QEvent::GraphicsSceneMouseRelease)
-        return;
+    addPoint(pen, stroke, e->scenePos());
+    recordPoint(pen, stroke, e->scenePos());
+}
+
+void WritingTool::mouseRelease(Pen pen, QGraphicsSceneMouseEvent *e)
+{
+    CustomAbstractItem *stroke = strokeIn(pen, 0);
     if (!stroke) {
         m_page->setTouchItem(0, nullptr);
         return;

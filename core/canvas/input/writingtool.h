@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/input/pagetool.h"
+
 #include <QPointer>
 #include <QTouchEvent>
 #include <QUuid>
@@ -23,16 +25,28 @@ class WorkSpace;
 // slot 0 of the page's per-pointer vector, each finger in the slot of its
 // touch id (slots 0..254 from TouchSlotMap). Per point the cost is one
 // addPoint and one small record, independent of the stroke's length.
-class WritingTool
+class WritingTool : public PageTool
 {
 public:
     enum Pen { HardPen, BrushPen, ChineseBrushPen, SmartPen };
 
     explicit WritingTool(WorkSpace *page);
 
-    // Press (or double click), move and release of the left button; the
-    // hard pen's flavour (texture, marking) is the tool latched at the press.
-    void handleMouse(Pen pen, int pressAction, QGraphicsSceneMouseEvent *e);
+    // The pen of a writing action; the hard pen's flavours (texture,
+    // marking, fading) and the finger writing tool write with the hard pen.
+    static Pen penFor(Action action);
+
+    // Every pen takes touch but the texture pen: a finger's stroke would
+    // not be textured, so its touches come back as mouse input. The finger
+    // writing tool takes touch only; its mouse input does nothing.
+    bool takesTouch(Action action) const override;
+    // The hard pen's flavour (texture, marking) is the tool latched at the
+    // mouse press.
+    void press(const ToolEvent &e) override;
+    void move(const ToolEvent &e) override;
+    void release(const ToolEvent &e) override;
+    // Temporary smart-pen strokes go, as toolChanged() does.
+    void cancel() override;
     // Touch begin, update and end, ids being slots.
     void handleTouch(Pen pen, QTouchEvent *e);
 
@@ -51,6 +65,9 @@ public:
     CustomAbstractItem *lastItem() const;
 
 private:
+    void mousePress(Pen pen, int pressAction, QGraphicsSceneMouseEvent *e);
+    void mouseMove(Pen pen, QGraphicsSceneMouseEvent *e);
+    void mouseRelease(Pen pen, QGraphicsSceneMouseEvent *e);
     CustomAbstractItem *createStroke(Pen pen, int slot, int pressAction, bool touch);
     void addPoint(Pen pen, CustomAbstractItem *stroke, const QPointF &p);
     // Adds the two extra points of a short stroke, each with its record.
