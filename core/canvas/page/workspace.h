@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/input/touchslotmap.h"
 #include "core_global.h"
 #include "canvas/page/pagebackground.h"
 #include "canvas/page/pageediting.h"
@@ -80,7 +81,7 @@ class CORE_EXPORT WorkSpace : public QGraphicsScene
 public:
     // Slots of the per-pointer state: one per touch-point slot, the mouse
     // being slot 0.
-    static constexpr int PointerSlots = 255;
+    static constexpr int PointerSlots = TouchSlotMap::Slots;
 
     explicit WorkSpace(QObject *parent = nullptr);
     explicit WorkSpace(const QRectF &sceneRect, QObject *parent = nullptr);
