@@ -108,7 +108,7 @@ void InputDispatch::startCacheTimerIfQueued()
 
 void InputDispatch::mousePressEvent(QGraphicsSceneMouseEvent *e)
 {
-    if (m_page->m_touchHandling)
+    if (m_touchHandling)
         return;
     m_mousePressed = true;
     if (m_page->locked()) {
@@ -143,7 +143,7 @@ void InputDispatch::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e)
 
 void InputDispatch::mouseMoveEvent(QGraphicsSceneMouseEvent *e)
 {
-    if (m_page->m_touchHandling || m_page->locked() || !m_mousePressed)
+    if (m_touchHandling || m_page->locked() || !m_mousePressed)
         return;
     if (!m_leftButtonPressed) {
         m_page->QGraphicsScene::mouseMoveEvent(e);
@@ -154,7 +154,7 @@ void InputDispatch::mouseMoveEvent(QGraphicsSceneMouseEvent *e)
 
 void InputDispatch::mouseReleaseEvent(QGraphicsSceneMouseEvent *e)
 {
-    if (m_page->m_touchHandling || m_page->locked() || !m_mousePressed) {
+    if (m_touchHandling || m_page->locked() || !m_mousePressed) {
         m_mousePressed = false;
         return;
     }
@@ -274,7 +274,7 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
     const Action action = UserAction::currentAction();
     PageTool *tool = toolFor(action);
     if (!tool || !tool->takesTouch(action)) {
-        m_page->m_touchHandling = false;
+        m_touchHandling = false;
         if (type == QEvent::TouchBegin) {
             // Refused, the sequence comes back as mouse input, which the
             // tool's mouse handler takes.
@@ -288,7 +288,7 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
         return true;
     }
 
-    m_page->m_touchHandling = true;
+    m_touchHandling = true;
     m_pressAction = action;
     std::unique_ptr<QTouchEvent> mapped = m_slots.map(*e);
     const ToolEvent event{action, nullptr, mapped.get()};
@@ -300,7 +300,7 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
         tool->release(event);
     if (type == QEvent::TouchEnd) {
         startCacheTimerIfQueued();
-        m_page->m_touchHandling = false;
+        m_touchHandling = false;
     }
     e->accept();
     return true;
@@ -365,7 +365,7 @@ void InputDispatch::multiGesture(QTouchEvent *raw)
 
     if (type == QEvent::TouchEnd) {
         if (classifier.kind() == GestureClassifier::Pinch)
-            m_page->m_gestureItems.clear();
+            m_select.endGesture();
         else if (classifier.kind() == GestureClassifier::Swipe) {
             emitSwipe(points, true);
             classifier.setKind(GestureClassifier::Undecided);
@@ -406,13 +406,7 @@ void InputDispatch::multiGesture(QTouchEvent *raw)
     case GestureClassifier::Pinch: {
         qCDebug(lcCanvasInput) << " this operation is scale ...";
         removeUnnecessaryPoint();
-        for (const QTouchEvent::TouchPoint &point : points) {
-            if (point.state() != Qt::TouchPointPressed || point.id() < 0)
-                continue;
-            if (QGraphicsItem *item = SelectTool::pressableItemAt(m_page, point.scenePos()))
-                m_page->m_gestureItems.insert(point.id(), item);
-        }
-        if (m_page->m_gestureItems.isEmpty()) {
+        if (!m_select.gatherGestureItems(points)) {
             if (points.size() >= 2) {
                 const double before = QLineF(points.at(0).lastScenePos(), points.at(1).lastScenePos()).length();
                 const double after = QLineF(points.at(0).scenePos(), points.at(1).scenePos()).length();
@@ -431,6 +425,8 @@ void InputDispatch::multiGesture(QTouchEvent *raw)
 
 void InputDispatch::cancelTouch()
 {
+    m_touchHandling = false;
+    m_select.endGesture();
     m_touchToScene = false;
     m_slots.clear();
     m_writeSlots.clear();
@@ -442,4 +438,19 @@ void InputDispatch::toolChanged()
 {
     for (PageTool *tool : m_tools)
         tool->cancel();
+}
+
+CustomAbstractItem *InputDispatch::heldItem(int slot) const
+{
+    for (const PageTool *tool : m_tools) {
+        if (CustomAbstractItem *item = tool->heldItem(slot))
+            return item;
+    }
+    return nullptr;
+}
+
+void InputDispatch::forgetHeld()
+{
+    for (PageTool *tool : m_tools)
+        tool->forgetHeld();
 }

@@ -62,10 +62,18 @@ public:
 
     // The platform cancelled the touch sequence.
     void cancelTouch();
-    // A tool change: pending outlines go.
+    // A tool change: every tool ends what its pointers began (free polygons
+    // end, pending outlines and temporary strokes go) and forgets its slots.
     void toolChanged();
 
     Action pressAction() const { return m_pressAction; }
+    // A touch sequence is under way in a tool that takes touch.
+    bool touchHandling() const { return m_touchHandling; }
+    // The item a tool holds for a pointer slot, asking each tool; a tool
+    // change empties them all, so at most one holds one.
+    CustomAbstractItem *heldItem(int slot) const;
+    // Every tool forgets its held items without finishing them.
+    void forgetHeld();
     // The tool serving an action; null for actions the scene handles.
     PageTool *toolFor(Action action) const;
     bool hasTouchHandler(Action action) const;
@@ -108,6 +116,8 @@ private:
     bool m_handedOn = false;
     // A touch sequence that began on an instrument goes to the scene whole.
     bool m_touchToScene = false;
+    // A touch sequence goes to a tool: mouse input is swallowed meanwhile.
+    bool m_touchHandling = false;
     TouchSlotMap m_slots;
     TouchSlotMap m_writeSlots;
     TouchSlotMap m_eraseSlots;

@@ -21,8 +21,17 @@ MaskTool::MaskTool(WorkSpace *page)
 
 CustomMaskItem *MaskTool::pending() const
 {
-    CustomAbstractItem *item = m_page->touchItem(0);
-    return item && item->type() == CustomItemTypeMask ? static_cast<CustomMaskItem *>(item) : nullptr;
+    return m_pending;
+}
+
+CustomAbstractItem *MaskTool::heldItem(int slot) const
+{
+    return slot == 0 ? m_pending.data() : nullptr;
+}
+
+void MaskTool::forgetHeld()
+{
+    m_pending = nullptr;
 }
 
 void MaskTool::press(const ToolEvent &e)
@@ -37,7 +46,7 @@ void MaskTool::press(const ToolEvent &e)
         mask->setBrush(QBrush(Qt::blue, Qt::SolidPattern));
     mask->setZValue(0);
     mask->installToolItem();
-    m_page->setTouchItem(0, mask);
+    m_pending = mask;
 }
 
 void MaskTool::move(const ToolEvent &e)
@@ -53,7 +62,7 @@ void MaskTool::release(const ToolEvent &e)
     Q_UNUSED(e)
     if (CustomMaskItem *mask = pending())
         finish(mask);
-    m_page->setTouchItem(0, nullptr);
+    m_pending = nullptr;
     UserAction::setAction(ActionSelect);
 }
 
@@ -73,4 +82,5 @@ void MaskTool::cancel()
     // staying on the page unknown to both.
     if (CustomMaskItem *mask = pending())
         finish(mask);
+    m_pending = nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include "canvas/input/pagetool.h"
 
+#include <QPointer>
+
 class CustomMaskItem;
 class QGraphicsSceneMouseEvent;
 class WorkSpace;
@@ -21,11 +23,14 @@ public:
     void release(const ToolEvent &e) override;
     // A mask still being drawn is finished as it is.
     void cancel() override;
+    // The mask being drawn, held by slot 0.
+    CustomAbstractItem *heldItem(int slot) const override;
+    void forgetHeld() override;
 
 private:
     void finish(CustomMaskItem *mask);
-    // The page's slot 0, when it holds a mask.
     CustomMaskItem *pending() const;
 
     WorkSpace *m_page;
+    QPointer<CustomMaskItem> m_pending;
 };

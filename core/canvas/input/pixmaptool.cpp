@@ -19,15 +19,24 @@ PixmapTool::PixmapTool(WorkSpace *page)
 
 CustomPixmapItem *PixmapTool::pending() const
 {
-    CustomAbstractItem *item = m_page->touchItem(0);
-    return item && item->type() == CustomItemTypePixmap ? static_cast<CustomPixmapItem *>(item) : nullptr;
+    return m_pending;
+}
+
+CustomAbstractItem *PixmapTool::heldItem(int slot) const
+{
+    return slot == 0 ? m_pending.data() : nullptr;
+}
+
+void PixmapTool::forgetHeld()
+{
+    m_pending = nullptr;
 }
 
 void PixmapTool::release(const ToolEvent &e)
 {
     if (CustomPixmapItem *item = pending())
         finish(item, e.mouse->lastScenePos(), !item->image().isNull());
-    m_page->setTouchItem(0, nullptr);
+    m_pending = nullptr;
     m_picture = QPixmap();
     UserAction::setAction(ActionSelect);
 }
@@ -42,7 +51,7 @@ void PixmapTool::press(const ToolEvent &e)
     auto *item = new CustomPixmapItem(QPixmap(), m_page->parentItem());
     item->setPos(m_page->parentItem()->mapFromScene(scenePos));
     m_lastScenePos = scenePos;
-    m_page->setTouchItem(0, item);
+    m_pending = item;
 }
 
 void PixmapTool::move(const ToolEvent &event)
@@ -102,5 +111,6 @@ void PixmapTool::cancel()
     // of staying on the page unknown to both.
     if (CustomPixmapItem *item = pending())
         finish(item, m_lastScenePos, !item->image().isNull());
+    m_pending = nullptr;
     m_picture = QPixmap();
 }

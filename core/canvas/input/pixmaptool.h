@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 
 class CustomPixmapItem;
 class QGraphicsSceneMouseEvent;
@@ -26,13 +27,16 @@ public:
     void release(const ToolEvent &e) override;
     // A picture still being placed is finished where it is.
     void cancel() override;
+    // The picture being placed, held by slot 0.
+    CustomAbstractItem *heldItem(int slot) const override;
+    void forgetHeld() override;
 
 private:
     void finish(CustomPixmapItem *item, const QPointF &last, bool dragged);
-    // The page's slot 0, when it holds a picture item.
     CustomPixmapItem *pending() const;
 
     WorkSpace *m_page;
+    QPointer<CustomPixmapItem> m_pending;
     QPixmap m_picture;
     QPointF m_lastScenePos;
 };

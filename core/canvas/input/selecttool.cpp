@@ -33,7 +33,6 @@ void deleteOutline(WorkSpace *page, QGraphicsPathItem *outline)
 SelectTool::SelectTool(WorkSpace *page, InputDispatch &input)
     : m_page(page)
     , m_input(input)
-    , m_paths(WorkSpace::PointerSlots)
 {
 }
 
@@ -58,7 +57,7 @@ bool SelectTool::takesTouch(Action action) const
 void SelectTool::press(const ToolEvent &e)
 {
     if (e.touch) {
-        m_page->m_gestureItems.clear();
+        m_gestureItems.clear();
         discard();
         touchPoints(e.touch);
         return;
@@ -73,7 +72,7 @@ void SelectTool::press(const ToolEvent &e)
     m_mouseOnItem = true;
     auto *handle = dynamic_cast<CustomToolItem *>(item);
     auto *board = handle ? handle->owner() : dynamic_cast<CustomAbstractItem *>(item);
-    m_page->setTouchItem(0, board);
+    m_pressed = board;
     if (!handle && board && board->locked())
         m_page->clearSelection();
     m_input.passToScene(e.mouse, MousePhase::Press);
@@ -115,6 +114,34 @@ void SelectTool::release(const ToolEvent &e)
 void SelectTool::cancel()
 {
     discard();
+    m_pressed = nullptr;
+}
+
+CustomAbstractItem *SelectTool::heldItem(int slot) const
+{
+    return slot == 0 ? m_pressed.data() : nullptr;
+}
+
+void SelectTool::forgetHeld()
+{
+    m_pressed = nullptr;
+}
+
+void SelectTool::forgetOutlines()
+{
+    m_outlines.clear();
+    m_paths.clear();
+}
+
+bool SelectTool::gatherGestureItems(const QList<QTouchEvent::TouchPoint> &points)
+{
+    for (const QTouchEvent::TouchPoint &point : points) {
+        if (point.state() != Qt::TouchPointPressed || point.id() < 0)
+            continue;
+        if (QGraphicsItem *item = pressableItemAt(m_page, point.scenePos()))
+            m_gestureItems.insert(point.id(), item);
+    }
+    return !m_gestureItems.isEmpty();
 }
 
 void SelectTool::touchPoints(QTouchEvent *e)
@@ -125,7 +152,7 @@ void SelectTool::touchPoints(QTouchEvent *e)
         case Qt::TouchPointPressed:
             if (QGraphicsItem *item = pressableItemAt(m_page, point.scenePos())) {
                 if (point.id() >= 0)
-                    m_page->m_gestureItems.insert(point.id(), item);
+                    m_gestureItems.insert(point.id(), item);
             } else
                 drawSelectArea(point);
             break;
@@ -136,8 +163,8 @@ void SelectTool::touchPoints(QTouchEvent *e)
             // An item that went into a table cell has left the page: its
             // gesture ends without the release, which would otherwise
             // make a move step (or a glide) of a hidden item.
-            if (TableDrop::touchRelease(m_page, point.scenePos(), m_page->m_gestureItems.value(point.id())))
-                m_page->m_gestureItems.remove(point.id());
+            if (TableDrop::touchRelease(m_page, point.scenePos(), m_gestureItems.value(point.id())))
+                m_gestureItems.remove(point.id());
             m_page->showItemTool();
             drawSelectArea(point);
             break;
@@ -150,7 +177,7 @@ void SelectTool::touchPoints(QTouchEvent *e)
 
 void SelectTool::runItemGesture(const QList<QTouchEvent::TouchPoint> &points)
 {
-    QMap<int, QGraphicsItem *> &gesture = m_page->m_gestureItems;
+    QMap<int, QGraphicsItem *> &gesture = m_gestureItems;
     if (gesture.isEmpty())
         return;
     RecordGroup group(m_page->recorder(), RecordGroup::SelectWithTouch);
@@ -205,7 +232,7 @@ void SelectTool::drawSelectArea(QGraphicsSceneMouseEvent *e)
 void SelectTool::drawSelectArea(const QTouchEvent::TouchPoint &point)
 {
     const int slot = point.id();
-    if (slot < 0 || slot >= WorkSpace::PointerSlots)
+    if (!SlotTable<QGraphicsPathItem *>::contains(slot))
         return;
     switch (point.state()) {
     case Qt::TouchPointPressed:
@@ -231,39 +258,40 @@ void SelectTool::drawSelectArea(const QTouchEvent::TouchPoint &point)
 void SelectTool::startOutline(int slot, const QPointF &scenePos, bool touch)
 {
     // A pointer that never released leaves no outline behind.
-    if (QGraphicsPathItem *old = m_page->selectPathItem(slot))
+    if (QGraphicsPathItem *old = m_outlines.value(slot))
         deleteOutline(m_page, old);
     // The item forgets a path of a lone start point (Qt compares it equal
     // to its own empty path), so the tool keeps the path itself.
-    QPainterPath &path = m_paths[slot];
-    path = QPainterPath(scenePos);
+    const QPainterPath path(scenePos);
+    m_paths.set(slot, path);
     auto *outline = new QGraphicsPathItem(path);
     outline->setZValue(3.0);
     outline->setPen(QPen(Qt::black, 0, Qt::DotLine));
     if (touch)
         outline->setFlag(QGraphicsItem::ItemIsSelectable, false);
     m_page->addItem(outline);
-    m_page->setSelectPathItem(slot, outline);
+    m_outlines.set(slot, outline);
 }
 
 void SelectTool::extendOutline(int slot, const QPointF &scenePos)
 {
-    QGraphicsPathItem *outline = m_page->selectPathItem(slot);
+    QGraphicsPathItem *outline = m_outlines.value(slot);
     if (!outline)
         return;
-    QPainterPath &path = m_paths[slot];
+    QPainterPath path = m_paths.value(slot);
     path.lineTo(scenePos);
     outline->setPath(path);
+    m_paths.set(slot, path);
 }
 
 bool SelectTool::finishOutline(int slot)
 {
-    QGraphicsPathItem *outline = m_page->selectPathItem(slot);
+    QGraphicsPathItem *outline = m_outlines.value(slot);
     if (!outline)
         return false;
-    m_page->setSelectPathItem(slot, nullptr);
-    const QPainterPath path = m_paths[slot];
-    m_paths[slot] = QPainterPath();
+    m_outlines.set(slot, nullptr);
+    const QPainterPath path = m_paths.value(slot);
+    m_paths.set(slot, QPainterPath());
     m_page->removeItem(outline);
     delete outline;
     m_page->setSelectionArea(path);
@@ -273,10 +301,10 @@ bool SelectTool::finishOutline(int slot)
 void SelectTool::discard()
 {
     m_mouseOnItem = false;
-    for (int slot = 0; slot < WorkSpace::PointerSlots; ++slot) {
-        if (QGraphicsPathItem *outline = m_page->selectPathItem(slot)) {
-            m_page->setSelectPathItem(slot, nullptr);
-            m_paths[slot] = QPainterPath();
+    for (int slot = 0; slot < SlotTable<QGraphicsPathItem *>::Slots; ++slot) {
+        if (QGraphicsPathItem *outline = m_outlines.value(slot)) {
+            m_outlines.set(slot, nullptr);
+            m_paths.set(slot, QPainterPath());
             deleteOutline(m_page, outline);
         }
     }
@@ -284,5 +312,5 @@ void SelectTool::discard()
 
 QPainterPath SelectTool::outlinePath(int slot) const
 {
-    return slot >= 0 && slot < m_paths.size() && m_page->selectPathItem(slot) ? m_paths.at(slot) : QPainterPath();
+    return m_outlines.value(slot) ? m_paths.value(slot) : QPainterPath();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "canvas/input/pagetool.h"
+#include "canvas/input/slottable.h"
 
+#include <QMap>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTouchEvent>
-#include <QVector>
 
+class CustomAbstractItem;
 class InputDispatch;
 class QGraphicsItem;
+class QGraphicsPathItem;
 class QGraphicsSceneMouseEvent;
 class WorkSpace;
 
@@ -20,7 +24,7 @@ class WorkSpace;
 //
 // Points are scene coordinates; touch ids are slots 0..254 (TouchSlotMap).
 // The outlines are scene items of the page until their pointer lifts or the
-// tool changes; the page's per-pointer vectors hold them.
+// tool changes; the tool holds them by slot.
 class SelectTool : public PageTool
 {
 public:
@@ -31,8 +35,18 @@ public:
     void press(const ToolEvent &e) override;
     void move(const ToolEvent &e) override;
     void release(const ToolEvent &e) override;
-    // Pending outlines go, as discard() does.
+    // Pending outlines go, as discard() does, and the pressed item is
+    // forgotten.
     void cancel() override;
+    // The board item the last mouse press hit (slot 0), until the next
+    // press on empty page or a tool change.
+    CustomAbstractItem *heldItem(int slot) const override;
+    void forgetHeld() override;
+
+    // The pending outline of a slot; null for none.
+    QGraphicsPathItem *outline(int slot) const { return m_outlines.value(slot); }
+    // Forgets every outline, leaving it on the page.
+    void forgetOutlines();
 
     // Outline of the mouse (slot 0) and of one touch point.
     void drawSelectArea(QGraphicsSceneMouseEvent *e);
@@ -40,10 +54,15 @@ public:
     // The outline path of a slot, empty when it has none.
     QPainterPath outlinePath(int slot) const;
 
-    // Passes the touch points of the page's gesture items to those items,
-    // grouped by item, inside one recorder bracket; released points leave
-    // the gesture. points holds the event's points by slot.
+    // Passes the touch points of the gesture items to those items, grouped
+    // by item, inside one recorder bracket; released points leave the
+    // gesture. points holds the event's points by slot.
     void runItemGesture(const QList<QTouchEvent::TouchPoint> &points);
+    // The item under each just pressed point joins the item gesture;
+    // whether the gesture holds any item.
+    bool gatherGestureItems(const QList<QTouchEvent::TouchPoint> &points);
+    // The item gesture ends: a new touch sequence or a cancelled one.
+    void endGesture() { m_gestureItems.clear(); }
 
     // Takes every pending outline off the page and deletes it, and forgets
     // the item a mouse press hit: a tool change or a cancelled touch.
@@ -65,8 +84,13 @@ private:
 
     WorkSpace *m_page;
     InputDispatch &m_input;
-    // The outline of each slot as drawn so far (scene coordinates).
-    QVector<QPainterPath> m_paths;
+    // The outline item of each slot, and its path as drawn so far (scene
+    // coordinates).
+    SlotTable<QGraphicsPathItem *> m_outlines;
+    SlotTable<QPainterPath> m_paths;
+    // The item of each finger of an item gesture, by slot.
+    QMap<int, QGraphicsItem *> m_gestureItems;
+    QPointer<CustomAbstractItem> m_pressed;
     // A mouse press hit an item: moves and the release go to the scene.
     bool m_mouseOnItem = false;
 };

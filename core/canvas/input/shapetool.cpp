@@ -67,7 +67,7 @@ bool ShapeTool::handles(Action action)
 
 CustomAbstractItem *ShapeTool::drawingIn(int slot, int type) const
 {
-    CustomAbstractItem *item = m_page->touchItem(slot);
+    CustomAbstractItem *item = m_drawing.value(slot);
     return item && item->type() == type ? item : nullptr;
 }
 
@@ -80,7 +80,7 @@ void ShapeTool::place(CustomAbstractItem *item, const QPointF &scenePos)
 void ShapeTool::adopt(CustomAbstractItem *item, int slot)
 {
     item->installToolItem();
-    m_page->setTouchItem(slot, item);
+    m_drawing.set(slot, item);
     // Recorded at the release, when the shape is drawn.
     m_page->actions().addNew({item}, PageActions::Report::Nothing);
 }
@@ -95,7 +95,7 @@ bool ShapeTool::finish(int slot, CustomAbstractItem *item)
 {
     if (!item)
         return false;
-    m_page->setTouchItem(slot, nullptr);
+    m_drawing.set(slot, nullptr);
     record(item);
     return true;
 }
@@ -124,7 +124,7 @@ bool ShapeTool::polygon(Phase phase, const Pointer &p)
     case Release:
         // The polygon reports its own creation once it is complete.
         if (item && item->endDraw(p.lastScenePos)) {
-            m_page->setTouchItem(p.slot, nullptr);
+            m_drawing.set(p.slot, nullptr);
             return true;
         }
         return false;
@@ -331,7 +331,7 @@ void ShapeTool::touch(Action action, QTouchEvent *e)
     const bool freePolygon = action == ActionPolygon && BoardContext::instance().polygonType() == PolygonTypeFree;
     for (const QTouchEvent::TouchPoint &point : e->touchPoints()) {
         const int slot = point.id();
-        if (slot >= 0 && slot < WorkSpace::PointerSlots) {
+        if (SlotTable<CustomAbstractItem *>::contains(slot)) {
             Phase phase = Press;
             bool acts = true;
             switch (point.state()) {
@@ -375,6 +375,15 @@ void ShapeTool::touch(Action action, QTouchEvent *e)
     default:
         break;
     }
+}
+
+void ShapeTool::cancel()
+{
+    for (int slot = 0; slot < SlotTable<CustomAbstractItem *>::Slots; ++slot) {
+        if (auto *polygon = static_cast<CustomPolygonItem *>(drawingIn(slot, CustomItemTypePolygon)))
+            polygon->endDraw();
+    }
+    forgetHeld();
 }
 
 void ShapeTool::completeHeldPolygon()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/input/pagetool.h"
+#include "canvas/input/slottable.h"
 #include "core_global.h"
 
 #include <QList>
@@ -18,9 +19,9 @@ class WorkSpace;
 // A shape is made at the press under the page's root, pushed at once as an
 // AddItemCommand, fed the pointer's scene positions while it moves and
 // reported to the recorder (createItem) when the drawing ends; a polygon
-// reports itself when it is complete. The mouse draws in slot 0 of the
-// page's per-pointer vector, each finger in the slot of its touch id (slots
-// 0..254 from TouchSlotMap). A handler only acts on a slot holding the kind
+// reports itself when it is complete. The mouse draws in slot 0, each finger
+// in the slot of its touch id (slots 0..254 from TouchSlotMap); the tool
+// holds each slot's drawing until it ends. A handler only acts on a slot holding the kind
 // of item it makes; anything else there is left alone. The outline pen is
 // always the mouse's hard pen, touch included.
 //
@@ -41,9 +42,11 @@ public:
     void press(const ToolEvent &e) override;
     void move(const ToolEvent &e) override;
     void release(const ToolEvent &e) override;
-    // Drawings still held stay in their slots; a tool change ends a free
-    // polygon on the page's side.
-    void cancel() override {}
+    // A free polygon still being drawn ends with the vertices placed so far
+    // and the pointer's last spot; then every slot forgets its drawing.
+    void cancel() override;
+    CustomAbstractItem *heldItem(int slot) const override { return m_drawing.value(slot); }
+    void forgetHeld() override { m_drawing.clear(); }
 
     // An instrument's line, scene coordinates: a call with isStart makes a
     // new line item in slot 0 whose origin is start (replacing whatever the
@@ -112,4 +115,5 @@ private:
     bool finish(int slot, CustomAbstractItem *item);
 
     WorkSpace *m_page;
+    SlotTable<CustomAbstractItem *> m_drawing;
 };

@@ -76,7 +76,6 @@ void TextBoxTool::release(const ToolEvent &e)
     const bool edit = !m_item.isNull();
     if (!edit)
         makeText(e.mouse->lastScenePos());
-    m_page->setTouchItem(0, nullptr);
     m_item = nullptr;
     if (edit)
         m_input.handOn(e.mouse);

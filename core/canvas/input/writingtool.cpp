@@ -53,11 +53,6 @@ int pointCount(WritingTool::Pen pen, CustomAbstractItem *stroke)
     }
 }
 
-bool inSlotRange(int slot)
-{
-    return slot >= 0 && slot < WorkSpace::PointerSlots;
-}
-
 // Items the tool makes sit under the page's root at the scene origin, so
 // their own coordinates are scene coordinates.
 void place(WorkSpace *page, CustomAbstractItem *item)
@@ -71,7 +66,6 @@ void place(WorkSpace *page, CustomAbstractItem *item)
 
 WritingTool::WritingTool(WorkSpace *page)
     : m_page(page)
-    , m_smartSlots(WorkSpace::PointerSlots, false)
 {
 }
 
@@ -82,11 +76,11 @@ CustomAbstractItem *WritingTool::lastItem() const
 
 CustomAbstractItem *WritingTool::strokeIn(Pen pen, int slot) const
 {
-    CustomAbstractItem *item = m_page->touchItem(slot);
+    CustomAbstractItem *item = m_strokes.value(slot);
     if (!item || item->type() != strokeType(pen))
         return nullptr;
     // A smart-pen stroke belongs to the smart pen only, and back.
-    if ((pen == SmartPen) != bool(m_smartSlots.at(slot)))
+    if ((pen == SmartPen) != m_smartSlots.value(slot))
         return nullptr;
     return item;
 }
@@ -139,7 +133,7 @@ CustomAbstractItem *WritingTool::createStroke(Pen pen, int slot, int pressAction
         break;
     }
     }
-    m_smartSlots[slot] = pen == SmartPen;
+    m_smartSlots.set(slot, pen == SmartPen);
     return stroke;
 }
 
@@ -286,6 +280,13 @@ void WritingTool::release(const ToolEvent &e)
 void WritingTool::cancel()
 {
     toolChanged();
+    forgetHeld();
+}
+
+void WritingTool::forgetHeld()
+{
+    m_strokes.clear();
+    m_smartSlots.clear();
 }
 
 void WritingTool::mousePress(Pen pen, int pressAction, QGraphicsSceneMouseEvent *e)
@@ -296,7 +297,7 @@ void WritingTool::mousePress(Pen pen, int pressAction, QGraphicsSceneMouseEvent 
     CustomAbstractItem *stroke = createStroke(pen, 0, pressAction, false);
     addPoint(pen, stroke, e->scenePos());
     m_link = pen == SmartPen ? nullptr : held;
-    m_page->setTouchItem(0, stroke);
+    m_strokes.set(0, stroke);
     if (pen != SmartPen)
         m_lastItem = stroke;
     if (PageRecorder *recorder = m_page->recorder())
@@ -317,7 +318,7 @@ void WritingTool::mouseRelease(Pen pen, QGraphicsSceneMouseEvent *e)
 {
     CustomAbstractItem *stroke = strokeIn(pen, 0);
     if (!stroke) {
-        m_page->setTouchItem(0, nullptr);
+        m_strokes.set(0, nullptr);
         return;
     }
     const QPointF origin = e->lastScenePos();
@@ -331,7 +332,7 @@ void WritingTool::mouseRelease(Pen pen, QGraphicsSceneMouseEvent *e)
     m_link = nullptr;
     if (link)
         autoGroupWritingPath(link, stroke);
-    m_page->setTouchItem(0, nullptr);
+    m_strokes.set(0, nullptr);
 }
 
 void WritingTool::handleTouch(Pen pen, QTouchEvent *e)
@@ -343,13 +344,13 @@ void WritingTool::handleTouch(Pen pen, QTouchEvent *e)
     m_eventPoints.clear();
     for (const QTouchEvent::TouchPoint &point : e->touchPoints()) {
         const int slot = point.id();
-        if (!inSlotRange(slot))
+        if (!SlotTable<CustomAbstractItem *>::contains(slot))
             continue;
         switch (point.state()) {
         case Qt::TouchPointPressed: {
             CustomAbstractItem *stroke = createStroke(pen, slot, UserAction::currentAction(), true);
             addPoint(pen, stroke, point.scenePos());
-            m_page->setTouchItem(slot, stroke);
+            m_strokes.set(slot, stroke);
             if (PageRecorder *recorder = m_page->recorder())
                 recorder->createItem(stroke);
             break;
@@ -375,7 +376,7 @@ void WritingTool::handleTouch(Pen pen, QTouchEvent *e)
                 finishSmartStroke(slot, false);
             else {
                 finishStroke(pen, stroke, false);
-                m_page->setTouchItem(slot, nullptr);
+                m_strokes.set(slot, nullptr);
             }
             break;
         }
@@ -389,7 +390,7 @@ void WritingTool::handleTouch(Pen pen, QTouchEvent *e)
 
 void WritingTool::finishSmartStroke(int slot, bool mouse)
 {
-    auto *stroke = static_cast<CustomWritingItem *>(m_page->touchItem(slot));
+    auto *stroke = static_cast<CustomWritingItem *>(m_strokes.value(slot));
     int kind = 0;
     const QPainterPath path = recognizeShape(stroke->points(), kind);
     if (PageRecorder *recorder = m_page->recorder()) {
@@ -397,8 +398,8 @@ void WritingTool::finishSmartStroke(int slot, bool mouse)
         recorder->removeItem(stroke->id());
     }
     // Really deleted: no undo step refers to the temporary stroke.
-    m_page->setTouchItem(slot, nullptr);
-    m_smartSlots[slot] = false;
+    m_strokes.set(slot, nullptr);
+    m_smartSlots.set(slot, false);
     delete stroke;
 
     // A finger's shape is always a path; the mouse's may be a polygon or an
@@ -491,30 +492,30 @@ void WritingTool::removeUnnecessaryPoint(bool mouseStrokeInProgress)
     // Only a stroke still being drawn: hiding a finished one would lose the
     // user's work.
     CustomAbstractItem *item = m_lastItem.data();
-    if (!item || !mouseStrokeInProgress || m_page->touchItem(0) != item)
+    if (!item || !mouseStrokeInProgress || m_strokes.value(0) != item)
         return;
     if (!ItemKinds::is(item->type(), ItemFact::Stroke))
         return;
     m_page->actions().remove({item});
     m_lastItem = nullptr;
     // The coming release must not finish the hidden stroke.
-    m_page->setTouchItem(0, nullptr);
+    m_strokes.set(0, nullptr);
 }
 
 void WritingTool::toolChanged()
 {
-    for (int slot = 0; slot < WorkSpace::PointerSlots; ++slot) {
-        if (!m_smartSlots.at(slot))
+    for (int slot = 0; slot < SlotTable<bool>::Slots; ++slot) {
+        if (!m_smartSlots.value(slot))
             continue;
-        m_smartSlots[slot] = false;
-        CustomAbstractItem *stroke = m_page->touchItem(slot);
+        m_smartSlots.set(slot, false);
+        CustomAbstractItem *stroke = m_strokes.value(slot);
         if (!stroke || stroke->scene() != m_page || stroke->parentItem())
             continue;
         if (PageRecorder *recorder = m_page->recorder()) {
             RecordGroup group(recorder, RecordGroup::AddRemoveItem);
             recorder->removeItem(stroke->id());
         }
-        m_page->setTouchItem(slot, nullptr);
+        m_strokes.set(slot, nullptr);
         delete stroke;
     }
 }

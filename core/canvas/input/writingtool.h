@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/input/pagetool.h"
+#include "canvas/input/slottable.h"
 
 #include <QPointer>
 #include <QTouchEvent>
@@ -22,8 +23,8 @@ class WorkSpace;
 // A stroke is made at the press under the page's root (its own coordinates
 // are scene coordinates), fed scene points, reported to the recorder as it
 // grows and becomes one AddItemCommand at its release. The mouse writes in
-// slot 0 of the page's per-pointer vector, each finger in the slot of its
-// touch id (slots 0..254 from TouchSlotMap). Per point the cost is one
+// slot 0, each finger in the slot of its touch id (slots 0..254 from
+// TouchSlotMap); the tool holds each slot's stroke until its release. Per point the cost is one
 // addPoint and one small record, independent of the stroke's length.
 class WritingTool : public PageTool
 {
@@ -45,8 +46,11 @@ public:
     void press(const ToolEvent &e) override;
     void move(const ToolEvent &e) override;
     void release(const ToolEvent &e) override;
-    // Temporary smart-pen strokes go, as toolChanged() does.
+    // Temporary smart-pen strokes go, as toolChanged() does, and every
+    // slot forgets its stroke; other strokes stay as they are.
     void cancel() override;
+    CustomAbstractItem *heldItem(int slot) const override { return m_strokes.value(slot); }
+    void forgetHeld() override;
     // Touch begin, update and end, ids being slots.
     void handleTouch(Pen pen, QTouchEvent *e);
 
@@ -77,7 +81,7 @@ private:
     void recordPoints(Pen pen, const QList<QUuid> &ids, const QList<QPointF> &points);
     void recordPoint(Pen pen, CustomAbstractItem *stroke, const QPointF &p);
     void recordEnd(Pen pen, CustomAbstractItem *stroke);
-    // The page's stroke in a slot, if it is one this pen draws.
+    // The stroke in a slot, if it is one this pen draws.
     CustomAbstractItem *strokeIn(Pen pen, int slot) const;
     void finishStroke(Pen pen, CustomAbstractItem *stroke, bool mouse);
     void finishSmartStroke(int slot, bool mouse);
@@ -86,8 +90,10 @@ private:
     QPointer<CustomAbstractItem> m_lastItem;
     // The earlier stroke the mouse stroke in progress continues.
     QPointer<CustomAbstractItem> m_link;
-    // Slots holding a temporary smart-pen stroke.
-    QVector<bool> m_smartSlots;
+    // The stroke each slot draws, and whether it is a temporary smart-pen
+    // stroke.
+    SlotTable<CustomAbstractItem *> m_strokes;
+    SlotTable<bool> m_smartSlots;
     // Reused per touch event, so an event allocates nothing per point
     // once the lists have grown.
     QList<QUuid> m_eventIds;

@@ -72,8 +72,6 @@ void WorkSpace::initialize()
                 root->gather();
         });
     });
-    m_touchItems.fill(nullptr, PointerSlots);
-    m_selectPathItems.fill(nullptr, PointerSlots);
 
     m_input = std::make_unique<InputDispatch>(this);
 }
@@ -85,36 +83,24 @@ PageActions &WorkSpace::actions()
 
 CustomAbstractItem *WorkSpace::touchItem(int slot) const
 {
-    return slot >= 0 && slot < PointerSlots ? m_touchItems.at(slot) : nullptr;
-}
-
-void WorkSpace::setTouchItem(int slot, CustomAbstractItem *item)
-{
-    if (slot >= 0 && slot < PointerSlots)
-        m_touchItems[slot] = item;
+    return m_input->heldItem(slot);
 }
 
 QGraphicsPathItem *WorkSpace::selectPathItem(int slot) const
 {
-    return slot >= 0 && slot < PointerSlots ? m_selectPathItems.at(slot) : nullptr;
-}
-
-void WorkSpace::setSelectPathItem(int slot, QGraphicsPathItem *item)
-{
-    if (slot >= 0 && slot < PointerSlots)
-        m_selectPathItems[slot] = item;
+    return m_input->selectTool().outline(slot);
 }
 
 void WorkSpace::resetTempItems()
 {
-    m_touchItems.fill(nullptr);
+    m_input->forgetHeld();
 }
 
 void WorkSpace::resetTempSelectPathItem()
 {
     // Outlines still on the page stay where they are; only the slots forget
     // them.
-    m_selectPathItems.fill(nullptr);
+    m_input->selectTool().forgetOutlines();
 }
 
 void WorkSpace::resetAllTempVar()
@@ -125,16 +111,11 @@ void WorkSpace::resetAllTempVar()
 
 void WorkSpace::sceneChanged()
 {
-    // A free polygon still being drawn ends with the vertices placed so far
-    // and the pointer's last spot, before its slot forgets it.
-    for (CustomAbstractItem *item : qAsConst(m_touchItems)) {
-        if (item && item->type() == CustomItemTypePolygon)
-            static_cast<CustomPolygonItem *>(item)->endDraw();
-    }
-    // Outlines and temporary strokes still pending would stay on the page as
-    // debris nobody can select, erase or save.
+    // Every tool ends what its pointers began and forgets its slots: free
+    // polygons end with the vertices placed so far, and outlines and
+    // temporary strokes, which would stay on the page as debris nobody can
+    // select, erase or save, go.
     m_input->toolChanged();
-    resetAllTempVar();
     // Keys no longer go into a text, and its format bar goes.
     CustomTextItem::leaveTexts(this);
 }
@@ -154,8 +135,6 @@ void WorkSpace::cancelTouch()
 {
     // The view never passes a cancelled sequence to the scene; without this
     // all mouse input would stay ignored until the next touch end.
-    m_touchHandling = false;
-    m_gestureItems.clear();
     m_input->cancelTouch();
     sceneChanged();
 }
@@ -239,12 +218,7 @@ void WorkSpace::moveSlider2UnlockPage()
 
 bool WorkSpace::touchHandling() const
 {
-    return m_touchHandling;
-}
-
-void WorkSpace::setTouchHandling(bool handling)
-{
-    m_touchHandling = handling;
+    return m_input->touchHandling();
 }
 
 void WorkSpace::setPolygonType(int type)

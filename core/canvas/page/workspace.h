@@ -203,17 +203,16 @@ public:
     QGraphicsPixmapItem *lockItem() const { return m_model.lockItem(); }
 
     // Per-pointer state of the tools, by slot (0..254); out-of-range slots
-    // read as null and are not stored.
+    // read as null. The item a tool holds for a slot (a stroke or shape
+    // being drawn, a picture or mask being placed, the item a mouse press
+    // selected), and the select tool's pending outline.
     CustomAbstractItem *touchItem(int slot) const;
-    void setTouchItem(int slot, CustomAbstractItem *item);
     QGraphicsPathItem *selectPathItem(int slot) const;
-    void setSelectPathItem(int slot, QGraphicsPathItem *item);
     // Ends a touch sequence the platform cancelled: no touch is handled any
     // more, item gestures and per-pointer state are dropped as at a tool
     // change.
     void cancelTouch();
     bool touchHandling() const;
-    void setTouchHandling(bool handling);
 
     // Touches the host forwards itself, with scene positions it set (the
     // page's own touch input goes through event()). Two fingers roam, zoom,
@@ -418,7 +417,9 @@ public slots:
     void unlock() { lock(false); }
     // A tool change: per-pointer state is dropped.
     void sceneChanged();
+    // Every tool forgets the items it holds without finishing them.
     void resetTempItems();
+    // The select tool forgets its outlines; they stay on the page.
     void resetTempSelectPathItem();
     void resetAllTempVar();
 
@@ -553,10 +554,8 @@ protected:
     void moveSlider2UnlockPage();
 
 private:
-    // The tool families act on the page's per-pointer state and pass events
-    // on to the scene's own handling.
+    // The tools pass events on to the scene's own handling through it.
     friend class InputDispatch;
-    friend class SelectTool;
 
     void initialize();
 
@@ -571,10 +570,6 @@ private:
     // down by these names; both are the model's.
     QTimer *&m_cacheTimer = m_model.cacheTimerRef();
     const QList<QPointer<CustomAbstractItem>> &m_cacheItems = m_model.cacheQueue();
-    QVector<CustomAbstractItem *> m_touchItems;
-    QVector<QGraphicsPathItem *> m_selectPathItems;
-    QMap<int, QGraphicsItem *> m_gestureItems;
-    bool m_touchHandling = false;
     std::unique_ptr<InputDispatch> m_input;
     std::unique_ptr<PageActions> m_actions;
 };

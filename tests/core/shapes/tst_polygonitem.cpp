@@ -7,6 +7,7 @@
 
 #include "pagefixture.h"
 #include "recordbytes.h"
+#include "sceneinput.h"
 #include "shapechecks.h"
 #include "shapepainting.h"
 #include "testfixtures.h"
@@ -260,22 +261,35 @@ void TestPolygonItem::hidingCompletesTheDrawing()
 void TestPolygonItem::toolChangeCompletesTheDrawing()
 {
     PageFixture fixture(true);
-    auto *item = new CustomPolygonItem(PolygonTypeFree, fixture.page->parentItem());
-    clickFree(item, {{0, 0}, {0, 100}});
-    item->drawPolygon(QPointF(50, 50));
-    // The polygon tool keeps the drawing in the pointer's slot.
-    fixture.page->setTouchItem(3, item);
+    WorkSpace::setPolygonType(PolygonTypeFree);
+    UserAction::setAction(ActionPolygon);
+    // The polygon tool keeps the drawing in the pointer's slot: two
+    // vertices clicked, the pointer pressed on at a third spot.
+    sendSceneMouse(fixture.page, QEvent::GraphicsSceneMousePress, {0, 0});
+    sendSceneMouse(fixture.page, QEvent::GraphicsSceneMouseRelease, {0, 0});
+    auto *item = dynamic_cast<CustomPolygonItem *>(fixture.page->touchItem(0));
+    QVERIFY(item);
+    sendSceneMouse(fixture.page, QEvent::GraphicsSceneMousePress, {0, 100});
+    sendSceneMouse(fixture.page, QEvent::GraphicsSceneMouseRelease, {0, 100});
+    sendSceneMouse(fixture.page, QEvent::GraphicsSceneMousePress, {50, 50});
+    QVERIFY(item->isDrawing());
     const int before = fixture.recorder->recordCount();
     fixture.page->sceneChanged();
     QCOMPARE(item->polygon(), QPolygonF({QPointF(0, 0), QPointF(0, 100), QPointF(50, 50)}));
     QVERIFY(item->childItems().isEmpty());
     QCOMPARE(fixture.recorder->recordCount(), before + 1);
-    QVERIFY(!fixture.page->touchItem(3));
-    // A finished polygon in a slot is left as it is.
-    fixture.page->setTouchItem(0, item);
+    QVERIFY(!fixture.page->touchItem(0));
+    // A finished polygon in a slot is left as it is: the select tool holds
+    // the item its press hit.
+    UserAction::setAction(ActionSelect);
+    sendSceneMouse(fixture.page, QEvent::GraphicsSceneMousePress, {15, 50});
+    QCOMPARE(fixture.page->touchItem(0), item);
+    const int held = fixture.recorder->recordCount();
     fixture.page->sceneChanged();
     QCOMPARE(item->polygon().size(), 3);
-    QCOMPARE(fixture.recorder->recordCount(), before + 1);
+    QCOMPARE(fixture.recorder->recordCount(), held);
+    WorkSpace::setPolygonType(0);
+    UserAction::setAction(ActionNone);
 }
 
 void TestPolygonItem::endDrawOutsideADrawingDoesNothing()

@@ -524,22 +524,27 @@ void TestShapeTool::anotherKindInTheSlotIsLeftAlone()
 {
     WorkSpace *page = m_fixture->page;
     choose(ActionLine);
-    auto *ellipse = new CustomEllipseItem(QRectF(10, 10, 40, 40), page->parentItem());
-    page->setTouchItem(0, ellipse);
+    // An instrument's arc begun in slot 0.
+    page->drawArc(QPointF(10, 10), 40, 40, 0, 90, ArcTypeArc, false, true);
+    auto *arc = dynamic_cast<CustomArcItem *>(page->touchItem(0));
+    QVERIFY(arc);
+    const QPainterPath arcPath = arc->path();
     QWindow *window = m_view->windowHandle();
     // The press finds no line in the slot: it starts one there.
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at({300, 300}));
     auto *line = dynamic_cast<CustomLineItem *>(page->touchItem(0));
     QVERIFY(line);
-    QCOMPARE(ellipse->rect(), QRectF(10, 10, 40, 40));
+    QCOMPARE(arc->path(), arcPath);
 
-    // Mid-drag the slot holds the ellipse again: the moves and the release
+    // Mid-drag the slot holds an arc again: the moves and the release
     // leave it where it is, unrecorded.
-    page->setTouchItem(0, ellipse);
+    page->drawArc(QPointF(10, 10), 40, 40, 0, 90, ArcTypeArc, false, true);
+    auto *again = dynamic_cast<CustomArcItem *>(page->touchItem(0));
+    QVERIFY(again);
     QTest::mouseMove(window, at({350, 340}));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at({350, 340}));
-    QCOMPARE(ellipse->rect(), QRectF(10, 10, 40, 40));
-    QCOMPARE(page->touchItem(0), ellipse);
+    QCOMPARE(again->path(), arcPath);
+    QCOMPARE(page->touchItem(0), again);
     QCOMPARE(line->line(), QLineF());
     QVERIFY(m_log->creations().isEmpty());
 }
@@ -597,7 +602,10 @@ void TestShapeTool::tableClickWithoutMove()
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at({100, 100}));
     auto *dropped = dynamic_cast<CustomTableItem *>(page->touchItem(0));
     QVERIFY(dropped);
-    page->setTouchItem(0, nullptr);
+    // The tools forget what they hold, as a press of the select tool makes
+    // them: the release finds no table.
+    page->resetTempItems();
+    QVERIFY(!page->touchItem(0));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at({100, 100}));
     QCOMPARE(UserAction::currentAction(), ActionTable);
     QVERIFY(!dropped->isDrawEnd());

@@ -15,6 +15,7 @@
 #include "boardinput.h"
 #include "pagefixture.h"
 #include "replayrig.h"
+#include "sceneinput.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"
 
@@ -256,9 +257,12 @@ void TestWritingTool::handlerDifferences()
     QWindow *window = m_view->windowHandle();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at({200, 100}));
     QTest::mouseMove(window, at({230, 120}));
-    m_fixture->page->setTouchHandling(true);
+    // A resting finger (it draws nothing) makes the page handle touch.
+    sendSceneTouch(m_fixture->page, m_device, QEvent::TouchBegin, Qt::TouchPointStationary, {QPointF(600, 500)});
+    QVERIFY(m_fixture->page->touchHandling());
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at({230, 120}));
-    m_fixture->page->setTouchHandling(false);
+    sendSceneTouch(m_fixture->page, m_device, QEvent::TouchEnd, Qt::TouchPointStationary, {QPointF(600, 500)});
+    QVERIFY(!m_fixture->page->touchHandling());
     mouseStroke({{240, 100}, {270, 130}});
     bool grouped = false;
     for (CustomAbstractItem *item : boardItems())

@@ -2,6 +2,7 @@
 // pages, and the relays of tool changes and cancelled touches.
 #include "canvas/page/view.h"
 #include "canvas/page/workspace.h"
+#include "sceneinput.h"
 #include "state/useraction.h"
 
 #include <QGraphicsPathItem>
@@ -221,15 +222,22 @@ void TestView::toolChangeReachesTheShownPage()
     WorkSpace page;
     WorkSpace notShown;
     shown.view.setWorkspace(&page);
-    QGraphicsPathItem outline;
-    page.setSelectPathItem(0, &outline);
-    notShown.setSelectPathItem(0, &outline);
+    UserAction::setAction(ActionSelect);
+    QCoreApplication::processEvents();
+    // A finger on each page draws a selection outline in slot 0.
+    QTouchDevice *device = QTest::createTouchDevice();
+    sendSceneTouch(&page, device, QEvent::TouchBegin, Qt::TouchPointPressed, {QPointF(10, 10)});
+    sendSceneTouch(&notShown, device, QEvent::TouchBegin, Qt::TouchPointPressed, {QPointF(10, 10)});
+    QGraphicsPathItem *outline = page.selectPathItem(0);
+    QGraphicsPathItem *otherOutline = notShown.selectPathItem(0);
+    QVERIFY(outline && otherOutline);
     UserAction::setAction(ActionRoam);
     // The change is posted: nothing happens before the event loop runs.
-    QCOMPARE(page.selectPathItem(0), &outline);
+    QCOMPARE(page.selectPathItem(0), outline);
     QCoreApplication::processEvents();
     QVERIFY(!page.selectPathItem(0));
-    QCOMPARE(notShown.selectPathItem(0), &outline);
+    QVERIFY(!page.items().contains(outline));
+    QCOMPARE(notShown.selectPathItem(0), otherOutline);
     // The View consumes the event; with no page it does nothing at all.
     QEvent changed{QEvent::Type(UserActionEventChanged)};
     View empty;
@@ -240,17 +248,23 @@ void TestView::deadViewGetsNoToolChange()
 {
     WorkSpace a;
     WorkSpace b;
-    QGraphicsPathItem outline;
     auto *dying = new View;
     View living;
     dying->setWorkspace(&a);
     living.setWorkspace(&b);
-    a.setSelectPathItem(1, &outline);
-    b.setSelectPathItem(1, &outline);
+    UserAction::setAction(ActionSelect);
+    QCoreApplication::processEvents();
+    // Two fingers on each page: the second one's outline is in slot 1.
+    QTouchDevice *device = QTest::createTouchDevice();
+    const QList<QPointF> fingers{QPointF(10, 10), QPointF(40, 10)};
+    sendSceneTouch(&a, device, QEvent::TouchBegin, Qt::TouchPointPressed, fingers);
+    sendSceneTouch(&b, device, QEvent::TouchBegin, Qt::TouchPointPressed, fingers);
+    QGraphicsPathItem *outline = a.selectPathItem(1);
+    QVERIFY(outline && b.selectPathItem(1));
     UserAction::setAction(ActionHardPen);
     delete dying;
     QCoreApplication::processEvents();
-    QCOMPARE(a.selectPathItem(1), &outline);
+    QCOMPARE(a.selectPathItem(1), outline);
     QVERIFY(!b.selectPathItem(1));
     // A change after the View died posts nothing to it.
     UserAction::setAction(ActionSelect);
@@ -263,10 +277,13 @@ void TestView::touchCancelReachesThePage()
     QVERIFY(QTest::qWaitForWindowExposed(&shown.view));
     WorkSpace page;
     shown.view.setWorkspace(&page);
-    QGraphicsPathItem outline;
-    page.setTouchHandling(true);
-    page.setSelectPathItem(4, &outline);
+    UserAction::setAction(ActionSelect);
+    QCoreApplication::processEvents();
+    // Five fingers down: the fifth one's outline is in slot 4.
     QTouchDevice *device = QTest::createTouchDevice();
+    sendSceneTouch(&page, device, QEvent::TouchBegin, Qt::TouchPointPressed, fingerGrid(5));
+    QVERIFY(page.touchHandling());
+    QVERIFY(page.selectPathItem(4));
     QTouchEvent cancel(QEvent::TouchCancel, device, Qt::NoModifier, Qt::TouchPointStates(), {});
     QCoreApplication::sendEvent(shown.view.viewport(), &cancel);
     QVERIFY(!page.touchHandling());

@@ -8,7 +8,9 @@
 #include "canvas/page/workspace.h"
 #include "canvas/recording/pagerecorder.h"
 #include "canvas/menus/workspacemenu.h"
+#include "sceneinput.h"
 #include "state/boardcontext.h"
+#include "state/useraction.h"
 
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
@@ -152,46 +154,68 @@ void TestWorkSpaceState::toolParameters()
 void TestWorkSpaceState::pointerSlots()
 {
     WorkSpace page(0, 0, 100, 100);
-    QGraphicsPathItem outline;
-    page.setSelectPathItem(0, &outline);
-    page.setSelectPathItem(254, &outline);
+    UserAction::setAction(ActionSelect);
+    // 256 fingers at once: the first 255 get slots 0..254 and an outline
+    // each; the last one gets no slot and is stored nowhere.
+    QTouchDevice *device = QTest::createTouchDevice();
+    sendSceneTouch(&page, device, QEvent::TouchBegin, Qt::TouchPointPressed, fingerGrid(256));
+    int outlines = 0;
+    for (QGraphicsItem *item : page.items())
+        outlines += qgraphicsitem_cast<QGraphicsPathItem *>(item) != nullptr;
+    QCOMPARE(outlines, WorkSpace::PointerSlots);
+    QVERIFY(page.selectPathItem(0));
+    QVERIFY(page.selectPathItem(254));
+    QVERIFY(page.selectPathItem(0) != page.selectPathItem(254));
     // Slots outside 0..254 are neither stored nor read.
-    page.setSelectPathItem(255, &outline);
-    page.setSelectPathItem(-1, &outline);
-    page.setTouchItem(300, nullptr);
-    QCOMPARE(page.selectPathItem(0), &outline);
-    QCOMPARE(page.selectPathItem(254), &outline);
     QVERIFY(!page.selectPathItem(255));
     QVERIFY(!page.selectPathItem(-1));
-    QVERIFY(!page.selectPathItem(1));
     QVERIFY(!page.touchItem(300));
+    QVERIFY(!page.touchItem(-1));
+    // A slot whose finger lifted holds nothing.
+    QTouchEvent::TouchPoint lifted(1);
+    lifted.setState(Qt::TouchPointReleased);
+    lifted.setScenePos(fingerGrid(2).at(1));
+    lifted.setLastScenePos(fingerGrid(2).at(1));
+    QTouchEvent update(QEvent::TouchUpdate, device, Qt::NoModifier, Qt::TouchPointReleased, {lifted});
+    QCoreApplication::sendEvent(&page, &update);
+    QVERIFY(!page.selectPathItem(1));
+    QVERIFY(page.selectPathItem(0));
+    UserAction::setAction(ActionNone);
 }
 
 void TestWorkSpaceState::toolChangeAndCancelDropPointerState()
 {
     WorkSpace page(0, 0, 100, 100);
-    auto *outline = page.addPath(QPainterPath(QPointF(1, 1)));
-    page.setSelectPathItem(3, outline);
+    UserAction::setAction(ActionSelect);
+    QTouchDevice *device = QTest::createTouchDevice();
+    sendSceneTouch(&page, device, QEvent::TouchBegin, Qt::TouchPointPressed, fingerGrid(4));
+    QGraphicsPathItem *outline = page.selectPathItem(3);
+    QVERIFY(outline);
     page.sceneChanged();
     QVERIFY(!page.selectPathItem(3));
     // A pending outline could never be finished, selected or saved: it
     // leaves the page with the tool.
     QVERIFY(!page.items().contains(outline));
 
-    outline = page.addPath(QPainterPath(QPointF(1, 1)));
-    page.setSelectPathItem(7, outline);
-    page.setTouchHandling(true);
+    sendSceneTouch(&page, device, QEvent::TouchBegin, Qt::TouchPointPressed, fingerGrid(8));
+    outline = page.selectPathItem(7);
+    QVERIFY(outline);
+    QVERIFY(page.touchHandling());
     page.cancelTouch();
     QVERIFY(!page.touchHandling());
     QVERIFY(!page.selectPathItem(7));
     QVERIFY(!page.items().contains(outline));
 
-    outline = page.addPath(QPainterPath(QPointF(1, 1)));
-    page.setSelectPathItem(9, outline);
+    sendSceneTouch(&page, device, QEvent::TouchBegin, Qt::TouchPointPressed, fingerGrid(10));
+    outline = page.selectPathItem(9);
+    QVERIFY(outline);
     page.resetTempItems();
     QCOMPARE(page.selectPathItem(9), outline);
     page.resetAllTempVar();
     QVERIFY(!page.selectPathItem(9));
+    // Forgotten, not deleted: the outline stays on the page.
+    QVERIFY(page.items().contains(outline));
+    UserAction::setAction(ActionNone);
 }
 
 void TestWorkSpaceState::deletedPageLeavesAnotherPagesEraseWhole()
