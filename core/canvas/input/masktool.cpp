@@ -21,17 +21,7 @@ MaskTool::MaskTool(WorkSpace *page)
 
 CustomMaskItem *MaskTool::pending() const
 {
-    return m_pending;
-}
-
-CustomAbstractItem *MaskTool::heldItem(int slot) const
-{
-    return slot == 0 ? m_pending.data() : nullptr;
-}
-
-void MaskTool::forgetHeld()
-{
-    m_pending = nullptr;
+    return static_cast<CustomMaskItem *>(placed());
 }
 
 void MaskTool::press(const ToolEvent &e)
@@ -46,7 +36,7 @@ void MaskTool::press(const ToolEvent &e)
         mask->setBrush(QBrush(Qt::blue, Qt::SolidPattern));
     mask->setZValue(0);
     mask->installToolItem();
-    m_pending = mask;
+    setPlaced(mask);
 }
 
 void MaskTool::move(const ToolEvent &e)
@@ -62,7 +52,7 @@ void MaskTool::release(const ToolEvent &e)
     Q_UNUSED(e)
     if (CustomMaskItem *mask = pending())
         finish(mask);
-    m_pending = nullptr;
+    forgetHeld();
     UserAction::setAction(ActionSelect);
 }
 
@@ -82,5 +72,5 @@ void MaskTool::cancel()
     // staying on the page unknown to both.
     if (CustomMaskItem *mask = pending())
         finish(mask);
-    m_pending = nullptr;
+    forgetHeld();
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "canvas/input/pagetool.h"
-
-#include <QPointer>
+#include "canvas/input/placingtool.h"
 
 class CustomMaskItem;
 class QGraphicsSceneMouseEvent;
@@ -13,7 +11,7 @@ class WorkSpace;
 // texture, and follows the pointer. A click, or a drag up or to the left,
 // leaves the 200 x 100 default mask centred on the press instead. The
 // finished mask is recorded, then undoable; the page returns to selecting.
-class MaskTool : public PageTool
+class MaskTool : public PlacingTool
 {
 public:
     explicit MaskTool(WorkSpace *page);
@@ -23,14 +21,10 @@ public:
     void release(const ToolEvent &e) override;
     // A mask still being drawn is finished as it is.
     void cancel() override;
-    // The mask being drawn, held by slot 0.
-    CustomAbstractItem *heldItem(int slot) const override;
-    void forgetHeld() override;
 
 private:
     void finish(CustomMaskItem *mask);
     CustomMaskItem *pending() const;
 
     WorkSpace *m_page;
-    QPointer<CustomMaskItem> m_pending;
 };

@@ -19,24 +19,15 @@ PixmapTool::PixmapTool(WorkSpace *page)
 
 CustomPixmapItem *PixmapTool::pending() const
 {
-    return m_pending;
-}
-
-CustomAbstractItem *PixmapTool::heldItem(int slot) const
-{
-    return slot == 0 ? m_pending.data() : nullptr;
-}
-
-void PixmapTool::forgetHeld()
-{
-    m_pending = nullptr;
+    // Only this tool places into its own slot: a picture item.
+    return static_cast<CustomPixmapItem *>(placed());
 }
 
 void PixmapTool::release(const ToolEvent &e)
 {
     if (CustomPixmapItem *item = pending())
         finish(item, e.mouse->lastScenePos(), !item->image().isNull());
-    m_pending = nullptr;
+    forgetHeld();
     m_picture = QPixmap();
     UserAction::setAction(ActionSelect);
 }
@@ -51,7 +42,7 @@ void PixmapTool::press(const ToolEvent &e)
     auto *item = new CustomPixmapItem(QPixmap(), m_page->parentItem());
     item->setPos(m_page->parentItem()->mapFromScene(scenePos));
     m_lastScenePos = scenePos;
-    m_pending = item;
+    setPlaced(item);
 }
 
 void PixmapTool::move(const ToolEvent &event)
@@ -111,6 +102,6 @@ void PixmapTool::cancel()
     // of staying on the page unknown to both.
     if (CustomPixmapItem *item = pending())
         finish(item, m_lastScenePos, !item->image().isNull());
-    m_pending = nullptr;
+    forgetHeld();
     m_picture = QPixmap();
 }

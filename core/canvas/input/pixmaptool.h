@@ -1,10 +1,9 @@
 #pragma once
 
-#include "canvas/input/pagetool.h"
+#include "canvas/input/placingtool.h"
 
 #include <QPixmap>
 #include <QPointF>
-#include <QPointer>
 
 class CustomPixmapItem;
 class QGraphicsSceneMouseEvent;
@@ -17,7 +16,7 @@ class WorkSpace;
 // pointer, unmirrored. The picture is read from the clipboard once, at the
 // press, so a drag costs no clipboard transfer per move. Afterwards the
 // page returns to selecting.
-class PixmapTool : public PageTool
+class PixmapTool : public PlacingTool
 {
 public:
     explicit PixmapTool(WorkSpace *page);
@@ -27,16 +26,12 @@ public:
     void release(const ToolEvent &e) override;
     // A picture still being placed is finished where it is.
     void cancel() override;
-    // The picture being placed, held by slot 0.
-    CustomAbstractItem *heldItem(int slot) const override;
-    void forgetHeld() override;
 
 private:
     void finish(CustomPixmapItem *item, const QPointF &last, bool dragged);
     CustomPixmapItem *pending() const;
 
     WorkSpace *m_page;
-    QPointer<CustomPixmapItem> m_pending;
     QPixmap m_picture;
     QPointF m_lastScenePos;
 };

@@ -33,8 +33,6 @@ class CORE_EXPORT ShapeTool : public PageTool
 public:
     explicit ShapeTool(WorkSpace *page);
 
-    // Whether the tool draws for this action (mouse and touch alike).
-    static bool handles(Action action);
     bool takesTouch(Action action) const override;
     // Mouse press (or double click), move and release, for the tool
     // latched at the press. Touch: ids are slots; stationary points do
@@ -45,8 +43,6 @@ public:
     // A free polygon still being drawn ends with the vertices placed so far
     // and the pointer's last spot; then every slot forgets its drawing.
     void cancel() override;
-    CustomAbstractItem *heldItem(int slot) const override { return m_drawing.value(slot); }
-    void forgetHeld() override { m_drawing.clear(); }
 
     // An instrument's line, scene coordinates: a call with isStart makes a
     // new line item in slot 0 whose origin is start (replacing whatever the
@@ -75,9 +71,15 @@ public:
     };
     // Every shape the page draws, in toolbar order.
     static QList<Kind> kinds();
+    // Whether the tool draws for this action (mouse and touch alike).
+    static bool handles(Action action);
     static QString displayName(const Kind &kind);
     // Sets the page-wide kind of the tool, then the tool itself.
     static void choose(const Kind &kind);
+
+    // The shape being drawn in a slot.
+    CustomAbstractItem *heldItem(int slot) const override { return m_drawing.value(slot); }
+    void forgetHeld() override { m_drawing.clear(); }
 
 private:
     enum Phase { Press, Move, Release };

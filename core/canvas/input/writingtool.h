@@ -49,8 +49,6 @@ public:
     // Temporary smart-pen strokes go, as toolChanged() does, and every
     // slot forgets its stroke; other strokes stay as they are.
     void cancel() override;
-    CustomAbstractItem *heldItem(int slot) const override { return m_strokes.value(slot); }
-    void forgetHeld() override;
     // Touch begin, update and end, ids being slots.
     void handleTouch(Pen pen, QTouchEvent *e);
 
@@ -67,6 +65,9 @@ public:
     // The last stroke a mouse press began, or the mouse smart pen's last
     // result; null when none.
     CustomAbstractItem *lastItem() const;
+    // The stroke being written in a slot.
+    CustomAbstractItem *heldItem(int slot) const override { return m_strokes.value(slot); }
+    void forgetHeld() override;
 
 private:
     void mousePress(Pen pen, int pressAction, QGraphicsSceneMouseEvent *e);
