@@ -17,8 +17,10 @@ class RepeatPort : public Port
 {
 public:
     QByteArray report;
+    // clang-format off
     bool open() override { setOpen(true); return true; }
     bool closeHandles() override { setOpen(false); return true; }
+    // clang-format on
     bool readRaw(quint8 *buffer, int n) override
     {
         const int copied = std::min(n, int(report.size()));

@@ -113,9 +113,11 @@ void BM_DigitizerDecode(benchmark::State &state)
     UinputMultiTouch mt;
     QVector<UinputMtEvent> out;
     out.reserve(64);
+    // clang-format off
     const uint8_t report[DigitizerDevice::ReportLength] = {
         0x01, 0x03, 0x00, 0x64, 0x00, 0xc8, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0x00,
         0x03, 0x00, 0x2c, 0x01, 0x90, 0x01, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x02};
+    // clang-format on
     for (auto _ : state) {
         out.clear();
         UinputDigitizer::decode(report, geometry, mt, out);

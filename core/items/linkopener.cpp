@@ -12,6 +12,7 @@ LinkOpener *g_opener = nullptr;
 
 bool looksLikeScript(const QFileInfo &info)
 {
+    // clang-format off
     static const QStringList scriptSuffixes = {
         QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("zsh"),
         QStringLiteral("csh"), QStringLiteral("ksh"),  QStringLiteral("py"),
@@ -20,10 +21,12 @@ bool looksLikeScript(const QFileInfo &info)
         QStringLiteral("exe"), QStringLiteral("jar"),  QStringLiteral("run"),
         QStringLiteral("appimage"), QStringLiteral("desktop"), QStringLiteral("vbs"),
         QStringLiteral("ps1"), QStringLiteral("php")};
+    // clang-format on
     if (scriptSuffixes.contains(info.suffix().toLower()))
         return true;
     // The desktop opener decides by type, not by name: judge by what the
     // file holds as well.
+    // clang-format off
     static const char *const runnableTypes[] = {
         "application/x-desktop",       "application/x-executable",
         "application/x-sharedlib",     "application/x-pie-executable",
@@ -35,6 +38,7 @@ bool looksLikeScript(const QFileInfo &info)
         "application/x-java-archive",  "application/x-appimage",
         "application/x-msi",           "text/x-tcl",
         "application/x-awk",           "text/x-lua"};
+    // clang-format on
     const QMimeDatabase mimeTypes;
     const QMimeType byContent = mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchContent);
     const QMimeType byDefault = mimeTypes.mimeTypeForFile(info);

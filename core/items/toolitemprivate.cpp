@@ -29,11 +29,13 @@ QImage handleImage(const char *resource)
 constexpr qreal HandleZ = 5.0;
 
 // The order in which frame and handles join a scene (frame first).
+// clang-format off
 const ToolItemPrivate::Handle SceneOrder[] = {
     ToolItemPrivate::CornerScale, ToolItemPrivate::LeftScale, ToolItemPrivate::RightScale,
     ToolItemPrivate::TopScale,    ToolItemPrivate::BottomScale, ToolItemPrivate::Rotate,
     ToolItemPrivate::Tool,        ToolItemPrivate::Delete,    ToolItemPrivate::Clone,
     ToolItemPrivate::Lock,        ToolItemPrivate::Group,     ToolItemPrivate::Link};
+// clang-format on
 
 struct HandleSpec
 {

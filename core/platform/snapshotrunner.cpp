@@ -42,10 +42,12 @@ SnapshotRunner *SnapshotRunner::instance()
 QStringList SnapshotRunner::arguments(const QString &program, const QString &absolutePath)
 {
     if (QFileInfo(program).baseName() == QLatin1String("ffmpeg")) {
+        // clang-format off
         return {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                 QStringLiteral("-ss"), QStringLiteral("0.1"), QStringLiteral("-i"),
                 QStringLiteral("file:") + absolutePath, QStringLiteral("-frames:v"), QStringLiteral("1"),
                 QStringLiteral("-an"), QStringLiteral("-y"), FrameFileName};
+        // clang-format on
     }
     return {QStringLiteral("-nolirc"), QStringLiteral("-really-quiet"), QStringLiteral("-ss"), QStringLiteral("0.1"),
             QStringLiteral("-noframedrop"), QStringLiteral("-nosound"), QStringLiteral("-vo"), QStringLiteral("png"),

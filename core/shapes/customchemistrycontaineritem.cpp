@@ -95,6 +95,7 @@ QPainterPath outlineOf(int type, const QRectF &r)
     const double s20 = w / 2 * sinDegrees(20);
     Outline o(r);
     switch (type) {
+    // clang-format off
     case ChemistryContainerTypeBeaker:
         o.M(0, 5).L(12, 0).L(w, 0).L(w - 3, 6).L(w - 3, h - 10).Q(w - 3, h, w - 13, h).L(18, h).Q(8, h, 8, h - 10)
             .L(8, 12).L(0, 5);
@@ -164,6 +165,7 @@ QPainterPath outlineOf(int type, const QRectF &r)
     default:
         break;
     }
+    // clang-format on
     return o.path;
 }
 

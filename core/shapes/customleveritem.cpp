@@ -91,9 +91,11 @@ void CustomLeverItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
     painter->setBrush(Qt::NoBrush);
     QPen pen(Qt::black, 3);
     painter->setPen(pen);
+    // clang-format off
     const QLineF strokes[] = {QLineF(0, 0, -15, 15), QLineF(-15, 15, 15, 15), QLineF(15, 15, 0, 0),
                               QLineF(0, 17, -2, 20),  QLineF(7, 17, 5, 20),    QLineF(-7, 17, -9, 20),
                               QLineF(m_rightEndPos, m_leftEndPos)};
+    // clang-format on
     for (const QLineF &stroke : strokes)
         painter->drawLines(&stroke, 1);
     pen.setColor(Qt::red);

@@ -316,8 +316,10 @@ void CustomSolidFigureItem::paintTprism(QPainter *painter)
     const int B = g.B;
     const int d = g.H() / 6;
     const int m = X / 2;
+    // clang-format off
     fill(painter, QPolygonF({{0, qreal(T)}, {qreal(X), qreal(T)}, {qreal(X), qreal(B - d)}, {qreal(m), qreal(B)},
                              {0, qreal(B - d)}}));
+    // clang-format on
     segment(painter, QPointF(0, T), QPointF(X, T));
     segment(painter, QPointF(X, T), QPointF(m, T + d));
     segment(painter, QPointF(m, T + d), QPointF(0, T));
@@ -395,8 +397,10 @@ void CustomSolidFigureItem::paintDihedron(QPainter *painter)
     const int B = g.B;
     const int k = (X / 2) / 2;
     const int v = T + g.H() / 2;
+    // clang-format off
     fill(painter, QPolygonF({{qreal(k), qreal(T)}, {qreal(X), qreal(T)}, {qreal(X - k), qreal(v)},
                              {qreal(X), qreal(B)}, {qreal(k), qreal(B)}, {0, qreal(v)}}));
+    // clang-format on
     segment(painter, QPointF(k, T), QPointF(0, v));
     segment(painter, QPointF(0, v), QPointF(k, B));
     segment(painter, QPointF(k, B), QPointF(X, B));

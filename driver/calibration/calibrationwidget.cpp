@@ -24,6 +24,7 @@ struct PromptStep
     QPoint marker;
 };
 
+// clang-format off
 const PromptStep kPromptSteps[4] = {
     {QT_TRANSLATE_NOOP("MainWidget", "Please click the first shortCut of the center. Point1 !"), {20, -20}, {50, 40},
      {50, 65}, {80, 65}, {65, 55}},
@@ -34,6 +35,7 @@ const PromptStep kPromptSteps[4] = {
     {QT_TRANSLATE_NOOP("MainWidget", "Please click the last shortCut of the center. Point4 !"), {450, 360}, {500, 40},
      {500, 315}, {530, 315}, {515, 327}},
 };
+// clang-format on
 
 const QSize kFrameSize(600, 400);
 const QSize kStripSize(30, 300);

@@ -234,6 +234,7 @@ QList<CustomAbstractItem *> LessonPage::build(WorkSpace *page, const QString &me
 
 QList<int> LessonPage::kinds()
 {
+    // clang-format off
     return {CustomItemTypePolygon,      CustomItemTypePolygon,          CustomItemTypePolygon,
             CustomItemTypeEllipse,      CustomItemTypeLine,             CustomItemTypeSolidFigure,
             CustomItemTypeSolidFigure,  CustomItemTypeArc,              CustomItemTypeChemistryContainer,
@@ -242,4 +243,5 @@ QList<int> LessonPage::kinds()
             CustomItemTypeHistogram,    CustomItemTypePieChart,         CustomItemTypeText,
             CustomItemTypeMathFunction, CustomItemTypeSwf,              CustomItemTypeMask,
             CustomItemTypeTable,        CustomItemTypeMathFormula,      CustomItemTypeMedia};
+    // clang-format on
 }

@@ -19,8 +19,10 @@ public:
     size_t offset = 0;
     size_t reportLength = 0;
 
+    // clang-format off
     bool open() override { setOpen(true); return true; }
     bool closeHandles() override { setOpen(false); return true; }
+    // clang-format on
     bool readRaw(quint8 *buffer, int n) override
     {
         if (offset >= size) {

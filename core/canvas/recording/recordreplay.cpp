@@ -189,6 +189,7 @@ bool RecordReplay::replayRecord(int &op)
         return false;
     bool ok = false;
     switch (op) {
+    // clang-format off
     case RecordOpCreateWorkSpace: ok = createWorkSpace(); break;
     case RecordOpSetBackgroundColor: ok = setBackgroundColor(); break;
     case RecordOpSetBackgroundImage: ok = setBackgroundImage(); break;
@@ -222,6 +223,7 @@ bool RecordReplay::replayRecord(int &op)
     case RecordOpFillColor: ok = fillColor(); break;
     default: break;
     }
+    // clang-format on
     return ok && RecordReader::ok(stream);
 }
 

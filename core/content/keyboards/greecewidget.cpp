@@ -2,6 +2,7 @@
 
 GreeceWidget::GreeceWidget(QWidget *parent) : SymbolKeyboard(parent)
 {
+    // clang-format off
     setupButtons({
         // Row 2 ends with omega; row 3 runs from psi back to sigma.
         QStringLiteral("\u03B1"), QStringLiteral("\u03B2"), QStringLiteral("\u03B3"),
@@ -12,4 +13,5 @@ GreeceWidget::GreeceWidget(QWidget *parent) : SymbolKeyboard(parent)
         QStringLiteral("\u03C0"), QStringLiteral("\u03C1"), QStringLiteral("\u03C9"),
         QStringLiteral("\u03C8"), QStringLiteral("\u03C7"), QStringLiteral("\u03C6"),
         QStringLiteral("\u03C5"), QStringLiteral("\u03C4"), QStringLiteral("\u03C3")}, 6);
+    // clang-format on
 }

@@ -15,6 +15,7 @@ QMenu *createSymbolMenu(int index)
     auto *menu = new QMenu;
     QWidget *keyboard = nullptr;
     switch (index) {
+    // clang-format off
     case 0: keyboard = new GreeceWidget; break;
     case 1: keyboard = new NumWidget; break;
     case 2: keyboard = new OperactionWidget; break;
@@ -22,6 +23,7 @@ QMenu *createSymbolMenu(int index)
     case 4: keyboard = new OtherWidget; break;
     case 5: keyboard = new EqualWidget; break;
     default: return menu;
+    // clang-format on
     }
     auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(keyboard);

@@ -11,6 +11,7 @@ Extensions::Extensions()
     , m_word{QStringLiteral("docx"), QStringLiteral("doc")}
     , m_ppt{QStringLiteral("pptx"), QStringLiteral("ppt")}
     , m_excel{QStringLiteral("xlsx"), QStringLiteral("xls")}
+    // clang-format off
     , m_video{QStringLiteral("avi"),  QStringLiteral("vfw"),    QStringLiteral("divx"),
               QStringLiteral("mpg"),  QStringLiteral("mpeg"),   QStringLiteral("m1v"),
               QStringLiteral("m2v"),  QStringLiteral("mpv"),    QStringLiteral("dv"),
@@ -31,6 +32,7 @@ Extensions::Extensions()
                   QStringLiteral("ass"), QStringLiteral("idx"), QStringLiteral("txt"),
                   QStringLiteral("smi"), QStringLiteral("rt"),  QStringLiteral("utf"),
                   QStringLiteral("aqt")}
+    // clang-format on
     , m_swf{QStringLiteral("swf")}
     , m_txt{QStringLiteral("txt"), QStringLiteral("ini"), QStringLiteral("csv"),
             QStringLiteral("dat")}

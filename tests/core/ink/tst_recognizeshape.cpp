@@ -854,11 +854,13 @@ void TestRecognizeShape::degenerateInputStaysFinite_data()
     QTest::newRow("all points equal") << QVector<QPointF>(20, QPointF(3, 4)).toList() << 1;
     QTest::newRow("collinear back and forth") << polyline({{0, 0}, {100, 0}, {20, 0}, {150, 0}}) << -1;
     QTest::newRow("collinear vertical out and back") << polyline({{0, 0}, {0, 100}, {0, 0}}) << -1;
+    // clang-format off
     QTest::newRow("closed out and back") << polyline({{0, 0}, {100, 0}, {100, 100}, {0, 0}, {100, 0}, {0, 0}})
                                          << -1;
     QTest::newRow("huge offset square")
         << polyline({{1e12, 1e12}, {1e12 + 100, 1e12}, {1e12 + 100, 1e12 + 100}, {1e12, 1e12 + 100}, {1e12, 1e12}})
         << 5;
+    // clang-format on
     QTest::newRow("huge extent") << QList<QPointF>{{-1e20, 0}, {1e20, 0}, {1e20, 1e20}, {0, -1e20}} << 4;
     QTest::newRow("huge ellipse") << ellipseStroke(QPointF(0, 0), 1e14, 5e13, 20, 60) << 73;
     // Fewer points than the fit finds corners between them.
@@ -918,9 +920,11 @@ void TestRecognizeShape::handDrawnStrokes_data()
     // A circle that runs on past its start by a quarter is still closed.
     QTest::newRow("circle overlapping its start") << circleArc({300, 300}, 120, 0, 450, 150) << "circle";
     // Hatching ends inside its own box but far from its start: open.
+    // clang-format off
     QTest::newRow("hatching stays open")
         << polyline({{0, 0}, {300, 30}, {0, 40}, {300, 70}, {0, 80}, {300, 110}, {0, 120}, {300, 150}, {150, 40}})
         << "scribble";
+    // clang-format on
 
     // Barbs drawn first or last, steep or shallow, one or both.
     QTest::newRow("barb first at 70 degrees") << polyline({{283, -47}, {300, 0}, {0, 0}}) << "arrow";

@@ -453,11 +453,13 @@ void TestArcItem::creationRecord()
     // The canonical arc is filled, so its fill record follows the creation
     // record: opcode 41, the id and the solid green brush with an identity
     // transform.
+    // clang-format off
     const QByteArray fill = QByteArray("00000029") + item.id().toRfc4122().toHex()
         + "01" "01" "ffff" "0000" "8080" "0000" "0000"
         "3ff0000000000000" "0000000000000000" "0000000000000000"
         "0000000000000000" "3ff0000000000000" "0000000000000000"
         "0000000000000000" "0000000000000000" "3ff0000000000000";
+    // clang-format on
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex() + fill);
 }
 

@@ -118,12 +118,14 @@ void TestMathFunctionItem::presets_data()
     QTest::addColumn<QString>("y");
     QTest::addColumn<QString>("x");
     QTest::addColumn<int>("plotType");
+    // clang-format off
     QTest::newRow("empty") << 0 << "" << "" << 0;
     QTest::newRow("sine") << 1 << "sinx" << "" << 0;
     QTest::newRow("square") << 2 << "x^2" << "" << 0;
     QTest::newRow("spiral") << 3 << "0.1*t*sint" << "0.1*t*cost" << 1;
     QTest::newRow("circle") << 4 << "2*sint" << "2*cost" << 1;
     QTest::newRow("other") << 9 << "" << "" << 0;
+    // clang-format on
 }
 
 void TestMathFunctionItem::presets()
@@ -187,10 +189,12 @@ void TestMathFunctionItem::graphPixels_data()
     QTest::addColumn<QPoint>("onGraph");
     QTest::addColumn<QPoint>("offGraph");
     // Item at (0, 0): centre (200, 150), 40 px per x unit, 30 per y unit.
+    // clang-format off
     QTest::newRow("sin x") << "sinx" << "" << QPoint(240, 125) << QPoint(240, 150 - 60);
     QTest::newRow("x^2") << "x^2" << "" << QPoint(260, 150 - 67) << QPoint(260, 150 - 100);
     QTest::newRow("1/x") << "1/x" << "" << QPoint(280, 150 - 15) << QPoint(200, 40);
     QTest::newRow("circle") << "2*sint" << "2*cost" << QPoint(280, 150) << QPoint(240, 150);
+    // clang-format on
 }
 
 void TestMathFunctionItem::graphPixels()
@@ -223,9 +227,11 @@ void TestMathFunctionItem::hugeAndNonFiniteValuesAreSkipped_data()
 {
     QTest::addColumn<QString>("y");
     QTest::addColumn<QString>("x");
+    // clang-format off
     QTest::newRow("x^20") << "x^20" << "";
     QTest::newRow("error value") << "1/0" << "";
     QTest::newRow("parametric huge") << "t^30" << "t^30";
+    // clang-format on
 }
 
 void TestMathFunctionItem::hugeAndNonFiniteValuesAreSkipped()
@@ -420,6 +426,7 @@ void TestMathFunctionItem::editString_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("bracketed");
+    // clang-format off
     QTest::newRow("power") << "x^2" << "x^2";
     QTest::newRow("product") << "2*x" << "(2*(x))";
     QTest::newRow("sum and product") << "1+2*x" << "1+(2*(x))";
@@ -430,6 +437,7 @@ void TestMathFunctionItem::editString_data()
     QTest::newRow("operator last") << "2*" << "(2*())";
     QTest::newRow("quotient") << "x/2" << "(x/(2))";
     QTest::newRow("unclosed bracket") << "2*(x" << "(2*(x)";
+    // clang-format on
 }
 
 void TestMathFunctionItem::editString()

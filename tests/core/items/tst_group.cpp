@@ -79,9 +79,11 @@ void TestGroup::refusals_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("warning");
+    // clang-format off
     QTest::newRow("null") << "null" << "CustomGroupItem::addToGroup: cannot add null item";
     QTest::newRow("self") << "self" << "CustomGroupItem::addToGroup: cannot add a group to itself";
     QTest::newRow("locked") << "locked" << "CustomGroupItem::addToGroup: cannot add a locked item";
+    // clang-format on
     QTest::newRow("singular")
         << "singular"
         << "CustomGroupItem::addToGroup: could not find a valid transformation from item to group "

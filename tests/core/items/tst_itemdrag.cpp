@@ -162,6 +162,7 @@ void tst_ItemDrag::dragMovesWithoutSelecting()
     m_fixture->stack.redo();
     QCOMPARE(m_item->pos(), QPointF(130, 115));
 
+    // clang-format off
     const QStringList expected{
         QStringLiteral("beginMoveItem"), QStringLiteral("moveItem %1 110,105").arg(m_name),
         QStringLiteral("endMoveItem"),   QStringLiteral("beginMoveItem"),
@@ -170,6 +171,7 @@ void tst_ItemDrag::dragMovesWithoutSelecting()
         QStringLiteral("beginMoveItem"), QStringLiteral("moveItem %1 100,100").arg(m_name),
         QStringLiteral("endMoveItem"),   QStringLiteral("beginMoveItem"),
         QStringLiteral("moveItem %1 130,115").arg(m_name), QStringLiteral("endMoveItem")};
+    // clang-format on
     QCOMPARE(m_fixture->recorded(), expected);
 }
 

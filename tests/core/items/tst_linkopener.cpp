@@ -36,7 +36,9 @@ void TestLinkOpener::initTestCase()
     QVERIFY(m_dir.isValid());
     const QFile::Permissions plain = QFile::ReadOwner | QFile::WriteOwner;
     writeFile(m_dir.filePath("doc.txt"), "hello", plain);
+    // clang-format off
     writeFile(m_dir.filePath("tool.bin"), "\x7f" "ELF", plain | QFile::ExeOwner);
+    // clang-format on
     writeFile(m_dir.filePath("app.desktop"), "[Desktop Entry]\nExec=xterm\n", plain);
     writeFile(m_dir.filePath("run.sh"), "echo hi\n", plain);
     writeFile(m_dir.filePath("notes"), "#!/bin/sh\necho hi\n", plain);
@@ -55,11 +57,13 @@ void TestLinkOpener::policy_data()
 
     const QString dir = m_dir.path();
     const QString doc = QUrl::fromLocalFile(dir + "/doc.txt").toString();
+    // clang-format off
     QTest::newRow("http") << "http://example.com/a?b=1" << "http://example.com/a?b=1";
     QTest::newRow("https capitals") << "HTTPS://Example.com/x" << "https://example.com/x";
     QTest::newRow("ftp capitals") << "FTP://files.example.com/f.zip" << "ftp://files.example.com/f.zip";
     QTest::newRow("www") << "www.example.com/page" << "http://www.example.com/page";
     QTest::newRow("WWW") << "WWW.Example.com" << "http://www.example.com";
+    // clang-format on
     QTest::newRow("local document") << dir + "/doc.txt" << doc;
     QTest::newRow("path from the root") << dir.mid(1) + "/doc.txt" << doc;
     QTest::newRow("missing file") << dir + "/missing.txt" << QString();

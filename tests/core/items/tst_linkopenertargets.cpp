@@ -37,6 +37,7 @@ void TestLinkOpenerTargets::initTestCase()
     // The head of a 64-bit little-endian ELF program, without the execute bit.
     QByteArray elf = QByteArray::fromHex("7f454c4602010100000000000000000002003e0001000000");
     elf.append(QByteArray(64, '\0'));
+    // clang-format off
     const struct
     {
         const char *name;
@@ -52,6 +53,7 @@ void TestLinkOpenerTargets::initTestCase()
         {"readme", "Plain words, nothing to run.\n", plain},
         {"picture.png", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"), plain},
     };
+    // clang-format on
     for (const auto &f : files) {
         QFile file(m_dir.filePath(QString::fromLatin1(f.name)));
         QVERIFY(file.open(QIODevice::WriteOnly));

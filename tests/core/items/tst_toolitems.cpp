@@ -64,6 +64,7 @@ public:
     }
 };
 
+// clang-format off
 const QList<H> AllHandles{ToolItemPrivate::Rotate,      ToolItemPrivate::CornerScale,
                           ToolItemPrivate::LeftScale,   ToolItemPrivate::RightScale,
                           ToolItemPrivate::TopScale,    ToolItemPrivate::BottomScale,
@@ -75,6 +76,7 @@ const QList<H> UnlockedHandles{ToolItemPrivate::Rotate,     ToolItemPrivate::Cor
                                ToolItemPrivate::TopScale,   ToolItemPrivate::BottomScale,
                                ToolItemPrivate::Tool,       ToolItemPrivate::Delete,
                                ToolItemPrivate::Clone};
+// clang-format on
 
 QList<H> visibleHandles(ToolItemPrivate *set)
 {

@@ -258,8 +258,10 @@ void TestRecordEnums::values_data()
     badFont("point size 0", [](FontFields &f) { f.pointSize = 0; });
     badFont("point size NaN", [](FontFields &f) { f.pointSize = std::numeric_limits<double>::quiet_NaN(); });
     badFont("point size 1e9", [](FontFields &f) { f.pointSize = 1e9; });
+    // clang-format off
     badFont("pixel size 5000", [](FontFields &f) { f.pointSize = -1; f.pixelSize = 5000; });
     badFont("pixel size -7", [](FontFields &f) { f.pointSize = -1; f.pixelSize = -7; });
+    // clang-format on
     badFont("style hint 9", [](FontFields &f) { f.styleHint = 9; });
     badFont("weight 100", [](FontFields &f) { f.weight = 100; });
     badFont("stretch 4001", [](FontFields &f) { f.stretch = 4001; });
@@ -282,8 +284,10 @@ void TestRecordEnums::values_data()
     rich.setProperty(QTextFormat::TextOutline, QPen(Qt::blue, 1));
     rich.setProperty(QTextFormat::ImageWidth, 120.0);
     QTest::newRow("format, rich") << bytesOf(QTextFormat(rich)) << format << true;
+    // clang-format off
     QTest::newRow("format, text length") << formatWith(0x7000, QVariant::fromValue(QTextLength(QTextLength::PercentageLength, 50)))
                                          << format << true;
+    // clang-format on
     QByteArray lengthKind = formatWith(0x7000, QVariant::fromValue(QTextLength(QTextLength::FixedLength, 5)));
     put32(lengthKind, lengthKind.size() - 12, 3);
     QTest::newRow("format, text length kind 3") << lengthKind << format << false;

@@ -58,6 +58,7 @@ void TestRecordReader::fields_data()
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double big = std::numeric_limits<double>::max();
 
+    // clang-format off
     auto real = [](QDataStream &s) { double d = 0; return RecordReader::readReal(s, d); };
     QTest::newRow("real") << doubles({-2.5}) << Reader(real) << true;
     QTest::newRow("real, largest") << doubles({big}) << Reader(real) << true;
@@ -114,6 +115,7 @@ void TestRecordReader::fields_data()
     QTest::newRow("path beyond the page") << farther << Reader(path) << false;
 
     auto region = [](QDataStream &s) { QRegion r; return RecordReader::readRegion(s, r); };
+    // clang-format on
     QTest::newRow("region") << bytesOf(QRegion(0, 0, 30, 20, QRegion::Ellipse)) << Reader(region) << true;
     QTest::newRow("empty region") << bytesOf(QRegion()) << Reader(region) << true;
 }

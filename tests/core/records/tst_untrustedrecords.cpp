@@ -132,9 +132,11 @@ void TestUntrustedRecords::hugeTextureRefused_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("place");
     for (int place : {PenTexture, BrushTexture, EffectMaskTexture}) {
+        // clang-format off
         const QList<QPair<const char *, int>> kinds{{"writing", Writing},         {"path", Path},
                                                     {"brush line", BrushLine},    {"calligraphy", Calligraphy},
                                                     {"group member", Group}};
+        // clang-format on
         const char *where[] = {"pen texture", "brush texture", "effect mask texture"};
         for (const auto &k : kinds)
             QTest::newRow(qPrintable(QString::fromLatin1(where[place]) + QLatin1String(", ") + QLatin1String(k.first)))

@@ -105,9 +105,11 @@ void TestChemistryContainerItem::kinds_data()
     const QList<QSizeF> sizes = {{96, 130}, {80, 150}, {42, 240},  {42, 240},  {120, 160},
                                  {200, 120}, {60, 240}, {120, 150}, {120, 150}, {100, 120},
                                  {150, 100}, {80, 200}, {120, 200}, {55, 100},  {20, 105}};
+    // clang-format off
     const char *names[] = {"beaker", "flask", "measuring cylinder", "test tube", "conical beaker", "sink",
                            "long-neck funnel", "distillation flask", "pharmacy beaker", "funnel", "retort",
                            "volumetric flask", "set of cylinders", "U tube", "dropper"};
+    // clang-format on
     for (int kind = 0; kind < 15; ++kind)
         QTest::newRow(names[kind]) << kind << sizes[kind] << true;
     QTest::newRow("unknown 15") << 15 << QSizeF(96, 130) << false;

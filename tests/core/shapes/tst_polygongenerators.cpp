@@ -166,6 +166,7 @@ void TestPolygonGenerators::regularPolygonVertices_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QPolygonF>("expected");
 
+    // clang-format off
     QTest::newRow("pentagon") << int(PolygonTypePentagon)
                               << QPolygonF({{130, 200},
                                             {168.0423, 227.6393},
@@ -179,6 +180,7 @@ void TestPolygonGenerators::regularPolygonVertices_data()
                                            {130, 280},
                                            {95.3590, 260},
                                            {95.3590, 220}});
+    // clang-format on
 }
 
 void TestPolygonGenerators::regularPolygonVertices()

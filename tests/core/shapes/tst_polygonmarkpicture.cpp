@@ -182,9 +182,11 @@ void TestPolygonMarkPicture::everyMarkShows_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QPolygonF>("vertices");
     QTest::addColumn<bool>("filled");
+    // clang-format off
     const char *const names[] = {"free, reflex vertex", "square", "isosceles triangle", "parallelogram",
                                  "rhombus", "right triangle", "star", "right trapezoid",
                                  "isosceles trapezoid", "pentagon", "hexagon"};
+    // clang-format on
     for (int kind = PolygonTypeFree; kind <= PolygonTypeHexagon; ++kind) {
         // Every spanned kind comes out clockwise on the page; a free polygon
         // is clicked in any order, here one with a reflex vertex. The square

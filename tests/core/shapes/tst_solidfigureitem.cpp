@@ -240,6 +240,7 @@ void TestSolidFigureItem::nanKeepsTheRect()
 
 void TestSolidFigureItem::strokes_data()
 {
+    // clang-format off
     QTest::addColumn<int>("type");
     QTest::addColumn<QPointF>("drag");
     QTest::addColumn<QList<Stroke>>("expected");
@@ -310,6 +311,7 @@ void TestSolidFigureItem::strokes_data()
                                 << solid({L(0, 0, 120, 0), L(120, 0, 60, 0), L(60, 0, 0, 0), L(0, 0, 0, 0),
                                           L(0, 0, 60, 0), L(60, 0, 120, 0)})
                                        + dotted({L(120, 0, 0, 0)}) + solid({L(120, 0, 120, 0), L(60, 0, 60, 0)});
+    // clang-format on
 }
 
 void TestSolidFigureItem::strokes()

@@ -16,9 +16,11 @@ struct Step
 };
 using Script = QVector<Step>;
 
+// clang-format off
 Step debug(qint64 ms, const char *line) { return {ms, QtDebugMsg, QString::fromLatin1(line)}; }
 Step critical(qint64 ms, const char *line) { return {ms, QtCriticalMsg, QString::fromLatin1(line)}; }
 Step flush() { return {0, QtDebugMsg, QString()}; }
+// clang-format on
 
 } // namespace
 

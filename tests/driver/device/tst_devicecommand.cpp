@@ -163,10 +163,12 @@ void TestDeviceCommand::commandBytes_data()
         cell.coefficients[k] = k == 0 ? 1.0f : 0.0f;
     }
     // Corners truncated toward zero, kept within 16 bits.
+    // clang-format off
     QTest::newRow("write cell 8")
         << writeCell(8, cell, 56)
         << QByteArray("4d0308580000" "00017fff0002ffff000001001000" "3f800000" "00000000000000000000000000000000000000000000000000000000"
                       "00000000");
+    // clang-format on
 }
 
 void TestDeviceCommand::commandBytes()
@@ -682,6 +684,7 @@ void TestDeviceCommand::settingDataRecording()
         const QByteArray p = QByteArray::fromHex(hex);
         link.driver.parsePacket(reinterpret_cast<const quint8 *>(p.constData()), p.size());
     };
+    // clang-format off
     feed("4e0500" "7878");               // data before any begin: nowhere to go
     QTest::ignoreMessage(QtDebugMsg, "Debug: Begin record Lucern setting data");
     feed("4e0501" "616263");
@@ -695,10 +698,13 @@ void TestDeviceCommand::settingDataRecording()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("abcdefghi"));
     QVERIFY(link.queue.isEmpty());
+    // clang-format on
 
     // A new begin starts the file again.
     QTest::ignoreMessage(QtDebugMsg, "Debug: Begin record Lucern setting data");
+    // clang-format off
     feed("4e0501" "31");
+    // clang-format on
     QTest::ignoreMessage(QtDebugMsg, "Debug: End record Lucern setting data");
     feed("4e0502");
     file.close();
@@ -710,6 +716,7 @@ void TestDeviceCommand::settingDataFileName_data()
 {
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("name");
+    // clang-format off
     QTest::newRow("plain") << "ABC_123-x" << "ABC_123-x";
     QTest::newRow("path") << "../../x" << "x";
     QTest::newRow("absolute") << "/etc/passwd" << "etcpasswd";
@@ -722,6 +729,7 @@ void TestDeviceCommand::settingDataFileName_data()
     QTest::newRow("shortcut calibration file") << "shortcutcheckdata" << "unknown";
     QTest::newRow("calibration file after reduction") << "../check data" << "unknown";
     QTest::newRow("other case is another file") << "CheckData" << "CheckData";
+    // clang-format on
 }
 
 void TestDeviceCommand::settingDataFileName()

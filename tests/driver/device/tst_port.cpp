@@ -12,8 +12,10 @@ namespace {
 class ScriptPort : public Port
 {
 public:
+    // clang-format off
     bool open() override { setOpen(true); return true; }
     bool closeHandles() override { setOpen(false); return true; }
+    // clang-format on
     bool readRaw(quint8 *buffer, int n) override
     {
         if (reads.empty())
@@ -108,8 +110,10 @@ void TestPort::writeFramesWithOutputIdAndKey_data()
     QTest::addColumn<QByteArray>("expected");
     // Key bytes are 0x30, 0x31, ...: byte i of the report is payload[i] ^ (0x30 + i).
     QTest::newRow("zero length") << QByteArray() << QByteArray::fromHex("04");
+    // clang-format off
     QTest::newRow("query") << QByteArray::fromHex("5d6301c100000000")
                            << QByteArray::fromHex("04" "6d5233f234353637");
+    // clang-format on
     QTest::newRow("zero bytes show the key") << QByteArray(3, '\0') << QByteArray::fromHex("04303132");
 }
 
@@ -142,7 +146,9 @@ void TestPort::foreignIdLeavesBufferAlone()
 {
     ScriptPort port;
     port.setReportKey(m_key);
+    // clang-format off
     port.reads.push_back(QByteArray::fromHex("05" "1122334455667788"));
+    // clang-format on
     quint8 buffer[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     QCOMPARE(port.readPacket(buffer, 8), Port::ReadIgnored);
     QCOMPARE(bytes(buffer, 8).toHex(), QByteArray("0909090909090909"));

@@ -104,8 +104,10 @@ void TestReport::rFields()
     driver.setPacketQueue(&queue);
     // states 1 / 3; contact 0 at (1000, 2000) size 30 x 40; contact 1 at
     // (65535, 7) size 1 x 2; flags 0x05.
+    // clang-format off
     const QByteArray r = payload("52010300" "e803d0071e002800" "ffff070001000200"
                                  "0000000000000000000000" "05");
+    // clang-format on
     QCOMPARE(r.size(), 32);
     driver.parsePacket(reinterpret_cast<const quint8 *>(r.constData()), r.size());
     std::unique_ptr<TouchPacket> p(queue.take());
@@ -133,7 +135,9 @@ void TestReport::uFields()
     Driver driver(rig.newPort(), &rig);
     driver.setPacketQueue(&queue);
     // Two contacts: 0xFF (keep) at (0x0102, 0x0304) little-endian, 10 (tap) at (32767, 0).
+    // clang-format off
     const QByteArray r = payload("55000000" "01" "ff02010403" "0aff7f0000");
+    // clang-format on
     driver.parsePacket(reinterpret_cast<const quint8 *>(r.constData()), r.size());
     std::unique_ptr<TouchPacket> p(queue.take());
     QVERIFY(p);

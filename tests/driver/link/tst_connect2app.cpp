@@ -226,7 +226,9 @@ void TestConnect2App::wrongCodeLoggedAndIgnored()
     QVERIFY(peer.connectBoth());
     QVERIFY(!peer.nextMessage().isEmpty());
 
+    // clang-format off
     QVERIFY(peer.sendBytes(QByteArray::fromHex("80010203" "00000000" "c4000000")));
+    // clang-format on
     QTRY_VERIFY(log.contains(QStringLiteral("Debug: Receive wrong data from app: 0xffffff80")));
     QTRY_VERIFY(log.contains(QStringLiteral("Debug: Receive wrong data from app: 0x00")));
     QTRY_VERIFY(log.contains(QStringLiteral("Debug: Receive wrong data from app: 0xffffffc4")));

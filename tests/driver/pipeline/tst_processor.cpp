@@ -384,6 +384,7 @@ void TestProcessor::quickStart_data()
     QTest::addColumn<double>("size");             // width and height, device units
     QTest::addColumn<bool>("started");
 
+    // clang-format off
     QTest::newRow("not running") << "board" << true << "%1/board" << "editor" << 5000.0 << true;
     QTest::newRow("already running, other case") << "Board" << true << "%1/Board" << "BOARD" << 5000.0 << false;
     QTest::newRow("relative path") << "board" << true << "board" << "" << 5000.0 << false;
@@ -392,6 +393,7 @@ void TestProcessor::quickStart_data()
     QTest::newRow("folder") << "board" << true << "%1" << "" << 5000.0 << false;
     QTest::newRow("empty path") << "board" << true << "" << "" << 5000.0 << false;
     QTest::newRow("small contact") << "board" << true << "%1/board" << "" << 4000.0 << false;
+    // clang-format on
 }
 
 void TestProcessor::quickStart()

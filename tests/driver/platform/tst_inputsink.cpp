@@ -15,6 +15,7 @@ namespace {
 
 const UinputMtEvent Syn {EV_SYN, SYN_REPORT, 0};
 
+// clang-format off
 UinputMtEvent absX(qint32 v) { return {EV_ABS, ABS_X, v}; }
 UinputMtEvent absY(qint32 v) { return {EV_ABS, ABS_Y, v}; }
 UinputMtEvent key(quint16 code, qint32 v) { return {EV_KEY, code, v}; }
@@ -24,6 +25,7 @@ UinputMtEvent rel(quint16 code, qint32 v) { return {EV_REL, code, v}; }
 UinputTouchGeometry single() { return {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)}; }
 // The primary screen right of a 1280 x 1024 one, 100 px lower.
 UinputTouchGeometry twoScreens() { return {QRect(1280, 100, 1920, 1080), QRect(0, 0, 3200, 1180)}; }
+// clang-format on
 
 } // namespace
 

@@ -35,6 +35,7 @@ private slots:
 
 void TestUinputTouch::translate_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("packets");
     QTest::addColumn<QString>("events");
 
@@ -68,6 +69,7 @@ void TestUinputTouch::translate_data()
     QTest::newRow("positions are kept on the desktop")
         << "1:-3000,5000 | 5:nan,-1"
         << "S0 T0 X0 Y1079 K1 R | X0 Y0 R";
+    // clang-format on
 }
 
 void TestUinputTouch::translate()

@@ -107,8 +107,10 @@ void TestTranslator::loadCatalog_data()
                                                       << "tacvane_pt.qm";
     QTest::newRow("country first") << QStringList{"tacvane_de.qm", "tacvane_de_DE.qm"} << "de_DE"
                                    << "tacvane_de_DE.qm";
+    // clang-format off
     QTest::newRow("down to the base name") << QStringList{"tacvane.qm"} << "xx" << "tacvane.qm";
     QTest::newRow("nothing fits") << QStringList{"tacvane_fr.qm", "qt_de.qm"} << "de_DE" << "";
+    // clang-format on
 }
 
 void TestTranslator::loadCatalog()

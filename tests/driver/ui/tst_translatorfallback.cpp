@@ -39,11 +39,13 @@ void TestTranslatorFallback::systemLocaleSearch_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("qtFile");
     QTest::addColumn<QString>("programFile");
+    // clang-format off
     QTest::newRow("language catalogues only")
         << QStringList{"qt_de.qm", "tacvane_de.qm"} << "qt_de.qm" << "tacvane_de.qm";
     QTest::newRow("country catalogues first")
         << QStringList{"qt_de.qm", "qt_de_DE.qm", "tacvane_de.qm", "tacvane_de_DE.qm"}
         << "qt_de_DE.qm" << "tacvane_de_DE.qm";
+    // clang-format on
 }
 
 void TestTranslatorFallback::systemLocaleSearch()

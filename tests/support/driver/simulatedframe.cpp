@@ -72,8 +72,10 @@ QByteArray SimulatedFrame::distinctKey()
     return key;
 }
 
+// clang-format off
 void SimulatedFrame::setKey(const QByteArray &key) { std::lock_guard<std::mutex> l(m_mutex); m_key = key; }
 QByteArray SimulatedFrame::key() const { std::lock_guard<std::mutex> l(m_mutex); return m_key; }
+// clang-format on
 
 void SimulatedFrame::setReportLengths(int inputLength, int outputLength)
 {
@@ -82,8 +84,10 @@ void SimulatedFrame::setReportLengths(int inputLength, int outputLength)
     m_outputLength = outputLength;
 }
 
+// clang-format off
 int SimulatedFrame::inputReportLength() const { std::lock_guard<std::mutex> l(m_mutex); return m_inputLength; }
 int SimulatedFrame::outputReportLength() const { std::lock_guard<std::mutex> l(m_mutex); return m_outputLength; }
+// clang-format on
 
 void SimulatedFrame::setVendorProduct(quint16 vendor, quint16 product)
 {
@@ -92,11 +96,13 @@ void SimulatedFrame::setVendorProduct(quint16 vendor, quint16 product)
     m_product = product;
 }
 
+// clang-format off
 quint16 SimulatedFrame::vendor() const { std::lock_guard<std::mutex> l(m_mutex); return m_vendor; }
 quint16 SimulatedFrame::product() const { std::lock_guard<std::mutex> l(m_mutex); return m_product; }
 void SimulatedFrame::setInfo(const Info &info) { std::lock_guard<std::mutex> l(m_mutex); m_info = info; }
 SimulatedFrame::Info SimulatedFrame::info() const { std::lock_guard<std::mutex> l(m_mutex); return m_info; }
 void SimulatedFrame::setSerial(const QByteArray &serial) { std::lock_guard<std::mutex> l(m_mutex); m_serial = serial; }
+// clang-format on
 
 void SimulatedFrame::setLocator(const float values[8])
 {
@@ -137,6 +143,7 @@ void SimulatedFrame::setRightClick(quint16 interval, quint32 value)
     m_rightValue = value;
 }
 
+// clang-format off
 quint16 SimulatedFrame::doubleClickInterval() const { std::lock_guard<std::mutex> l(m_mutex); return m_doubleInterval; }
 quint32 SimulatedFrame::doubleClickValue() const { std::lock_guard<std::mutex> l(m_mutex); return m_doubleValue; }
 quint16 SimulatedFrame::rightClickInterval() const { std::lock_guard<std::mutex> l(m_mutex); return m_rightInterval; }
@@ -147,6 +154,7 @@ void SimulatedFrame::setLocateMode(quint8 mode) { std::lock_guard<std::mutex> l(
 void SimulatedFrame::setCameraFlip(quint8 flip) { std::lock_guard<std::mutex> l(m_mutex); m_flip = flip; }
 quint8 SimulatedFrame::cameraFlip() const { std::lock_guard<std::mutex> l(m_mutex); return m_flip; }
 bool SimulatedFrame::multiWrite() const { std::lock_guard<std::mutex> l(m_mutex); return m_multiWrite; }
+// clang-format on
 
 void SimulatedFrame::setSensorValues(const QByteArray &on, const QByteArray &off)
 {
@@ -268,15 +276,19 @@ void SimulatedFrame::reconnect()
     m_queue.clear();
 }
 
+// clang-format off
 bool SimulatedFrame::isConnected() const { std::lock_guard<std::mutex> l(m_mutex); return m_connected; }
+// clang-format on
 
 void SimulatedFrame::dropReply(quint16 command, int argument)
 {
     std::lock_guard<std::mutex> l(m_mutex);
     m_dropped[(quint32(command) << 16) | quint32(argument + 1)] = 1;
 }
+// clang-format off
 void SimulatedFrame::replyWrong(quint16 command) { std::lock_guard<std::mutex> l(m_mutex); m_wrong[command] = 1; }
 void SimulatedFrame::delayReply(quint16 command, int ms) { std::lock_guard<std::mutex> l(m_mutex); m_delay[command] = ms; }
+// clang-format on
 
 void SimulatedFrame::overrideReply(quint16 command, const QList<QByteArray> &payloads)
 {
@@ -284,9 +296,11 @@ void SimulatedFrame::overrideReply(quint16 command, const QList<QByteArray> &pay
     m_override[command] = payloads;
 }
 
+// clang-format off
 void SimulatedFrame::answerInitWithTouch(bool on) { std::lock_guard<std::mutex> l(m_mutex); m_initWithTouch = on; }
 void SimulatedFrame::setFailWrites(bool fail) { std::lock_guard<std::mutex> l(m_mutex); m_failWrites = fail; }
 bool SimulatedFrame::failWrites() const { std::lock_guard<std::mutex> l(m_mutex); return m_failWrites; }
+// clang-format on
 
 void SimulatedFrame::clearHooks()
 {
@@ -299,7 +313,9 @@ void SimulatedFrame::clearHooks()
     m_failWrites = false;
 }
 
+// clang-format off
 QList<QByteArray> SimulatedFrame::commandLog() const { std::lock_guard<std::mutex> l(m_mutex); return m_log; }
+// clang-format on
 
 QStringList SimulatedFrame::commandHeads() const
 {
@@ -309,8 +325,10 @@ QStringList SimulatedFrame::commandHeads() const
     return heads;
 }
 
+// clang-format off
 void SimulatedFrame::clearCommandLog() { std::lock_guard<std::mutex> l(m_mutex); m_log.clear(); }
 int SimulatedFrame::pendingCount() const { std::lock_guard<std::mutex> l(m_mutex); return int(m_queue.size()); }
+// clang-format on
 
 bool SimulatedFrame::take(Entry *entry, int waitMs)
 {

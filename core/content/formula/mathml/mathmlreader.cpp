@@ -19,6 +19,7 @@ struct NamedCharacter
 
 // The named characters formulas use most: Greek letters, operators,
 // relations, arrows and the invisible operators.
+// clang-format off
 constexpr NamedCharacter Entities[] = {
     {"alpha", 0x03B1}, {"beta", 0x03B2}, {"gamma", 0x03B3}, {"delta", 0x03B4}, {"epsilon", 0x03B5},
     {"epsi", 0x03B5}, {"varepsilon", 0x03B5}, {"zeta", 0x03B6}, {"eta", 0x03B7}, {"theta", 0x03B8},
@@ -73,6 +74,7 @@ constexpr NamedCharacter Entities[] = {
     {"InvisibleComma", 0x2063}, {"ic", 0x2063}, {"DifferentialD", 0x2146}, {"dd", 0x2146},
     {"ExponentialE", 0x2147}, {"ee", 0x2147}, {"ImaginaryI", 0x2148}, {"ii", 0x2148},
 };
+// clang-format on
 
 // Undeclared entities: MathML's names are known; any other stands for a
 // zero-width space, which the reader then drops, as formulas saved so far

@@ -272,6 +272,7 @@ void TestItemInsertion::suffixDispatch_data()
     QTest::addColumn<QString>("kind");
     // A real picture lies behind every picture name, so only the suffix
     // decides.
+    // clang-format off
     QTest::newRow("png") << "a.png" << "picture";
     QTest::newRow("PNG in capitals") << "b.PNG" << "picture";
     QTest::newRow("Jpg mixed") << "c.Jpg" << "picture";
@@ -283,6 +284,7 @@ void TestItemInsertion::suffixDispatch_data()
     QTest::newRow("text") << "notes.txt" << "dropped";
     QTest::newRow("no suffix") << "README" << "dropped";
     QTest::newRow("pdf") << "paper.pdf" << "dropped";
+    // clang-format on
 }
 
 void TestItemInsertion::suffixDispatch()
@@ -441,8 +443,10 @@ void TestItemInsertion::cloudDrop_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("emitted");
+    // clang-format off
     QTest::newRow("plain name") << "lesson.qvd" << "lesson.qvd";
     QTest::newRow("path reduced to its name") << "../../home/x/.profile" << ".profile";
+    // clang-format on
     QTest::newRow("folder only") << "some/dir/" << QString();
     QTest::newRow("parent") << ".." << QString();
     QTest::newRow("empty") << QString() << QString();

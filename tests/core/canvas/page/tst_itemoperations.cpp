@@ -328,6 +328,7 @@ void TestItemOperations::stacking_data()
     QTest::addColumn<QString>("selected"); // letters
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("expected");
+    // clang-format off
     QTest::newRow("top") << "0000" << "a" << 0 << "bcda";
     QTest::newRow("up") << "0000" << "a" << 1 << "bacd";
     QTest::newRow("down") << "0000" << "d" << 2 << "abdc";
@@ -339,6 +340,7 @@ void TestItemOperations::stacking_data()
     QTest::newRow("bottom passes equal z only") << "0100" << "d" << 3 << "dacb";
     QTest::newRow("different z, nothing moves") << "0123" << "b" << 0 << "abcd";
     QTest::newRow("unknown order") << "0000" << "a" << 4 << "abcd";
+    // clang-format on
 }
 
 void TestItemOperations::stacking()
@@ -596,6 +598,7 @@ void TestItemOperations::itemMenuEnabling()
         clicked->lock(true);
     for (int type : unlockedTypes)
         make(type)->setSelected(true);
+    // clang-format off
     const QMap<QString, QAction *> actions{
         {"clone", menu->cloneAction()},       {"cut", menu->cutAction()},
         {"copy", menu->copyAction()},         {"paste", menu->pasteAction()},
@@ -609,6 +612,7 @@ void TestItemOperations::itemMenuEnabling()
         {"incircle", menu->showInCircleAction()}, {"excircle", menu->showExCircleAction()},
         {"link", menu->linkAction()},         {"openlink", menu->openLinkAction()},
         {"property", menu->propertyAction()}};
+    // clang-format on
     // Everything off before, so that a rule that forgets to switch an
     // action back on shows.
     for (QAction *a : actions)

@@ -142,6 +142,7 @@ struct Entry
 
 QMap<QString, Entry> &entries()
 {
+    // clang-format off
     static QMap<QString, Entry> all;
     if (!all.isEmpty())
         return all;
@@ -258,6 +259,7 @@ QMap<QString, Entry> &entries()
                                      },
                                      recordsNothing});
     return all;
+    // clang-format on
 }
 
 } // namespace

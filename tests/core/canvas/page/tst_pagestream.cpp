@@ -158,6 +158,7 @@ void TestPageStream::goldenHeader()
     page.setBackgroundColor(QColor(255, 0, 0));
     const QByteArray header = save(page, false);
     QCOMPARE(header.size(), 144);
+    // clang-format off
     const QByteArray identity = "3ff0000000000000" "0000000000000000" "0000000000000000"
                                 "0000000000000000" "3ff0000000000000" "0000000000000000"
                                 "0000000000000000" "0000000000000000" "3ff0000000000000";
@@ -166,6 +167,7 @@ void TestPageStream::goldenHeader()
                                 "0000000000000000" "0000000000000000" "4089000000000000" "4082c00000000000"
                                 "01" "01ffffffff000000000000" + identity // solid red brush
                                 + "00000000" "00000000";                 // no texture, no picture
+    // clang-format on
     QCOMPARE(header.toHex(), expected);
 }
 
@@ -377,8 +379,10 @@ void TestPageStream::badStreamLeavesPageAlone_data()
     // An item type without a reader: the body's length is unknown, so the
     // rest cannot be read.
     QByteArray unknown = good;
+    // clang-format off
     unknown.insert(header.size(), QByteArray::fromHex("0001fff0" "00000000"));
     QTest::newRow("unknown type") << unknown << "item record 1" << "unknown item type";
+    // clang-format on
 
     QByteArray badRect = header;
     badRect.replace(20, 8, QByteArray::fromHex("7ff8000000000000"));
@@ -412,7 +416,9 @@ void TestPageStream::badStreamLeavesPageAlone_data()
     QByteArray huge = save(plain, false);
     huge.chop(8);
     huge += QByteArray::fromHex("00000001") + png + QByteArray::fromHex("00000000");
+    // clang-format off
     QTest::newRow("huge texture") << huge << "header" << "refused";
+    // clang-format on
 }
 
 void TestPageStream::badStreamLeavesPageAlone()

@@ -174,9 +174,11 @@ void TestTableInsertion::cellText_data()
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("utf-8") << QByteArray("\xe4\xb8\xad\xe6\x96\x87") << QStringLiteral(u"\u4e2d\u6587");
     QTest::newRow("gb18030") << QByteArray("\xd6\xd0\xce\xc4") << QStringLiteral(u"\u4e2d\u6587");
+    // clang-format off
     QTest::newRow("vertical tab to carriage return") << QByteArray("a\x0b" "b\x0b") << QStringLiteral("a\rb\r");
     QTest::newRow("gb18030 with vertical tab") << QByteArray("\xd6\xd0\x0b\xce\xc4")
                                                << QStringLiteral(u"\u4e2d\r\u6587");
+    // clang-format on
     // A cut-off UTF-8 sequence is no valid UTF-8: the GB reading of its bytes.
     QTest::newRow("truncated utf-8") << QByteArray("\xe4\xb8") << QStringLiteral(u"\u6d93");
 }

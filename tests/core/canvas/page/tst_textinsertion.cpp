@@ -169,9 +169,11 @@ void TestTextInsertion::htmlDecoding_data()
 
     // "Ni hao" in GB2312, without any charset: GB2312 is the default.
     QTest::newRow("gb2312") << QByteArray("<p>\xc4\xe3\xba\xc3</p>") << QStringLiteral("\u4f60\u597d");
+    // clang-format off
     QTest::newRow("meta utf-8") << QByteArray("<html><head><meta charset=\"utf-8\"></head><body><p>\xe4\xbd\xa0\xe5\xa5\xbd</p>"
                                               "</body></html>")
                                 << QStringLiteral("\u4f60\u597d");
+    // clang-format on
     QTest::newRow("utf-8 bom") << QByteArray("\xef\xbb\xbf<p>\xc3\xa9t\xc3\xa9</p>") << QStringLiteral("\u00e9t\u00e9");
 }
 

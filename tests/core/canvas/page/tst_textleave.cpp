@@ -155,9 +155,11 @@ void TestTextLeave::leavingTakesBarAndKeys_data()
         text->setSelected(true);
         page->clearSelection();
     });
+    // clang-format off
     QTest::newRow("another tool") << Leave([](View &, WorkSpace *, WorkSpace *, CustomTextItem *) {
         BoardInput::choose(ActionSelect);
     });
+    // clang-format on
     QTest::newRow("a click beside it") << Leave([](View &view, WorkSpace *, WorkSpace *, CustomTextItem *) {
         BoardInput::choose(ActionSelect);
         QTest::mouseClick(view.windowHandle(), Qt::LeftButton, Qt::NoModifier,

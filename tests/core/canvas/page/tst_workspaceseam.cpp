@@ -135,6 +135,7 @@ void TestWorkSpaceSeam::recordBytes_data()
     // 1.5 and -2 as big-endian doubles.
     const QByteArray x = "3ff8000000000000";
     const QByteArray y = "c000000000000000";
+    // clang-format off
     QTest::newRow("move group") << 0
                                 << QByteArray::fromHex("00000012" "00000014" + uuid + x + y + "00000013");
     QTest::newRow("add/remove group")
@@ -147,6 +148,7 @@ void TestWorkSpaceSeam::recordBytes_data()
     QTest::newRow("erase") << 4
                            << QByteArray::fromHex("00000021" "00000008" "00000001" + x + y
                                                   + "00000001" + uuid);
+    // clang-format on
 }
 
 void TestWorkSpaceSeam::recordBytes()

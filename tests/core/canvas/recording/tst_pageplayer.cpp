@@ -589,12 +589,14 @@ void TestPagePlayer::nonFiniteChangesAreSkipped_data()
         r.moveItem(id, QPointF(1, 1e300));
         r.endMoveItem();
     });
+    // clang-format off
     QTest::newRow("roam beyond any page") << ItemScript([](PageRecorder &r, const QUuid &) {
         r.roam(QPointF(1e69, 0));
     });
     QTest::newRow("transform") << ItemScript([](PageRecorder &r, const QUuid &id) {
         r.transformChanged(id, QTransform(NaN, 0, 0, 1, 0, 0));
     });
+    // clang-format on
     QTest::newRow("scale and rotation") << ItemScript([](PageRecorder &r, const QUuid &id) {
         r.scaleOrRotationChanged(id, QPointF(0, 0), HUGE_VAL, 10);
         r.scaleOrRotationChanged(id, QPointF(NaN, 0), 2, 10);

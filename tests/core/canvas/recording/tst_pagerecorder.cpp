@@ -250,8 +250,10 @@ void TestPageRecorder::recordingStartsWithTheBackground()
 
     QByteArray expected("00000001");
     // Red as the colour record holds it.
+    // clang-format off
     if (colour)
         expected += "00000002" "01" "ffff" "ffff" "0000" "0000" "0000";
+    // clang-format on
     if (texture)
         expected += oracle([&](QDataStream &s) { s << qint32(RecordOpSetBackgroundTexture) << tile; }).toHex();
     if (picture)
@@ -266,6 +268,7 @@ void TestPageRecorder::recordBytes_data()
     QTest::addColumn<int>("steps");
 
     const QByteArray p = X + Y;
+    // clang-format off
     QTest::newRow("create workspace") << RecorderCall([](PageRecorder &r) { r.createWorkSpace(); })
                                       << QByteArray("00000001") << 1;
     // Red as Qt 4.8 streams a colour: colour model, alpha, red, green, blue, pad.
@@ -374,6 +377,7 @@ void TestPageRecorder::recordBytes_data()
         r.createItem(&foreign);
     }) << QByteArray("00000008" "00010001")
                                                             << 1;
+    // clang-format on
 }
 
 void TestPageRecorder::recordBytes()
@@ -427,7 +431,9 @@ void TestPageRecorder::touchBracketCountsOneStep()
     const QByteArray bytes = flushed(recorder);
     QCOMPARE(bytes.mid(4, 4).toHex(), QByteArray("0000000f"));
     QCOMPARE(bytes.mid(8, 4 + 16 + 4).toHex(), QByteArray("00000011" + HexA + "00000000"));
+    // clang-format off
     QCOMPARE(bytes.right(8).toHex(), QByteArray("0000000f" "00000010"));
+    // clang-format on
 }
 
 void TestPageRecorder::strokeCountsItsWritingRecords()
@@ -556,10 +562,12 @@ void TestPageRecorder::filledShapeCreation()
     QVERIFY(bytes.startsWith(plain));
     // Opcode 41, the id, then a solid brush as Qt 4.8 streams it: style,
     // colour (model, alpha, red, green, blue, pad) and an identity transform.
+    // clang-format off
     const QByteArray fill = QByteArray("00000029") + HexA + "01" "01" "ffff" "2828" "b4b4" "5a5a" "0000"
         "3ff0000000000000" "0000000000000000" "0000000000000000"
         "0000000000000000" "3ff0000000000000" "0000000000000000"
         "0000000000000000" "0000000000000000" "3ff0000000000000";
+    // clang-format on
     QCOMPARE(bytes.mid(plain.size()).toHex(), fillRecord ? fill : QByteArray());
     if (fillRecord)
         QCOMPARE(oracle([&](QDataStream &s) { s << qint32(RecordOpFillColor) << IdA << brush; }).toHex(), fill);
@@ -585,7 +593,9 @@ void TestPageRecorder::creationTableIsOpen()
     PageRecorder before(QUuid::createUuid());
     before.createItem(&plain);
     before.createItem(&chart);
+    // clang-format off
     QCOMPARE(flushed(before).toHex(), QByteArray("00000008" "00010001" "00000008" "00010001"));
+    // clang-format on
 
     ItemKind plainRow;
     plainRow.type = TestItem::Type;

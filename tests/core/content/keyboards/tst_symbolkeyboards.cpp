@@ -36,6 +36,7 @@ SymbolKeyboard *keyboardOf(QMenu *menu)
 
 void TestSymbolKeyboards::menusHoldTheirSymbols_data()
 {
+    // clang-format off
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QVector<uint>>("codePoints");
@@ -65,6 +66,7 @@ void TestSymbolKeyboards::menusHoldTheirSymbols_data()
     QTest::newRow("equality") << 5 << "EqualWidget"
                               << QVector<uint>{0x2248, 0x2261, 0x2260, 0xFF1D, 0x224C, 0x223D}
                               << QVector<int>{3, 3};
+    // clang-format on
 }
 
 void TestSymbolKeyboards::menusHoldTheirSymbols()

@@ -84,11 +84,13 @@ void TestExtensions::renderers_data()
                            << " (*.PNG *.JPG *.BMP *.GIF *.PBM *.PGM *.PPM *.XBM *.XPM *.TIFF *.TIF *.JPEG )"
                            << "*.PNG *.JPG *.BMP *.GIF *.PBM *.PGM *.PPM *.XBM *.XPM *.TIFF *.TIF *.JPEG "
                            << "^PNG$|^JPG$|^BMP$|^GIF$|^PBM$|^PGM$|^PPM$|^XBM$|^XPM$|^TIFF$|^TIF$|^JPEG$";
+    // clang-format off
     QTest::newRow("playlist") << e.playlist() << " (*.m3u *.m3u8 *.pls )"
                               << "*.m3u *.m3u8 *.pls " << "^m3u$|^m3u8$|^pls$";
     QTest::newRow("word") << e.word() << " (*.docx *.doc )" << "*.docx *.doc "
                           << "^docx$|^doc$";
     QTest::newRow("one entry") << e.swf() << " (*.swf )" << "*.swf " << "^swf$";
+    // clang-format on
     QTest::newRow("empty") << ExtensionList() << QString() << QString() << QString();
 }
 

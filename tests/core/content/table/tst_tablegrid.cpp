@@ -585,10 +585,14 @@ void TestTableGrid::cellRecordAndBlockOrder()
     }
     // The block as top, left, columns, rows, in raw bytes.
     const QByteArray tail = bytes.right(4 + 16);
+    // clang-format off
     QCOMPARE(tail.toHex(), QByteArray("00000001" "00000000" "00000000" "00000002" "00000002"));
+    // clang-format on
     // A null cell picture is the marker 0 alone: the first cell is its
     // text (4 + 2 bytes), marker 0 and two false flags.
+    // clang-format off
     QCOMPARE(bytes.left(12).toHex(), QByteArray("00000002" "0078" "00000000" "00" "00"));
+    // clang-format on
 
     GridOwner back(2, 2);
     auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);
@@ -609,10 +613,13 @@ void TestTableGrid::cellRecordsAreBounded_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("columns");
+    // clang-format off
     const QByteArray emptyCell = QByteArray::fromHex("ffffffff" "00000000" "00" "00");
+    // clang-format on
     QTest::newRow("more cells than bytes") << emptyCell.repeated(3) + QByteArray(4, 0) << 2 << 2;
     QTest::newRow("huge block count") << emptyCell + QByteArray::fromHex("7fffffff") << 1 << 1;
     QTest::newRow("negative block count") << emptyCell + QByteArray::fromHex("ffffffff") << 1 << 1;
+    // clang-format off
     QTest::newRow("block outside the grid")
         << emptyCell.repeated(4) + QByteArray::fromHex("00000001" "00000001" "00000001" "00000002" "00000001")
         << 2 << 2;
@@ -622,6 +629,7 @@ void TestTableGrid::cellRecordsAreBounded_data()
     QTest::newRow("block overflowing int")
         << emptyCell.repeated(4) + QByteArray::fromHex("00000001" "7fffffff" "00000000" "7fffffff" "00000001")
         << 2 << 2;
+    // clang-format on
 }
 
 void TestTableGrid::cellRecordsAreBounded()

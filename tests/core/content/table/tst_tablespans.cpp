@@ -92,10 +92,12 @@ void TestTableSpans::shifts()
     QFETCH(QString, after);
     QList<Span> spans = before;
     switch (Change(change)) {
+    // clang-format off
     case RemoveColumn: TableSpans::removeColumn(spans, index); break;
     case RemoveRow: TableSpans::removeRow(spans, index); break;
     case InsertColumn: TableSpans::insertColumn(spans, index); break;
     case InsertRow: TableSpans::insertRow(spans, index); break;
+    // clang-format on
     }
     QCOMPARE(text(spans), after);
 }

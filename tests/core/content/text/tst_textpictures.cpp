@@ -221,10 +221,12 @@ void TestTextPictures::insertedPageReadsNothingOutsideItsFolder_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("refusal");
+    // clang-format off
     QTest::newRow("the folder above") << "../red.png" << "Text picture refused";
     QTest::newRow("an absolute path outside") << m_red << "Text picture refused";
     QTest::newRow("a link inside to a file outside") << "link.png" << "Text picture refused";
     QTest::newRow("a missing file inside") << "images/none.png" << "Text picture refused";
+    // clang-format on
 }
 
 void TestTextPictures::insertedPageReadsNothingOutsideItsFolder()

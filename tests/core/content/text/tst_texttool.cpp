@@ -143,9 +143,11 @@ void TestTextTool::formContents()
     QVERIFY(m_tool->width() >= 470);
     // The six pinyin families, written as code points.
     QCOMPARE(TextTool::pinyinFamilies().size(), 6);
+    // clang-format off
     QCOMPARE(TextTool::pinyinFamilies().first(),
              QString::fromUtf8("\xe6\x96\xb9\xe6\xad\xa3\xe6\xa5\xb7\xe4\xbd\x93\xe6\x8b\xbc\xe9\x9f\xb3"
                                "\xe5\xad\x97\xe5\xba\x93" "01"));
+    // clang-format on
     for (const QString &family : TextTool::pinyinFamilies())
         QCOMPARE(ui.fontCombo->findText(family, Qt::MatchCaseSensitive), -1);
     // Symbol buttons carry their menus and labels.

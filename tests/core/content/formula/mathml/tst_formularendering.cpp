@@ -17,6 +17,7 @@ const QString Sum = QString(QChar(0x2211));
 // The table of formulas: a name and its MathML.
 const QList<QPair<QString, QString>> &table()
 {
+    // clang-format off
     static const QList<QPair<QString, QString>> formulas{
         {QStringLiteral("a/b"), QStringLiteral("<math><mfrac><mi>a</mi><mi>b</mi></mfrac></math>")},
         {QStringLiteral("nested fractions"),
@@ -41,6 +42,7 @@ const QList<QPair<QString, QString>> &table()
                         "<mn>2</mn></msup><mo>-</mo><mn>4</mn><mi>a</mi><mi>c</mi></msqrt></mrow><mrow><mn>2</mn><mi>a</mi>"
                         "</mrow></mfrac></math>")},
     };
+    // clang-format on
     return formulas;
 }
 

@@ -96,7 +96,9 @@ void TestFormulatorMainWindow::mathMLRoundTrip_data()
     QTest::newRow("identifier") << X;
     QTest::newRow("fraction") << Fraction;
     QTest::newRow("lines and indents") << QStringLiteral("<math>\n  <mrow>\n    <mi>y</mi>\n  </mrow>\n</math>");
+    // clang-format off
     QTest::newRow("namespace") << QStringLiteral("<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mn>2</mn></math>");
+    // clang-format on
     QTest::newRow("greek letter") << QStringLiteral("<math><mi>") + QChar(0x03C0) + QStringLiteral("</mi></math>");
     QTest::newRow("the empty formula") << QFormulatorMainWindow::EmptyFormula;
 }

@@ -71,14 +71,18 @@ void TestMathMLReader::readsTheTree_data()
 
     QTest::newRow("fraction") << QStringLiteral("<math><mfrac><mi>a</mi><mn>2</mn></mfrac></math>")
                               << QStringLiteral("math(frac(mi:a,mn:2))");
+    // clang-format off
     QTest::newRow("xml declaration and blanks")
         << QStringLiteral("<?xml version=\"1.0\"?>\n<math>\n  <msup>\n    <mi>x</mi>\n    <mn>2</mn>\n  </msup>\n</math>\n")
         << QStringLiteral("math(sup(mi:x,mn:2))");
+    // clang-format on
     QTest::newRow("token white space collapses")
         << QStringLiteral("<math><mtext>  two \n\t words  </mtext></math>") << QStringLiteral("math(mtext:two words)");
+    // clang-format off
     QTest::newRow("named entities")
         << QStringLiteral("<math><mi>&alpha;</mi><mo>&InvisibleTimes;</mo><mi>&#x3B2;</mi><mo>&lt;</mo></math>")
         << QStringLiteral("math(mi:\u03B1,mo:\u2062,mi:\u03B2,mo:<)");
+    // clang-format on
     QTest::newRow("unknown entity stands for nothing")
         << QStringLiteral("<math><mi>&nosuchname;x</mi><mi>&nosuchname;</mi></math>")
         << QStringLiteral("math(mi:x,mi:)");
