@@ -110,8 +110,8 @@ void BM_InkPerPoint(benchmark::State &state)
         page.reset();
         state.ResumeTiming();
     }
-    state.counters["per_point"] =
-        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_point"] = benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate
+                                                                         | benchmark::Counter::kInvert);
     state.SetLabel(std::string(InkNames[ink]) + ", " + TrackNames[track] + ", " + std::to_string(points)
                    + " points; per_point is seconds per point");
 }
@@ -187,8 +187,8 @@ void BM_InkPerPointOnPage(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["per_point"] =
-        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_point"] = benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate
+                                                                         | benchmark::Counter::kInvert);
     state.SetLabel(std::string(InkNames[ink]) + ", rows, " + std::to_string(points) + " points, View on a page of "
                    + std::to_string(strokes) + " strokes over " + std::to_string(screens)
                    + " view height(s); per_point is seconds per point");

@@ -186,21 +186,20 @@ void renderPage(WorkSpace &page, QImage &image)
 
 void setCounters(benchmark::State &state, const SavedPage &saved)
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["strokes"] = saved.strokes;
     state.counters["file_bytes"] = double(QFileInfo(saved.path).size());
     // Seconds per stroke.
-    state.counters["per_stroke"] = benchmark::Counter(double(saved.strokes),
-                                                      benchmark::Counter::kIsIterationInvariantRate
-                                                          | benchmark::Counter::kInvert);
+    state.counters["per_stroke"] = benchmark::Counter(
+        double(saved.strokes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
 }
 
 // The process's CPU time so far, in seconds.
 double cpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
@@ -314,14 +313,14 @@ void BM_OpenToPngFreshProcess(benchmark::State &state)
             break;
         }
         int status = 0;
-        rusage usage {};
+        rusage usage{};
         if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the page process failed");
             break;
         }
         state.SetIterationTime(double(wall.nsecsElapsed()) * 1e-9);
         cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
         QFile peakFile(peakPath);
         if (!peakFile.open(QIODevice::ReadOnly)) {
             state.SkipWithError("the page process told no peak memory");
@@ -332,8 +331,9 @@ void BM_OpenToPngFreshProcess(benchmark::State &state)
     state.counters["strokes"] = saved.strokes;
     state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     state.counters["peak_rss_mib"] = double(peakKb) / 1024.0;
-    state.SetLabel(state.range(1) < 0 ? "fresh process: start, open, first paint, PNG file; real time"
-                                      : "fresh process: start, open, first paint, PNG file at deflate level 1; real time");
+    state.SetLabel(state.range(1) < 0
+                       ? "fresh process: start, open, first paint, PNG file; real time"
+                       : "fresh process: start, open, first paint, PNG file at deflate level 1; real time");
 }
 
 // The steps of an opening in CPU time: reading the page stream, the gather

@@ -132,7 +132,7 @@ void BM_RecordStrokes(benchmark::State &state)
         recorder.createWorkSpace();
         for (const auto &item : items) {
             recorder.createItem(item.get());
-            const QList<QUuid> ids {item->id()};
+            const QList<QUuid> ids{item->id()};
             for (const QPointF &p : track)
                 recorder.writingWithHardPen(ids, {p});
             recorder.endWritingWithHardPen(item->id());
@@ -146,7 +146,11 @@ void BM_RecordStrokes(benchmark::State &state)
     state.counters["file_bytes"] = double(fileBytes);
     state.counters["bytes_per_stroke"] = double(fileBytes) / strokes;
 }
-BENCHMARK(BM_RecordStrokes)->Args({100, 100})->Args({1000, 50})->Args({1000, 100})->Args({1000, 150})
+BENCHMARK(BM_RecordStrokes)
+    ->Args({100, 100})
+    ->Args({1000, 50})
+    ->Args({1000, 100})
+    ->Args({1000, 150})
     ->Unit(benchmark::kMillisecond);
 } // namespace
 

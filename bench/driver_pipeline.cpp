@@ -48,7 +48,7 @@
 #include <unistd.h>
 
 // Every heap allocation of the process, to count them per packet.
-static std::atomic<long> g_allocations {0};
+static std::atomic<long> g_allocations{0};
 
 void *operator new(std::size_t size)
 {
@@ -158,7 +158,7 @@ QByteArray rReport(quint8 state, quint16 x, quint16 y)
 
 TouchPacket movePacket(int i, int contacts)
 {
-    TouchPacket packet {};
+    TouchPacket packet{};
     packet.count = quint8(contacts);
     for (int k = 0; k < contacts; ++k) {
         packet.points[k].state = 5;
@@ -171,8 +171,8 @@ TouchPacket movePacket(int i, int contacts)
 void setAllocationsPerPacket(benchmark::State &state, long before)
 {
     state.SetItemsProcessed(state.iterations());
-    state.counters["allocs_per_packet"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
+    state.counters["allocs_per_packet"] = benchmark::Counter(double(g_allocations.load() - before)
+                                                             / double(std::max<int64_t>(1, state.iterations())));
 }
 
 // --- cost per packet by stage
@@ -206,7 +206,7 @@ void dispatchSteps(benchmark::State &state, bool screenTouch)
     NullInjector injector;
     Processor processor;
     processor.setInputSink(&sink);
-    std::atomic<bool> mouseMode {true};
+    std::atomic<bool> mouseMode{true};
     if (screenTouch)
         processor.initInjection(&injector, mouseMode);
     const int contacts = int(state.range(0));
@@ -269,7 +269,7 @@ public:
         }
         return ok;
     }
-    std::atomic<bool> armed {false};
+    std::atomic<bool> armed{false};
 
 private:
     std::vector<qint64> *m_stamps;
@@ -304,8 +304,8 @@ public:
         delivered.store(i + 1);
         return true;
     }
-    std::atomic<int> delivered {0};
-    std::atomic<int> highWater {0};
+    std::atomic<int> delivered{0};
+    std::atomic<int> highWater{0};
 
 private:
     std::vector<qint64> *m_stamps;
@@ -353,7 +353,7 @@ void BM_Latency_ReportToOutput(benchmark::State &state)
         Processor processor;
         processor.setPacketQueue(&queue);
         processor.setInputSink(&sink);
-        std::atomic<bool> mouseMode {true};
+        std::atomic<bool> mouseMode{true};
         processor.initInjection(&injector, mouseMode);
         driver.start();
         processor.start();
@@ -445,7 +445,7 @@ void BM_Output_TenContactsWritePerEvent(benchmark::State &state)
         events.clear();
         UinputTouchInjector::translate(packet, geometry, mt, events);
         for (const UinputMtEvent &e : events) {
-            input_event raw {};
+            input_event raw{};
             raw.type = e.type;
             raw.code = e.code;
             raw.value = e.value;

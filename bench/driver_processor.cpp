@@ -16,7 +16,9 @@
 namespace {
 
 // The pipeline's debug lines would measure the terminal.
-void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 const QtMessageHandler previousHandler = qInstallMessageHandler(dropMessage);
 
 class NullSink : public InputSink
@@ -85,7 +87,7 @@ struct Setup
 
 TouchPacket contacts(int n, double offset)
 {
-    TouchPacket p {};
+    TouchPacket p{};
     p.count = n;
     for (int i = 0; i < n; ++i) {
         p.points[i].state = ContactStateDown;
@@ -124,7 +126,7 @@ void BM_DispatchScroll(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         TouchPacket p = contacts(2, 0);
-        p.points[1].x = p.points[0].x + 800;   // about 47 px apart: roaming distance
+        p.points[1].x = p.points[0].x + 800; // about 47 px apart: roaming distance
         p.points[0].y = p.points[1].y = 9000 + 100 * (i++ & 63);
         processor.dispatchPacket(&p);
     }
@@ -137,7 +139,7 @@ void BM_DispatchInjection(benchmark::State &state)
     Setup setup;
     NullInjector injector;
     Processor processor;
-    std::atomic<bool> mouseMode {true};
+    std::atomic<bool> mouseMode{true};
     processor.initInjection(&injector, mouseMode);
     setup.config.enable_screen_touch = true;
     const int n = int(state.range(0));
@@ -151,7 +153,7 @@ BENCHMARK(BM_DispatchInjection)->Arg(1)->Arg(10)->ArgName("contacts");
 
 void BM_UinputMouseTranslate(benchmark::State &state)
 {
-    const UinputTouchGeometry g {QRect(1280, 100, 1920, 1080), QRect(0, 0, 3200, 1180)};
+    const UinputTouchGeometry g{QRect(1280, 100, 1920, 1080), QRect(0, 0, 3200, 1180)};
     QVector<UinputMtEvent> out;
     out.reserve(8);
     qint32 remainder = 0;

@@ -37,7 +37,7 @@ public:
 
 TouchPacket contacts(int n, uint8_t state, double offset)
 {
-    TouchPacket p {};
+    TouchPacket p{};
     p.count = n;
     for (int i = 0; i < n; ++i) {
         p.points[i].state = state;
@@ -90,7 +90,7 @@ BENCHMARK(BM_DigitizerWrite)->Arg(2)->Arg(10);
 
 void BM_UinputTranslate(benchmark::State &state)
 {
-    const UinputTouchGeometry geometry {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)};
+    const UinputTouchGeometry geometry{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)};
     UinputMultiTouch mt;
     QVector<UinputMtEvent> out;
     out.reserve(64);
@@ -109,7 +109,7 @@ BENCHMARK(BM_UinputTranslate);
 
 void BM_DigitizerDecode(benchmark::State &state)
 {
-    const UinputTouchGeometry geometry {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)};
+    const UinputTouchGeometry geometry{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)};
     UinputMultiTouch mt;
     QVector<UinputMtEvent> out;
     out.reserve(64);

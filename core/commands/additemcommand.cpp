@@ -11,8 +11,7 @@ namespace {
 constexpr int PolygonTypeFree = 0;
 } // namespace
 
-AddItemCommand::AddItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                               QUndoCommand *parent)
+AddItemCommand::AddItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)
 {
@@ -23,8 +22,7 @@ void AddItemCommand::undo()
 {
     if (!m_page)
         return;
-    if (UserAction::currentAction() == ActionPolygon
-        && BoardContext::instance().polygonType() == PolygonTypeFree)
+    if (UserAction::currentAction() == ActionPolygon && BoardContext::instance().polygonType() == PolygonTypeFree)
         UserAction::setAction(UserAction::lastAction());
     m_page->removeCustomItem(m_items);
 }

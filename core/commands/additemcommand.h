@@ -12,8 +12,7 @@ class WorkSpace;
 class CORE_EXPORT AddItemCommand : public AbstractUndoCommand
 {
 public:
-    AddItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                   QUndoCommand *parent = nullptr);
+    AddItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items, QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;

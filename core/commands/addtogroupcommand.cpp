@@ -5,8 +5,8 @@
 #include "commands/groupcommandsupport.h"
 #include "commands/undocommandtype.h"
 
-AddToGroupCommand::AddToGroupCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                                     CustomGroupItem *group, QUndoCommand *parent)
+AddToGroupCommand::AddToGroupCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items, CustomGroupItem *group,
+                                     QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)
     , m_group(group)

@@ -10,8 +10,8 @@ class CustomGroupItem;
 class CORE_EXPORT AddToGroupCommand : public AbstractUndoCommand
 {
 public:
-    AddToGroupCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                      CustomGroupItem *group, QUndoCommand *parent = nullptr);
+    AddToGroupCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items, CustomGroupItem *group,
+                      QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;

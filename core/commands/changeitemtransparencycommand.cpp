@@ -5,9 +5,8 @@
 
 #include <QDebug>
 
-ChangeItemTransparencyCommand::ChangeItemTransparencyCommand(
-    const QList<CustomAbstractItem *> &items, int percent, QList<double> oldOpacities,
-    QUndoCommand *parent)
+ChangeItemTransparencyCommand::ChangeItemTransparencyCommand(const QList<CustomAbstractItem *> &items, int percent,
+                                                             QList<double> oldOpacities, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)
     , m_percent(percent)

@@ -7,8 +7,8 @@
 class CORE_EXPORT ChangeItemTransparencyCommand : public AbstractUndoCommand
 {
 public:
-    ChangeItemTransparencyCommand(const QList<CustomAbstractItem *> &items, int percent,
-                                  QList<double> oldOpacities, QUndoCommand *parent = nullptr);
+    ChangeItemTransparencyCommand(const QList<CustomAbstractItem *> &items, int percent, QList<double> oldOpacities,
+                                  QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;

@@ -12,8 +12,8 @@ namespace {
 constexpr int DropCarrierKey = 0x7ab1e;
 } // namespace
 
-ChangeTableShapeCommand::ChangeTableShapeCommand(WorkSpace *page, CustomAbstractItem *table,
-                                                 ChangeTableShapeType kind, QUndoCommand *parent)
+ChangeTableShapeCommand::ChangeTableShapeCommand(WorkSpace *page, CustomAbstractItem *table, ChangeTableShapeType kind,
+                                                 QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_table(table)
     , m_kind(kind)

@@ -8,8 +8,7 @@
 #include <QDebug>
 
 ErasePixelCommand::ErasePixelCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                                     const QList<QPointF> &points, int width,
-                                     QUndoCommand *parent)
+                                     const QList<QPointF> &points, int width, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)
     , m_points(points)

@@ -12,8 +12,8 @@
 class CORE_EXPORT ErasePixelCommand : public AbstractUndoCommand
 {
 public:
-    ErasePixelCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                      const QList<QPointF> &points, int width, QUndoCommand *parent = nullptr);
+    ErasePixelCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items, const QList<QPointF> &points,
+                      int width, QUndoCommand *parent = nullptr);
 
     // Each item's eraseRegion() taken just before the stroke erased it,
     // entry i for item i. The eraser hands them over before the command is

@@ -5,8 +5,8 @@
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 
-FillColorCommand::FillColorCommand(const QBrush &newBrush, WorkSpace *page,
-                                   CustomAbstractItem *item, QUndoCommand *parent)
+FillColorCommand::FillColorCommand(const QBrush &newBrush, WorkSpace *page, CustomAbstractItem *item,
+                                   QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_item(item)
     , m_newBrush(newBrush)

@@ -11,8 +11,7 @@
 class CORE_EXPORT FillColorCommand : public AbstractUndoCommand
 {
 public:
-    FillColorCommand(const QBrush &newBrush, WorkSpace *page, CustomAbstractItem *item,
-                     QUndoCommand *parent = nullptr);
+    FillColorCommand(const QBrush &newBrush, WorkSpace *page, CustomAbstractItem *item, QUndoCommand *parent = nullptr);
 
     // The brush file that goes with the new brush (a texture fill); none by
     // default.

@@ -10,6 +10,5 @@ class PageRecorder;
 // taking them out again, each with its report.
 namespace GroupCommandSupport {
 void addItems(PageRecorder *recorder, CustomGroupItem *group, const QList<CustomAbstractItem *> &items);
-void removeItems(PageRecorder *recorder, CustomGroupItem *group,
-                 const QList<CustomAbstractItem *> &items);
+void removeItems(PageRecorder *recorder, CustomGroupItem *group, const QList<CustomAbstractItem *> &items);
 } // namespace GroupCommandSupport

@@ -4,8 +4,7 @@
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 
-LockItemCommand::LockItemCommand(const QList<CustomAbstractItem *> &items, bool lock,
-                                 QUndoCommand *parent)
+LockItemCommand::LockItemCommand(const QList<CustomAbstractItem *> &items, bool lock, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)
     , m_lock(lock)

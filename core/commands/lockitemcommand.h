@@ -13,8 +13,7 @@ class WorkSpace;
 class CORE_EXPORT LockItemCommand : public AbstractUndoCommand
 {
 public:
-    LockItemCommand(const QList<CustomAbstractItem *> &items, bool lock,
-                    QUndoCommand *parent = nullptr);
+    LockItemCommand(const QList<CustomAbstractItem *> &items, bool lock, QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;

@@ -7,8 +7,8 @@
 
 #include <QDebug>
 
-MoveItemCommand::MoveItemCommand(const QList<CustomAbstractItem *> &items, const QPointF &oldPos,
-                                 const QPointF &newPos, QUndoCommand *parent)
+MoveItemCommand::MoveItemCommand(const QList<CustomAbstractItem *> &items, const QPointF &oldPos, const QPointF &newPos,
+                                 QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)
 {
@@ -26,8 +26,7 @@ MoveItemCommand::MoveItemCommand(const QList<CustomAbstractItem *> &items, const
     }
 }
 
-MoveItemCommand::MoveItemCommand(const QList<CustomAbstractItem *> &items,
-                                 const QList<QPointF> &oldPositions,
+MoveItemCommand::MoveItemCommand(const QList<CustomAbstractItem *> &items, const QList<QPointF> &oldPositions,
                                  const QList<QPointF> &newPositions, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)

@@ -11,8 +11,8 @@ class CORE_EXPORT MoveItemCommand : public AbstractUndoCommand
 public:
     // One item: the pair as given. Several: each item's new position is its
     // pos() now and its old one that minus (newPos - oldPos).
-    MoveItemCommand(const QList<CustomAbstractItem *> &items, const QPointF &oldPos,
-                    const QPointF &newPos, QUndoCommand *parent = nullptr);
+    MoveItemCommand(const QList<CustomAbstractItem *> &items, const QPointF &oldPos, const QPointF &newPos,
+                    QUndoCommand *parent = nullptr);
     // Explicit positions per item; lists of unequal length are used to the
     // shortest.
     MoveItemCommand(const QList<CustomAbstractItem *> &items, const QList<QPointF> &oldPositions,

@@ -4,8 +4,7 @@
 #include "commands/groupcommandsupport.h"
 #include "commands/undocommandtype.h"
 
-RemoveFromGroupCommand::RemoveFromGroupCommand(WorkSpace *page,
-                                               const QList<CustomAbstractItem *> &items,
+RemoveFromGroupCommand::RemoveFromGroupCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
                                                CustomGroupItem *group, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)

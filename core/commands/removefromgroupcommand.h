@@ -9,8 +9,8 @@ class CustomGroupItem;
 class CORE_EXPORT RemoveFromGroupCommand : public AbstractUndoCommand
 {
 public:
-    RemoveFromGroupCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                           CustomGroupItem *group, QUndoCommand *parent = nullptr);
+    RemoveFromGroupCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items, CustomGroupItem *group,
+                           QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;

@@ -3,8 +3,7 @@
 #include "canvas/page/workspace.h"
 #include "commands/undocommandtype.h"
 
-RemoveItemCommand::RemoveItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                                     QUndoCommand *parent)
+RemoveItemCommand::RemoveItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)
 {

@@ -12,8 +12,7 @@ class WorkSpace;
 class CORE_EXPORT RemoveItemCommand : public AbstractUndoCommand
 {
 public:
-    RemoveItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items,
-                      QUndoCommand *parent = nullptr);
+    RemoveItemCommand(WorkSpace *page, const QList<CustomAbstractItem *> &items, QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;

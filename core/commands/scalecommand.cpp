@@ -7,8 +7,8 @@ namespace {
 constexpr double ZoomStep = 0.8;
 } // namespace
 
-ScaleCommand::ScaleCommand(WorkSpace *page, const QPointF &point, const double &factor,
-                           ScaleType kind, QUndoCommand *parent)
+ScaleCommand::ScaleCommand(WorkSpace *page, const QPointF &point, const double &factor, ScaleType kind,
+                           QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_point(point)
     , m_factor(factor)

@@ -4,11 +4,7 @@
 
 #include <QPointF>
 
-enum ScaleType {
-    ScaleTypePartZoom = 0,
-    ScaleTypeZoomIn = 1,
-    ScaleTypeZoomOut = 2
-};
+enum ScaleType { ScaleTypePartZoom = 0, ScaleTypeZoomIn = 1, ScaleTypeZoomOut = 2 };
 
 // A zoom step of a page. For a zoom in or out, factor is the zoom that was
 // asked for with WorkSpace::scale, one step of 0.8 away from the zoom before;

@@ -5,9 +5,8 @@
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 
-ScaleOrRotationChangedCommand::ScaleOrRotationChangedCommand(QGraphicsItem *item, double oldScale,
-                                                             double newScale, double oldRotation,
-                                                             double newRotation,
+ScaleOrRotationChangedCommand::ScaleOrRotationChangedCommand(QGraphicsItem *item, double oldScale, double newScale,
+                                                             double oldRotation, double newRotation,
                                                              QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_item(item)

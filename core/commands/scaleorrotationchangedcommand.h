@@ -9,9 +9,8 @@ class QGraphicsItem;
 class CORE_EXPORT ScaleOrRotationChangedCommand : public AbstractUndoCommand
 {
 public:
-    ScaleOrRotationChangedCommand(QGraphicsItem *item, double oldScale, double newScale,
-                                  double oldRotation, double newRotation,
-                                  QUndoCommand *parent = nullptr);
+    ScaleOrRotationChangedCommand(QGraphicsItem *item, double oldScale, double newScale, double oldRotation,
+                                  double newRotation, QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;

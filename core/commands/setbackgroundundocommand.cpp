@@ -3,9 +3,8 @@
 #include "canvas/page/workspace.h"
 #include "commands/undocommandtype.h"
 
-SetBackgroundUndoCommand::SetBackgroundUndoCommand(WorkSpace *page, const QImage &oldImage,
-                                                   const QImage &newImage, int kind,
-                                                   QUndoCommand *parent)
+SetBackgroundUndoCommand::SetBackgroundUndoCommand(WorkSpace *page, const QImage &oldImage, const QImage &newImage,
+                                                   int kind, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_oldImage(oldImage)
     , m_newImage(newImage)
@@ -14,8 +13,8 @@ SetBackgroundUndoCommand::SetBackgroundUndoCommand(WorkSpace *page, const QImage
     capturePage(page);
 }
 
-SetBackgroundUndoCommand::SetBackgroundUndoCommand(WorkSpace *page, const QColor &oldColor,
-                                                   const QColor &newColor, QUndoCommand *parent)
+SetBackgroundUndoCommand::SetBackgroundUndoCommand(WorkSpace *page, const QColor &oldColor, const QColor &newColor,
+                                                   QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_oldColor(oldColor)
     , m_newColor(newColor)

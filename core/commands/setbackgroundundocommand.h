@@ -10,8 +10,8 @@
 class CORE_EXPORT SetBackgroundUndoCommand : public AbstractUndoCommand
 {
 public:
-    SetBackgroundUndoCommand(WorkSpace *page, const QImage &oldImage, const QImage &newImage,
-                             int kind, QUndoCommand *parent = nullptr);
+    SetBackgroundUndoCommand(WorkSpace *page, const QImage &oldImage, const QImage &newImage, int kind,
+                             QUndoCommand *parent = nullptr);
     SetBackgroundUndoCommand(WorkSpace *page, const QColor &oldColor, const QColor &newColor,
                              QUndoCommand *parent = nullptr);
 

@@ -6,9 +6,8 @@
 #include "items/customabstractitem.h"
 #include "commands/undocommandtype.h"
 
-ShapeChangedCommand::ShapeChangedCommand(WorkSpace *page, CustomAbstractItem *item,
-                                         const Variant &oldValue, const Variant &newValue,
-                                         QUndoCommand *parent)
+ShapeChangedCommand::ShapeChangedCommand(WorkSpace *page, CustomAbstractItem *item, const Variant &oldValue,
+                                         const Variant &newValue, QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_item(item)
     , m_oldValue(oldValue)

@@ -8,8 +8,8 @@
 class CORE_EXPORT ShapeChangedCommand : public AbstractUndoCommand
 {
 public:
-    ShapeChangedCommand(WorkSpace *page, CustomAbstractItem *item, const Variant &oldValue,
-                        const Variant &newValue, QUndoCommand *parent = nullptr);
+    ShapeChangedCommand(WorkSpace *page, CustomAbstractItem *item, const Variant &oldValue, const Variant &newValue,
+                        QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;

@@ -7,8 +7,7 @@
 #include <QDebug>
 
 TranformItemCommand::TranformItemCommand(const QList<CustomAbstractItem *> &items,
-                                         const QList<QTransform> &oldTransforms,
-                                         const QList<QTransform> &newTransforms,
+                                         const QList<QTransform> &oldTransforms, const QList<QTransform> &newTransforms,
                                          QUndoCommand *parent)
     : AbstractUndoCommand(parent)
     , m_items(items)

@@ -9,8 +9,7 @@
 class CORE_EXPORT TranformItemCommand : public AbstractUndoCommand
 {
 public:
-    TranformItemCommand(const QList<CustomAbstractItem *> &items,
-                        const QList<QTransform> &oldTransforms,
+    TranformItemCommand(const QList<CustomAbstractItem *> &items, const QList<QTransform> &oldTransforms,
                         const QList<QTransform> &newTransforms, QUndoCommand *parent = nullptr);
 
     void undo() override;

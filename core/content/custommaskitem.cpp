@@ -30,8 +30,8 @@ using namespace RecordReader;
 
 namespace {
 
-const char *const ButtonPictures[CustomMaskItem::EdgeCount] = {":/button1.png", ":/button2.png",
-                                                              ":/button3.png", ":/button4.png"};
+const char *const ButtonPictures[CustomMaskItem::EdgeCount] = {":/button1.png", ":/button2.png", ":/button3.png",
+                                                               ":/button4.png"};
 
 // The buttons' size is the first picture's; all four are drawn alike.
 QSizeF buttonSize()
@@ -68,12 +68,14 @@ const bool registered = ItemKinds::add([] {
 
 } // namespace
 
-CustomMaskItem::CustomMaskItem(QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomMaskItem::CustomMaskItem(QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemSendsScenePositionChanges);
 }
 
-CustomMaskItem::CustomMaskItem(const CustomMaskItem &other) : CustomAbstractItem(nullptr)
+CustomMaskItem::CustomMaskItem(const CustomMaskItem &other)
+    : CustomAbstractItem(nullptr)
 {
     m_locked = other.m_locked;
     m_link = other.m_link;
@@ -180,16 +182,14 @@ void CustomMaskItem::pushShapeCommand()
 {
     // A touch drag replays from its touch points: no change is recorded.
     if (ItemHost *page = host())
-        page->changeShape(this, Variant(VariantKindRect, m_rectBeforeDrag), Variant(VariantKindRect, m_rect),
-                          false);
+        page->changeShape(this, Variant(VariantKindRect, m_rectBeforeDrag), Variant(VariantKindRect, m_rect), false);
 }
 
 void CustomMaskItem::commitEdgeDrag()
 {
     // Also for a click that changed nothing: one step per drag.
     if (ItemHost *page = host())
-        page->changeShape(this, Variant(VariantKindRect, m_rectBeforeDrag), Variant(VariantKindRect, m_rect),
-                          true);
+        page->changeShape(this, Variant(VariantKindRect, m_rectBeforeDrag), Variant(VariantKindRect, m_rect), true);
 }
 
 void CustomMaskItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -298,8 +298,8 @@ void CustomMaskItem::touchEvent(const QList<QTouchEvent::TouchPoint> &points)
 
 QDataStream &writeMaskItem(QDataStream &stream, CustomMaskItem *item)
 {
-    stream << item->id() << item->brush() << item->brushFile() << item->zValue() << item->opacity()
-           << item->pos() << item->transform() << item->rect();
+    stream << item->id() << item->brush() << item->brushFile() << item->zValue() << item->opacity() << item->pos()
+           << item->transform() << item->rect();
     return writeGraphicsEffectField(stream, item->graphicsEffect());
 }
 
@@ -313,9 +313,9 @@ QDataStream &readMaskItem(QDataStream &stream, CustomMaskItem *item)
     QPointF pos;
     QTransform transform;
     QRectF rect;
-    if (!readQtValue(stream, id) || !readBrush(stream, brush) || !readQtValue(stream, brushFile)
-        || !readReal(stream, z) || !readReal(stream, opacity) || !readPoint(stream, pos)
-        || !readTransform(stream, transform) || !readRect(stream, rect))
+    if (!readQtValue(stream, id) || !readBrush(stream, brush) || !readQtValue(stream, brushFile) || !readReal(stream, z)
+        || !readReal(stream, opacity) || !readPoint(stream, pos) || !readTransform(stream, transform)
+        || !readRect(stream, rect))
         return stream;
     QGraphicsEffect *effect = nullptr;
     readGraphicsEffectField(stream, effect);

@@ -24,6 +24,5 @@ public:
     // types are ignored. The event is changed in place.
     void forwardMouseEvent(QGraphicsSceneMouseEvent *event);
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
 };

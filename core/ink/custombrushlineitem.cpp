@@ -181,7 +181,8 @@ QDataStream &readBrushLineItem(QDataStream &stream, CustomBrushLineItem *item)
     // Read before the pen is set, as the stroke was recorded; stored
     // strokes are never written on, so no chunks are made.
     const auto expect = [item](int count) { item->m_stroke.reservePoints(count); };
-    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }, expect))
+    if (!InkRecord::readPoints(
+            stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }, expect))
         return stream;
     item->setId(f.id);
     item->setPen(f.pen);

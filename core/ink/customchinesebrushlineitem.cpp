@@ -152,7 +152,8 @@ void CustomChineseBrushLineItem::appendSegment(const QPointF &prev, const QPoint
     // change would repaint all of the stroke. A finished stroke gets its
     // exact bounds again.
     const double reach = m_pen.widthF() / 2 + 1;
-    const QRectF added = stampArea(prev, cur).united(QRectF(prev, cur).normalized().adjusted(-reach, -reach, reach, reach));
+    const QRectF added = stampArea(prev, cur).united(
+        QRectF(prev, cur).normalized().adjusted(-reach, -reach, reach, reach));
     if (!before.contains(added)) {
         const QRectF grown = before.isNull() ? added : before.united(added);
         if (stored) {

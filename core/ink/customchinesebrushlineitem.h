@@ -59,7 +59,6 @@ public:
     qreal tipWidth() const;
     qreal tipHeight() const;
 
-
     void setPen(const QPen &pen) override;
     QPixmap fastCatchPixmap() const override;
 
@@ -67,10 +66,8 @@ public:
     QPainterPath shape() const override;
     int type() const override;
 
-    friend CORE_EXPORT QDataStream &writeChineseBrushLineItem(QDataStream &stream,
-                                                              CustomChineseBrushLineItem *item);
-    friend CORE_EXPORT QDataStream &readChineseBrushLineItem(QDataStream &stream,
-                                                             CustomChineseBrushLineItem *item);
+    friend CORE_EXPORT QDataStream &writeChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item);
+    friend CORE_EXPORT QDataStream &readChineseBrushLineItem(QDataStream &stream, CustomChineseBrushLineItem *item);
 
 public slots:
     // The picture of a finished stroke is made again at the next paint on a

@@ -47,7 +47,8 @@ public:
     // contains() and collidesWithPath(), which do without it.
     QPainterPath shape() const override;
     bool contains(const QPointF &point) const override;
-    bool collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode = Qt::IntersectsItemShape) const override;
+    bool collidesWithPath(const QPainterPath &path,
+                          Qt::ItemSelectionMode mode = Qt::IntersectsItemShape) const override;
 
     // A View shows a finished stroke from its picture, made here at the
     // first paint; everything else (a page rendering, a picture of one item,

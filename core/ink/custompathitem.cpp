@@ -50,8 +50,8 @@ bool segmentMeetsRect(const QPointF &a, const QPointF &b, const QRectF &r)
 
 // No scene-position notices: the selection frame asks for them while it
 // shows, and a page roams every path it holds.
-constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable
-    | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges;
+constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                                                      | QGraphicsItem::ItemSendsGeometryChanges;
 
 // The creation record: pen, style and path.
 void createPathItem(QDataStream &stream, CustomPathItem *item)
@@ -334,8 +334,8 @@ QDataStream &readPathItem(QDataStream &stream, CustomPathItem *item)
     QTransform transform;
     QGraphicsEffect *effect = nullptr;
     QPainterPath path;
-    if (!readQtValue(stream, id) || !readQtValue(stream, style) || !readPen(stream, pen)
-        || !readBrush(stream, brush) || !readQtValue(stream, brushFile))
+    if (!readQtValue(stream, id) || !readQtValue(stream, style) || !readPen(stream, pen) || !readBrush(stream, brush)
+        || !readQtValue(stream, brushFile))
         return stream;
     if (style != CustomPathItem::PathStylePen && style != CustomPathItem::PathStyleBrush) {
         fail(stream);

@@ -280,7 +280,8 @@ QDataStream &readWritingItem(QDataStream &stream, CustomWritingItem *item)
     }
     // Stored strokes are never written on: no chunks.
     const auto expect = [item](int count) { item->m_stroke.reservePoints(count); };
-    if (!InkRecord::readPoints(stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }, expect))
+    if (!InkRecord::readPoints(
+            stream, [item](const QPointF &p) { item->m_stroke.addStoredPoint(p); }, expect))
         return stream;
     item->setPos(f.pos);
     item->setTransform(f.transform);

@@ -100,7 +100,8 @@ bool inSquareCaps(const Parts &parts, double reach, const QPointF &p)
     for (const QPolygonF &part : parts) {
         if (part.size() < 2)
             continue;
-        if (inSquareCap(part.at(1), part.first(), reach, p) || inSquareCap(part.at(part.size() - 2), part.last(), reach, p))
+        if (inSquareCap(part.at(1), part.first(), reach, p)
+            || inSquareCap(part.at(part.size() - 2), part.last(), reach, p))
             return true;
     }
     return false;
@@ -129,7 +130,7 @@ bool hits(const QPainterPath &path, double reach, const QPointF &point, bool squ
         return false;
     const Parts parts = path.toSubpathPolygons();
     return near(parts, reach * reach, point) || winding(parts, point) != 0
-        || (squareCaps && inSquareCaps(parts, reach, point));
+           || (squareCaps && inSquareCaps(parts, reach, point));
 }
 
 bool meets(const QPainterPath &path, double reach, const QPainterPath &area)

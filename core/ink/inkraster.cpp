@@ -47,17 +47,17 @@ struct Edge
 // The per-thread work space of one stroke.
 struct Work
 {
-    std::vector<Point> line;      // one flattened subpath
-    std::vector<Point> unit;      // direction of each segment
-    std::vector<double> length;   // length of each segment
-    std::vector<Point> outline;   // the closed outline of one subpath
-    std::vector<Edge> edges;      // every outline edge, in buffer pixels
-    std::vector<float> cells;     // BandRows rows of signed area, stride + 2 wide
-    std::vector<int> from;        // per band row: first and past last cell touched
+    std::vector<Point> line;    // one flattened subpath
+    std::vector<Point> unit;    // direction of each segment
+    std::vector<double> length; // length of each segment
+    std::vector<Point> outline; // the closed outline of one subpath
+    std::vector<Edge> edges;    // every outline edge, in buffer pixels
+    std::vector<float> cells;   // BandRows rows of signed area, stride + 2 wide
+    std::vector<int> from;      // per band row: first and past last cell touched
     std::vector<int> to;
-    std::vector<uint64_t> touched; // per band row: a bit per group of cells an edge wrote to
-    int words = 0;                 // uint64_t words of touched per row
-    bool marking = false;          // whether touched is kept (spans only)
+    std::vector<uint64_t> touched;       // per band row: a bit per group of cells an edge wrote to
+    int words = 0;                       // uint64_t words of touched per row
+    bool marking = false;                // whether touched is kept (spans only)
     std::vector<std::vector<int>> bands; // edge indices per band
 };
 
@@ -197,7 +197,7 @@ private:
         // The left offset lines meet at c + r (na + nb) / (1 + a.b).
         const auto mitre = [&] {
             const double k = m_r / (1 + dot);
-            return Point {c.x - k * (a.y + b.y), c.y + k * (a.x + b.x)};
+            return Point{c.x - k * (a.y + b.y), c.y + k * (a.x + b.x)};
         };
         if (cross > 0) {
             // Turning left: the left side is inside the turn.
@@ -588,8 +588,8 @@ bool inkImage(QImage &image, const QPainterPath &path, const QTransform &toImage
 bool InkRaster::handles(const QPen &pen)
 {
     return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::RoundCap && pen.joinStyle() == Qt::RoundJoin
-        && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic() && pen.widthF() > 0
-        && pen.widthF() < MaxWidth;
+           && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic() && pen.widthF() > 0
+           && pen.widthF() < MaxWidth;
 }
 
 QRect InkRaster::reach(const QPainterPath &path, const QTransform &toDevice, qreal width)
@@ -688,8 +688,8 @@ bool InkRaster::stroke(QPainter *painter, const QPainterPath &path, const QPen &
     if (picture.isNull())
         return false;
     picture.fill(0);
-    inkImage(picture, path, toDevice * QTransform::fromTranslate(-area.left(), -area.top()),
-             width, color, QRect(), 1.0f);
+    inkImage(picture, path, toDevice * QTransform::fromTranslate(-area.left(), -area.top()), width, color, QRect(),
+             1.0f);
     painter->save();
     painter->setTransform(QTransform::fromTranslate(area.left(), area.top()) * toDevice.inverted()
                           * painter->transform());

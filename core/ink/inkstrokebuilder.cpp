@@ -28,9 +28,8 @@ bool InkStrokeBuilder::accept(const QPointF &stored)
     return true;
 }
 
-void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style,
-                                double chunkLimit, const QPointF &start, const QPointF *control,
-                                const QPointF &end)
+void InkStrokeBuilder::addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style, double chunkLimit,
+                                const QPointF &start, const QPointF *control, const QPointF &end)
 {
     if (!currentChunk)
         return;
@@ -94,8 +93,8 @@ double InkStrokeBuilder::pieceLength(const QPointF &start, const QPointF *contro
     // larger the coordinates are.
     static const double nodes[5] = {0.0469100770306680, 0.2307653449471585, 0.5, 0.7692346550528415,
                                     0.9530899229693319};
-    static const double weights[5] = {0.1184634425280945, 0.2393143352496832, 0.2844444444444444,
-                                      0.2393143352496832, 0.1184634425280945};
+    static const double weights[5] = {0.1184634425280945, 0.2393143352496832, 0.2844444444444444, 0.2393143352496832,
+                                      0.1184634425280945};
     const QPointF d0 = 2.0 * (*control - start);
     const QPointF d1 = 2.0 * (end - *control);
     const QPointF dd = d1 - d0;
@@ -234,8 +233,8 @@ void InkStrokeBuilder::addScenePoint(const QPointF &p, CustomAbstractItem *owner
     extend(prev, cur, withChunks ? owner : nullptr, style, chunkLimit);
 }
 
-void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner,
-                                    CustomPathItem::PathStyle style, double chunkLimit)
+void InkStrokeBuilder::addItemPoint(const QPointF &p, CustomAbstractItem *owner, CustomPathItem::PathStyle style,
+                                    double chunkLimit)
 {
     if (!accept(p) || points.size() < 2)
         return;
@@ -323,8 +322,7 @@ QRegion clip(const QRectF &bounds, const QStack<QRegion> &erased)
     return region;
 }
 
-void drawNib(QPainter *painter, const QPainterPath &path, const QPen &pen, const QBrush &first,
-             const QBrush &others)
+void drawNib(QPainter *painter, const QPainterPath &path, const QPen &pen, const QBrush &first, const QBrush &others)
 {
     QPen nib(pen);
     nib.setWidthF(1.0);
@@ -339,8 +337,7 @@ void drawNib(QPainter *painter, const QPainterPath &path, const QPen &pen, const
     }
 }
 
-QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased,
-                    const std::function<void(QPainter *)> &draw)
+QPixmap fastPicture(const QRectF &bounds, const QStack<QRegion> &erased, const std::function<void(QPainter *)> &draw)
 {
     const QRect size = qt4ToRect(bounds);
     if (size.width() <= 0 || size.height() <= 0 || size.width() > PictureLimits::MaxCacheSide

@@ -47,15 +47,14 @@ public:
     // from prev to cur (item coordinates); with owner set, also the chunks,
     // made under owner (in groups) in the given style with its pen, opening a
     // new one when the current one is longer than chunkLimit.
-    void extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner,
-                CustomPathItem::PathStyle style, double chunkLimit);
+    void extend(const QPointF &prev, const QPointF &cur, CustomAbstractItem *owner, CustomPathItem::PathStyle style,
+                double chunkLimit);
     // addPoint of the strokes: p in scene coordinates, mapped into owner.
     // Chunks are made only when withChunks is set.
-    void addScenePoint(const QPointF &p, CustomAbstractItem *owner, bool withChunks,
-                       CustomPathItem::PathStyle style, double chunkLimit);
+    void addScenePoint(const QPointF &p, CustomAbstractItem *owner, bool withChunks, CustomPathItem::PathStyle style,
+                       double chunkLimit);
     // A stored point taken as item coordinates, with chunks.
-    void addItemPoint(const QPointF &p, CustomAbstractItem *owner, CustomPathItem::PathStyle style,
-                      double chunkLimit);
+    void addItemPoint(const QPointF &p, CustomAbstractItem *owner, CustomPathItem::PathStyle style, double chunkLimit);
     // A stored point taken as item coordinates; a stroke read from a record
     // is never shown while it grows, so no path is made yet.
     void addStoredPoint(const QPointF &p);
@@ -110,10 +109,9 @@ private:
     bool m_pointsMakePath = true;
     double m_chunkLength = 0;
     // One piece from start to end, a quadratic one through control when set.
-    void addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style, double chunkLimit,
-                  const QPointF &start, const QPointF *control, const QPointF &end);
-    void openChunk(const QPainterPath &seg, double length, CustomAbstractItem *owner,
-                   CustomPathItem::PathStyle style);
+    void addPiece(CustomAbstractItem *owner, CustomPathItem::PathStyle style, double chunkLimit, const QPointF &start,
+                  const QPointF *control, const QPointF &end);
+    void openChunk(const QPainterPath &seg, double length, CustomAbstractItem *owner, CustomPathItem::PathStyle style);
 };
 
 // Painting and bounds shared by the ink items.

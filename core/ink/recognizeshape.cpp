@@ -483,7 +483,8 @@ bool follows(const StrokeFit::PolylineFit &fit, const StrokeFit::EvenPoints &eve
     if (!fit.valid() || fit.rms > tolerance(StrokeFit::lengthOf(even)))
         return false;
     for (std::size_t i = 0; i + 1 < fit.corners.size(); ++i) {
-        const double chord = distance(even.points[std::size_t(fit.corners[i])], even.points[std::size_t(fit.corners[i + 1])]);
+        const double chord = distance(even.points[std::size_t(fit.corners[i])],
+                                      even.points[std::size_t(fit.corners[i + 1])]);
         if (fit.pieceRms[i] > PieceTolerance * chord + 1.0)
             return false;
     }
@@ -494,8 +495,7 @@ bool follows(const StrokeFit::PolylineFit &fit, const StrokeFit::EvenPoints &eve
 // stroke point between the even points beside it that lies farthest from
 // the corners before and after it (on a clean polyline, its vertex). Where
 // a stroke has fewer points than the fit has corners, some fall together.
-std::vector<int> strokeCorners(const Points &points, const StrokeFit::EvenPoints &even,
-                               const std::vector<int> &corners)
+std::vector<int> strokeCorners(const Points &points, const StrokeFit::EvenPoints &even, const std::vector<int> &corners)
 {
     const int n = int(corners.size());
     const int last = even.from.back();
@@ -825,8 +825,7 @@ bool buildArc(const Points &points, int first, int last, const Pieces &pieces, Q
 // shaft or head first, a double arrow, an arrow with both barbs, a right
 // angle, two right angles. An empty path when none fits. `first` and
 // `last` are the ends of the stroke the pieces follow.
-QPainterPath piecesShape(const Segments &s, const std::vector<float> &wobble, const QPointF &first,
-                         const QPointF &last)
+QPainterPath piecesShape(const Segments &s, const std::vector<float> &wobble, const QPointF &first, const QPointF &last)
 {
     const std::size_t m = s.size();
     const StrokeSegment &s0 = s[0];
@@ -841,9 +840,8 @@ QPainterPath piecesShape(const Segments &s, const std::vector<float> &wobble, co
         if (s[i].length > s[longest].length)
             longest = i;
     }
-    const bool straight = std::all_of(s.begin(), s.end(), [&](const StrokeSegment &seg) {
-        return turnAngle(seg, s[longest]) <= 30.0f;
-    });
+    const bool straight = std::all_of(s.begin(), s.end(),
+                                      [&](const StrokeSegment &seg) { return turnAngle(seg, s[longest]) <= 30.0f; });
     if (straight)
         return pathThrough({first, last});
 
@@ -876,8 +874,9 @@ QPainterPath piecesShape(const Segments &s, const std::vector<float> &wobble, co
         const StrokeSegment &s3 = s[3];
         auto headOf = [](const StrokeSegment &shaft, const StrokeSegment &out, const StrokeSegment &back,
                          const StrokeSegment &other) {
-            return turnAngle(out, back) > 150.0f && std::min(out.length, back.length) > 0.5f * std::max(out.length, back.length)
-                && std::max(out.length, other.length) < 0.5f * shaft.length;
+            return turnAngle(out, back) > 150.0f
+                   && std::min(out.length, back.length) > 0.5f * std::max(out.length, back.length)
+                   && std::max(out.length, other.length) < 0.5f * shaft.length;
         };
         if (headOf(s0, s1, s2, s3) && turnAngle(s0, s1) > 100.0f && turnAngle(s0, s3) > 100.0f)
             return arrowPath(s0.end, 0.5f * (s1.length + s3.length), arrowDirection(s0, true), s0.start);
@@ -975,7 +974,7 @@ QPainterPath openShape(const Points &points)
     }
     auto loose = [&](const StrokeSegment &end, const StrokeSegment &next) {
         return end.length < LooseHookShare * span && end.length < LooseHookShare * 2.0f * next.length
-            && turnAngle(end, next) > 30.0f;
+               && turnAngle(end, next) > 30.0f;
     };
     const bool firstShort = loose(s[0], s[1]);
     const bool lastShort = loose(s[m - 1], s[m - 2]);
@@ -1026,8 +1025,8 @@ QPainterPath quadrilateral(Segments s)
     const StrokeSegment &s2 = s[2];
     const StrokeSegment &s3 = s[3];
     const float turns[4] = {turnAngle(s0, s1), turnAngle(s1, s2), turnAngle(s2, s3), turnAngle(s3, s0)};
-    const int right = int(std::count_if(std::begin(turns), std::end(turns),
-                                        [](float w) { return std::fabs(90.0f - w) < 15.0f; }));
+    const int right = int(
+        std::count_if(std::begin(turns), std::end(turns), [](float w) { return std::fabs(90.0f - w) < 15.0f; }));
     if (right >= 3) {
         if (relativeDifference(s0.length, s1.length) < 0.2f)
             s1.length = s0.length;
@@ -1171,7 +1170,7 @@ QPainterPath closedShape(const Points &points, const Closing &closing, int &kind
     // An outline that an ellipse follows much closer than the polygon is
     // an ellipse, however sharply its polygon fit improved.
     const bool polygonal = cornerCount >= 3 && knee >= KneeRatio
-        && !(ellipseFits && fits[std::size_t(chosen)].rms > PolygonOverEllipse * ellipse);
+                           && !(ellipseFits && fits[std::size_t(chosen)].rms > PolygonOverEllipse * ellipse);
 
     if (!polygonal && ellipseFits) {
         kind = RecognizedEllipse;

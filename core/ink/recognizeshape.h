@@ -11,11 +11,7 @@
 
 // What recognizeShape() found; the caller builds a path, polygon or ellipse
 // item from it.
-enum RecognizedShapeKind {
-    RecognizedOpenPath = 0,
-    RecognizedPolygon = 1,
-    RecognizedEllipse = 2
-};
+enum RecognizedShapeKind { RecognizedOpenPath = 0, RecognizedPolygon = 1, RecognizedEllipse = 2 };
 
 // Turns the points of one smart-pen stroke (drawing order, scene units, y
 // down) into a cleaner shape: a line, an arrow (its barb drawn first or
@@ -60,8 +56,8 @@ CORE_EXPORT std::vector<StrokeSegment> mergeStraightSegments(const std::vector<S
 // longest piece. `fine` also swallows pieces that are short against the
 // stroke's total length. recognizeShape() joins its fitted pieces with the
 // coarse merge.
-CORE_EXPORT std::vector<StrokeSegment> mergeSegments(const std::vector<StrokeSegment> &segments,
-                                                     float totalLength, bool fine);
+CORE_EXPORT std::vector<StrokeSegment> mergeSegments(const std::vector<StrokeSegment> &segments, float totalLength,
+                                                     bool fine);
 
 // True when no segment turns by more than 70 degrees from its predecessor
 // while being longer than 2 % of the total. recognizeShape() no longer

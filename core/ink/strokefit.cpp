@@ -149,7 +149,8 @@ std::vector<PolylineFit> fitPolylines(const Points &p, int maxPieces)
         const std::size_t hi = std::size_t(j + 1);
         const double count = j - i + 1;
         const double s = nx * nx * (sxx[hi] - sxx[lo]) + 2.0 * nx * ny * (sxy[hi] - sxy[lo])
-            + ny * ny * (syy[hi] - syy[lo]) - 2.0 * c * (nx * (sx[hi] - sx[lo]) + ny * (sy[hi] - sy[lo])) + count * c * c;
+                         + ny * ny * (syy[hi] - syy[lo]) - 2.0 * c * (nx * (sx[hi] - sx[lo]) + ny * (sy[hi] - sy[lo]))
+                         + count * c * c;
         return std::max(s, 0.0);
     };
     if (maxPieces == 1) {
@@ -202,7 +203,8 @@ std::vector<PolylineFit> fitPolylines(const Points &p, int maxPieces)
         for (int piece = k; piece >= 0; --piece) {
             fit.corners[std::size_t(piece + 1)] = j;
             const int i = piece > 0 ? back[std::size_t(piece) * std::size_t(n) + std::size_t(j)] : 0;
-            fit.pieceRms[std::size_t(piece)] = std::sqrt(cost[std::size_t(i) * std::size_t(n) + std::size_t(j)] / (j - i + 1));
+            fit.pieceRms[std::size_t(piece)] = std::sqrt(cost[std::size_t(i) * std::size_t(n) + std::size_t(j)]
+                                                         / (j - i + 1));
             j = i;
         }
     }

@@ -56,11 +56,11 @@ CORE_EXPORT std::vector<PolylineFit> fitPolylines(const Points &p, int maxPieces
 // rounds its corners).
 struct LineFit
 {
-    QPointF point;     // on the line
-    QPointF direction; // unit, from the first point toward the last
-    double rms = 0.0;  // of the kept stretches' distances from the line
+    QPointF point;       // on the line
+    QPointF direction;   // unit, from the first point toward the last
+    double rms = 0.0;    // of the kept stretches' distances from the line
     double length = 0.0; // of the kept stretches
-    bool valid = false; // false when what is kept is too short to tell
+    bool valid = false;  // false when what is kept is too short to tell
 };
 CORE_EXPORT LineFit fitLine(const Points &points, int first, int last, double trim);
 

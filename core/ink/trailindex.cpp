@@ -26,9 +26,8 @@ TrailIndex::TrailIndex(const QList<QPointF> &points)
     m_seen.assign(std::size_t(n), -1);
     for (const QRectF &box : m_boxes)
         m_bounds = m_bounds.isNull() ? box : m_bounds.united(box);
-    const bool usable = n > 0 && qIsFinite(m_bounds.left()) && qIsFinite(m_bounds.right())
-        && qIsFinite(m_bounds.top()) && qIsFinite(m_bounds.bottom()) && m_bounds.width() < 1e12
-        && m_bounds.height() < 1e12;
+    const bool usable = n > 0 && qIsFinite(m_bounds.left()) && qIsFinite(m_bounds.right()) && qIsFinite(m_bounds.top())
+                        && qIsFinite(m_bounds.bottom()) && m_bounds.width() < 1e12 && m_bounds.height() < 1e12;
     if (!usable) {
         for (int i = 0; i < n; ++i)
             m_wide.push_back(i);

@@ -10,10 +10,11 @@
 #include <cmath>
 
 CompassesHand::CompassesHand(qreal width, qreal height, QGraphicsItem *parent)
-    : InstrumentPart(QPolygonF({QPointF(width / 3, 0), QPointF(2 * width / 3, 0), QPointF(2 * width / 3, 3 * height / 7),
-                                QPointF(width, 3 * height / 7), QPointF(width, height), QPointF(0, height),
-                                QPointF(0, 3 * height / 7), QPointF(width / 3, 3 * height / 7)}),
-                     parent)
+    : InstrumentPart(
+        QPolygonF({QPointF(width / 3, 0), QPointF(2 * width / 3, 0), QPointF(2 * width / 3, 3 * height / 7),
+                   QPointF(width, 3 * height / 7), QPointF(width, height), QPointF(0, height),
+                   QPointF(0, 3 * height / 7), QPointF(width / 3, 3 * height / 7)}),
+        parent)
     , m_width(width)
     , m_height(height)
     , m_hinge(width / 2, 5 * height / 7)

@@ -18,8 +18,8 @@ void CompassesRightLeg::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (!paintOutline(painter, QColor(151, 109, 0)))
         return;
     painter->setBrush(QColor(0, 0, 0));
-    painter->drawPolygon(QPolygonF({QPointF(m_width, m_height - 30), QPointF(m_width / 2, m_height),
-                                    QPointF(0, m_height - 30)}));
+    painter->drawPolygon(
+        QPolygonF({QPointF(m_width, m_height - 30), QPointF(m_width / 2, m_height), QPointF(0, m_height - 30)}));
 }
 
 void CompassesRightLeg::pointerPress(const Pointer &pointer)
@@ -38,8 +38,7 @@ void CompassesRightLeg::pointerMove(const Pointer &pointer)
 {
     if (m_opening) {
         double radians = 0;
-        if (!InstrumentGeometry::rotationStep(m_previousScenePos, pointer.scenePos, mapToScene(QPointF(0, 0)),
-                                              radians))
+        if (!InstrumentGeometry::rotationStep(m_previousScenePos, pointer.scenePos, mapToScene(QPointF(0, 0)), radians))
             return;
         emit AngleChanged(radians);
     } else if (m_drawing) {

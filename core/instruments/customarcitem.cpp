@@ -164,8 +164,8 @@ void CustomArcItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 QDataStream &writeArcItem(QDataStream &stream, CustomArcItem *item)
 {
     stream << item->id() << qint32(item->arcType()) << item->rectTopLeft() << item->rectBottomRight()
-           << item->startAngle() << item->sweepLength() << item->pos() << item->zValue() << item->pen()
-           << item->brush() << item->brushFile() << item->opacity() << item->transform();
+           << item->startAngle() << item->sweepLength() << item->pos() << item->zValue() << item->pen() << item->brush()
+           << item->brushFile() << item->opacity() << item->transform();
     InkRecord::writeEraseStack(stream, item->eraseRegion());
     return writeGraphicsEffectField(stream, item->graphicsEffect());
 }

@@ -121,8 +121,8 @@ void CustomCaliperItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         const double h = m_height;
         m_upperJaw = QPolygonF({QPointF(-30, 0), QPointF(-30, -20), QPointF(20, -20), QPointF(20, -70),
                                 QPointF(30, -60), QPointF(40, -20), QPointF(40, 0)});
-        m_lowerJaw = QPolygonF({QPointF(-30, h), QPointF(-30, h + 20), QPointF(-20, h + 100),
-                                QPointF(0, h + 120), QPointF(0, h)});
+        m_lowerJaw = QPolygonF(
+            {QPointF(-30, h), QPointF(-30, h + 20), QPointF(-20, h + 100), QPointF(0, h + 120), QPointF(0, h)});
     }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(bodyColor());

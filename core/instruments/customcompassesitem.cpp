@@ -163,8 +163,8 @@ void CustomCompassesItem::Rotate(QPointF previous, QPointF current, bool isEnd, 
     if (!m_rightLeg->drawing())
         return;
     m_sweep -= theta * 180 / Pi;
-    emit drawArc(m_arcTopLeft, m_diameter, m_diameter, m_startAngle, m_sweep,
-                 m_sectorMode ? ArcTypeSector : ArcTypeArc, isEnd, isStart);
+    emit drawArc(m_arcTopLeft, m_diameter, m_diameter, m_startAngle, m_sweep, m_sectorMode ? ArcTypeSector : ArcTypeArc,
+                 isEnd, isStart);
 }
 
 void CustomCompassesItem::AngleChange(qreal delta)

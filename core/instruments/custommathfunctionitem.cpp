@@ -29,7 +29,9 @@ using InstrumentGeometry::truncatedInt;
 namespace {
 
 // The creation record holds no content: the player copies the live plotter.
-void writeCreation(QDataStream &, CustomMathFunctionItem *) {}
+void writeCreation(QDataStream &, CustomMathFunctionItem *)
+{
+}
 
 CustomAbstractItem *buildMathFunction(QDataStream &, PlayerBuildContext &context)
 {
@@ -56,9 +58,10 @@ const bool registered = ItemKinds::add([] {
     return kind;
 }());
 
-constexpr QGraphicsItem::GraphicsItemFlags PlotterFlags = QGraphicsItem::ItemIsMovable
-    | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable | QGraphicsItem::ItemSendsGeometryChanges
-    | QGraphicsItem::ItemSendsScenePositionChanges;
+constexpr QGraphicsItem::GraphicsItemFlags PlotterFlags = QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                                                          | QGraphicsItem::ItemIsFocusable
+                                                          | QGraphicsItem::ItemSendsGeometryChanges
+                                                          | QGraphicsItem::ItemSendsScenePositionChanges;
 
 QString withoutSpaces(const QString &text)
 {

@@ -66,14 +66,15 @@ class Rewriter
 {
 public:
     Rewriter(const QString &text, float argument)
-        : m_text(text), m_a(argument), m_cap(4 * text.size() + 16)
+        : m_text(text)
+        , m_a(argument)
+        , m_cap(4 * text.size() + 16)
     {
     }
 
     float run()
     {
-        static const char *const functions[] = {"asin", "acos", "atan", "sin",
-                                                "cos",  "tan",  "ln",   "sqrt"};
+        static const char *const functions[] = {"asin", "acos", "atan", "sin", "cos", "tan", "ln", "sqrt"};
         for (const char *name : functions)
             functionPass(QLatin1String(name));
         powerPass();
@@ -306,8 +307,7 @@ private:
             if (c == QLatin1Char('*'))
                 result = settle(left.value * right.value);
             else if (c == QLatin1Char('/'))
-                result = right.value == 0.0f ? FunctionPlot::ErrorValue
-                                             : settle(left.value / right.value);
+                result = right.value == 0.0f ? FunctionPlot::ErrorValue : settle(left.value / right.value);
             else if (c == QLatin1Char('+'))
                 result = settle(left.value + right.value);
             else
@@ -345,8 +345,7 @@ void FunctionPlot::splitBrackets(const QString &expression)
     w.replace(QLatin1Char('T'), QLatin1Char('X'));
     w.replace(QLatin1String("xan"), QLatin1String("tan"));
     // "sqrt" became "sqrx" above.
-    for (int i = w.indexOf(QLatin1String("sqrx")); i >= 0;
-         i = w.indexOf(QLatin1String("sqrx"), i + 4))
+    for (int i = w.indexOf(QLatin1String("sqrx")); i >= 0; i = w.indexOf(QLatin1String("sqrx"), i + 4))
         w[i + 3] = QLatin1Char('t');
 
     int n = 0;
@@ -375,8 +374,7 @@ void FunctionPlot::splitBrackets(const QString &expression)
 
 float FunctionPlot::plotValue(int sample, bool degrees, bool useX)
 {
-    const float a = degrees ? float(double(sample) / 180.0 * 3.1415)
-                            : float(double(sample) / double(xcell));
+    const float a = degrees ? float(double(sample) / 180.0 * 3.1415) : float(double(sample) / double(xcell));
     return valueAt(useX ? xExpression : yExpression, a);
 }
 

@@ -5,8 +5,8 @@
 #include <QPainter>
 
 OutsideClaw::OutsideClaw(QGraphicsItem *parent)
-    : CaliperClaw(QPolygonF({QPointF(0, 0), QPointF(0, 120), QPointF(20, 100), QPointF(30, 20),
-                             QPointF(200, 20), QPointF(200, 0)}),
+    : CaliperClaw(QPolygonF({QPointF(0, 0), QPointF(0, 120), QPointF(20, 100), QPointF(30, 20), QPointF(200, 20),
+                             QPointF(200, 0)}),
                   parent)
 {
 }

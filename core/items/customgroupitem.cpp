@@ -28,15 +28,13 @@ constexpr int MinMemberRecordBytes = 4;
 CustomGroupItem::CustomGroupItem(QGraphicsItem *parent)
     : CustomAbstractItem(parent)
 {
-    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges
-             | ItemSendsScenePositionChanges);
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemSendsScenePositionChanges);
 }
 
 CustomGroupItem::CustomGroupItem(const CustomGroupItem &other)
     : CustomAbstractItem(nullptr)
 {
-    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges
-             | ItemSendsScenePositionChanges);
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemSendsScenePositionChanges);
     for (CustomAbstractItem *member : other.m_members) {
         CustomAbstractItem *copy = copyCustomItem(member);
         if (!copy)
@@ -64,8 +62,7 @@ CustomGroupItem::~CustomGroupItem()
     qCDebug(lcCore) << "Destroy CustomGroupItem";
 }
 
-QTransform CustomGroupItem::placementTransform(const QGraphicsItem *item, const QTransform &t,
-                                               const QPointF &pos)
+QTransform CustomGroupItem::placementTransform(const QGraphicsItem *item, const QTransform &t, const QPointF &pos)
 {
     QTransform n = t;
     if (!pos.isNull())
@@ -260,13 +257,11 @@ QVariant CustomGroupItem::itemChange(GraphicsItemChange change, const QVariant &
     switch (change) {
     case ItemParentChange:
         if (auto *old = qobject_cast<CustomGroupItem *>(parentObject()))
-            disconnect(old, &CustomGroupItem::transformHasChanged, this,
-                       &CustomGroupItem::transformHasChanged);
+            disconnect(old, &CustomGroupItem::transformHasChanged, this, &CustomGroupItem::transformHasChanged);
         break;
     case ItemParentHasChanged:
         if (auto *now = qobject_cast<CustomGroupItem *>(parentObject()))
-            connect(now, &CustomGroupItem::transformHasChanged, this,
-                    &CustomGroupItem::transformHasChanged);
+            connect(now, &CustomGroupItem::transformHasChanged, this, &CustomGroupItem::transformHasChanged);
         break;
     // Rotation and scale properties move members as a transform does.
     case ItemTransformHasChanged:
@@ -284,8 +279,7 @@ QVariant CustomGroupItem::itemChange(GraphicsItemChange change, const QVariant &
 QDataStream &writeGroupItem(QDataStream &stream, CustomGroupItem *group)
 {
     const QList<CustomAbstractItem *> members = group->childItems();
-    stream << group->id() << double(group->zValue()) << double(group->opacity()) << group->pos()
-           << group->transform();
+    stream << group->id() << double(group->zValue()) << double(group->opacity()) << group->pos() << group->transform();
     writeGraphicsEffectField(stream, group->graphicsEffect());
     stream << qint32(members.size());
     for (CustomAbstractItem *member : members)

@@ -37,8 +37,7 @@ public:
     void setPenVariant(const QVariant &value);
 
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
 public slots:
@@ -54,8 +53,7 @@ protected:
 private:
     // The transform that keeps an item's placement once it sits at pos
     // under its new parent, given its transform t to that parent.
-    static QTransform placementTransform(const QGraphicsItem *item, const QTransform &t,
-                                         const QPointF &pos);
+    static QTransform placementTransform(const QGraphicsItem *item, const QTransform &t, const QPointF &pos);
 
     QList<CustomAbstractItem *> m_members;
     QList<QPointF> m_posList;

@@ -31,8 +31,7 @@ public:
     QImage image() const;
 
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     void touchEvent(const QList<QTouchEvent::TouchPoint> &points) override;
 
 signals:

@@ -116,7 +116,7 @@ QImage fast_scale_image(const QImage &image, int width, int height)
     const int k = qMin(halvings(image.width(), width), halvings(image.height(), height)) - 1;
     QImage copy = image;
     for (int i = 0; i < k; ++i)
-        copy = copy.scaled(qRound(copy.width() / 2.0), qRound(copy.height() / 2.0),
-                           Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        copy = copy.scaled(qRound(copy.width() / 2.0), qRound(copy.height() / 2.0), Qt::IgnoreAspectRatio,
+                           Qt::FastTransformation);
     return copy.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

@@ -40,8 +40,7 @@ public:
     virtual void ungroup(CustomGroupItem *group) = 0;
     // A shape drag from before to after; record writes it as one change
     // (a touch drag replays from its touch points instead).
-    virtual void changeShape(CustomAbstractItem *item, const Variant &before, const Variant &after,
-                             bool record) = 0;
+    virtual void changeShape(CustomAbstractItem *item, const Variant &before, const Variant &after, bool record) = 0;
     // A change of a table's grid; the page takes the deleted cells it
     // carries.
     virtual void changeTable(CustomAbstractItem *table, const TableShapeChange &change) = 0;

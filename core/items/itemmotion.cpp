@@ -154,8 +154,7 @@ bool CustomAbstractItem::startInertiaMove()
         const double v = span > 0 ? length / span : 0.0;
         // A span of 0 (equal time stamps) or a non-finite length gives no glide.
         if (qIsFinite(v) && v > MinGlideSpeed) {
-            m_glideDirection =
-                QLineF(m_track.first().point, m_track.last().point).angle() * DegreesToRadians;
+            m_glideDirection = QLineF(m_track.first().point, m_track.last().point).angle() * DegreesToRadians;
             m_glideWidth = 1.0 / (std::sqrt(2 * M_PI) * v);
             m_glideTime = 0;
             m_glideStep = 0.1 / v;
@@ -207,8 +206,8 @@ void CustomAbstractItem::stopInertiaMove()
         return;
     host()->commitMove(this, m_posBeforeMoved);
     const QRectF r = sceneBoundingRect();
-    if (isFinite(r.topLeft()) && qIsFinite(r.width()) && qIsFinite(r.height())
-        && qAbs(r.width()) < INT_MAX && qAbs(r.height()) < INT_MAX)
+    if (isFinite(r.topLeft()) && qIsFinite(r.width()) && qIsFinite(r.height()) && qAbs(r.width()) < INT_MAX
+        && qAbs(r.height()) < INT_MAX)
         page->areaSizeInertiaChange(r.topLeft(), int(r.width()), int(r.height()));
 }
 
@@ -362,8 +361,7 @@ void CustomAbstractItem::horScaleSelf(const QPointF &last, const QPointF &curren
     }
     const QPointF sceneFixed = mapToScene(fixed);
     const double divisor = QLineF(mapToScene(edge.p1()), mapToScene(edge.p2())).length();
-    const double distance =
-        horizontal ? qAbs(current.x() - sceneFixed.x()) : qAbs(current.y() - sceneFixed.y());
+    const double distance = horizontal ? qAbs(current.x() - sceneFixed.x()) : qAbs(current.y() - sceneFixed.y());
     // A zero-height line or a point on the fixed edge would make the
     // transform infinite or singular.
     if (!(divisor >= MinScaleLength))
@@ -414,8 +412,7 @@ void CustomAbstractItem::rotateSelf(const QPointF &last, const QPointF &current)
         recorder->transformChanged(m_id, transform());
 }
 
-void CustomAbstractItem::runHandleOperation(HandleOperation op, const QPointF &last,
-                                            const QPointF &current)
+void CustomAbstractItem::runHandleOperation(HandleOperation op, const QPointF &last, const QPointF &current)
 {
     switch (op) {
     case HandleLeft:
@@ -449,8 +446,7 @@ void CustomAbstractItem::handleMouse(QGraphicsSceneMouseEvent *event, HandleOper
         commitTransform(true);
 }
 
-void CustomAbstractItem::handleTouch(const QList<QTouchEvent::TouchPoint> &points,
-                                     HandleOperation op, bool snap)
+void CustomAbstractItem::handleTouch(const QList<QTouchEvent::TouchPoint> &points, HandleOperation op, bool snap)
 {
     if (points.isEmpty())
         return;

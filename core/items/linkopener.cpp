@@ -68,16 +68,14 @@ QUrl LinkOpener::resolve(const QString &link)
     if (text.isEmpty())
         return QUrl();
 
-    static const QRegularExpression web(QStringLiteral("^(https?|ftp)://"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression web(QStringLiteral("^(https?|ftp)://"), QRegularExpression::CaseInsensitiveOption);
     if (web.match(text).hasMatch()) {
         const QUrl url(text, QUrl::StrictMode);
         if (url.isValid() && !url.host().isEmpty())
             return url;
         return refuse(link, "malformed web address");
     }
-    static const QRegularExpression www(QStringLiteral("^www\\."),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression www(QStringLiteral("^www\\."), QRegularExpression::CaseInsensitiveOption);
     if (www.match(text).hasMatch()) {
         const QUrl url = QUrl::fromUserInput(text);
         if (url.isValid() && url.scheme() == QLatin1String("http"))
@@ -85,8 +83,7 @@ QUrl LinkOpener::resolve(const QString &link)
         return refuse(link, "malformed web address");
     }
     // A "file:" link names a local file and is judged like a plain path.
-    static const QRegularExpression fileScheme(QStringLiteral("^file:"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fileScheme(QStringLiteral("^file:"), QRegularExpression::CaseInsensitiveOption);
     if (fileScheme.match(text).hasMatch()) {
         // Taken apart by hand: QUrl refuses "file:////x", which is what
         // gluing "file:///" onto an absolute path gives.

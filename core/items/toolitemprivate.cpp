@@ -261,8 +261,7 @@ bool ToolItemPrivate::ownerIsGroup() const
 
 QList<ToolItemPrivate::Handle> ToolItemPrivate::unlockedSet() const
 {
-    QList<Handle> set{Rotate, CornerScale, LeftScale, RightScale, TopScale, BottomScale,
-                      Tool, Delete, Clone};
+    QList<Handle> set{Rotate, CornerScale, LeftScale, RightScale, TopScale, BottomScale, Tool, Delete, Clone};
     if (ownerIsGroup())
         set << Group;
     return set;
@@ -286,8 +285,8 @@ void ToolItemPrivate::showToolItems(bool show, bool fade)
             m_fadeTimer->stop();
         if (m_owner->locked()) {
             setOpacityAndShow({Lock});
-            for (Handle which : {Rotate, CornerScale, LeftScale, RightScale, TopScale, BottomScale,
-                                 Tool, Delete, Clone, Group}) {
+            for (Handle which :
+                 {Rotate, CornerScale, LeftScale, RightScale, TopScale, BottomScale, Tool, Delete, Clone, Group}) {
                 if (m_handles[which])
                     m_handles[which]->hide();
             }
@@ -353,8 +352,8 @@ void ToolItemPrivate::layoutToolItems()
     if (!qIsFinite(handleAngle))
         handleAngle = 0;
 
-    const Handle order[] = {Rotate, Delete, Group, Lock, CornerScale, LeftScale,
-                            RightScale, TopScale, BottomScale, Tool, Clone, Link};
+    const Handle order[] = {Rotate,     Delete,   Group,       Lock, CornerScale, LeftScale,
+                            RightScale, TopScale, BottomScale, Tool, Clone,       Link};
     for (Handle which : order) {
         CustomToolItem *h = m_handles[which];
         if (!h)

@@ -21,8 +21,8 @@ QString storedBackgroundPath()
 {
     const QFileInfo info(CoreSettings::filePath());
     if (info.exists() && info.size() > MaxFileBytes) {
-        qCWarning(lcCoreSettings) << "Settings file ignored, larger than" << MaxFileBytes << "bytes:"
-                                  << info.filePath();
+        qCWarning(lcCoreSettings) << "Settings file ignored, larger than" << MaxFileBytes
+                                  << "bytes:" << info.filePath();
         return QString();
     }
     // Qt decodes stored values ("@Variant(...)") with its own readers,
@@ -62,8 +62,8 @@ void CoreSettings::setBackgroundPath(const QString &folder)
     // Writing reads the file first; a file that is not ours stays as it is.
     const QFileInfo info(filePath());
     if (info.exists() && info.size() > MaxFileBytes) {
-        qCWarning(lcCoreSettings) << "Settings file not written, larger than" << MaxFileBytes << "bytes:"
-                                  << info.filePath();
+        qCWarning(lcCoreSettings) << "Settings file not written, larger than" << MaxFileBytes
+                                  << "bytes:" << info.filePath();
         return;
     }
     try {

@@ -14,7 +14,9 @@
 const QString SnapshotRunner::FrameFileName = QStringLiteral("00000001.png");
 
 SnapshotRunner::SnapshotRunner(const QStringList &programs, int timeoutMs, QObject *parent)
-    : QObject(parent), m_programs(programs), m_timeoutMs(timeoutMs)
+    : QObject(parent)
+    , m_programs(programs)
+    , m_timeoutMs(timeoutMs)
 {
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, &SnapshotRunner::killAtTimeout);
@@ -49,9 +51,12 @@ QStringList SnapshotRunner::arguments(const QString &program, const QString &abs
                 QStringLiteral("-an"), QStringLiteral("-y"), FrameFileName};
         // clang-format on
     }
-    return {QStringLiteral("-nolirc"), QStringLiteral("-really-quiet"), QStringLiteral("-ss"), QStringLiteral("0.1"),
-            QStringLiteral("-noframedrop"), QStringLiteral("-nosound"), QStringLiteral("-vo"), QStringLiteral("png"),
-            QStringLiteral("-frames"), QStringLiteral("1"), QStringLiteral("--"), absolutePath};
+    return {QStringLiteral("-nolirc"),      QStringLiteral("-really-quiet"),
+            QStringLiteral("-ss"),          QStringLiteral("0.1"),
+            QStringLiteral("-noframedrop"), QStringLiteral("-nosound"),
+            QStringLiteral("-vo"),          QStringLiteral("png"),
+            QStringLiteral("-frames"),      QStringLiteral("1"),
+            QStringLiteral("--"),           absolutePath};
 }
 
 QString SnapshotRunner::findProgram() const

@@ -42,8 +42,8 @@ QDataStream &writeGraphicsEffect(QDataStream &stream, QGraphicsEffect *e)
     case GraphicsEffectKindDropShadow: {
         auto *d = static_cast<QGraphicsDropShadowEffect *>(e);
         // The offset goes twice, as a point and as its two coordinates.
-        stream << qint8(GraphicsEffectKindDropShadow) << double(d->blurRadius()) << d->color()
-               << d->offset() << double(d->xOffset()) << double(d->yOffset());
+        stream << qint8(GraphicsEffectKindDropShadow) << double(d->blurRadius()) << d->color() << d->offset()
+               << double(d->xOffset()) << double(d->yOffset());
         break;
     }
     default:
@@ -101,8 +101,8 @@ QDataStream &readGraphicsEffect(QDataStream &stream, QGraphicsEffect *&e)
         double dx = 0;
         double dy = 0;
         if (!RecordReader::readReal(stream, radius) || !RecordReader::readColor(stream, color)
-            || !RecordReader::readPoint(stream, offset)
-            || !RecordReader::readReal(stream, dx) || !RecordReader::readReal(stream, dy))
+            || !RecordReader::readPoint(stream, offset) || !RecordReader::readReal(stream, dx)
+            || !RecordReader::readReal(stream, dy))
             return stream;
         auto *d = new QGraphicsDropShadowEffect();
         d->setBlurRadius(radius);

@@ -70,7 +70,7 @@ bool readStrokeHead(QDataStream &stream, StrokeFields &f, int strings)
     if ((strings & StrokeFields::TextureFile) && !readQtValue(stream, f.textureFile))
         return false;
     return readReal(stream, f.z) && readReal(stream, f.opacity) && readPoint(stream, f.pos)
-        && readTransform(stream, f.transform);
+           && readTransform(stream, f.transform);
 }
 
 bool readStrokeTail(QDataStream &stream, StrokeFields &f)

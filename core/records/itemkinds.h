@@ -99,9 +99,7 @@ ItemKind itemKind(int type, CustomAbstractItem *(*create)(QGraphicsItem *parent)
     kind.writeBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
         return Write(s, static_cast<Item *>(item));
     };
-    kind.copy = [](CustomAbstractItem *item) -> CustomAbstractItem * {
-        return new Item(*static_cast<Item *>(item));
-    };
+    kind.copy = [](CustomAbstractItem *item) -> CustomAbstractItem * { return new Item(*static_cast<Item *>(item)); };
     if constexpr (ItemKindDetail::HasUpdateCacheItem<Item>::value)
         kind.updateCache = [](CustomAbstractItem *item) { static_cast<Item *>(item)->updateCacheItem(); };
     return kind;

@@ -25,14 +25,13 @@ struct DepthGuard
 // Types that were never given a body: their records are the type alone.
 bool isBodylessType(int type)
 {
-    return type == QGraphicsItem::UserType || type == CustomItemTypeWriting + 3
-        || type == CustomItemTypeMeasureTool;
+    return type == QGraphicsItem::UserType || type == CustomItemTypeWriting + 3 || type == CustomItemTypeMeasureTool;
 }
 
 bool placementIsFinite(const CustomAbstractItem *item)
 {
-    return RecordReader::isFinite(item->pos()) && RecordReader::isFinite(item->transform())
-        && qIsFinite(item->zValue()) && qIsFinite(item->opacity());
+    return RecordReader::isFinite(item->pos()) && RecordReader::isFinite(item->transform()) && qIsFinite(item->zValue())
+           && qIsFinite(item->opacity());
 }
 
 CustomAbstractItem *readRecord(QDataStream &stream, QGraphicsItem *parent)
@@ -101,8 +100,8 @@ CustomAbstractItem *copyCustomItem(CustomAbstractItem *item)
     if (!item)
         return nullptr;
     const int type = item->type();
-    if (type < CustomItemTypeWriting || type > CustomItemTypeMask
-        || type == CustomItemTypeMeasureTool || type == CustomItemTypeWriting + 3)
+    if (type < CustomItemTypeWriting || type > CustomItemTypeMask || type == CustomItemTypeMeasureTool
+        || type == CustomItemTypeWriting + 3)
         return nullptr;
     const ItemKind *kind = ItemKinds::find(type);
     if (!kind || !kind->copy)

@@ -27,8 +27,8 @@ bool PictureBudget::take(qint64 pixels, const QString &what)
 {
     if (pixels < 0 || pixels > m_limit - m_spent) {
         if (!m_overdrawn)
-            qCWarning(lcPictureBudget) << "Picture refused, the pictures read together would pass"
-                                       << m_limit << "pixels:" << what << pixels << "pixels after" << m_spent;
+            qCWarning(lcPictureBudget) << "Picture refused, the pictures read together would pass" << m_limit
+                                       << "pixels:" << what << pixels << "pixels after" << m_spent;
         m_overdrawn = true;
         return false;
     }

@@ -350,15 +350,15 @@ bool readFont(QDataStream &stream, QFont &font)
     qint32 letterSpacing = 0, wordSpacing = 0;
     if (!readQtValue(stream, family))
         return false;
-    stream >> pointSize >> pixelSize >> styleHint >> styleStrategy >> charSet >> weight >> bits >> stretch
-        >> extended >> letterSpacing >> wordSpacing;
+    stream >> pointSize >> pixelSize >> styleHint >> styleStrategy >> charSet >> weight >> bits >> stretch >> extended
+        >> letterSpacing >> wordSpacing;
     // A size is -1 when the other one is in use; spacings are in 1/64.
     const bool points = qIsFinite(pointSize) && pointSize > 0 && pointSize <= MaxFontSize;
     const bool pixels = pixelSize > 0 && pixelSize <= MaxFontSize;
     const qint64 maxSpacing = qint64(MaxFontSpacing * 64);
     const bool usable = ((points && (pixels || pixelSize == -1)) || (pixels && pointSize == -1))
-        && styleHint <= QFont::Fantasy && weight <= MaxFontWeight && stretch <= MaxFontStretch
-        && qAbs(qint64(letterSpacing)) <= maxSpacing && qAbs(qint64(wordSpacing)) <= maxSpacing;
+                        && styleHint <= QFont::Fantasy && weight <= MaxFontWeight && stretch <= MaxFontStretch
+                        && qAbs(qint64(letterSpacing)) <= maxSpacing && qAbs(qint64(wordSpacing)) <= maxSpacing;
     if (!check(stream, usable))
         return false;
     // Qt reads the checked fields, so the font is exactly the one stored.
@@ -420,8 +420,9 @@ bool readPen(QDataStream &stream, QPen &pen)
     const int cap = style & Qt::MPenCapStyle;
     const int join = style & Qt::MPenJoinStyle;
     const bool knownStyle = (style & ~(Qt::MPenStyle | Qt::MPenCapStyle | Qt::MPenJoinStyle)) == 0
-        && penStyle <= Qt::CustomDashLine && cap != Qt::MPenCapStyle
-        && (join == Qt::MiterJoin || join == Qt::BevelJoin || join == Qt::RoundJoin || join == Qt::SvgMiterJoin);
+                            && penStyle <= Qt::CustomDashLine && cap != Qt::MPenCapStyle
+                            && (join == Qt::MiterJoin || join == Qt::BevelJoin || join == Qt::RoundJoin
+                                || join == Qt::SvgMiterJoin);
     if (!check(stream, knownStyle) || !readReal(stream, width) || !check(stream, width >= 0)
         || !readBrush(stream, brush) || !readReal(stream, miterLimit))
         return false;
@@ -786,9 +787,8 @@ bool isFinite(const QRectF &r)
 
 bool isFinite(const QTransform &t)
 {
-    return qIsFinite(t.m11()) && qIsFinite(t.m12()) && qIsFinite(t.m13()) && qIsFinite(t.m21())
-        && qIsFinite(t.m22()) && qIsFinite(t.m23()) && qIsFinite(t.m31()) && qIsFinite(t.m32())
-        && qIsFinite(t.m33());
+    return qIsFinite(t.m11()) && qIsFinite(t.m12()) && qIsFinite(t.m13()) && qIsFinite(t.m21()) && qIsFinite(t.m22())
+           && qIsFinite(t.m23()) && qIsFinite(t.m31()) && qIsFinite(t.m32()) && qIsFinite(t.m33());
 }
 
 bool isStrokePoint(const QPointF &p)

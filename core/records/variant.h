@@ -7,11 +7,7 @@
 class QDataStream;
 
 // The kinds of shape value a Variant carries.
-enum VariantKind {
-    VariantKindReal = 0,
-    VariantKindPoint = 1,
-    VariantKindRect = 2
-};
+enum VariantKind { VariantKindReal = 0, VariantKindPoint = 1, VariantKindRect = 2 };
 
 // A shape value of an item that a drag reshapes: a kind and its value. Undo
 // commands and the page recorder carry it; each shape class reads the kind

@@ -218,7 +218,7 @@ CustomChemistryContainerItem::~CustomChemistryContainerItem()
 
 QSizeF CustomChemistryContainerItem::defaultSize(int type)
 {
-    static const QSizeF sizes[] = {{96, 130}, {80, 150}, {42, 240},  {42, 240},  {120, 160},
+    static const QSizeF sizes[] = {{96, 130},  {80, 150}, {42, 240},  {42, 240},  {120, 160},
                                    {200, 120}, {60, 240}, {120, 150}, {120, 150}, {100, 120},
                                    {150, 100}, {80, 200}, {120, 200}, {55, 100},  {20, 105}};
     if (type < ChemistryContainerTypeBeaker || type > ChemistryContainerTypeDropper)
@@ -581,8 +581,8 @@ void CustomChemistryContainerItem::endLevelDrag()
     setFlags(m_dragSavedFlags);
     m_dragging = false;
     if (ItemHost *page = host())
-        page->changeShape(this, Variant(VariantKindReal, m_heightAtPress),
-                          Variant(VariantKindReal, m_solutionHeight), true);
+        page->changeShape(this, Variant(VariantKindReal, m_heightAtPress), Variant(VariantKindReal, m_solutionHeight),
+                          true);
 }
 
 void CustomChemistryContainerItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

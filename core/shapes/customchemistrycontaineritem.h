@@ -44,8 +44,7 @@ public:
     QRectF boundingRect() const override;
     // The cached bounds stroked with the item's pen.
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     bool supportsExtension(Extension extension) const override;
@@ -89,8 +88,7 @@ public:
 
     friend CORE_EXPORT QDataStream &writeChemistryContainerItem(QDataStream &stream,
                                                                 CustomChemistryContainerItem *item);
-    friend CORE_EXPORT QDataStream &readChemistryContainerItem(QDataStream &stream,
-                                                               CustomChemistryContainerItem *item);
+    friend CORE_EXPORT QDataStream &readChemistryContainerItem(QDataStream &stream, CustomChemistryContainerItem *item);
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

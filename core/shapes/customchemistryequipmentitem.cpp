@@ -249,16 +249,16 @@ void CustomChemistryEquipmentItem::drawShelf(QPainter *painter)
     const double upper = h / 4;
     const double lower = 3 * h / 4;
     const QList<QPolygonF> parts = {
-        box(third, 0, third + 5, h - 10),                          // post
-        box(0, h - 10, w, h - 5),                                  // base plate
-        box(w - 20, h - 5, w, h),                                  // right foot
-        box(0, h - 5, 20, h),                                      // left foot
-        box(6, upper, third + 20, upper + 4),                      // upper arm
-        box(third - 6, upper - 3, third + 11, upper + 7),          // upper boss
-        box(third + 20, upper - 4, w - 15, upper + 8),             // upper clamp
-        box(6, lower, w - 10, lower + 2.5),                        // lower arm
-        box(third - 4, lower - 3, third + 9, lower + 7),           // lower boss
-        box(third + 20, lower - 3, w - 10, lower),                 // lower plate
+        box(third, 0, third + 5, h - 10),                 // post
+        box(0, h - 10, w, h - 5),                         // base plate
+        box(w - 20, h - 5, w, h),                         // right foot
+        box(0, h - 5, 20, h),                             // left foot
+        box(6, upper, third + 20, upper + 4),             // upper arm
+        box(third - 6, upper - 3, third + 11, upper + 7), // upper boss
+        box(third + 20, upper - 4, w - 15, upper + 8),    // upper clamp
+        box(6, lower, w - 10, lower + 2.5),               // lower arm
+        box(third - 4, lower - 3, third + 9, lower + 7),  // lower boss
+        box(third + 20, lower - 3, w - 10, lower),        // lower plate
     };
     for (const QPolygonF &part : parts)
         painter->drawPolygon(part.translated(x, y), Qt::OddEvenFill);
@@ -411,10 +411,10 @@ void CustomChemistryEquipmentItem::drawClip(QPainter *painter)
     const double h = m_rect.height();
     const double j = 2 * w / 3;
     QPainterPath clip(QPointF(5, 5));
-    for (const QPointF &p : {QPointF(0, 10), QPointF(0, h - 10), QPointF(5, h - 5), QPointF(j, h - 5),
-                             QPointF(j + 5, h - 10), QPointF(j + 5, 10), QPointF(j, 5), QPointF(5, 5), QPointF(7, 0),
-                             QPointF(w - 5, 0), QPointF(w, 5), QPointF(w, h - 15), QPointF(w - 5, h - 10),
-                             QPointF(j + 5, h - 10), QPointF(j + 5, 10), QPointF(j, 5)})
+    for (const QPointF &p :
+         {QPointF(0, 10), QPointF(0, h - 10), QPointF(5, h - 5), QPointF(j, h - 5), QPointF(j + 5, h - 10),
+          QPointF(j + 5, 10), QPointF(j, 5), QPointF(5, 5), QPointF(7, 0), QPointF(w - 5, 0), QPointF(w, 5),
+          QPointF(w, h - 15), QPointF(w - 5, h - 10), QPointF(j + 5, h - 10), QPointF(j + 5, 10), QPointF(j, 5)})
         clip.lineTo(p);
     painter->drawPath(clip.translated(m_rect.topLeft()));
     painter->drawRect(QRectF(m_rect.x() + 140, m_rect.y(), 5, h));

@@ -40,8 +40,7 @@ public:
     QRectF boundingRect() const override;
     // The cached bounds stroked with the item's pen.
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     bool supportsExtension(Extension extension) const override;
@@ -68,8 +67,7 @@ public:
 
     friend CORE_EXPORT QDataStream &writeChemistryEquipmentItem(QDataStream &stream,
                                                                 CustomChemistryEquipmentItem *item);
-    friend CORE_EXPORT QDataStream &readChemistryEquipmentItem(QDataStream &stream,
-                                                               CustomChemistryEquipmentItem *item);
+    friend CORE_EXPORT QDataStream &readChemistryEquipmentItem(QDataStream &stream, CustomChemistryEquipmentItem *item);
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

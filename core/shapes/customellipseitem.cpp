@@ -25,7 +25,7 @@ namespace {
 bool usableRect(const QRectF &r)
 {
     return isFinite(r) && qAbs(r.x()) <= MaxCoordinate && qAbs(r.y()) <= MaxCoordinate
-        && qAbs(r.width()) <= MaxCoordinate && qAbs(r.height()) <= MaxCoordinate;
+           && qAbs(r.width()) <= MaxCoordinate && qAbs(r.height()) <= MaxCoordinate;
 }
 
 bool readRecordRect(QDataStream &stream, QRectF &value)
@@ -253,8 +253,8 @@ int CustomEllipseItem::type() const
 QDataStream &writeEllipseItem(QDataStream &stream, CustomEllipseItem *item)
 {
     stream << item->id() << item->pen() << item->brush() << item->brushFile() << double(item->zValue())
-           << double(item->opacity()) << item->pos() << item->transform() << item->m_rect
-           << qint32(item->m_startAngle) << qint32(item->m_spanAngle);
+           << double(item->opacity()) << item->pos() << item->transform() << item->m_rect << qint32(item->m_startAngle)
+           << qint32(item->m_spanAngle);
     InkRecord::writeEraseStack(stream, item->m_eraseRegion);
     writeGraphicsEffectField(stream, item->graphicsEffect());
     return stream;

@@ -47,8 +47,7 @@ public:
     // The pie or the ellipse, stroked; a selected ellipse takes its whole box.
     QPainterPath shape() const override;
     bool contains(const QPointF &point) const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     friend CORE_EXPORT QDataStream &writeEllipseItem(QDataStream &stream, CustomEllipseItem *item);

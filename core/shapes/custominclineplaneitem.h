@@ -32,8 +32,7 @@ public:
     // The box of the three points widened by 15; the argument is not used.
     void setRect(const QRectF &rect);
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     // A rectangle Variant from beginPos to endPos.

@@ -33,8 +33,7 @@ public:
     // Derives the rectangle, 20 beyond the ends; the argument is not used.
     void setRect(const QRectF &rect);
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     // A rectangle Variant from the left end to the right end.

@@ -46,8 +46,7 @@ public:
     QPainterPath shape() const override;
     // Sets the stored pen's style from the line style (dotted or solid;
     // KeepPen leaves it), so the style is saved with the pen.
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     // The heads last painted: tip first, then the two corners; empty before

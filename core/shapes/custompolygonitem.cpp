@@ -69,9 +69,8 @@ CustomAbstractItem *buildPolygon(QDataStream &stream, PlayerBuildContext &contex
 
 const bool registered = ItemKinds::add([] {
     ItemKind kind = itemKind<CustomPolygonItem, readPolygonItem, writePolygonItem>(
-        CustomItemTypePolygon, [](QGraphicsItem *parent) -> CustomAbstractItem * {
-            return new CustomPolygonItem(PolygonTypeFree, parent);
-        });
+        CustomItemTypePolygon,
+        [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomPolygonItem(PolygonTypeFree, parent); });
     kind.writeCreation = creationWriter<CustomPolygonItem, writeCreation>();
     kind.buildReplay = buildPolygon;
     kind.facts = ItemFact::Fillable;
@@ -229,8 +228,7 @@ void CustomPolygonItem::setStartPoint(const QPointF &scenePoint)
         return;
     m_rubberBand = newRubberBand(m_startPoint);
     m_startMarker = new QGraphicsEllipseItem(
-        QRectF(m_startPoint.x() - MinimumEdge / 2, m_startPoint.y() - MinimumEdge / 2, MinimumEdge, MinimumEdge),
-        this);
+        QRectF(m_startPoint.x() - MinimumEdge / 2, m_startPoint.y() - MinimumEdge / 2, MinimumEdge, MinimumEdge), this);
     m_startMarker->setFlag(ItemStacksBehindParent);
     m_startMarker->setPen(m_pen);
     m_startMarker->setBrush(Qt::NoBrush);
@@ -330,7 +328,7 @@ bool CustomPolygonItem::sidesQualify(bool opposite) const
     if (opposite)
         return qAbs(l01 - l23) < SideTolerance && qAbs(l12 - l30) < SideTolerance && diagonals;
     return qAbs(l01 - l12) < SideTolerance && qAbs(l01 - l23) < SideTolerance && qAbs(l01 - l30) < SideTolerance
-        && diagonals;
+           && diagonals;
 }
 
 bool CustomPolygonItem::circleOffered(bool circumscribed) const
@@ -374,7 +372,7 @@ void CustomPolygonItem::refreshGeometry()
     PolygonMarks::Circle circle;
     if (m_showExcircle) {
         drawn = circleOffered(true)
-            && PolygonMarks::circumcircle(m_polygon, m_type == PolygonTypeRectangle, m_pen.widthF(), &circle);
+                && PolygonMarks::circumcircle(m_polygon, m_type == PolygonTypeRectangle, m_pen.widthF(), &circle);
     }
     QRectF marks;
     if (m_showPlanedSignal)
@@ -403,8 +401,8 @@ void CustomPolygonItem::drawExcircle(QPainter *painter)
     PolygonMarks::Circle circle;
     if (!PolygonMarks::circumcircle(m_polygon, m_type == PolygonTypeRectangle, m_pen.widthF(), &circle))
         return;
-    painter->drawEllipse(QRectF(circle.centre.x() - circle.radius, circle.centre.y() - circle.radius,
-                                2 * circle.radius, 2 * circle.radius));
+    painter->drawEllipse(QRectF(circle.centre.x() - circle.radius, circle.centre.y() - circle.radius, 2 * circle.radius,
+                                2 * circle.radius));
 }
 
 void CustomPolygonItem::drawInCircer(QPainter *painter)
@@ -484,13 +482,13 @@ void CustomPolygonItem::drawMarks(QPainter *painter)
             const int previous = (i + n - 1) % n;
             PolygonMarks::drawSideLengths(painter, distance(scene.at(i), scene.at(next)), m_polygon.at(i),
                                           m_polygon.at(next));
-            labels.drawVertex(painter, i, m_polygon.at(next), m_polygon.at(i), m_polygon.at(previous),
-                              scene.at(next), scene.at(i), scene.at(previous));
+            labels.drawVertex(painter, i, m_polygon.at(next), m_polygon.at(i), m_polygon.at(previous), scene.at(next),
+                              scene.at(i), scene.at(previous));
         }
     }
     if (m_showPlanedSignal && n >= 2) {
-        labels.drawFirstLabel(painter, m_polygon.at(1), m_polygon.at(0), m_polygon.at(n - 1), scene.at(1),
-                              scene.at(0), scene.at(n - 1));
+        labels.drawFirstLabel(painter, m_polygon.at(1), m_polygon.at(0), m_polygon.at(n - 1), scene.at(1), scene.at(0),
+                              scene.at(n - 1));
     }
 }
 

@@ -78,8 +78,7 @@ public:
     QRectF boundingRect() const override;
     // A selected polygon takes presses anywhere in its box.
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
     // Once endDraw has reported the polygon to a recorder.
     bool reportedCreation() const override;

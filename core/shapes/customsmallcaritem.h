@@ -30,8 +30,7 @@ public:
     // The handle's grab reference: (width, half the body's height).
     QPointF handlePoint() const;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     // A point Variant: the size.

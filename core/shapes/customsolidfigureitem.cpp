@@ -32,7 +32,7 @@ constexpr double MaxDrawingCoordinate = 1e8;
 bool withinDrawingRange(const QRectF &r)
 {
     return isFinite(r) && qAbs(r.left()) <= MaxDrawingCoordinate && qAbs(r.top()) <= MaxDrawingCoordinate
-        && qAbs(r.width()) <= MaxDrawingCoordinate && qAbs(r.height()) <= MaxDrawingCoordinate;
+           && qAbs(r.width()) <= MaxDrawingCoordinate && qAbs(r.height()) <= MaxDrawingCoordinate;
 }
 
 int cutTowardZero(double v)
@@ -503,9 +503,9 @@ void CustomSolidFigureItem::paintTetrahedron(QPainter *painter)
 
 QDataStream &writeSolidFigureItem(QDataStream &stream, CustomSolidFigureItem *item)
 {
-    stream << item->id() << qint32(item->m_solidFigureType) << double(item->zValue()) << item->pos()
-           << item->m_lastPos << item->m_firstPos << item->m_rect << item->pen() << item->brush()
-           << item->brushFile() << double(item->opacity()) << item->transform();
+    stream << item->id() << qint32(item->m_solidFigureType) << double(item->zValue()) << item->pos() << item->m_lastPos
+           << item->m_firstPos << item->m_rect << item->pen() << item->brush() << item->brushFile()
+           << double(item->opacity()) << item->transform();
     InkRecord::writeEraseStack(stream, item->m_eraseRegion);
     writeGraphicsEffectField(stream, item->graphicsEffect());
     return stream;

@@ -39,8 +39,7 @@ public:
     QRectF boundingRect() const override;
     // The whole figure rectangle, stroked with the pen.
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     bool supportsExtension(Extension extension) const override;

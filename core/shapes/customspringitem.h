@@ -40,8 +40,7 @@ public:
     // the lower hook + 10.
     static double drawnBottomFor(double lens);
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     // A real Variant: lens.

@@ -66,8 +66,7 @@ QPolygonF makeParallelogramPolygon(const QPointF &s, const QPointF &p)
         return QPolygonF();
     const Span x(s.x(), p.x());
     const Span y(s.y(), p.y());
-    return QPolygonF(
-        {{x.quarter(), y.low()}, {x.high(), y.low()}, {x.threeQuarters(), y.high()}, {x.low(), y.high()}});
+    return QPolygonF({{x.quarter(), y.low()}, {x.high(), y.low()}, {x.threeQuarters(), y.high()}, {x.low(), y.high()}});
 }
 
 QPolygonF makeRhombusPolygon(const QPointF &s, const QPointF &p)
@@ -93,8 +92,8 @@ QPolygonF makeStarPolygon(const QPointF &s, const QPointF &p)
     if (!finite(s, p))
         return QPolygonF();
     // Outer points and inner corners alternating, from the left arm.
-    static const double table[10][2] = {{0, 0.38},   {0.38, 0.38}, {0.5, 0},   {0.62, 0.38}, {1, 0.38},
-                                        {0.7, 0.62}, {0.82, 1},    {0.5, 0.75}, {0.18, 1},   {0.3, 0.62}};
+    static const double table[10][2] = {{0, 0.38},   {0.38, 0.38}, {0.5, 0},    {0.62, 0.38}, {1, 0.38},
+                                        {0.7, 0.62}, {0.82, 1},    {0.5, 0.75}, {0.18, 1},    {0.3, 0.62}};
     const double left = qMin(s.x(), p.x());
     const double top = qMin(s.y(), p.y());
     const double w = std::fabs(p.x() - s.x());
@@ -120,8 +119,7 @@ QPolygonF makeIsoscelesTrapezoidPolygon(const QPointF &s, const QPointF &p)
         return QPolygonF();
     const Span x(s.x(), p.x());
     const Span y(s.y(), p.y());
-    return QPolygonF(
-        {{x.quarter(), y.low()}, {x.threeQuarters(), y.low()}, {x.high(), y.high()}, {x.low(), y.high()}});
+    return QPolygonF({{x.quarter(), y.low()}, {x.threeQuarters(), y.low()}, {x.high(), y.high()}, {x.low(), y.high()}});
 }
 
 QPolygonF makeRegularPolygon(const QPointF &s, const QPointF &p, int n)

@@ -227,8 +227,7 @@ QRectF marksBounds(const QPolygonF &vertices, const QPolygonF &sceneVertices, co
         unite(QRectF(vertex.x() - markReach, vertex.y() - markReach, 2 * markReach, 2 * markReach));
         QPointF t;
         if (angleLabelPoint(next, vertex, previous, &t)) {
-            unite(QRectF(t.x() - angleWidth / 2, t.y() - angle.ascent(), angleWidth,
-                         angle.ascent() + angle.descent()));
+            unite(QRectF(t.x() - angleWidth / 2, t.y() - angle.ascent(), angleWidth, angle.ascent() + angle.descent()));
         }
         const QString label = sideLabel(QLineF(sceneVertices.at(i), sceneVertices.at((i + 1) % n)).length());
         if (label.isEmpty())
@@ -281,16 +280,15 @@ void AngleLabels::drawVertex(QPainter *painter, int index, const QPointF &next, 
     draw(painter, next, vertex, previous, nextScene, vertexScene, previousScene, index != 0, 0);
 }
 
-void AngleLabels::drawFirstLabel(QPainter *painter, const QPointF &next, const QPointF &vertex,
-                                 const QPointF &previous, const QPointF &nextScene, const QPointF &vertexScene,
-                                 const QPointF &previousScene)
+void AngleLabels::drawFirstLabel(QPainter *painter, const QPointF &next, const QPointF &vertex, const QPointF &previous,
+                                 const QPointF &nextScene, const QPointF &vertexScene, const QPointF &previousScene)
 {
     draw(painter, next, vertex, previous, nextScene, vertexScene, previousScene, true, m_correction);
 }
 
 void AngleLabels::draw(QPainter *painter, const QPointF &next, const QPointF &vertex, const QPointF &previous,
-                       const QPointF &nextScene, const QPointF &vertexScene, const QPointF &previousScene,
-                       bool label, int correctionTenths)
+                       const QPointF &nextScene, const QPointF &vertexScene, const QPointF &previousScene, bool label,
+                       int correctionTenths)
 {
     if (!painter || !painter->isActive())
         return;

@@ -61,8 +61,7 @@ CORE_EXPORT double angleValue(const QPointF &nextScene, const QPointF &vertexSce
 // Where an angle label sits: 35 units from the vertex on the bisector of
 // the angle shown, or along the normal of a straight angle on the side of
 // its arc. False when the vertex coincides with a neighbour.
-CORE_EXPORT bool angleLabelPoint(const QPointF &next, const QPointF &vertex, const QPointF &previous,
-                                 QPointF *point);
+CORE_EXPORT bool angleLabelPoint(const QPointF &next, const QPointF &vertex, const QPointF &previous, QPointF *point);
 
 // Everything the marks of a polygon may cover, in item coordinates: the
 // arcs and squares at the vertices, every angle label and every side label,
@@ -83,9 +82,8 @@ public:
 
     // The mark and, except for vertex 0, the label of vertex index (item
     // points, then the same points mapped to the scene).
-    void drawVertex(QPainter *painter, int index, const QPointF &next, const QPointF &vertex,
-                    const QPointF &previous, const QPointF &nextScene, const QPointF &vertexScene,
-                    const QPointF &previousScene);
+    void drawVertex(QPainter *painter, int index, const QPointF &next, const QPointF &vertex, const QPointF &previous,
+                    const QPointF &nextScene, const QPointF &vertexScene, const QPointF &previousScene);
     // Vertex 0's mark again and its corrected label, once every vertex was
     // drawn.
     void drawFirstLabel(QPainter *painter, const QPointF &next, const QPointF &vertex, const QPointF &previous,

@@ -21,9 +21,9 @@ class QPen;
 namespace ShapeItemSupport {
 
 // The flags every shape and apparatus item sets at construction (0x10803).
-constexpr QGraphicsItem::GraphicsItemFlags ItemFlags = QGraphicsItem::ItemIsMovable
-    | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges
-    | QGraphicsItem::ItemSendsScenePositionChanges;
+constexpr QGraphicsItem::GraphicsItemFlags ItemFlags = QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                                                       | QGraphicsItem::ItemSendsGeometryChanges
+                                                       | QGraphicsItem::ItemSendsScenePositionChanges;
 
 // The player's builder for the apparatus whose creation record holds its
 // kind alone: an item of that kind at its default size, or nothing when

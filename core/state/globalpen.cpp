@@ -193,8 +193,7 @@ QPen texturePen(int id)
     return pen;
 }
 
-void init(const QColor &color, const QImage &texture, const QString &textureFile, int width,
-          Qt::PenStyle style, int id)
+void init(const QColor &color, const QImage &texture, const QString &textureFile, int width, Qt::PenStyle style, int id)
 {
     setColor(color, id);
     setTexture(texture, id);

@@ -43,7 +43,7 @@ CORE_EXPORT QPen texturePen(int id);
 
 // Sets colour, texture, texture file, width and style of one slot (or all
 // for -1) and installs the standard custom dash pattern.
-CORE_EXPORT void init(const QColor &color, const QImage &texture, const QString &textureFile,
-                      int width, Qt::PenStyle style, int id);
+CORE_EXPORT void init(const QColor &color, const QImage &texture, const QString &textureFile, int width,
+                      Qt::PenStyle style, int id);
 
 } // namespace GlobalPen

@@ -35,7 +35,7 @@ const char *GraphicalSession::missingMessage()
 bool GraphicalSession::isAvailable()
 {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 void GraphicalSession::prepareScaling()

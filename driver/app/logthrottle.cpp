@@ -80,7 +80,7 @@ void LogThrottle::expire(qint64 nowMs)
     for (auto it = m_followed.begin(); it != m_followed.end(); ++it) {
         if (nowMs - it->shownAt >= WindowMs) {
             if (it->repeats == 0)
-                continue;   // quiet for a second: no longer followed
+                continue; // quiet for a second: no longer followed
             // Still coming: said now, and followed for another second.
             sayRepeats(*it);
             it->repeats = 0;
@@ -132,11 +132,11 @@ void LogThrottle::install()
     if (installed)
         return;
     previous = qInstallMessageHandler(throttledHandler);
-    installed = std::make_unique<LogThrottle>([](QtMsgType type, const QMessageLogContext &context,
-                                                 const QString &line) {
-        if (QtMessageHandler next = previous)
-            next(type, context, line);
-    });
+    installed = std::make_unique<LogThrottle>(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &line) {
+            if (QtMessageHandler next = previous)
+                next(type, context, line);
+        });
 }
 
 void LogThrottle::uninstall()

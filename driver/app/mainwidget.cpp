@@ -160,8 +160,7 @@ void MainWidget::setUpOutputs()
 
     // One touch output, chosen once. Each setup also settles the output
     // flags of the settings and the answer to the touch-mode question.
-    const TouchOutputKind kind =
-        m_environment.touchOutput ? m_environment.touchOutput() : TouchOutputSelector().kind();
+    const TouchOutputKind kind = m_environment.touchOutput ? m_environment.touchOutput() : TouchOutputSelector().kind();
     switch (kind) {
     case TouchOutputKind::Injection: {
         TouchInjector *injector = m_environment.touchInjector;

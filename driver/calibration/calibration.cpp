@@ -123,8 +123,8 @@ double denominator(const LocatorCoefficients &c, double x, double y)
 
 } // namespace
 
-bool Calibration::isWellConditioned(const QPointF device[4], const QPointF target[4],
-                                    const LocatorCoefficients &solved, const QVector<QPointF> &mapped)
+bool Calibration::isWellConditioned(const QPointF device[4], const QPointF target[4], const LocatorCoefficients &solved,
+                                    const QVector<QPointF> &mapped)
 {
     const int targetTurn = convexTurn(target);
     if (targetTurn == 0 || convexTurn(device) != targetTurn)
@@ -306,8 +306,8 @@ bool Calibration::computeShortcutRects(Config &config, const QVector<QPointF> &s
         strips.left[i] = left[i];
         strips.right[i] = right[i];
     }
-    qDebug("Debug: %f, %f, %f, %f, %f, %f, %f, %f", left[0], left[1], left[2], left[3], right[0], right[1],
-           right[2], right[3]);
+    qDebug("Debug: %f, %f, %f, %f, %f, %f, %f, %f", left[0], left[1], left[2], left[3], right[0], right[1], right[2],
+           right[3]);
     if (!config.setShortcutRects(strips)) {
         qCritical("Critical: Shortcut calibration is not finite, calibration kept");
         return false;

@@ -46,8 +46,8 @@ public:
     static constexpr double MaxPerspective = 4.0;
     static constexpr double MaxTargetMiss = 16.0;
     static constexpr double MinAreaShare = 64.0;
-    static bool isWellConditioned(const QPointF device[4], const QPointF target[4],
-                                  const LocatorCoefficients &solved, const QVector<QPointF> &mapped);
+    static bool isWellConditioned(const QPointF device[4], const QPointF target[4], const LocatorCoefficients &solved,
+                                  const QVector<QPointF> &mapped);
 
     // The corners of the whole frame, which a 4-point set maps; none while
     // the frame's size is unknown (g_deviceInfo).

@@ -75,8 +75,7 @@ public:
     static void mapComplex(const CellGeometry *g, double &x, double &y);
     static void mapThroughCell(const CellGeometry &g, int k, double &x, double &y);
     static void blendTwoCells(const CellGeometry &g, double d, double band, int a, int b, double &x, double &y);
-    static void blendThreeCells(const CellGeometry &g, double dx, double dy, int a, int b, int c, double &x,
-                                double &y);
+    static void blendThreeCells(const CellGeometry &g, double dx, double dy, int a, int b, int c, double &x, double &y);
 
     // Nine cells from the 16 samples of a screen calibration (sample i is
     // target i + 1), each against its targets' own calibrated positions.

@@ -13,7 +13,9 @@
 #include <cmath>
 
 CalibrationSampler::CalibrationSampler(QObject *receiver, const Config *config, Clock *clock)
-    : m_receiver(receiver), m_config(config), m_clock(clock)
+    : m_receiver(receiver)
+    , m_config(config)
+    , m_clock(clock)
 {
 }
 

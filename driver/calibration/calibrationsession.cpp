@@ -13,7 +13,9 @@
 #include <cmath>
 
 CalibrationSession::CalibrationSession(Config *config, QObject *parent)
-    : QObject(parent), m_config(config), m_widget(new CalibrationWidget(config))
+    : QObject(parent)
+    , m_config(config)
+    , m_widget(new CalibrationWidget(config))
 {
     connect(m_widget.get(), &CalibrationWidget::cancelRequested, this, &CalibrationSession::endCalibration);
     m_failureTimer.setSingleShot(true);

@@ -77,7 +77,9 @@ const QColor &CalibrationWidget::ringColor()
     return color;
 }
 
-CalibrationWidget::CalibrationWidget(Config *config, QWidget *parent) : QWidget(parent), m_config(config)
+CalibrationWidget::CalibrationWidget(Config *config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(config)
 {
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -9,8 +9,10 @@
 class SamplingCompleteEvent : public QEvent
 {
 public:
-
-    SamplingCompleteEvent() : QEvent(driverEventType(DriverEventSamplingComplete)) {}
+    SamplingCompleteEvent()
+        : QEvent(driverEventType(DriverEventSamplingComplete))
+    {
+    }
     void setPoint(const QPointF &point) { m_point = point; }
     QPointF point() const { return m_point; }
 

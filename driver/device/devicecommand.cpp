@@ -199,8 +199,8 @@ QString settingDataFileName(const QString &serial)
     QString name;
     for (const QChar c : serial) {
         const ushort u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')
-                        || u == '_' || u == '-';
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'
+                        || u == '-';
         if (ok)
             name.append(c);
         if (name.size() == 20)

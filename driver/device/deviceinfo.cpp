@@ -41,8 +41,8 @@ bool DeviceInfo::fromReply(const quint8 *payload, int length, DeviceInfo *info)
     d.canWriteLocator = abilities & 0x40;
     d.plugAndPlay = abilities & 0x80;
 
-    if (d.logicalMaxX == 0 || d.logicalMaxY == 0 || d.physicalMaxX <= d.physicalMinX
-        || d.physicalMaxY <= d.physicalMinY || d.micronsPerCountX == 0 || d.micronsPerCountY == 0)
+    if (d.logicalMaxX == 0 || d.logicalMaxY == 0 || d.physicalMaxX <= d.physicalMinX || d.physicalMaxY <= d.physicalMinY
+        || d.micronsPerCountX == 0 || d.micronsPerCountY == 0)
         return false;
     d.computeDerived();
     *info = d;

@@ -11,8 +11,14 @@ template<typename T>
 class SharedField
 {
 public:
-    SharedField(T v = T()) : m_value(v) {}
-    SharedField(const SharedField &other) : m_value(other.load()) {}
+    SharedField(T v = T())
+        : m_value(v)
+    {
+    }
+    SharedField(const SharedField &other)
+        : m_value(other.load())
+    {
+    }
     SharedField &operator=(const SharedField &other)
     {
         m_value.store(other.load(), std::memory_order_relaxed);
@@ -47,7 +53,7 @@ struct DeviceInfo
     SharedField<quint16> micronsPerCountY = 0;
     SharedField<quint16> softwareVersion = 0;
     SharedField<quint16> hardwareVersion = 0;
-    SharedField<quint8> productionYear = 0;   // year - 2000
+    SharedField<quint8> productionYear = 0; // year - 2000
     SharedField<quint8> productionMonth = 0;
     SharedField<quint8> productionDay = 0;
     SharedField<bool> multiWriteAbility = false;

@@ -330,8 +330,7 @@ bool Driver::saveLocatorData(const float coefficients[8])
             if (g_deviceInfo.deviceType == 64 && !writeCameraFlip())
                 return false;
             for (int i = 0; i < 8; ++i) {
-                if (!sendForSave(DeviceCommands::writeLocator(i, values[i], out),
-                                 QByteArray("\x5E\x57", 2) + char(i)))
+                if (!sendForSave(DeviceCommands::writeLocator(i, values[i], out), QByteArray("\x5E\x57", 2) + char(i)))
                     return false;
             }
             return true;
@@ -354,8 +353,7 @@ bool Driver::saveComplexLocatorData(const QVector<LocatorCell> &cells)
             if (g_deviceInfo.deviceType == 64 && !writeCameraFlip())
                 return false;
             for (int i = 0; i < copies.size(); ++i) {
-                if (!sendForSave(DeviceCommands::writeCell(i, copies[i], out),
-                                 QByteArray("\x4E\x03", 2) + char(i)))
+                if (!sendForSave(DeviceCommands::writeCell(i, copies[i], out), QByteArray("\x4E\x03", 2) + char(i)))
                     return false;
             }
             return true;
@@ -373,7 +371,9 @@ bool Driver::saveClickSettings()
                 const QByteArray head = QByteArray("\x5E", 1) + char(reply);
                 return m_port->exchange(
                     reinterpret_cast<const quint8 *>(command.constData()), command.size(),
-                    [&head](const quint8 *p, int n) { return n >= 2 && p[0] == quint8(head[0]) && p[1] == quint8(head[1]); },
+                    [&head](const quint8 *p, int n) {
+                        return n >= 2 && p[0] == quint8(head[0]) && p[1] == quint8(head[1]);
+                    },
                     wait);
             };
             // Time-outs are silent; the next setting goes anyway.
@@ -436,7 +436,8 @@ bool Driver::openSettingDataFile()
         qCritical("Critical: Open setting data file failed, error code: %d", errno);
         return false;
     }
-    struct stat st {};
+    struct stat st
+    {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         qCritical("Critical: Setting data path is not a plain file");

@@ -177,8 +177,10 @@ bool Port::queryDeviceInfo()
         g_deviceInfo = info;
         qDebug("Debug: Device physical minX:%d maxX:%d minY:%d maxY:%d", int(info.physicalMinX), int(info.physicalMaxX),
                int(info.physicalMinY), int(info.physicalMaxY));
-        qDebug("Debug: Device logical minX:%d maxX:%d minY:%d maxY:%d", 0, int(info.logicalMaxX), 0, int(info.logicalMaxY));
-        qDebug("Debug: Device physical width %fmm height %fmm", double(info.physicalWidthMm), double(info.physicalHeightMm));
+        qDebug("Debug: Device logical minX:%d maxX:%d minY:%d maxY:%d", 0, int(info.logicalMaxX), 0,
+               int(info.logicalMaxY));
+        qDebug("Debug: Device physical width %fmm height %fmm", double(info.physicalWidthMm),
+               double(info.physicalHeightMm));
 
         // Millimetre settings in device units.
         const double lx = info.logicalMaxX;
@@ -223,7 +225,7 @@ bool Port::queryDeviceInfo()
             }
             break;
         case 34:
-            break;   // the locate-mode reply decides
+            break; // the locate-mode reply decides
         default:
             cfg.location_way = 0;
             cfg.locate_screen_points = 4;
@@ -231,7 +233,8 @@ bool Port::queryDeviceInfo()
         }
         qDebug("Debug: Device sw: %d-%d hw: %d-%d", info.softwareVersion >> 8, info.softwareVersion & 0xFF,
                info.hardwareVersion >> 8, info.hardwareVersion & 0xFF);
-        qDebug("Debug: Device date: 20%d-%d-%d", int(info.productionYear), int(info.productionMonth), int(info.productionDay));
+        qDebug("Debug: Device date: 20%d-%d-%d", int(info.productionYear), int(info.productionMonth),
+               int(info.productionDay));
         qDebug("Debug: Test device OK.");
 
         // What follows never changes the result.
@@ -251,8 +254,8 @@ bool Port::queryDeviceInfo()
                 cfg.smooth_level = byteAt(reinterpret_cast<const quint8 *>(reply.constData()), reply.size(), 4);
                 qDebug("Debug: Device smooth level: %d", cfg.smooth_level.load());
             }
-            if (request(plain(DeviceCommandReadSerial, 0, out), QByteArray("\x5E\x58", 2),
-                        cfg.read_packet_delay.load(), &reply)) {
+            if (request(plain(DeviceCommandReadSerial, 0, out), QByteArray("\x5E\x58", 2), cfg.read_packet_delay.load(),
+                        &reply)) {
                 const QString serial = readSerial(reinterpret_cast<const quint8 *>(reply.constData()), reply.size());
                 cfg.setSerialNumber(serial);
                 qDebug("Debug: Device sn : %s", qPrintable(serial));
@@ -393,9 +396,9 @@ bool Port::loadComplexLocatorData()
         cells.append(cell);
     }
     for (const LocatorCell &c : cells) {
-        qDebug("Debug: Locate data info from device %f %f %f %f %f %f %f %f, %f %f %f %f %f %f %f %f",
-               c.corners[0], c.corners[1], c.corners[2], c.corners[3], c.corners[4], c.corners[5], c.corners[6],
-               c.corners[7], double(c.coefficients[0]), double(c.coefficients[1]), double(c.coefficients[2]),
+        qDebug("Debug: Locate data info from device %f %f %f %f %f %f %f %f, %f %f %f %f %f %f %f %f", c.corners[0],
+               c.corners[1], c.corners[2], c.corners[3], c.corners[4], c.corners[5], c.corners[6], c.corners[7],
+               double(c.coefficients[0]), double(c.coefficients[1]), double(c.coefficients[2]),
                double(c.coefficients[3]), double(c.coefficients[4]), double(c.coefficients[5]),
                double(c.coefficients[6]), double(c.coefficients[7]));
     }
@@ -426,8 +429,7 @@ int Port::dumpSensors(quint16 command, int needed, QList<QByteArray> *replies)
     return int(replies->size());
 }
 
-QByteArray Port::sensorLines(const QList<QByteArray> &on, const QList<QByteArray> &off, int maxX, int minY,
-                             int maxY)
+QByteArray Port::sensorLines(const QList<QByteArray> &on, const QList<QByteArray> &off, int maxX, int minY, int maxY)
 {
     QByteArray text;
     int s = 0;
@@ -478,8 +480,7 @@ void Port::dumpSensorInfo()
         // 29 sensors per reply; the count comes from a 16-bit field.
         const int needed = (int(info.physicalMaxY) + 1 + 28) / 29;
         if (cfg.inputPayloadLength.load() < 32) {
-            qCritical("Critical: Input payload of %d bytes cannot carry sensor values",
-                      cfg.inputPayloadLength.load());
+            qCritical("Critical: Input payload of %d bytes cannot carry sensor values", cfg.inputPayloadLength.load());
         } else {
             QList<QByteArray> on;
             QList<QByteArray> off;

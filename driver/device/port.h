@@ -92,8 +92,8 @@ public:
 
     // The sensor walk of "AD.txt": replies of 0x5D67 (on) and 0x5D72 (off),
     // values at payload bytes 3..31.
-    static QByteArray sensorLines(const QList<QByteArray> &on, const QList<QByteArray> &off,
-                                  int maxX, int minY, int maxY);
+    static QByteArray sensorLines(const QList<QByteArray> &on, const QList<QByteArray> &off, int maxX, int minY,
+                                  int maxY);
 
 protected:
     void setOpen(bool open) { m_open.store(open); }

@@ -47,13 +47,13 @@ constexpr int AppRequestSize = 4;
 struct AppRequestAction
 {
     enum Kind {
-        ReplySwitchAbility,   // answer with AppMessageSwitchAbility
+        ReplySwitchAbility, // answer with AppMessageSwitchAbility
         MultiWriteOn,
         MultiWriteOff,
-        ReplyTouchMode,       // answer with AppMessageTouchMode
-        Nothing,              // a known code with an argument that asks for nothing
-        WrongCode,            // an unknown code: logged, not answered
-        Incomplete,           // fewer than AppRequestSize bytes
+        ReplyTouchMode, // answer with AppMessageTouchMode
+        Nothing,        // a known code with an argument that asks for nothing
+        WrongCode,      // an unknown code: logged, not answered
+        Incomplete,     // fewer than AppRequestSize bytes
     };
     Kind kind = Incomplete;
     quint8 code = 0;

@@ -55,7 +55,7 @@ AppMessageBuilder AppMessageBuilder::eraser(double palmSize)
     qint32 size = 0;
     if (palmSize >= double(std::numeric_limits<qint32>::max()))
         size = std::numeric_limits<qint32>::max();
-    else if (palmSize > 0.0)   // false for NaN and for negative values
+    else if (palmSize > 0.0) // false for NaN and for negative values
         size = static_cast<qint32>(palmSize);
     AppMessageBuilder m = command(AppCommandGestureEraser);
     m.putInt32(size);

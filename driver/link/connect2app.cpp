@@ -20,10 +20,10 @@ Connect2App::Connect2App(QObject *parent)
 }
 
 Connect2App::Connect2App(std::unique_ptr<Pipe> readPipe, std::unique_ptr<Pipe> writePipe, QObject *parent)
-    : QThread(parent),
-      m_readPipe(std::move(readPipe)),
-      m_writePipe(std::move(writePipe)),
-      m_eventReceiver(parent)
+    : QThread(parent)
+    , m_readPipe(std::move(readPipe))
+    , m_writePipe(std::move(writePipe))
+    , m_eventReceiver(parent)
 {
     m_writeConnect = new ConnectThread(m_writePipe.get(), this);
     m_readConnect = new ConnectThread(m_readPipe.get(), this);

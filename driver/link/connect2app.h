@@ -37,8 +37,7 @@ public:
     // as DriverEventMultiWriteOn / Off.
     explicit Connect2App(QObject *parent = nullptr);
     // Serves over the given pipes (tests).
-    Connect2App(std::unique_ptr<Pipe> readPipe, std::unique_ptr<Pipe> writePipe,
-                QObject *parent = nullptr);
+    Connect2App(std::unique_ptr<Pipe> readPipe, std::unique_ptr<Pipe> writePipe, QObject *parent = nullptr);
     ~Connect2App() override;
 
     // Whether a serving pass is reading requests.

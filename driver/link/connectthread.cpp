@@ -3,7 +3,8 @@
 #include "link/pipe.h"
 
 ConnectThread::ConnectThread(Pipe *pipe, QObject *parent)
-    : QThread(parent), m_pipe(pipe)
+    : QThread(parent)
+    , m_pipe(pipe)
 {
 }
 

@@ -21,6 +21,6 @@ protected:
     void run() override;
 
 private:
-    Pipe *m_pipe;   // not owned
+    Pipe *m_pipe; // not owned
     RunFence m_runFence;
 };

@@ -14,8 +14,8 @@ class Pipe
 {
 public:
     enum Direction {
-        DirectionRead = 0,    // the application writes requests into it
-        DirectionWrite = 1,   // the application reads messages from it
+        DirectionRead = 0,  // the application writes requests into it
+        DirectionWrite = 1, // the application reads messages from it
     };
 
     virtual ~Pipe();

@@ -647,9 +647,8 @@ void Processor::emulateMouse(TouchPacket *packet)
         m_holdCancelled = false;
         if (g == ContactStateDown) {
             if (m_lastClickTime != 0) {
-                if (t - m_lastClickTime < config.double_click_interval.load()
-                    && dx < config.doubleClickMistakeX.load() && dy < config.doubleClickMistakeY.load()
-                    && !m_moved) {
+                if (t - m_lastClickTime < config.double_click_interval.load() && dx < config.doubleClickMistakeX.load()
+                    && dy < config.doubleClickMistakeY.load() && !m_moved) {
                     qDebug("Debug: Double Click");
                     sendMouseEvent(x, y, MouseActionLeftDown);
                     sendMouseEvent(x, y, MouseActionLeftUp);
@@ -718,8 +717,7 @@ void Processor::handleTwoFingerGesture(const QPointF &a, const QPointF &b)
         break;
     case MouseStateRoam:
         // Steeper than 45 degrees from the start scrolls; flatter pages.
-        if (m.x() == m_gestureMid.x()
-            || std::fabs((m_gestureMid.y() - m.y()) / (m_gestureMid.x() - m.x())) >= 1.0)
+        if (m.x() == m_gestureMid.x() || std::fabs((m_gestureMid.y() - m.y()) / (m_gestureMid.x() - m.x())) >= 1.0)
             m_state = MouseStateScroll;
         else
             m_state = MouseStatePage;

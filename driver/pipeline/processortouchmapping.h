@@ -12,7 +12,10 @@ class ProcessorTouchMapping : public TouchOutputMapping
 {
 public:
     // Maps with config; null means the process-wide record.
-    explicit ProcessorTouchMapping(const Config *config = nullptr) : m_config(config) {}
+    explicit ProcessorTouchMapping(const Config *config = nullptr)
+        : m_config(config)
+    {
+    }
 
     void toCalibrated(double x, double y, double *cx, double *cy) const override;
     void toScreen(double x, double y, double *sx, double *sy) const override;

@@ -211,8 +211,8 @@ bool PipeLocal::open(int direction, const QString &name)
     // A socket file left by an earlier run would make bind fail. The folder
     // is private, so whatever is there is ours.
     ::unlink(path.constData());
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) != 0
-        || ::chmod(path.constData(), 0600) != 0 || ::listen(fd, 1) != 0) {
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) != 0 || ::chmod(path.constData(), 0600) != 0
+        || ::listen(fd, 1) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(path.constData());

@@ -89,7 +89,7 @@ private:
     // change of the sockets. Standard types, so thread checkers see it.
     mutable std::mutex m_lock;
     std::condition_variable m_waitersGone;
-    int m_waiters = 0;                       // threads in connect() or read()
+    int m_waiters = 0; // threads in connect() or read()
     std::atomic<bool> m_interrupted {false};
-    std::atomic<quint32> m_generation {0};   // bumped by open() and close()
+    std::atomic<quint32> m_generation {0}; // bumped by open() and close()
 };

@@ -42,7 +42,8 @@ quint32 ProcProcessControl::findProcessId(const QString &exeName)
         if (!numeric || pid == 0)
             continue;
         const QByteArray dir = QFile::encodeName(root.filePath(entry));
-        struct stat st {};
+        struct stat st
+        {};
         if (::stat(dir.constData(), &st) != 0 || st.st_uid != m_uid)
             continue;
         char target[PATH_MAX];

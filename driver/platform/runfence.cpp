@@ -10,7 +10,10 @@ namespace {
 class ThreadEndMark : public QObject
 {
 public:
-    explicit ThreadEndMark(std::atomic<unsigned> &runs) : m_runs(runs) {}
+    explicit ThreadEndMark(std::atomic<unsigned> &runs)
+        : m_runs(runs)
+    {
+    }
     ~ThreadEndMark() override { m_runs.fetch_add(1, std::memory_order_release); }
 
 private:

@@ -16,7 +16,10 @@ public:
     class Scope
     {
     public:
-        explicit Scope(RunFence &fence) : m_fence(fence) {}
+        explicit Scope(RunFence &fence)
+            : m_fence(fence)
+        {
+        }
         ~Scope();
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;

@@ -32,7 +32,8 @@ void onSignal(int number)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent)
 {
     if (g_writeFd >= 0) {
         qCritical("Critical: Termination signals are already handled");

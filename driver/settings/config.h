@@ -72,7 +72,7 @@ struct Config
     std::atomic<double> shortcut_phy_width {50.0};
     std::atomic<double> shortcut_phy_height {50.0};
     std::atomic<bool> enable_quick_start {false};
-    QString quick_start_path;   // GUI thread only; the processor reads a snapshot
+    QString quick_start_path; // GUI thread only; the processor reads a snapshot
     QString whiteboard_path;
     QString language;
     std::atomic<bool> enable_multitouch_gesture {true};

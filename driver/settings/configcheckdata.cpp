@@ -86,8 +86,8 @@ bool Config::applyCheckData(const QByteArray &bytes)
     checkDataScaleY = data.scaleY;
     const float *c = set.v;
     qDebug("Debug: Load checkdata from file success");
-    qDebug("Debug: Check data: %f, %f, %f, %f, %f, %f, %f, %f", double(c[0]), double(c[1]), double(c[2]),
-           double(c[3]), double(c[4]), double(c[5]), double(c[6]), double(c[7]));
+    qDebug("Debug: Check data: %f, %f, %f, %f, %f, %f, %f, %f", double(c[0]), double(c[1]), double(c[2]), double(c[3]),
+           double(c[4]), double(c[5]), double(c[6]), double(c[7]));
     return true;
 }
 
@@ -133,9 +133,9 @@ void Config::applyComplexCheckData(const QByteArray &bytes)
         }
         const double *p = cell.corners;
         const float *c = cell.coefficients;
-        qDebug("Debug: Locate data info from file %f %f %f %f %f %f %f %f, %f %f %f %f %f %f %f %f", p[0], p[1],
-               p[2], p[3], p[4], p[5], p[6], p[7], double(c[0]), double(c[1]), double(c[2]), double(c[3]),
-               double(c[4]), double(c[5]), double(c[6]), double(c[7]));
+        qDebug("Debug: Locate data info from file %f %f %f %f %f %f %f %f, %f %f %f %f %f %f %f %f", p[0], p[1], p[2],
+               p[3], p[4], p[5], p[6], p[7], double(c[0]), double(c[1]), double(c[2]), double(c[3]), double(c[4]),
+               double(c[5]), double(c[6]), double(c[7]));
         cells.append(cell);
     }
     setLocatorCells(cells);

@@ -32,8 +32,7 @@ bool TouchOutputSetup::initInjection(TouchInjector *injector, Config &config, st
     return ok;
 }
 
-bool TouchOutputSetup::openDigitizer(VirtualDriverCommunicator *digitizer, Config &config,
-                                     std::atomic<bool> &mouseMode)
+bool TouchOutputSetup::openDigitizer(VirtualDriverCommunicator *digitizer, Config &config, std::atomic<bool> &mouseMode)
 {
     const bool ok = digitizer && digitizer->open();
     apply(ok, config, mouseMode);

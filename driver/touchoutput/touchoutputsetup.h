@@ -21,8 +21,7 @@ public:
     // Opens the digitizer (on the GUI thread at start, before the processing
     // thread runs). Returns whether it opened; only then is it handed to the
     // processing thread.
-    static bool openDigitizer(VirtualDriverCommunicator *digitizer, Config &config,
-                              std::atomic<bool> &mouseMode);
+    static bool openDigitizer(VirtualDriverCommunicator *digitizer, Config &config, std::atomic<bool> &mouseMode);
 
     // The machine has no touch output. mouseOutput: whether the mouse
     // output is there to work as a mouse (when it is not, whoever found

@@ -37,8 +37,8 @@ public:
     const TouchPacket &previous() const { return m_previous; }
 
     // Device position to the report's calibrated x and y.
-    static void computeDigitizerXY(const TouchOutputMapping &mapping, double x, double y,
-                                   uint16_t *reportX, uint16_t *reportY);
+    static void computeDigitizerXY(const TouchOutputMapping &mapping, double x, double y, uint16_t *reportX,
+                                   uint16_t *reportY);
 
     // One calibrated value as the report stores it: below 0.001 and values
     // that are not finite give 0, others are truncated and kept at most

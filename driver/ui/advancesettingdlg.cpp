@@ -46,8 +46,8 @@ const Row rows[6] = {
      QT_TRANSLATE_NOOP("AdvanceSettingDlg", "5"), 24, 5, 10, "label_109",
      QT_TRANSLATE_NOOP("AdvanceSettingDlg", "10 mm"), QT_TRANSLATE_NOOP("AdvanceSettingDlg", "5")},
     {210, "label_112", QT_TRANSLATE_NOOP("AdvanceSettingDlg", "Smooth Level"), "label_113",
-     QT_TRANSLATE_NOOP("AdvanceSettingDlg", "1"), 24, 1, 7, "label_114",
-     QT_TRANSLATE_NOOP("AdvanceSettingDlg", "7"), QT_TRANSLATE_NOOP("AdvanceSettingDlg", "1")},
+     QT_TRANSLATE_NOOP("AdvanceSettingDlg", "1"), 24, 1, 7, "label_114", QT_TRANSLATE_NOOP("AdvanceSettingDlg", "7"),
+     QT_TRANSLATE_NOOP("AdvanceSettingDlg", "1")},
     {10, "label_115", QT_TRANSLATE_NOOP("AdvanceSettingDlg", "Eraser Width"), "label_116",
      QT_TRANSLATE_NOOP("AdvanceSettingDlg", "10"), 21, 10, 100, "label_117",
      QT_TRANSLATE_NOOP("AdvanceSettingDlg", "100 mm"), QT_TRANSLATE_NOOP("AdvanceSettingDlg", "40")},
@@ -68,7 +68,6 @@ QPushButton *button(QWidget *parent, const char *name, const char *label)
     b->setText(text(label));
     return b;
 }
-
 
 } // namespace
 
@@ -91,8 +90,7 @@ void AdvanceSettingDlg::Form::setupUi(QDialog *dialog)
     for (int i = 0; i < 6; ++i) {
         const Row &row = rows[i];
         label(groupBox, QLatin1String(row.nameLabel), QRect(10, row.y, 131, 20))->setText(text(row.name));
-        label(groupBox, QLatin1String(row.minLabel), QRect(150, row.y, row.minLabelWidth, 20))
-            ->setText(text(row.min));
+        label(groupBox, QLatin1String(row.minLabel), QRect(150, row.y, row.minLabelWidth, 20))->setText(text(row.min));
         slides[i] = SettingDlgWidgets::slider(groupBox, QStringLiteral("slide_%1").arg(i + 1),
                                               QRect(180, row.y, 341, 20), row.minimum, row.maximum);
         slides[i]->setSingleStep(1);

@@ -190,7 +190,7 @@ QSize FormFit::textSize(const QWidget *widget)
         option.initFrom(button);
         const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
         const int frame = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button)
-            + 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+                          + 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
         return text + QSize(frame, frame);
     }
     // Check boxes: the width of indicator and text; the height of the

@@ -47,7 +47,6 @@ QPushButton *pushButton(QWidget *parent, const QString &name, const QRect &geome
     return button;
 }
 
-
 bool usesSixteenPointLayout(int deviceType)
 {
     return deviceType == 33 || deviceType == 34 || deviceType == 64;
@@ -152,8 +151,7 @@ void SettingDlg::Form::retranslateUi(QDialog *dialog)
     label_12->setText(QCoreApplication::translate("SettingDlg", "Sample Rate"));
     groupBox_4->setTitle(QString());
     browseButton->setText(QCoreApplication::translate("SettingDlg", "..."));
-    enableQuickStart->setText(
-        QCoreApplication::translate("SettingDlg", "Enable Quick Start By Five Fingers Touch"));
+    enableQuickStart->setText(QCoreApplication::translate("SettingDlg", "Enable Quick Start By Five Fingers Touch"));
     okButton->setText(QCoreApplication::translate("SettingDlg", "OK"));
     cancelButton->setText(QCoreApplication::translate("SettingDlg", "Cancel"));
     advanceButton->setText(QCoreApplication::translate("SettingDlg", "Advance"));
@@ -226,8 +224,8 @@ void SettingDlg::showEvent(QShowEvent *event)
     ui.groupBox_4->setEnabled(true);
 
     ui.locateScreenMode->clear();
-    ui.locateScreenMode->addItems({QStringLiteral("4"), QStringLiteral("9"), QStringLiteral("12"),
-                                   QStringLiteral("15"), QStringLiteral("20")});
+    ui.locateScreenMode->addItems(
+        {QStringLiteral("4"), QStringLiteral("9"), QStringLiteral("12"), QStringLiteral("15"), QStringLiteral("20")});
     qDebug("moren:%s", qUtf8Printable(ui.locateScreenMode->currentText()));
 
     // The layout to select; a type-34 frame offers 16 first and preselects
@@ -298,8 +296,8 @@ void SettingDlg::saveConfig()
     config.enable_screen_touch = !mouse;
     emit mouseModeChanged(mouse);
 
-    config.location_way =
-        (usesSixteenPointLayout(g_deviceInfo.deviceType) && config.locate_screen_points == 16) ? 1 : 0;
+    config.location_way = (usesSixteenPointLayout(g_deviceInfo.deviceType) && config.locate_screen_points == 16) ? 1
+                                                                                                                 : 0;
 
     config.writeConfig();
     hide();
@@ -351,8 +349,7 @@ void SettingDlg::sliderValueChanged(int value)
 void SettingDlg::browse()
 {
     // "*" rather than "*.*": programs on this platform rarely have a dot.
-    const QString path = QFileDialog::getOpenFileName(nullptr, tr("Select File"), Paths::appDir(),
-                                                      QStringLiteral("*"));
+    const QString path = QFileDialog::getOpenFileName(nullptr, tr("Select File"), Paths::appDir(), QStringLiteral("*"));
     if (!path.isEmpty())
         ui.browseEdit->setText(path);
 }

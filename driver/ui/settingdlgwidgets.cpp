@@ -8,8 +8,7 @@
 
 namespace SettingDlgWidgets {
 
-QLabel *label(QWidget *parent, const QString &name, const QRect &geometry,
-              Qt::Alignment horizontal)
+QLabel *label(QWidget *parent, const QString &name, const QRect &geometry, Qt::Alignment horizontal)
 {
     auto *l = new QLabel(parent);
     l->setObjectName(name);

@@ -12,8 +12,7 @@ class QWidget;
 namespace SettingDlgWidgets {
 
 // A label named `name` at `geometry` in `parent`, vertically centred.
-QLabel *label(QWidget *parent, const QString &name, const QRect &geometry,
-              Qt::Alignment horizontal = Qt::AlignLeft);
+QLabel *label(QWidget *parent, const QString &name, const QRect &geometry, Qt::Alignment horizontal = Qt::AlignLeft);
 
 // A horizontal slider named `name` at `geometry` covering min..max.
 QSlider *slider(QWidget *parent, const QString &name, const QRect &geometry, int min, int max);

@@ -32,22 +32,21 @@ void Translator::loadLocale(const QString &locale)
     // Qt's catalogues are packaged with Qt on Linux rather than beside the
     // program; look there when the program's folder has none.
     if (!loadCatalog(m_qt, QStringLiteral("qt"), name, folder))
-        loadCatalog(m_qt, QStringLiteral("qt"), name,
-                    QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+        loadCatalog(m_qt, QStringLiteral("qt"), name, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
     loadCatalog(m_program, QStringLiteral("tacvane"), name, folder);
 }
 
-bool Translator::loadCatalog(QTranslator &translator, const QString &baseName,
-                             const QString &locale, const QString &folder)
+bool Translator::loadCatalog(QTranslator &translator, const QString &baseName, const QString &locale,
+                             const QString &folder)
 {
     const QString fileName = baseName + QLatin1Char('_') + locale;
     const bool loaded = translator.load(fileName, folder);
     if (loaded)
-        qDebug("Translator::loadCatalog: successfully loaded %s from %s",
-               fileName.toUtf8().constData(), folder.toUtf8().constData());
+        qDebug("Translator::loadCatalog: successfully loaded %s from %s", fileName.toUtf8().constData(),
+               folder.toUtf8().constData());
     else
-        qDebug("Translator::loadCatalog: can't load %s from %s",
-               fileName.toUtf8().constData(), folder.toUtf8().constData());
+        qDebug("Translator::loadCatalog: can't load %s from %s", fileName.toUtf8().constData(),
+               folder.toUtf8().constData());
     return loaded;
 }
 
@@ -71,8 +70,7 @@ QString Translator::translationsDir()
     const QString beside = appDir + QStringLiteral("/translations");
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString installed =
-        QDir::cleanPath(appDir + QStringLiteral("/../share/tacvane/translations"));
+    const QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/tacvane/translations"));
     if (QFileInfo(installed).isDir())
         return installed;
     return beside;

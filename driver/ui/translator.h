@@ -26,8 +26,8 @@ public:
 
     // Loads base + "_" + locale from `folder`, letting Qt shorten the name at
     // its last underscore until a file loads.
-    static bool loadCatalog(QTranslator &translator, const QString &baseName,
-                            const QString &locale, const QString &folder);
+    static bool loadCatalog(QTranslator &translator, const QString &baseName, const QString &locale,
+                            const QString &folder);
 
     // The folder holding the catalogues: translations/ in the program's
     // folder, else ../share/tacvane/translations beside an installed binary.

@@ -172,9 +172,7 @@ void Tray::fillLanguageMenu()
     const QStringList locales = Translator::catalogueLocales(Translator::translationsDir());
     for (const QString &code : locales) {
         const auto name = names.constFind(code);
-        const QString label = name != names.constEnd()
-            ? *name + QStringLiteral(" (") + code + QLatin1Char(')')
-            : code;
+        const QString label = name != names.constEnd() ? *name + QStringLiteral(" (") + code + QLatin1Char(')') : code;
         auto *action = new QAction(label, m_languageMenu);
         action->setCheckable(true);
         action->setData(code);

@@ -237,7 +237,7 @@ void BoardWindow::removeActions()
     }
     // The Insert menu is the window's child, the others the menu bar's.
     const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)
-        + findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+                                 + findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     menuBar()->clear();
     for (QMenu *menu : menus)
         old << menu;
@@ -300,7 +300,8 @@ void BoardWindow::changeEvent(QEvent *event)
     // sends, after the action that asked for it has returned.
     if (event->type() == QEvent::LanguageChange && !m_retranslatePending && m_actions) {
         m_retranslatePending = true;
-        QMetaObject::invokeMethod(this, [this] { retranslateUi(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { retranslateUi(); }, Qt::QueuedConnection);
     }
     QMainWindow::changeEvent(event);
 }
@@ -606,15 +607,14 @@ void BoardWindow::appendPage(WorkSpace *page, QUndoStack *stack)
 
 void BoardWindow::connectPage(WorkSpace *page)
 {
-    connect(page, &WorkSpace::gestureChangePage, this,
-            [this](const QPointF &start, const QPointF &end, bool change) {
-                if (!change)
-                    return;
-                if (end.x() < start.x())
-                    nextPage();
-                else
-                    previousPage();
-            });
+    connect(page, &WorkSpace::gestureChangePage, this, [this](const QPointF &start, const QPointF &end, bool change) {
+        if (!change)
+            return;
+        if (end.x() < start.x())
+            nextPage();
+        else
+            previousPage();
+    });
     connect(page, &WorkSpace::linkToPage, this, [this](const QString &link, bool) {
         bool ok = false;
         const int index = link.toInt(&ok);
@@ -623,9 +623,8 @@ void BoardWindow::connectPage(WorkSpace *page)
     });
     connect(page, &WorkSpace::fileDropped, this,
             [this](const QString &file) { statusBar()->showMessage(tr("Dropped: %1").arg(file), 3000); });
-    connect(page, &WorkSpace::scaleChanged, this, [this](qreal ratio) {
-        statusBar()->showMessage(tr("Zoom %1 %").arg(qRound(ratio * 100)), 3000);
-    });
+    connect(page, &WorkSpace::scaleChanged, this,
+            [this](qreal ratio) { statusBar()->showMessage(tr("Zoom %1 %").arg(qRound(ratio * 100)), 3000); });
     // The board downloads nothing and has no video or 3D viewer: it says
     // what the page asked for.
     connect(page, &WorkSpace::downLoad, this,

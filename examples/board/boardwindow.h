@@ -123,13 +123,11 @@ private:
     QAction *addToolAction(QActionGroup *group, const QString &text, int action);
     // One button on bar for a group of tools (object name "group." + name):
     // it shows the group's tool last chosen and opens a menu of all of them.
-    QToolButton *addToolGroup(QToolBar *bar, const QString &name, const QString &title,
-                              const QList<QAction *> &tools);
+    QToolButton *addToolGroup(QToolBar *bar, const QString &name, const QString &title, const QList<QAction *> &tools);
     // Checks the tool bar's action of the current tool, or none.
     void showCurrentTool();
     // An entry that runs an operation of the current page.
-    QAction *addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key,
-                           void (WorkSpace::*slot)());
+    QAction *addPageAction(QMenu *menu, const QString &text, QKeySequence::StandardKey key, void (WorkSpace::*slot)());
     void connectPage(WorkSpace *page);
     void renumberPages();
 

@@ -27,7 +27,8 @@
 namespace {
 QList<ChartData> sampleRows()
 {
-    return {{InsertMenu::tr("A"), 40, 0xff3366cc}, {InsertMenu::tr("B"), 25, 0xffdc3912},
+    return {{InsertMenu::tr("A"), 40, 0xff3366cc},
+            {InsertMenu::tr("B"), 25, 0xffdc3912},
             {InsertMenu::tr("C"), 35, 0xffff9900}};
 }
 } // namespace
@@ -77,12 +78,10 @@ InsertMenu::InsertMenu(BoardWindow *window)
         text->setFont(font);
         page->insertItem(text, page->sceneRect().center());
     });
-    addPageAction(this, tr("&Bar chart"), QStringLiteral("insert.barchart"), [](WorkSpace *page) {
-        page->insertHistogram(sampleRows(), tr("Bar chart"), Qt::white, false);
-    });
-    addPageAction(this, tr("P&ie chart"), QStringLiteral("insert.piechart"), [](WorkSpace *page) {
-        page->insertPieChart(sampleRows(), tr("Pie chart"), Qt::white, false);
-    });
+    addPageAction(this, tr("&Bar chart"), QStringLiteral("insert.barchart"),
+                  [](WorkSpace *page) { page->insertHistogram(sampleRows(), tr("Bar chart"), Qt::white, false); });
+    addPageAction(this, tr("P&ie chart"), QStringLiteral("insert.piechart"),
+                  [](WorkSpace *page) { page->insertPieChart(sampleRows(), tr("Pie chart"), Qt::white, false); });
     QMenu *plotters = addMenu(tr("Function p&lotter"));
     const QList<QPair<QString, MathFunctionType>> functions = {{tr("Empty"), MathFunctionTypeEmpty},
                                                                {tr("Sine"), MathFunctionTypeSine},

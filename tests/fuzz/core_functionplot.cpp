@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int sample = int(int8_t(data[0])) * 7;
     const int xcell = data[1];
     const bool degrees = data[2] & 1;
-    const QString expression =
-        QString::fromUtf8(reinterpret_cast<const char *>(data + 3), int(size - 3));
+    const QString expression = QString::fromUtf8(reinterpret_cast<const char *>(data + 3), int(size - 3));
 
     FunctionPlot plot;
     plot.setXcell(xcell);

@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(item.kind != MathMLDrawing::Item::Glyphs || (item.font >= 0 && item.font < drawing.fonts().size()));
     }
     // A small picture paints whole; a larger one into a clipped corner.
-    QImage canvas(std::min(256, int(frame.width()) + 2), std::min(256, int(frame.height()) + 2),
-                  QImage::Format_ARGB32);
+    QImage canvas(std::min(256, int(frame.width()) + 2), std::min(256, int(frame.height()) + 2), QImage::Format_ARGB32);
     if (!canvas.isNull()) {
         canvas.fill(Qt::white);
         QPainter painter(&canvas);

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const QString file = root.path() + QStringLiteral("/picture.")
-        + QLatin1String(suffixes[data[0] % (sizeof suffixes / sizeof *suffixes)]);
+                         + QLatin1String(suffixes[data[0] % (sizeof suffixes / sizeof *suffixes)]);
     {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

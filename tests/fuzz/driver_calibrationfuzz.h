@@ -10,7 +10,9 @@
 
 namespace CalibrationFuzz {
 
-inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+inline void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 
 // A record for one input, with logging silenced. Even-length inputs of 8
 // bytes or more get the screen size stored in their first bytes, so the

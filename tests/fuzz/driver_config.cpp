@@ -13,7 +13,9 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 
 void check(bool condition)
 {
@@ -48,11 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(config.shortcut_count >= 1);
     check(config.locate_sample_points >= 1);
     check(config.location_way != 1 || config.locate_screen_points == 16);
-    const double reals[] = {config.touch_maxspace_for_roam,  config.touch_minspace_for_scale,
-                            config.touch_maxspace_for_scale, config.shortcut_phy_width,
-                            config.shortcut_phy_height,      config.touch_width_for_gesture,
-                            config.click_phy_mistake,        config.double_click_phy_mistake,
-                            config.right_click_phy_mistake};
+    const double reals[] = {
+        config.touch_maxspace_for_roam, config.touch_minspace_for_scale, config.touch_maxspace_for_scale,
+        config.shortcut_phy_width,      config.shortcut_phy_height,      config.touch_width_for_gesture,
+        config.click_phy_mistake,       config.double_click_phy_mistake, config.right_click_phy_mistake};
     for (double v : reals)
         check(std::isfinite(v));
     for (const auto &p : config.locate16Points)

@@ -19,7 +19,9 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 
 void check(bool condition)
 {
@@ -32,7 +34,10 @@ void check(bool condition)
 class NullOpener : public HidrawOpener
 {
 public:
-    explicit NullOpener(const QByteArray &descriptor) : m_descriptor(descriptor) {}
+    explicit NullOpener(const QByteArray &descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
     int openDevice(const QString &) override { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
     bool rawInfo(int, quint16 *vendor, quint16 *product) override
     {
@@ -65,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const size_t ueventLength = std::min<size_t>(data[0], size - 1);
     const QByteArray uevent(reinterpret_cast<const char *>(data + 1), int(ueventLength));
-    const QByteArray descriptor(reinterpret_cast<const char *>(data + 1 + ueventLength),
-                                int(size - 1 - ueventLength));
+    const QByteArray descriptor(reinterpret_cast<const char *>(data + 1 + ueventLength), int(size - 1 - ueventLength));
 
     // The parsers alone.
     quint16 vendor = 0;

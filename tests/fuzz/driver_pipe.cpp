@@ -19,7 +19,8 @@ class ScriptedReadPipe : public Pipe
 {
 public:
     ScriptedReadPipe(const uint8_t *data, size_t size)
-        : m_data(reinterpret_cast<const char *>(data)), m_size(size)
+        : m_data(reinterpret_cast<const char *>(data))
+        , m_size(size)
     {
         m_connected = true;
     }
@@ -64,7 +65,9 @@ public:
     QList<QByteArray> messages;
 };
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 
 void check(bool condition)
 {

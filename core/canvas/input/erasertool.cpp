@@ -69,7 +69,7 @@ QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int wi
     const QPen pen(Qt::black, width);
     QList<QGraphicsItem *> hits;
     const QList<QGraphicsItem *> candidates = m_page->items(bounds.adjusted(-reach, -reach, reach, reach),
-                                                          Qt::IntersectsItemBoundingRect);
+                                                            Qt::IntersectsItemBoundingRect);
     TrailIndex trail(points);
     for (QGraphicsItem *candidate : candidates) {
         const QRectF near = candidate->sceneBoundingRect().adjusted(-reach, -reach, reach, reach);

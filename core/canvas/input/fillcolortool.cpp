@@ -12,7 +12,6 @@
 
 #include <QGraphicsSceneMouseEvent>
 
-
 FillColorTool::FillColorTool(WorkSpace *page)
     : m_page(page)
 {

@@ -88,8 +88,8 @@ void FormulaTool::release(const ToolEvent &e)
             }
         } else {
             QGraphicsItem *root = page->parentItem();
-            CustomMathFormulaItem *formula =
-                CustomMathFormulaItem::create(editor->text(), editor->image(), root->mapFromScene(lastScenePos), root);
+            CustomMathFormulaItem *formula = CustomMathFormulaItem::create(editor->text(), editor->image(),
+                                                                           root->mapFromScene(lastScenePos), root);
             formula->setZValue(0);
             page->actions().addNew({formula}, PageActions::Report::Creation);
         }

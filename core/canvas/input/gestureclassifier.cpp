@@ -26,8 +26,7 @@ void GestureClassifier::begin(bool twoPoints, const QPointF &first, const QPoint
 }
 
 GestureClassifier::Kind GestureClassifier::update(const QPointF &first, const QPointF &second,
-                                                  const QPointF *globalPrevious,
-                                                  const QPointF *globalCurrent)
+                                                  const QPointF *globalPrevious, const QPointF *globalCurrent)
 {
     if (m_kind != Undecided)
         return m_kind;
@@ -58,8 +57,7 @@ GestureClassifier::Kind GestureClassifier::update(const QPointF &first, const QP
             m_kind = Pinch;
         } else {
             m_kind = Roam;
-            if (globalPrevious && globalCurrent
-                && lineSlopeAngle(*globalPrevious, *globalCurrent) <= SwipeSlope)
+            if (globalPrevious && globalCurrent && lineSlopeAngle(*globalPrevious, *globalCurrent) <= SwipeSlope)
                 m_kind = Swipe;
         }
     }

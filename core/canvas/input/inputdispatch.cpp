@@ -47,8 +47,8 @@ InputDispatch::InputDispatch(WorkSpace *page)
     , m_fill(page)
     , m_print(page)
     , m_partZoom(page)
-    , m_tools{&m_shapes, &m_writing, &m_select, &m_pixmap, &m_mask, &m_textBox,
-              &m_print, &m_partZoom, &m_roam, &m_eraser, &m_formula, &m_fill}
+    , m_tools{&m_shapes, &m_writing,  &m_select, &m_pixmap, &m_mask,    &m_textBox,
+              &m_print,  &m_partZoom, &m_roam,   &m_eraser, &m_formula, &m_fill}
 {
     const std::pair<Action, PageTool *> table[] = {
         {ActionSelect, &m_select},
@@ -260,8 +260,7 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
             m_page->m_cacheTimer->stop();
         if (Slider *slider = WorkSpace::slider(); slider && slider->isVisible())
             slider->hide();
-        m_touchToScene = !e->touchPoints().isEmpty()
-            && onInstrument(m_page, e->touchPoints().first().scenePos());
+        m_touchToScene = !e->touchPoints().isEmpty() && onInstrument(m_page, e->touchPoints().first().scenePos());
     }
     if (m_touchToScene) {
         // The instrument keeps the whole sequence, whatever the tool.
@@ -379,9 +378,9 @@ void InputDispatch::multiGesture(QTouchEvent *raw)
         QPointF globalPrevious;
         QPointF globalCurrent;
         const bool shown = toGlobal(classifier.previousFirst(), &globalPrevious)
-            && toGlobal(points.at(0).scenePos(), &globalCurrent);
-        classifier.update(points.at(0).scenePos(), points.at(1).scenePos(),
-                          shown ? &globalPrevious : nullptr, shown ? &globalCurrent : nullptr);
+                           && toGlobal(points.at(0).scenePos(), &globalCurrent);
+        classifier.update(points.at(0).scenePos(), points.at(1).scenePos(), shown ? &globalPrevious : nullptr,
+                          shown ? &globalCurrent : nullptr);
     }
     if (undecided) {
         // Until the kind is known, every finger counts as just pressed, so

@@ -88,8 +88,8 @@ void PixmapTool::finish(CustomPixmapItem *item, const QPointF &last, bool dragge
                                                 Qt::SmoothTransformation);
         item->resetTransform();
         item->setPixmap(scaled);
-        item->setOffset(QPointF(std::min(last.x(), origin.x()) - origin.x(),
-                                std::min(last.y(), origin.y()) - origin.y()));
+        item->setOffset(
+            QPointF(std::min(last.x(), origin.x()) - origin.x(), std::min(last.y(), origin.y()) - origin.y()));
     }
     item->setZValue(0);
     item->installToolItem();

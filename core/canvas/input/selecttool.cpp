@@ -40,8 +40,8 @@ QGraphicsItem *SelectTool::pressableItemAt(WorkSpace *page, const QPointF &scene
 {
     // A part of an item (a stroke's picture, a group member) counts as the
     // item it belongs to; the page's root is no item.
-    for (QGraphicsItem *item = page->itemAt(scenePos, QTransform());
-         item && item != page->parentItem(); item = item->parentItem()) {
+    for (QGraphicsItem *item = page->itemAt(scenePos, QTransform()); item && item != page->parentItem();
+         item = item->parentItem()) {
         if (isPressable(item))
             return item;
     }

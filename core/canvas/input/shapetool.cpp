@@ -34,7 +34,7 @@ QPen touchLinePen(int lineStyle)
 {
     QPen pen = GlobalPen::hardPen(0);
     const bool solid = lineStyle == LineStyleSolid || lineStyle == LineStyleSolidArrow
-        || lineStyle == LineStyleSolidDoubleArrow;
+                       || lineStyle == LineStyleSolidDoubleArrow;
     pen.setStyle(solid ? Qt::SolidLine : Qt::DashLine);
     return pen;
 }
@@ -351,8 +351,7 @@ void ShapeTool::touch(Action action, QTouchEvent *e)
                 break;
             }
             if (acts) {
-                const bool ended
-                    = step(action, phase, Pointer{slot, point.scenePos(), point.lastScenePos(), true});
+                const bool ended = step(action, phase, Pointer{slot, point.scenePos(), point.lastScenePos(), true});
                 if (phase == Release && ended && (freePolygon || action == ActionTable))
                     toSelect();
             }
@@ -417,11 +416,11 @@ void ShapeTool::drawLine(const QPointF &start, const QPointF &end, bool isEnd, b
         finish(0, drawingIn(0, CustomItemTypeLine));
 }
 
-void ShapeTool::drawArc(const QPointF &rectTopLeft, qreal width, qreal height, qreal startAngle,
-                        qreal sweepLength, int type, bool isEnd, bool isStart)
+void ShapeTool::drawArc(const QPointF &rectTopLeft, qreal width, qreal height, qreal startAngle, qreal sweepLength,
+                        int type, bool isEnd, bool isStart)
 {
     const bool usable = finitePoint(rectTopLeft) && std::isfinite(width) && std::isfinite(height)
-        && std::isfinite(startAngle) && std::isfinite(sweepLength);
+                        && std::isfinite(startAngle) && std::isfinite(sweepLength);
     if (isStart) {
         if (usable) {
             completeHeldPolygon();

@@ -56,8 +56,8 @@ public:
     // size, angles in degrees as CustomArcItem::setArc takes them, an
     // ArcType. Begin, follow and end as drawLine; every call repaints the
     // whole page.
-    void drawArc(const QPointF &rectTopLeft, qreal width, qreal height, qreal startAngle,
-                 qreal sweepLength, int type, bool isEnd, bool isStart);
+    void drawArc(const QPointF &rectTopLeft, qreal width, qreal height, qreal startAngle, qreal sweepLength, int type,
+                 bool isEnd, bool isStart);
 
     // A shape the host offers: the tool and the kind it draws (the polygon
     // or solid-figure type, the line style; unused for ellipse, circle and

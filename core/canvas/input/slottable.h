@@ -8,7 +8,7 @@
 // finger the slot TouchSlotMap gave it). Slots outside the range are none:
 // reading one gives T's default, writing one changes nothing, so a point
 // without a slot (id -1) can never reach past the table.
-template <typename T>
+template<typename T>
 class SlotTable
 {
 public:

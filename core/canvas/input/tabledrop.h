@@ -45,8 +45,7 @@ public:
 
 private:
     // item's picture into the table; on success item leaves the page.
-    static bool dropItem(WorkSpace *page, CustomTableItem *table, const QPointF &scenePos,
-                         CustomAbstractItem *item);
+    static bool dropItem(WorkSpace *page, CustomTableItem *table, const QPointF &scenePos, CustomAbstractItem *item);
     // A copy of the one selected item carries its picture into the table.
     // The copy is never an undo step of its own: it leaves the page again
     // at once, and is deleted unless a cell keeps it.

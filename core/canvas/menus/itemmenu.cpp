@@ -78,8 +78,8 @@ ItemMenu::ItemMenu(QWidget *parent)
 
 QList<QAction *> ItemMenu::itemActions() const
 {
-    return {m_clone, m_cut, m_copy, m_paste, m_delete, m_lock, m_unlock, m_group, m_ungroup, m_mirrorLR,
-            m_mirrorUD, m_top, m_up, m_down, m_bottom, m_show3D, m_show3DExpand, m_link, m_openLink, m_property};
+    return {m_clone,    m_cut, m_copy, m_paste, m_delete, m_lock,   m_unlock,       m_group, m_ungroup,  m_mirrorLR,
+            m_mirrorUD, m_top, m_up,   m_down,  m_bottom, m_show3D, m_show3DExpand, m_link,  m_openLink, m_property};
 }
 
 void ItemMenu::setActionsEnabled(bool enabled)
@@ -98,8 +98,8 @@ void ItemMenu::enableFor(const Selection &s)
             a->setEnabled(false);
     };
     if (s.clickedLocked) {
-        disable({m_cut, m_delete, m_lock, m_group, m_ungroup, m_mirrorLR, m_mirrorUD, m_top, m_up, m_down,
-                 m_bottom, m_link, m_property});
+        disable({m_cut, m_delete, m_lock, m_group, m_ungroup, m_mirrorLR, m_mirrorUD, m_top, m_up, m_down, m_bottom,
+                 m_link, m_property});
         if (s.clickedType != CustomItemTypeSolidFigure)
             disable({m_show3D, m_show3DExpand});
     } else if (s.unlockedCount >= 2) {

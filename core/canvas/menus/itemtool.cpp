@@ -300,8 +300,7 @@ void ItemTool::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-QPoint ItemTool::placement(const QPoint &itemTopLeft, qreal itemHeight, const QSize &size,
-                           const QSize &desktop)
+QPoint ItemTool::placement(const QPoint &itemTopLeft, qreal itemHeight, const QSize &size, const QSize &desktop)
 {
     int y = itemTopLeft.y() - size.height() - 30;
     if (itemTopLeft.y() < size.height() + 150)

@@ -29,8 +29,7 @@ public:
     // has its top-left at itemTopLeft (global) and is itemHeight high: above
     // the item, or below it near the top of the screen, kept inside the
     // desktop's width.
-    static QPoint placement(const QPoint &itemTopLeft, qreal itemHeight, const QSize &size,
-                            const QSize &desktop);
+    static QPoint placement(const QPoint &itemTopLeft, qreal itemHeight, const QSize &size, const QSize &desktop);
 
     void setSliderValue(int value);
     void setUngroupEnable(bool enabled);

@@ -30,7 +30,8 @@ WorkSpaceMenu::WorkSpaceMenu(QWidget *parent)
 
 QList<QAction *> WorkSpaceMenu::entries() const
 {
-    return {m_paste, m_selectAll, m_clear, m_backgroundColor, m_chooseImage, m_clearImage, m_chooseTexture, m_clearTexture};
+    return {m_paste,       m_selectAll,  m_clear,         m_backgroundColor,
+            m_chooseImage, m_clearImage, m_chooseTexture, m_clearTexture};
 }
 
 void WorkSpaceMenu::setActionsEnabled(bool enabled)

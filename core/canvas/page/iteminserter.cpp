@@ -206,8 +206,8 @@ QGraphicsItem *ItemInserter::insertPicture(const QString &file, const QPointF &p
         const QImage image = reader.read();
         if (!image.isNull()) {
             item = new CustomPixmapItem(root);
-            item->setPixmap(QPixmap::fromImage(
-                fast_scale_image(image, int(desktop.width() * 0.75), int(desktop.height() * 0.75))));
+            item->setPixmap(
+                QPixmap::fromImage(fast_scale_image(image, int(desktop.width() * 0.75), int(desktop.height() * 0.75))));
         }
     }
     // A header that promised more than the data holds gives no picture.
@@ -341,8 +341,8 @@ void ItemInserter::insertChemistryEquipment(int type)
     if (m_page->locked())
         return;
     if (type == ChemistryEquipmentTypeBonfire) {
-        const QImage fire = QImage(QStringLiteral(":/bonfire.png"))
-                                .scaled(100, 200, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage fire =
+            QImage(QStringLiteral(":/bonfire.png")).scaled(100, 200, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         insertPicture(fire, QPointF(0, 0), false);
         return;
     }
@@ -401,8 +401,8 @@ void ItemInserter::createMathFunction(int type)
     finish(item);
 }
 
-void ItemInserter::insertHistogram(const QList<ChartData> &data, const QString &title,
-                                   const QColor &backgroundColor, bool enable3D)
+void ItemInserter::insertHistogram(const QList<ChartData> &data, const QString &title, const QColor &backgroundColor,
+                                   bool enable3D)
 {
     if (m_page->locked())
         return;
@@ -410,13 +410,12 @@ void ItemInserter::insertHistogram(const QList<ChartData> &data, const QString &
                 enable3D);
 }
 
-void ItemInserter::insertPieChart(const QList<ChartData> &data, const QString &title,
-                                  const QColor &backgroundColor, bool enable3D)
+void ItemInserter::insertPieChart(const QList<ChartData> &data, const QString &title, const QColor &backgroundColor,
+                                  bool enable3D)
 {
     if (m_page->locked())
         return;
-    insertChart(new CustomPieChartItem(m_page->parentItem()), QSizeF(360, 360), data, title, backgroundColor,
-                enable3D);
+    insertChart(new CustomPieChartItem(m_page->parentItem()), QSizeF(360, 360), data, title, backgroundColor, enable3D);
 }
 
 void ItemInserter::insertChart(CustomChartItem *item, const QSizeF &size, const QList<ChartData> &data,
@@ -506,8 +505,8 @@ void ItemInserter::createMeasureTools(int type)
     // Only the page that holds the instrument hears its drawing. Other
     // listeners of the instrument are left alone.
     const QByteArray signature = QMetaObject::normalizedSignature(drawingSignature(type));
-    const QMetaMethod drawing =
-        instrument->metaObject()->method(instrument->metaObject()->indexOfSignal(signature.constData()));
+    const QMetaMethod drawing = instrument->metaObject()->method(
+        instrument->metaObject()->indexOfSignal(signature.constData()));
     QObject::disconnect(instrument, drawing, nullptr, QMetaMethod());
     m_page->addItem(instrument);
     instrument->setZValue(5.0);

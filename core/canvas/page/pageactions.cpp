@@ -126,8 +126,7 @@ void PageActions::ungroup(CustomGroupItem *group)
     group->removeAllFromGroup();
 }
 
-void PageActions::changeShape(CustomAbstractItem *item, const Variant &before, const Variant &after,
-                              bool record)
+void PageActions::changeShape(CustomAbstractItem *item, const Variant &before, const Variant &after, bool record)
 {
     push([&] { return new ShapeChangedCommand(&m_page, item, before, after); });
     if (!record)

@@ -54,14 +54,12 @@ public:
     // A transparency drag ended at percent; the drag set the opacities.
     void opacity(const QList<CustomAbstractItem *> &items, int percent, const QList<double> &before);
     // members were taken into group; recorded are the ids it took this time.
-    void grouped(CustomGroupItem *group, const QList<CustomAbstractItem *> &members,
-                 const QList<QUuid> &recorded);
+    void grouped(CustomGroupItem *group, const QList<CustomAbstractItem *> &members, const QList<QUuid> &recorded);
     // The group gives its members back.
     void ungroup(CustomGroupItem *group) override;
     // A drag changed the item's shape from before to after; record writes
     // the change as one group (a touch drag replays from its touch points).
-    void changeShape(CustomAbstractItem *item, const Variant &before, const Variant &after,
-                     bool record) override;
+    void changeShape(CustomAbstractItem *item, const Variant &before, const Variant &after, bool record) override;
     // A change of a table's grid the table made already. The undo step
     // keeps the deleted cells change carries; without one they are deleted.
     void changeTable(CustomAbstractItem *table, const TableShapeChange &change) override;

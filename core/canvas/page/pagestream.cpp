@@ -32,8 +32,8 @@ namespace {
 void warnOnVersion(const QDataStream &stream, const char *what)
 {
     if (stream.version() != CoreStreamVersion)
-        qCWarning(lcPageStream) << what << ": the page stream is at version" << stream.version()
-                                << "instead of" << CoreStreamVersion;
+        qCWarning(lcPageStream) << what << ": the page stream is at version" << stream.version() << "instead of"
+                                << CoreStreamVersion;
 }
 
 // A streamed picture, its size checked from the PNG header before decoding.
@@ -51,7 +51,7 @@ bool usablePageRect(const QRectF &r)
 {
     constexpr double side = PageStream::MaxPageSide;
     return isFinite(r) && r.width() >= 0 && r.height() >= 0 && r.width() <= side && r.height() <= side
-        && qAbs(r.x()) <= side && qAbs(r.y()) <= side;
+           && qAbs(r.x()) <= side && qAbs(r.y()) <= side;
 }
 
 struct Header
@@ -218,8 +218,7 @@ bool PageStream::save(WorkSpace &page, const QString &file, QString *error)
     // through the buffer, the part the disk did not take would be dropped
     // at commit() without an error and the cut file take the old one's place.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size()
-        || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() || !out.commit()) {
         if (error)
             *error = out.errorString();
         return false;

@@ -54,5 +54,4 @@ public:
     // was and the reason in error when the file cannot be read, is not a
     // whole page or its pictures are over the page's budget.
     static bool open(WorkSpace &page, const QString &file, QString *error = nullptr);
-
 };

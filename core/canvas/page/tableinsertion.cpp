@@ -112,15 +112,15 @@ CustomTableItem *TableInsertion::insertEmptyTable(WorkSpace *page, int rows, int
         return nullptr;
     const QSizeF size(columns * cell.width(), rows * cell.height());
     // insertTable takes the place in the document's coordinates.
-    const QPointF topLeft =
-        page->sceneRect().center() - QPointF(size.width() / 2, size.height() / 2) - documentShift(page);
+    const QPointF topLeft = page->sceneRect().center() - QPointF(size.width() / 2, size.height() / 2)
+                            - documentShift(page);
     return insertTable(page, topLeft, size.width(), size.height(), rows, columns, {}, {}, {}, {}, {});
 }
 
-CustomTableItem *TableInsertion::insertTable(WorkSpace *page, const QPointF &pos, double width, double height,
-                                             int rows, int columns, const QStringList &kinds,
-                                             const QStringList &colours, const QStringList &cellRows,
-                                             const QStringList &cellColumns, const QStringList &files)
+CustomTableItem *TableInsertion::insertTable(WorkSpace *page, const QPointF &pos, double width, double height, int rows,
+                                             int columns, const QStringList &kinds, const QStringList &colours,
+                                             const QStringList &cellRows, const QStringList &cellColumns,
+                                             const QStringList &files)
 {
     const QPointF end = pos + QPointF(width, height);
     if (!RecordReader::isFinite(pos) || !RecordReader::isFinite(end)) {

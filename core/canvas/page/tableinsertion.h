@@ -31,10 +31,10 @@ public:
     // margins, with its handles, one AddItemCommand and one creation
     // record. Inserted on a locked page too. Null, with nothing inserted,
     // for a position or size that is not finite.
-    static CustomTableItem *insertTable(WorkSpace *page, const QPointF &pos, double width, double height,
-                                        int rows, int columns, const QStringList &kinds,
-                                        const QStringList &colours, const QStringList &cellRows,
-                                        const QStringList &cellColumns, const QStringList &files);
+    static CustomTableItem *insertTable(WorkSpace *page, const QPointF &pos, double width, double height, int rows,
+                                        int columns, const QStringList &kinds, const QStringList &colours,
+                                        const QStringList &cellRows, const QStringList &cellColumns,
+                                        const QStringList &files);
 
     // A rows x columns table of empty cells, each cell wide and high, its
     // grid centred on the visible page (the scene rect) wherever the

@@ -61,8 +61,7 @@ QString TextInsertion::htmlWithFolder(const QByteArray &bytes, const QString &fo
     return html;
 }
 
-void TextInsertion::insertHTML(WorkSpace *page, const QString &path, const QString &name, double width1,
-                               double width2)
+void TextInsertion::insertHTML(WorkSpace *page, const QString &path, const QString &name, double width1, double width2)
 {
     auto *text = new CustomTextItem(page->parentItem());
     text->setHtmlType();

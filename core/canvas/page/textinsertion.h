@@ -22,8 +22,7 @@ public:
     // otherwise as GB18030 (which holds GB2312), with every src=" reference
     // made relative to the folder. The text is width1 + width2 wide and sits
     // at scene (350, 10). A file that cannot be opened inserts nothing.
-    static void insertHTML(WorkSpace *page, const QString &path, const QString &name, double width1,
-                           double width2);
+    static void insertHTML(WorkSpace *page, const QString &path, const QString &name, double width1, double width2);
     // The decoded page: picture references resolved against folder, the
     // folder escaped so that no character of its name can end the
     // attribute or start markup.

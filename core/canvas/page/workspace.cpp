@@ -125,8 +125,8 @@ void WorkSpace::drawLine(QPointF start, QPointF end, bool isEnd, bool isStart)
     m_input->shapeTool().drawLine(start, end, isEnd, isStart);
 }
 
-void WorkSpace::drawArc(QPointF rectTopLeft, qreal width, qreal height, qreal startAngle, qreal sweepLength,
-                        int type, bool isEnd, bool isStart)
+void WorkSpace::drawArc(QPointF rectTopLeft, qreal width, qreal height, qreal startAngle, qreal sweepLength, int type,
+                        bool isEnd, bool isStart)
 {
     m_input->shapeTool().drawArc(rectTopLeft, width, height, startAngle, sweepLength, type, isEnd, isStart);
 }

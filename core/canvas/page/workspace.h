@@ -456,8 +456,8 @@ public slots:
     // replace its geometry, a call with isEnd records it. Calls without a
     // begun item change nothing; drawArc repaints the whole page.
     void drawLine(QPointF start, QPointF end, bool isEnd, bool isStart);
-    void drawArc(QPointF rectTopLeft, qreal width, qreal height, qreal startAngle, qreal sweepLength,
-                 int type, bool isEnd, bool isStart);
+    void drawArc(QPointF rectTopLeft, qreal width, qreal height, qreal startAngle, qreal sweepLength, int type,
+                 bool isEnd, bool isStart);
     // Shows the shared item menu for the item at a global screen point,
     // wired to this page and enabled for the selection; nothing while the
     // shared menu does not exist.

@@ -197,8 +197,7 @@ void PagePlayer::speedDown()
 
 void PagePlayer::endReplay(const char *why)
 {
-    qCWarning(lcPagePlayer) << "PagePlayer: replay of" << filePath << "ends early:" << why << "at byte"
-                            << file.pos();
+    qCWarning(lcPagePlayer) << "PagePlayer: replay of" << filePath << "ends early:" << why << "at byte" << file.pos();
     stop();
     emit finished();
 }

@@ -44,11 +44,7 @@ class CORE_EXPORT PagePlayer : public QWidget
 {
     Q_OBJECT
 public:
-    enum State {
-        PlayerStatePlaying = 0,
-        PlayerStatePaused = 1,
-        PlayerStateStopped = 2
-    };
+    enum State { PlayerStatePlaying = 0, PlayerStatePaused = 1, PlayerStateStopped = 2 };
     Q_ENUM(State)
 
     // Recording time of one step, and the bounds of the tick interval.

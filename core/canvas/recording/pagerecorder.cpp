@@ -65,8 +65,8 @@ void PageRecorder::initialize()
         }
     }
     if (filePath.isEmpty())
-        qCWarning(lcPageRecorder) << "PageRecorder: cannot open a record file for page" << pageId.toString()
-                                  << "in" << CoreTempDir::path();
+        qCWarning(lcPageRecorder) << "PageRecorder: cannot open a record file for page" << pageId.toString() << "in"
+                                  << CoreTempDir::path();
     buffer.open(QIODevice::WriteOnly);
     stream = makeCoreStream(&buffer);
     stepCount = 0;
@@ -98,8 +98,8 @@ bool PageRecorder::flushBuffer()
     }
     if (!written) {
         if (!writeFailed)
-            qCWarning(lcPageRecorder) << "PageRecorder: cannot write the record file" << filePath
-                                      << "- keeping" << size << "bytes in memory";
+            qCWarning(lcPageRecorder) << "PageRecorder: cannot write the record file" << filePath << "- keeping" << size
+                                      << "bytes in memory";
         writeFailed = true;
         nextFlushAt = size + FlushThreshold;
         return false;
@@ -131,10 +131,10 @@ int PageRecorder::recordCount() const
 bool PageRecorder::countsStep(int op)
 {
     return (op >= RecordOpCreateWorkSpace && op <= RecordOpWritingWithHardPen)
-        || op == RecordOpWritingWithChineseBrushPen || op == RecordOpWritingWithBrushPen
-        || op == RecordOpBeginSelectWithTouch || op == RecordOpBeginMoveItem
-        || op == RecordOpBeginChangeShape || op == RecordOpBeginAddRemoveItem
-        || op == RecordOpTransformChanged || op == RecordOpScaleOrRotationChanged;
+           || op == RecordOpWritingWithChineseBrushPen || op == RecordOpWritingWithBrushPen
+           || op == RecordOpBeginSelectWithTouch || op == RecordOpBeginMoveItem || op == RecordOpBeginChangeShape
+           || op == RecordOpBeginAddRemoveItem || op == RecordOpTransformChanged
+           || op == RecordOpScaleOrRotationChanged;
 }
 
 QDataStream &PageRecorder::begin(RecordOp op)
@@ -322,8 +322,7 @@ void PageRecorder::transformChanged(const QUuid &id, const QTransform &transform
     begin(RecordOpTransformChanged) << id << transform;
 }
 
-void PageRecorder::scaleOrRotationChanged(const QUuid &id, const QPointF &origin, double scale,
-                                          double rotation)
+void PageRecorder::scaleOrRotationChanged(const QUuid &id, const QPointF &origin, double scale, double rotation)
 {
     begin(RecordOpScaleOrRotationChanged) << id << origin << scale << rotation;
 }
@@ -342,8 +341,7 @@ void PageRecorder::removeFromGroup(const QUuid &group)
     begin(RecordOpRemoveFromGroup) << group;
 }
 
-void PageRecorder::writeErase(RecordOp op, int width, const QList<QPointF> &points,
-                              const QList<QUuid> &ids)
+void PageRecorder::writeErase(RecordOp op, int width, const QList<QPointF> &points, const QList<QUuid> &ids)
 {
     QDataStream &s = begin(op);
     s << qint32(width) << qint32(points.size());

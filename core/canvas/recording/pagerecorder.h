@@ -137,8 +137,7 @@ public:
 
     virtual void transformChanged(const QUuid &id, const QTransform &transform);
     // origin in item coordinates, rotation in degrees.
-    virtual void scaleOrRotationChanged(const QUuid &id, const QPointF &origin, double scale,
-                                        double rotation);
+    virtual void scaleOrRotationChanged(const QUuid &id, const QPointF &origin, double scale, double rotation);
     virtual void addToGroup(const QList<QUuid> &members, const QUuid &group);
     virtual void removeFromGroup(const QUuid &group);
 

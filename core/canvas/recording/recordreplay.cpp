@@ -37,8 +37,8 @@ constexpr int TouchTripleBytes = 4 + 2 * PointBytes;
 
 bool isTouchState(qint32 state)
 {
-    return state == Qt::TouchPointPressed || state == Qt::TouchPointMoved
-        || state == Qt::TouchPointStationary || state == Qt::TouchPointReleased;
+    return state == Qt::TouchPointPressed || state == Qt::TouchPointMoved || state == Qt::TouchPointStationary
+           || state == Qt::TouchPointReleased;
 }
 
 // Opcodes that may begin a record: the inner records of the three groups,
@@ -62,7 +62,7 @@ bool startsRecord(qint32 op)
 bool isStrokeEnd(int op)
 {
     return op == RecordOpEndWritingWithHardPen || op == RecordOpEndWritingWithChineseBrushPen
-        || op == RecordOpEndWritingWithBrushPen;
+           || op == RecordOpEndWritingWithBrushPen;
 }
 
 // A QUuid, status checked.

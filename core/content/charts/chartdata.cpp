@@ -17,8 +17,8 @@ constexpr int MinRowBytes = 4 + 8 + 4;
 
 QDataStream &writeChartRecordFields(QDataStream &stream, const ChartRecordFields &fields)
 {
-    stream << fields.id << fields.pos << fields.transform << fields.rect << fields.enable3D
-           << fields.background << fields.title << qint32(fields.rows.size());
+    stream << fields.id << fields.pos << fields.transform << fields.rect << fields.enable3D << fields.background
+           << fields.title << qint32(fields.rows.size());
     for (const ChartData &row : fields.rows)
         stream << row.name << row.value << qint32(row.colour);
     return writeGraphicsEffectField(stream, fields.effect);
@@ -61,8 +61,8 @@ bool readChartRows(QDataStream &stream, QList<ChartData> &rows)
     return true;
 }
 
-void drawChartDescription(QPainter *painter, const QRectF &rect, const QString &title,
-                          const QList<ChartData> &rows, bool applicationFont)
+void drawChartDescription(QPainter *painter, const QRectF &rect, const QString &title, const QList<ChartData> &rows,
+                          bool applicationFont)
 {
     const QFontMetrics metrics = painter->fontMetrics();
     painter->save();

@@ -6,10 +6,10 @@
 #include <QGraphicsEffect>
 #include <QPainter>
 
-CustomChartItem::CustomChartItem(QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomChartItem::CustomChartItem(QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
-    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges
-             | ItemSendsScenePositionChanges);
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemSendsScenePositionChanges);
 }
 
 void CustomChartItem::setRect(const QRectF &rect)

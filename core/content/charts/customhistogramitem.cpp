@@ -46,9 +46,13 @@ QString numberText(double value)
 
 } // namespace
 
-CustomHistogramItem::CustomHistogramItem(QGraphicsItem *parent) : CustomChartItem(parent) {}
+CustomHistogramItem::CustomHistogramItem(QGraphicsItem *parent)
+    : CustomChartItem(parent)
+{
+}
 
-CustomHistogramItem::CustomHistogramItem(const CustomHistogramItem &other) : CustomChartItem(nullptr)
+CustomHistogramItem::CustomHistogramItem(const CustomHistogramItem &other)
+    : CustomChartItem(nullptr)
 {
     copyChartFrom(other);
     copyChartPlacement(this, other);
@@ -120,8 +124,8 @@ void CustomHistogramItem::setChartData(const QList<ChartData> &data)
         colour.setRgba(row.colour);
         bar->setColor(colour);
         const double share = row.value / m_max;
-        const QRectF front(m_front.x() + k * barWidth, m_front.y() + m_front.height() * (1 - share),
-                           barWidth, m_front.height() * share);
+        const QRectF front(m_front.x() + k * barWidth, m_front.y() + m_front.height() * (1 - share), barWidth,
+                           m_front.height() * share);
         bar->setRect(front, front.translated(barDepth, -barDepth));
         m_elements.append(bar);
     }

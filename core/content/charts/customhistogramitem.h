@@ -37,8 +37,7 @@ public:
     // a multiple of ten, plus ten. In double, so no value overflows it.
     static double axisMaximumFor(double largest);
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
 protected:

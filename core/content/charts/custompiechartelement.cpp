@@ -36,7 +36,8 @@ double distance(const QPointF &a, const QPointF &b)
 
 } // namespace
 
-CustomPieChartElement::CustomPieChartElement(QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomPieChartElement::CustomPieChartElement(QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     setFlags(ItemIsSelectable);
 }
@@ -56,8 +57,8 @@ void CustomPieChartElement::setPie(const QRectF &rect, double startAngle, double
 void CustomPieChartElement::setColor(const QColor &color)
 {
     m_color = color;
-    m_darkColor = QColor(qMax(0, color.red() - 80), qMax(0, color.green() - 80),
-                         qMax(0, color.blue() - 80), color.alpha());
+    m_darkColor = QColor(qMax(0, color.red() - 80), qMax(0, color.green() - 80), qMax(0, color.blue() - 80),
+                         color.alpha());
     update();
 }
 
@@ -101,8 +102,8 @@ QRectF CustomPieChartElement::drawnEllipse() const
 {
     if (!m_enable3D)
         return m_pieRect;
-    return QRectF(m_pieRect.x(), m_pieRect.y() + m_pieRect.height() / 6,
-                  std::trunc(m_pieRect.width()), std::trunc(m_pieRect.height() * 2 / 3));
+    return QRectF(m_pieRect.x(), m_pieRect.y() + m_pieRect.height() / 6, std::trunc(m_pieRect.width()),
+                  std::trunc(m_pieRect.height() * 2 / 3));
 }
 
 QPointF CustomPieChartElement::labelBaseline(const QFontMetricsF &metrics) const

@@ -50,8 +50,7 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     // One touch point drags like the mouse; other counts do nothing.
     void touchEvent(const QList<QTouchEvent::TouchPoint> &points) override;
 

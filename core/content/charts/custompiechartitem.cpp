@@ -122,9 +122,13 @@ QRectF pieClearOfTexts(const QRectF &pie, const QList<QRectF> &texts)
 
 } // namespace
 
-CustomPieChartItem::CustomPieChartItem(QGraphicsItem *parent) : CustomChartItem(parent) {}
+CustomPieChartItem::CustomPieChartItem(QGraphicsItem *parent)
+    : CustomChartItem(parent)
+{
+}
 
-CustomPieChartItem::CustomPieChartItem(const CustomPieChartItem &other) : CustomChartItem(nullptr)
+CustomPieChartItem::CustomPieChartItem(const CustomPieChartItem &other)
+    : CustomChartItem(nullptr)
 {
     copyChartFrom(other);
     for (int i = 0; i < m_elements.size() && i < other.m_elements.size(); ++i)

@@ -26,8 +26,7 @@ public:
 
     QList<CustomPieChartElement *> elementList() const { return m_elements; }
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
 protected:

@@ -53,14 +53,16 @@ const bool registered = ItemKinds::add([] {
 
 } // namespace
 
-CustomMathFormulaItem::CustomMathFormulaItem(QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomMathFormulaItem::CustomMathFormulaItem(QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     setFlags(ShapeItemSupport::ItemFlags);
     // The picture is drawn as it is; a cache would only hold a second copy.
     setCacheMode(NoCache);
 }
 
-CustomMathFormulaItem::CustomMathFormulaItem(const CustomMathFormulaItem &other) : CustomAbstractItem(nullptr)
+CustomMathFormulaItem::CustomMathFormulaItem(const CustomMathFormulaItem &other)
+    : CustomAbstractItem(nullptr)
 {
     m_locked = other.m_locked;
     m_link = other.m_link;
@@ -74,8 +76,8 @@ CustomMathFormulaItem::CustomMathFormulaItem(const CustomMathFormulaItem &other)
 
 CustomMathFormulaItem::~CustomMathFormulaItem() = default;
 
-CustomMathFormulaItem *CustomMathFormulaItem::create(const QString &mathML, const QPixmap &picture,
-                                                     const QPointF &pos, QGraphicsItem *parent)
+CustomMathFormulaItem *CustomMathFormulaItem::create(const QString &mathML, const QPixmap &picture, const QPointF &pos,
+                                                     QGraphicsItem *parent)
 {
     auto *item = new CustomMathFormulaItem(parent);
     item->setPos(pos);
@@ -119,7 +121,7 @@ bool CustomMathFormulaItem::renderFromText()
         MathMLRenderer::render(m_text, MathMLRenderer::formulaFont(), &checked));
     if (picture.isNull()) {
         qCWarning(lcFormula) << "formula" << id() << "keeps its stored picture:" << checked.message << "at line"
-                          << checked.line << "column" << checked.column;
+                             << checked.line << "column" << checked.column;
         return false;
     }
     setPixmap(QPixmap::fromImage(picture));

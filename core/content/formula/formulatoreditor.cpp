@@ -7,7 +7,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-FormulatorEditor::FormulatorEditor(QWidget *parent) : QDialog(parent), ui(new Ui_FormulatorEditor)
+FormulatorEditor::FormulatorEditor(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui_FormulatorEditor)
 {
     ui->setupUi(this);
     m_formulator = new QFormulatorMainWindow(true, nullptr, Qt::WindowFlags());

@@ -29,7 +29,9 @@ QColor colorOf(const QMimeData *data)
 
 } // namespace
 
-ColorWell::ColorWell(QWidget *parent) : WellArray(6, 8, parent), values(standardColors)
+ColorWell::ColorWell(QWidget *parent)
+    : WellArray(6, 8, parent)
+    , values(standardColors)
 {
     fillStandardColors();
     setAcceptDrops(true);
@@ -37,7 +39,8 @@ ColorWell::ColorWell(QWidget *parent) : WellArray(6, 8, parent), values(standard
 }
 
 ColorWell::ColorWell(QWidget *parent, int rows, int cols, QRgb *values)
-    : WellArray(rows, cols, parent), values(values)
+    : WellArray(rows, cols, parent)
+    , values(values)
 {
     setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum));
     setAcceptDrops(true);

@@ -4,7 +4,10 @@
 
 #include <QPainter>
 
-ColorWellEx::ColorWellEx(QWidget *parent) : ColorWell(parent) {}
+ColorWellEx::ColorWellEx(QWidget *parent)
+    : ColorWell(parent)
+{
+}
 
 ColorWellEx::~ColorWellEx() = default;
 

@@ -1,6 +1,7 @@
 #include "content/keyboards/greecewidget.h"
 
-GreeceWidget::GreeceWidget(QWidget *parent) : SymbolKeyboard(parent)
+GreeceWidget::GreeceWidget(QWidget *parent)
+    : SymbolKeyboard(parent)
 {
     // clang-format off
     setupButtons({

@@ -5,7 +5,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SymbolKeyboard::SymbolKeyboard(QWidget *parent) : QWidget(parent) {}
+SymbolKeyboard::SymbolKeyboard(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
 void SymbolKeyboard::setupButtons(const QStringList &symbols, int perRow)
 {

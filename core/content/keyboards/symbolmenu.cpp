@@ -23,7 +23,7 @@ QMenu *createSymbolMenu(int index)
     case 4: keyboard = new OtherWidget; break;
     case 5: keyboard = new EqualWidget; break;
     default: return menu;
-    // clang-format on
+        // clang-format on
     }
     auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(keyboard);

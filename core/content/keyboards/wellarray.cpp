@@ -8,7 +8,9 @@
 #include <QStyleOption>
 
 WellArray::WellArray(int rows, int cols, QWidget *parent)
-    : QWidget(parent), nrows(rows), ncols(cols)
+    : QWidget(parent)
+    , nrows(rows)
+    , ncols(cols)
 {
     setFocusPolicy(Qt::StrongFocus);
 }

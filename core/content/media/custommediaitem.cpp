@@ -84,7 +84,8 @@ const bool registered = ItemKinds::add([] {
 
 } // namespace
 
-CustomMediaItem::CustomMediaItem(QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomMediaItem::CustomMediaItem(QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     setFlags(ShapeItemSupport::ItemFlags);
     setCacheMode(NoCache);
@@ -95,7 +96,8 @@ CustomMediaItem::CustomMediaItem(QGraphicsItem *parent) : CustomAbstractItem(par
         connect(this, qOverload<const QString &>(&CustomMediaItem::playVideo), page, &WorkSpace::playVideo);
 }
 
-CustomMediaItem::CustomMediaItem(const CustomMediaItem &other) : CustomAbstractItem(nullptr)
+CustomMediaItem::CustomMediaItem(const CustomMediaItem &other)
+    : CustomAbstractItem(nullptr)
 {
     init();
     m_snapshot = other.m_snapshot;
@@ -295,8 +297,7 @@ void CustomMediaItem::playAudioMotion()
     setSnapshot(*s_audioIcon[index]);
     m_motionSeed = qint32(quint32(CoreRandom::next()) + quint32(index * 1982));
     // An unknown length (0 or less) is not the end.
-    if (m_mediaObject && m_mediaObject->totalTime() > 0
-        && m_mediaObject->currentTime() == m_mediaObject->totalTime())
+    if (m_mediaObject && m_mediaObject->totalTime() > 0 && m_mediaObject->currentTime() == m_mediaObject->totalTime())
         mediaFinished();
 }
 
@@ -567,16 +568,14 @@ QVariant CustomMediaItem::itemChange(GraphicsItemChange change, const QVariant &
         if (!m_isAudio) {
             QGraphicsItem *parent = parentItem();
             if (parent && parent->type() == CustomItemTypeGroup && parent->toGraphicsObject())
-                disconnect(parent->toGraphicsObject(), SIGNAL(transformHasChanged()), this,
-                           SLOT(adjustVideoPlayer()));
+                disconnect(parent->toGraphicsObject(), SIGNAL(transformHasChanged()), this, SLOT(adjustVideoPlayer()));
         }
         break;
     case ItemParentHasChanged:
         if (!m_isAudio) {
             QGraphicsItem *parent = value.value<QGraphicsItem *>();
             if (parent && parent->type() == CustomItemTypeGroup && parent->toGraphicsObject())
-                connect(parent->toGraphicsObject(), SIGNAL(transformHasChanged()), this,
-                        SLOT(adjustVideoPlayer()));
+                connect(parent->toGraphicsObject(), SIGNAL(transformHasChanged()), this, SLOT(adjustVideoPlayer()));
         }
         break;
     case ItemTransformHasChanged:

@@ -17,7 +17,7 @@ class VideoPlayer;
 namespace Phonon {
 class AudioOutput;
 class MediaObject;
-}
+} // namespace Phonon
 
 // An audio or video file on a page. The item shows its snapshot picture
 // and is exactly as large: for a video the first frame (a black 320 x 240

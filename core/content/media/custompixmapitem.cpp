@@ -63,9 +63,9 @@ const bool registered = ItemKinds::add([] {
     return kind;
 }());
 
-constexpr QGraphicsItem::GraphicsItemFlags PictureFlags =
-    QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges
-    | QGraphicsItem::ItemSendsScenePositionChanges;
+constexpr QGraphicsItem::GraphicsItemFlags PictureFlags = QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                                                          | QGraphicsItem::ItemSendsGeometryChanges
+                                                          | QGraphicsItem::ItemSendsScenePositionChanges;
 
 } // namespace
 
@@ -105,7 +105,8 @@ void loadImageFrames(const QString &file, QVector<QFrameInfo> &frames, const QSi
     }
 }
 
-CustomPixmapItem::CustomPixmapItem(QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomPixmapItem::CustomPixmapItem(QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     setFlags(PictureFlags);
     setAcceptDrops(true);
@@ -115,7 +116,8 @@ CustomPixmapItem::CustomPixmapItem(QGraphicsItem *parent) : CustomAbstractItem(p
     connect(&m_frameTimer, &QTimer::timeout, this, &CustomPixmapItem::loadNextFrame);
 }
 
-CustomPixmapItem::CustomPixmapItem(const QPixmap &pixmap, QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomPixmapItem::CustomPixmapItem(const QPixmap &pixmap, QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     setFlags(PictureFlags);
     m_frameTimer.setSingleShot(true);
@@ -124,7 +126,8 @@ CustomPixmapItem::CustomPixmapItem(const QPixmap &pixmap, QGraphicsItem *parent)
     setItemRect(QRectF(QPointF(), m_image.size()));
 }
 
-CustomPixmapItem::CustomPixmapItem(const QString &file, QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomPixmapItem::CustomPixmapItem(const QString &file, QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     setFlags(PictureFlags);
     m_frameTimer.setSingleShot(true);
@@ -142,7 +145,8 @@ CustomPixmapItem::CustomPixmapItem(const QString &file, QGraphicsItem *parent) :
         play();
 }
 
-CustomPixmapItem::CustomPixmapItem(const CustomPixmapItem &other) : CustomAbstractItem(nullptr)
+CustomPixmapItem::CustomPixmapItem(const CustomPixmapItem &other)
+    : CustomAbstractItem(nullptr)
 {
     m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &CustomPixmapItem::loadNextFrame);

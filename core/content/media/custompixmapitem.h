@@ -67,13 +67,11 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     // The pixel eraser never changes a picture.
     bool isPixelErasable() const override { return false; }
-
 
 protected slots:
     void loadNextFrame();
@@ -100,8 +98,7 @@ private:
 // first frame that fails, after PictureLimits::MaxFrames frames, and at a
 // frame whose size is not known, would take all frames past
 // PictureLimits::MaxPicturePixels, or does not fit the budget in force.
-CORE_EXPORT void loadImageFrames(const QString &file, QVector<QFrameInfo> &frames,
-                                 const QSize &limit = QSize(-1, -1));
+CORE_EXPORT void loadImageFrames(const QString &file, QVector<QFrameInfo> &frames, const QSize &limit = QSize(-1, -1));
 
 CORE_EXPORT QDataStream &writePixmapItem(QDataStream &stream, CustomPixmapItem *item);
 CORE_EXPORT QDataStream &readPixmapItem(QDataStream &stream, CustomPixmapItem *item);

@@ -51,9 +51,8 @@ CustomAbstractItem *buildSwfItem(QDataStream &, PlayerBuildContext &context)
 
 const bool registered = ItemKinds::add([] {
     ItemKind kind = itemKind<CustomSwfItem, readSwfItem, writeSwfItem>(
-        CustomItemTypeSwf, [](QGraphicsItem *parent) -> CustomAbstractItem * {
-            return new CustomSwfItem(QString(), parent);
-        });
+        CustomItemTypeSwf,
+        [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomSwfItem(QString(), parent); });
     kind.writeCreation = creationWriter<CustomSwfItem, ShapeItemSupport::writeNoCreationFields<CustomSwfItem>>();
     kind.buildReplay = buildSwfItem;
     return kind;
@@ -62,7 +61,8 @@ const bool registered = ItemKinds::add([] {
 } // namespace
 
 CustomSwfItem::CustomSwfItem(const QString &file, QGraphicsItem *parent, Qt::WindowFlags flags)
-    : CustomAbstractItem(parent), m_swfFile(file)
+    : CustomAbstractItem(parent)
+    , m_swfFile(file)
 {
     Q_UNUSED(flags);
     setFlags(ShapeItemSupport::ItemFlags);
@@ -75,7 +75,8 @@ CustomSwfItem::CustomSwfItem(const QString &file, QGraphicsItem *parent, Qt::Win
     connect(m_swfPlayer, &SwfPlayer::closeSignal, this, &CustomSwfItem::displaySwf);
 }
 
-CustomSwfItem::CustomSwfItem(const CustomSwfItem &other) : CustomAbstractItem(nullptr)
+CustomSwfItem::CustomSwfItem(const CustomSwfItem &other)
+    : CustomAbstractItem(nullptr)
 {
     m_swfPlayer = new SwfPlayer(nullptr, Qt::WindowFlags());
     m_embedded = other.m_embedded;

@@ -12,7 +12,10 @@ class CORE_EXPORT ExtensionList : public QStringList
 {
 public:
     ExtensionList() = default;
-    ExtensionList(std::initializer_list<QString> entries) : QStringList(entries) {}
+    ExtensionList(std::initializer_list<QString> entries)
+        : QStringList(entries)
+    {
+    }
 
     // " (*.a *.b )": the filter part of a file-dialog name, the blank before
     // the closing bracket included; empty for an empty list.

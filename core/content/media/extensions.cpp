@@ -1,17 +1,15 @@
 #include "content/media/extensions.h"
 
 Extensions::Extensions()
-    : m_image{QStringLiteral("PNG"), QStringLiteral("JPG"), QStringLiteral("BMP"),
-              QStringLiteral("GIF"), QStringLiteral("PBM"), QStringLiteral("PGM"),
-              QStringLiteral("PPM"), QStringLiteral("XBM"), QStringLiteral("XPM"),
-              QStringLiteral("TIFF"), QStringLiteral("TIF"), QStringLiteral("JPEG")}
+    : m_image{QStringLiteral("PNG"), QStringLiteral("JPG"),  QStringLiteral("BMP"), QStringLiteral("GIF"),
+              QStringLiteral("PBM"), QStringLiteral("PGM"),  QStringLiteral("PPM"), QStringLiteral("XBM"),
+              QStringLiteral("XPM"), QStringLiteral("TIFF"), QStringLiteral("TIF"), QStringLiteral("JPEG")}
     , m_qvdFile{QStringLiteral("qvd")}
     , m_qvdsFile{QStringLiteral("qvds")}
     , m_pdf{QStringLiteral("pdf")}
     , m_word{QStringLiteral("docx"), QStringLiteral("doc")}
     , m_ppt{QStringLiteral("pptx"), QStringLiteral("ppt")}
-    , m_excel{QStringLiteral("xlsx"), QStringLiteral("xls")}
-    // clang-format off
+    , m_excel{QStringLiteral("xlsx"), QStringLiteral("xls")} // clang-format off
     , m_video{QStringLiteral("avi"),  QStringLiteral("vfw"),    QStringLiteral("divx"),
               QStringLiteral("mpg"),  QStringLiteral("mpeg"),   QStringLiteral("m1v"),
               QStringLiteral("m2v"),  QStringLiteral("mpv"),    QStringLiteral("dv"),
@@ -31,11 +29,9 @@ Extensions::Extensions()
     , m_subtitles{QStringLiteral("srt"), QStringLiteral("sub"), QStringLiteral("ssa"),
                   QStringLiteral("ass"), QStringLiteral("idx"), QStringLiteral("txt"),
                   QStringLiteral("smi"), QStringLiteral("rt"),  QStringLiteral("utf"),
-                  QStringLiteral("aqt")}
-    // clang-format on
+                  QStringLiteral("aqt")} // clang-format on
     , m_swf{QStringLiteral("swf")}
-    , m_txt{QStringLiteral("txt"), QStringLiteral("ini"), QStringLiteral("csv"),
-            QStringLiteral("dat")}
+    , m_txt{QStringLiteral("txt"), QStringLiteral("ini"), QStringLiteral("csv"), QStringLiteral("dat")}
     , m_cffFile{QStringLiteral("iwb")}
 {
     m_msoffice << m_word << m_ppt << m_excel;

@@ -20,7 +20,9 @@ QString mediaTimeText(qint32 ms)
     return QString::asprintf("%02d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
 }
 
-MediaTool::MediaTool(QWidget *parent) : QWidget(parent), ui(new Ui_MediaTool)
+MediaTool::MediaTool(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui_MediaTool)
 {
     ui->setupUi(this);
     ui->progressBar->setSingleStep(5000);

@@ -12,7 +12,7 @@ class Ui_MediaTool;
 namespace Phonon {
 class AudioOutput;
 class MediaObject;
-}
+} // namespace Phonon
 
 // "hh:mm:ss" of a position in milliseconds (whole seconds, truncated).
 CORE_EXPORT QString mediaTimeText(qint32 ms);

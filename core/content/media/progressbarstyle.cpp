@@ -1,6 +1,7 @@
 #include "content/media/progressbarstyle.h"
 
-ProgressBarStyle::ProgressBarStyle() : QProxyStyle()
+ProgressBarStyle::ProgressBarStyle()
+    : QProxyStyle()
 {
 }
 

@@ -11,8 +11,15 @@ class CORE_EXPORT QFrameInfo
 {
 public:
     QFrameInfo() = default;
-    explicit QFrameInfo(bool endMarker) : m_endMarker(endMarker) {}
-    QFrameInfo(const QImage &image, int delay) : m_image(image), m_delay(delay) {}
+    explicit QFrameInfo(bool endMarker)
+        : m_endMarker(endMarker)
+    {
+    }
+    QFrameInfo(const QImage &image, int delay)
+        : m_image(image)
+        , m_delay(delay)
+    {
+    }
 
     // Only the all-default value is invalid.
     bool isValid() const { return m_endMarker || !m_image.isNull() || m_delay != -1; }

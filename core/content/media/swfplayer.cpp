@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QPalette>
 
-SwfPlayer::SwfPlayer(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+SwfPlayer::SwfPlayer(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
 {
     setWindowFlags(Qt::WindowStaysOnTopHint);
     // Supplied by the host application; without it the window has no icon.

@@ -13,7 +13,8 @@ void VideoPlayer::prepareVideoMode()
         qputenv("PHONON_GST_VIDEOMODE", "software");
 }
 
-VideoPlayer::VideoPlayer(QWidget *parent) : QWidget(parent)
+VideoPlayer::VideoPlayer(QWidget *parent)
+    : QWidget(parent)
 {
     prepareVideoMode();
     m_videoWidget = new Phonon::VideoWidget(this);

@@ -12,7 +12,7 @@ namespace Phonon {
 class AudioOutput;
 class MediaObject;
 class VideoWidget;
-}
+} // namespace Phonon
 
 // The window a playing video shows in: a Phonon video widget filling it,
 // and the controller bar (MediaTool), a frameless always-on-top window of

@@ -32,8 +32,8 @@ namespace {
 constexpr QGraphicsItem::GraphicsItemFlags TableFlags = ShapeItemSupport::ItemFlags | QGraphicsItem::ItemIsFocusable;
 // The proxy is drawn behind the item, so the item gets the mouse first,
 // and the grid can take the keyboard focus.
-constexpr QGraphicsItem::GraphicsItemFlags ProxyFlags =
-    QGraphicsItem::ItemStacksBehindParent | QGraphicsItem::ItemIsFocusable;
+constexpr QGraphicsItem::GraphicsItemFlags ProxyFlags = QGraphicsItem::ItemStacksBehindParent
+                                                        | QGraphicsItem::ItemIsFocusable;
 constexpr int DefaultPointSize = 12;
 // Row heights and column widths a record may give; beyond this a section
 // is no table any page shows.
@@ -72,9 +72,8 @@ CustomAbstractItem *buildTableItem(QDataStream &, PlayerBuildContext &context)
 
 const bool registered = ItemKinds::add([] {
     ItemKind kind = itemKind<CustomTableItem, readTableItem, writeTableItem>(
-        CustomItemTypeTable, [](QGraphicsItem *parent) -> CustomAbstractItem * {
-            return new CustomTableItem(1, 1, parent);
-        });
+        CustomItemTypeTable,
+        [](QGraphicsItem *parent) -> CustomAbstractItem * { return new CustomTableItem(1, 1, parent); });
     kind.writeCreation = creationWriter<CustomTableItem, ShapeItemSupport::writeNoCreationFields<CustomTableItem>>();
     kind.buildReplay = buildTableItem;
     return kind;
@@ -558,8 +557,8 @@ QDataStream &readTableItem(QDataStream &stream, CustomTableItem *item)
     if (!readQtValue(stream, id))
         return stream;
     stream >> rows >> columns;
-    if (!check(stream, rows >= 0 && columns >= 0) || !readStrokePoint(stream, begin)
-        || !readStrokePoint(stream, end) || !readTransform(stream, transform) || !readFont(stream, font))
+    if (!check(stream, rows >= 0 && columns >= 0) || !readStrokePoint(stream, begin) || !readStrokePoint(stream, end)
+        || !readTransform(stream, transform) || !readFont(stream, font))
         return stream;
     QGraphicsEffect *effect = nullptr;
     readGraphicsEffectField(stream, effect);

@@ -52,8 +52,7 @@ public:
     // the item at position 0): begin and end points from its corners, the
     // cells shared evenly, drawing ended. No handles, no command, no
     // record: the caller adds those as its tool does.
-    static CustomTableItem *createTable(int rows, int columns, const QRectF &rect,
-                                        QGraphicsItem *parent = nullptr);
+    static CustomTableItem *createTable(int rows, int columns, const QRectF &rect, QGraphicsItem *parent = nullptr);
 
     void setBeginPos(const QPointF &pos);
     QPointF beginPos() const { return m_beginPos; }
@@ -112,8 +111,7 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     // One finger acts as the left mouse button (the band drags the item,

@@ -93,10 +93,8 @@ void CustomTableWidgetItem::setUp()
     setItemDelegate(new SpreadSheetDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            &CustomTableWidgetItem::changeBoundingrectWidth);
-    connect(verticalHeader(), &QHeaderView::sectionResized, this,
-            &CustomTableWidgetItem::changeBoundingrectHeight);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &CustomTableWidgetItem::changeBoundingrectWidth);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, &CustomTableWidgetItem::changeBoundingrectHeight);
 }
 
 void CustomTableWidgetItem::fillEmpty()
@@ -412,8 +410,8 @@ void CustomTableWidgetItem::forwardToEditor(QMouseEvent *event)
     // The text edit takes mouse input on its viewport.
     QWidget *target = m_openEditor->viewport();
     const QPointF pos = target->mapFrom(viewport(), event->pos());
-    QMouseEvent copy(event->type(), pos, event->windowPos(), event->screenPos(), event->button(),
-                     event->buttons(), event->modifiers());
+    QMouseEvent copy(event->type(), pos, event->windowPos(), event->screenPos(), event->button(), event->buttons(),
+                     event->modifiers());
     QCoreApplication::sendEvent(target, &copy);
 }
 
@@ -580,8 +578,8 @@ bool readTableCells(QDataStream &stream, CustomTableWidgetItem *grid)
         stream >> top >> left >> spanColumns >> spanRows;
         // A block lies within the grid; one that lost its last row or column
         // to deletions keeps a size of 0 there.
-        const bool usable = top >= 0 && left >= 0 && spanColumns >= 0 && spanRows >= 0
-            && qint64(top) + spanRows <= rows && qint64(left) + spanColumns <= columns;
+        const bool usable = top >= 0 && left >= 0 && spanColumns >= 0 && spanRows >= 0 && qint64(top) + spanRows <= rows
+                            && qint64(left) + spanColumns <= columns;
         if (!check(stream, usable)) {
             qDeleteAll(cells);
             return false;

@@ -11,7 +11,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
-SpreadSheetDelegate::SpreadSheetDelegate(QObject *parent) : QItemDelegate(parent)
+SpreadSheetDelegate::SpreadSheetDelegate(QObject *parent)
+    : QItemDelegate(parent)
 {
 }
 
@@ -43,16 +44,15 @@ bool SpreadSheetDelegate::eventFilter(QObject *object, QEvent *event)
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
             emit commitData(widget);
-            emit closeEditor(widget, back ? QAbstractItemDelegate::EditPreviousItem
-                                          : QAbstractItemDelegate::EditNextItem);
+            emit closeEditor(widget,
+                             back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
             return true;
         }
     }
     return QItemDelegate::eventFilter(object, event);
 }
 
-void SpreadSheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const
+void SpreadSheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     auto *grid = qobject_cast<QTableWidget *>(parent());
     auto *cell = grid ? dynamic_cast<SpreadSheetItem *>(grid->item(index.row(), index.column())) : nullptr;

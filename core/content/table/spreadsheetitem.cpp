@@ -23,11 +23,13 @@ QColor roleColor(const QTableWidgetItem *cell, int role)
 }
 } // namespace
 
-SpreadSheetItem::SpreadSheetItem() : QTableWidgetItem(QTableWidgetItem::Type)
+SpreadSheetItem::SpreadSheetItem()
+    : QTableWidgetItem(QTableWidgetItem::Type)
 {
 }
 
-SpreadSheetItem::SpreadSheetItem(const SpreadSheetItem &other) : QTableWidgetItem(QTableWidgetItem::Type)
+SpreadSheetItem::SpreadSheetItem(const SpreadSheetItem &other)
+    : QTableWidgetItem(QTableWidgetItem::Type)
 {
     setText(other.text());
     const QColor foreground = other.textColor();

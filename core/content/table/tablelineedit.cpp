@@ -11,7 +11,8 @@ namespace {
 constexpr int TextMargin = 2;
 } // namespace
 
-TableLineEdit::TableLineEdit(QWidget *parent) : QTextEdit(parent)
+TableLineEdit::TableLineEdit(QWidget *parent)
+    : QTextEdit(parent)
 {
     // The cell's own border frames the editor; a frame of its own and the
     // document's wide default margin would leave a cell's height too little

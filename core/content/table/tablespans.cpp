@@ -84,8 +84,7 @@ int TableSpans::indexAt(const QList<Span> &spans, int row, int column)
 bool TableSpans::overlaps(const QList<Span> &spans, const Span &block)
 {
     for (const Span &s : spans) {
-        if (s.top <= block.bottom && block.top <= s.bottom && s.left <= block.right
-            && block.left <= s.right)
+        if (s.top <= block.bottom && block.top <= s.bottom && s.left <= block.right && block.left <= s.right)
             return true;
     }
     return false;

@@ -45,19 +45,22 @@ bool samePosition(const QPointF &a, const QPointF &b)
 }
 } // namespace
 
-CustomTextItem::CustomTextItem(QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomTextItem::CustomTextItem(QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     init();
 }
 
-CustomTextItem::CustomTextItem(const QString &text, QGraphicsItem *parent) : CustomAbstractItem(parent)
+CustomTextItem::CustomTextItem(const QString &text, QGraphicsItem *parent)
+    : CustomAbstractItem(parent)
 {
     if (!text.isEmpty())
         textControl()->setPlainText(text);
     init();
 }
 
-CustomTextItem::CustomTextItem(const CustomTextItem &other) : CustomAbstractItem(nullptr)
+CustomTextItem::CustomTextItem(const CustomTextItem &other)
+    : CustomAbstractItem(nullptr)
 {
     m_locked = other.m_locked;
     m_link = other.m_link;
@@ -121,8 +124,7 @@ TextControlAdapter *CustomTextItem::textControl() const
     m_control = new TextControlAdapter(self);
     m_control->setTextInteractionFlags(Qt::NoTextInteraction);
     connect(m_control, &TextControlAdapter::updateRequest, self, &CustomTextItem::_q_update);
-    connect(m_control, &TextControlAdapter::documentSizeChanged, self,
-            &CustomTextItem::_q_updateBoundingRect);
+    connect(m_control, &TextControlAdapter::documentSizeChanged, self, &CustomTextItem::_q_updateBoundingRect);
     connect(m_control, &TextControlAdapter::visibilityRequest, self, &CustomTextItem::_q_ensureVisible);
     connect(m_control, &TextControlAdapter::linkActivated, self, &CustomTextItem::linkActivated);
     connect(m_control, &TextControlAdapter::linkHovered, self, &CustomTextItem::linkHovered);
@@ -359,8 +361,7 @@ void CustomTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
         if (m_changeWidthEnabled) {
             const double radius = FrameWidth / 2;
             painter->setPen(QPen(Qt::darkGreen, 0));
-            painter->drawEllipse(QPointF(m_textRect.right() + radius, m_textRect.center().y()), radius,
-                                 radius);
+            painter->drawEllipse(QPointF(m_textRect.right() + radius, m_textRect.center().y()), radius, radius);
         }
     }
 }

@@ -97,8 +97,7 @@ public:
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     bool contains(const QPointF &point) const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget = nullptr) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
     int type() const override;
 
     // Two fingers pinch, one finger works as the mouse, three or more drag.
@@ -106,7 +105,6 @@ public:
     // Shape commands and point erasing leave text alone.
     void changeShape(const Variant &value) override;
     bool isPixelErasable() const override { return false; }
-
 
 signals:
     void linkActivated(const QString &link);

@@ -6,13 +6,12 @@
 #include <private/qwidgettextcontrol_p.h>
 
 TextControlAdapter::TextControlAdapter(QObject *parent)
-    : QObject(parent), m_control(new QWidgetTextControl(this))
+    : QObject(parent)
+    , m_control(new QWidgetTextControl(this))
 {
     connect(m_control, &QWidgetTextControl::updateRequest, this, &TextControlAdapter::updateRequest);
-    connect(m_control, &QWidgetTextControl::documentSizeChanged, this,
-            &TextControlAdapter::documentSizeChanged);
-    connect(m_control, &QWidgetTextControl::visibilityRequest, this,
-            &TextControlAdapter::visibilityRequest);
+    connect(m_control, &QWidgetTextControl::documentSizeChanged, this, &TextControlAdapter::documentSizeChanged);
+    connect(m_control, &QWidgetTextControl::visibilityRequest, this, &TextControlAdapter::visibilityRequest);
     connect(m_control, &QWidgetTextControl::linkActivated, this, &TextControlAdapter::linkActivated);
     connect(m_control, &QWidgetTextControl::linkHovered, this, &TextControlAdapter::linkHovered);
     // The control's own document would read any file its text names.

@@ -45,8 +45,9 @@ bool dataUrlPayload(const QUrl &url, QByteArray &payload)
 QUrl TextItemDocument::pictureUrl(const QString &name)
 {
     const QUrl url(name);
-    QString local = url.isLocalFile() ? url.toLocalFile()
-        : name.startsWith(QLatin1String("qrc:/")) ? name.mid(3) : name;
+    QString local = url.isLocalFile()                         ? url.toLocalFile()
+                    : name.startsWith(QLatin1String("qrc:/")) ? name.mid(3)
+                                                              : name;
     if (local.startsWith(QLatin1String(":/")))
         local.prepend(QLatin1String("qrc"));
     return QUrl(local);

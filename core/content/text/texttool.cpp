@@ -39,7 +39,8 @@ const QStringList &TextTool::pinyinFamilies()
     return families;
 }
 
-TextTool::TextTool(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+TextTool::TextTool(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
 {
     ui.setupUi(this);
     setWindowTitle(QStringLiteral("KX4 Lumivox"));

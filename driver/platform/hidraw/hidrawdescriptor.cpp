@@ -24,7 +24,7 @@ HidrawDescriptor::HidrawDescriptor(const QByteArray &descriptor)
     int i = 0;
     while (i < n) {
         const quint8 prefix = d[i];
-        if (prefix == 0xFE) {   // long item: size, tag, data
+        if (prefix == 0xFE) { // long item: size, tag, data
             if (i + 1 >= n)
                 break;
             i += 3 + d[i + 1];
@@ -40,7 +40,7 @@ HidrawDescriptor::HidrawDescriptor(const QByteArray &descriptor)
         const int tag = prefix >> 4;
         i += 1 + size;
 
-        if (type == 1) {   // global
+        if (type == 1) { // global
             switch (tag) {
             case 0x0:
                 if (m_usagePage == 0)
@@ -67,7 +67,7 @@ HidrawDescriptor::HidrawDescriptor(const QByteArray &descriptor)
             default:
                 break;
             }
-        } else if (type == 0) {   // main
+        } else if (type == 0) { // main
             const qint64 bits = qint64(state.reportSize) * state.reportCount;
             if (tag == 0x8)
                 m_bits[Input][state.reportId] += bits;

@@ -127,8 +127,8 @@ bool HidrawPort::tryDevice(const QString &name)
     // Payloads beyond the key cannot be scrambled.
     if (inputLength < 2 || outputLength < 2 || inputLength - 1 > ReportKeyLength
         || outputLength - 1 > ReportKeyLength) {
-        qCritical("Critical: Device %s has unusable report lengths (input %d, output %d), skipped",
-                  qPrintable(path), inputLength, outputLength);
+        qCritical("Critical: Device %s has unusable report lengths (input %d, output %d), skipped", qPrintable(path),
+                  inputLength, outputLength);
         ::close(fd);
         return false;
     }
@@ -181,7 +181,7 @@ bool HidrawPort::readRaw(quint8 *buffer, int n)
         return false;
     }
     if (count == 2 && (fds[1].revents & POLLIN))
-        return false;   // interrupted by a stop
+        return false; // interrupted by a stop
     if (!(fds[0].revents & POLLIN)) {
         deviceGone((fds[0].revents & POLLNVAL) ? EBADF : ENODEV);
         return false;

@@ -75,7 +75,7 @@ bool UinputDevice::write(const QVector<UinputMtEvent> &events)
         m_buffer.resize(n);
     for (size_t i = 0; i < n; ++i) {
         input_event &e = m_buffer[i];
-        std::memset(&e, 0, sizeof e);   // the kernel stamps the time
+        std::memset(&e, 0, sizeof e); // the kernel stamps the time
         e.type = events[int(i)].type;
         e.code = events[int(i)].code;
         e.value = events[int(i)].value;

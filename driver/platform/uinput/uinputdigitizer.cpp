@@ -52,10 +52,8 @@ void UinputDigitizer::decode(const uint8_t report[ReportLength], const UinputTou
         if (index == EmptyContactIndex || index >= UinputMultiTouch::SlotCount)
             continue;
         if (flags & 0x01) {
-            mt.contact(index,
-                          geometry.axisX(calibratedToPixels(x, geometry.primary.width())),
-                          geometry.axisY(calibratedToPixels(y, geometry.primary.height())),
-                          false, out);
+            mt.contact(index, geometry.axisX(calibratedToPixels(x, geometry.primary.width())),
+                       geometry.axisY(calibratedToPixels(y, geometry.primary.height())), false, out);
         } else {
             mt.lift(index, out);
         }

@@ -25,8 +25,8 @@ public:
     // units (0..32767 across the primary screen) and the slot index at
     // offset 12, where 0xFFFF marks an empty contact. Reports with another
     // id and slot indexes beyond the ten slots are ignored.
-    static void decode(const uint8_t report[ReportLength], const UinputTouchGeometry &geometry,
-                       UinputMultiTouch &mt, QVector<UinputMtEvent> &out);
+    static void decode(const uint8_t report[ReportLength], const UinputTouchGeometry &geometry, UinputMultiTouch &mt,
+                       QVector<UinputMtEvent> &out);
 
     // Calibrated units to primary-screen pixels over the screen's extent.
     static double calibratedToPixels(int calibrated, int extent);

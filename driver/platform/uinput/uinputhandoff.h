@@ -50,8 +50,8 @@ private:
     std::shared_ptr<Device> make(const UinputTouchGeometry &geometry);
 
     Maker m_maker;
-    std::shared_ptr<const UinputTouchGeometry> m_geometry;   // the latest layout
-    std::shared_ptr<Device> m_published;                     // newest device
-    std::shared_ptr<Device> m_current;                       // the writer's
-    bool m_opened = false;                                   // owner thread
+    std::shared_ptr<const UinputTouchGeometry> m_geometry; // the latest layout
+    std::shared_ptr<Device> m_published;                   // newest device
+    std::shared_ptr<Device> m_current;                     // the writer's
+    bool m_opened = false;                                 // owner thread
 };

@@ -9,21 +9,21 @@
 
 UinputInputSink::UinputInputSink(const UinputTouchGeometry &geometry, const QByteArray &name)
     : m_handoff(
-          [name](UinputDevice &node, const UinputTouchGeometry &g) {
-              return node.create(name, [&g](libevdev *dev) {
-                  libevdev_enable_event_type(dev, EV_SYN);
-                  libevdev_enable_event_type(dev, EV_KEY);
-                  for (unsigned code : {BTN_LEFT, BTN_RIGHT, KEY_LEFTCTRL, KEY_LEFT, KEY_RIGHT})
-                      libevdev_enable_event_code(dev, EV_KEY, code, nullptr);
-                  libevdev_enable_event_type(dev, EV_REL);
-                  libevdev_enable_event_code(dev, EV_REL, REL_WHEEL, nullptr);
-                  libevdev_enable_event_code(dev, EV_REL, REL_WHEEL_HI_RES, nullptr);
-                  libevdev_enable_event_type(dev, EV_ABS);
-                  UinputDevice::enableAxis(dev, ABS_X, g.axisMaxX());
-                  UinputDevice::enableAxis(dev, ABS_Y, g.axisMaxY());
-              });
-          },
-          geometry)
+        [name](UinputDevice &node, const UinputTouchGeometry &g) {
+            return node.create(name, [&g](libevdev *dev) {
+                libevdev_enable_event_type(dev, EV_SYN);
+                libevdev_enable_event_type(dev, EV_KEY);
+                for (unsigned code : {BTN_LEFT, BTN_RIGHT, KEY_LEFTCTRL, KEY_LEFT, KEY_RIGHT})
+                    libevdev_enable_event_code(dev, EV_KEY, code, nullptr);
+                libevdev_enable_event_type(dev, EV_REL);
+                libevdev_enable_event_code(dev, EV_REL, REL_WHEEL, nullptr);
+                libevdev_enable_event_code(dev, EV_REL, REL_WHEEL_HI_RES, nullptr);
+                libevdev_enable_event_type(dev, EV_ABS);
+                UinputDevice::enableAxis(dev, ABS_X, g.axisMaxX());
+                UinputDevice::enableAxis(dev, ABS_Y, g.axisMaxY());
+            });
+        },
+        geometry)
 {
     // Two axes, two buttons, two wheel codes and the frame end at most.
     m_events.reserve(8);

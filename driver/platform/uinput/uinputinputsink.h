@@ -53,9 +53,8 @@ public:
     // to them. The wheel goes out as high-resolution steps (120 a notch)
     // and as whole notches once wheelRemainder, which carries what is left
     // over from call to call, reaches a notch.
-    static void translateMouse(quint32 flags, qint32 x, qint32 y, qint32 wheel,
-                               const UinputTouchGeometry &geometry, qint32 &wheelRemainder,
-                               QVector<UinputMtEvent> &out);
+    static void translateMouse(quint32 flags, qint32 x, qint32 y, qint32 wheel, const UinputTouchGeometry &geometry,
+                               qint32 &wheelRemainder, QVector<UinputMtEvent> &out);
     // The events of one key tuple; none for a key the device does not have.
     // The scan code has no meaning here.
     static void translateKey(quint8 vk, quint8 scan, quint32 flags, QVector<UinputMtEvent> &out);

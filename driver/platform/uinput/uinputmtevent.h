@@ -10,10 +10,7 @@ struct UinputMtEvent
     quint16 code;
     qint32 value;
 
-    bool operator==(const UinputMtEvent &o) const
-    {
-        return type == o.type && code == o.code && value == o.value;
-    }
+    bool operator==(const UinputMtEvent &o) const { return type == o.type && code == o.code && value == o.value; }
     bool operator!=(const UinputMtEvent &o) const { return !(*this == o); }
 };
 Q_DECLARE_TYPEINFO(UinputMtEvent, Q_PRIMITIVE_TYPE);

@@ -27,9 +27,6 @@ struct UinputTouchGeometry
     qint32 axisX(double primaryX) const;
     qint32 axisY(double primaryY) const;
 
-    bool operator==(const UinputTouchGeometry &o) const
-    {
-        return primary == o.primary && desktop == o.desktop;
-    }
+    bool operator==(const UinputTouchGeometry &o) const { return primary == o.primary && desktop == o.desktop; }
     bool operator!=(const UinputTouchGeometry &o) const { return !(*this == o); }
 };

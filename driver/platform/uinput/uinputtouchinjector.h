@@ -24,8 +24,8 @@ public:
     // under a new tracking id, 0 (and 2) end one, 6 is skipped, any other
     // state moves the contact (starting it when its slot is free). Positions
     // are primary-screen pixels; widths are not sent.
-    static void translate(const TouchPacket &packet, const UinputTouchGeometry &geometry,
-                          UinputMultiTouch &mt, QVector<UinputMtEvent> &out);
+    static void translate(const TouchPacket &packet, const UinputTouchGeometry &geometry, UinputMultiTouch &mt,
+                          QVector<UinputMtEvent> &out);
 
 private:
     UinputTouchDevice m_device;

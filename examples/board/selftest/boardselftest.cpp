@@ -50,9 +50,9 @@ bool isOffscreenNotice(const QString &message)
     // pass size hints on, and says so each time the board asks: the floating
     // tools, the dialogs and the text tool window ask whenever they show.
     return QGuiApplication::platformName() == QLatin1String("offscreen")
-        && (message == QLatin1String("This plugin does not support raise()")
-            || message == QLatin1String("This plugin does not support setting window opacity")
-            || message == QLatin1String("This plugin does not support propagateSizeHints()"));
+           && (message == QLatin1String("This plugin does not support raise()")
+               || message == QLatin1String("This plugin does not support setting window opacity")
+               || message == QLatin1String("This plugin does not support propagateSizeHints()"));
 }
 
 void countingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)

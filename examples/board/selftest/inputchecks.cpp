@@ -293,8 +293,8 @@ void InputChecks::checkContentTools()
         QCoreApplication::processEvents();
         const QList<CustomAbstractItem *> made = newItems(page, before);
         auto *text = made.size() == 1 && made.first()->type() == CustomItemTypeText
-            ? static_cast<CustomTextItem *>(made.first())
-            : nullptr;
+                         ? static_cast<CustomTextItem *>(made.first())
+                         : nullptr;
         m_test.check(text && UserAction::currentAction() == ActionText,
                      QStringLiteral("a click of the text box tool made %1 items").arg(made.size()));
         if (text) {
@@ -369,8 +369,8 @@ void InputChecks::checkContentTools()
         InsertMenu::insertTable(page, 3, 3);
         const QList<CustomAbstractItem *> made = newItems(page, before);
         auto *table = made.size() == 1 && made.first()->type() == CustomItemTypeTable
-            ? static_cast<CustomTableItem *>(made.first())
-            : nullptr;
+                          ? static_cast<CustomTableItem *>(made.first())
+                          : nullptr;
         m_test.check(table, QStringLiteral("the table to fill was not inserted"));
         if (table) {
             const QPointF middle = table->mapRectToScene(table->cellRect()).center();
@@ -394,8 +394,8 @@ void InputChecks::checkContentTools()
     m_test.check(m_test.chooseOnBar(ActionMask), QStringLiteral("the tool bar has no mask tool"));
     {
         int count = 0;
-        CustomAbstractItem *mask =
-            dragOne({QPointF(700, 100), QPointF(800, 150), QPointF(950, 220)}, CustomItemTypeMask, &count);
+        CustomAbstractItem *mask = dragOne({QPointF(700, 100), QPointF(800, 150), QPointF(950, 220)},
+                                           CustomItemTypeMask, &count);
         m_test.check(mask && mask->sceneBoundingRect().adjusted(-4, -4, 4, 4).contains(QRectF(700, 100, 250, 120))
                          && mask->sceneBoundingRect().width() < 270,
                      QStringLiteral("the mask drag made %1 items").arg(count));
@@ -414,8 +414,8 @@ void InputChecks::checkContentTools()
     m_test.check(m_test.chooseOnBar(ActionDrawPixmap), QStringLiteral("the tool bar has no clipboard picture tool"));
     {
         int count = 0;
-        CustomAbstractItem *pixmap =
-            dragOne({QPointF(1000, 100), QPointF(1100, 150), QPointF(1240, 280)}, CustomItemTypePixmap, &count);
+        CustomAbstractItem *pixmap = dragOne({QPointF(1000, 100), QPointF(1100, 150), QPointF(1240, 280)},
+                                             CustomItemTypePixmap, &count);
         const QRectF box = pixmap ? pixmap->sceneBoundingRect() : QRectF();
         m_test.check(pixmap && qAbs(box.width() - 240) <= 2 && qAbs(box.height() - 180) <= 2,
                      QStringLiteral("the clipboard picture drag made %1 items, %2 x %3")
@@ -449,8 +449,8 @@ void InputChecks::checkContentTools()
                             answerWith(LessonPage::FormulaMathML), QStringLiteral("the formula tool"));
         const QList<CustomAbstractItem *> made = newItems(page, before);
         auto *formula = made.size() == 1 && made.first()->type() == CustomItemTypeMathFormula
-            ? static_cast<CustomMathFormulaItem *>(made.first())
-            : nullptr;
+                            ? static_cast<CustomMathFormulaItem *>(made.first())
+                            : nullptr;
         m_test.check(formula && formula->text() == LessonPage::FormulaMathML
                          && QLineF(formula->scenePos(), at).length() < 2,
                      QStringLiteral("the formula tool made %1 items").arg(made.size()));

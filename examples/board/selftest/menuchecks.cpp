@@ -70,7 +70,7 @@ void MenuChecks::checkEveryItem()
                            view->height() - view->pHScrollBar()->height());
     for (CustomAbstractItem *item : items) {
         const bool inView = page->sceneRect().contains(item->sceneBoundingRect())
-            && uncovered.contains(view->mapFromScene(item->sceneBoundingRect()).boundingRect());
+                            && uncovered.contains(view->mapFromScene(item->sceneBoundingRect()).boundingRect());
         m_test.check(inView && item->isVisible() && inkPixels(renderItem(page, item)) > 20,
                      QStringLiteral("the item of kind %1 does not show on the page")
                          .arg(item->type() - QGraphicsItem::UserType));
@@ -389,9 +389,8 @@ void MenuChecks::checkToolBarFits(const QString &language)
             QWidget *button = bar->widgetForAction(a);
             const QRect inWindow = button ? QRect(button->mapTo(m_window, QPoint()), button->size()) : QRect();
             const bool whole = button && button->isVisible() && m_window->rect().contains(inWindow);
-            m_test.check(whole,
-                         QStringLiteral("at 1280 x 800 in %1 the button \"%2\" is not shown whole")
-                             .arg(language, a->text().isEmpty() && button ? button->objectName() : a->text()));
+            m_test.check(whole, QStringLiteral("at 1280 x 800 in %1 the button \"%2\" is not shown whole")
+                                    .arg(language, a->text().isEmpty() && button ? button->objectName() : a->text()));
             shown += whole;
         }
     }

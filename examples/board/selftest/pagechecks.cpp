@@ -136,7 +136,7 @@ void PageChecks::checkReplay()
         rebuilt = rebuilt || replayed;
         if (replayed && dialog.player()->currentStep() == 2)
             whiteFromStart = replayed->backgroundBrush().style() == Qt::SolidPattern
-                && replayed->backgroundBrush().color() == QColor(Qt::white);
+                             && replayed->backgroundBrush().color() == QColor(Qt::white);
     });
     dialog.show();
     dialog.play(page);
@@ -213,8 +213,8 @@ void PageChecks::checkBusyWhileOpening()
     m_test.check(m_window->save(m_window->currentIndex(), file, &error),
                  QStringLiteral("the page was not saved: ") + error);
     QStringList seen;
-    const QMetaObject::Connection watch =
-        QObject::connect(m_window, &BoardWindow::busyChanged, m_window, [&](bool busy, const QString &message) {
+    const QMetaObject::Connection watch = QObject::connect(
+        m_window, &BoardWindow::busyChanged, m_window, [&](bool busy, const QString &message) {
             const QCursor *cursor = QApplication::overrideCursor();
             const bool waiting = cursor && cursor->shape() == Qt::WaitCursor;
             seen << QStringLiteral("%1 %2 \"%3\" \"%4\"")
@@ -252,9 +252,8 @@ void PageChecks::checkSaveAndOpenLesson()
         return;
     const QList<CustomAbstractItem *> saved = page->childItems();
     const QList<CustomAbstractItem *> loaded = opened->childItems();
-    m_test.check(kindsOf(loaded) == kindsOf(saved),
-                 QStringLiteral("the lesson opened with kinds %1 instead of %2")
-                     .arg(kindNames(kindsOf(loaded)), kindNames(kindsOf(saved))));
+    m_test.check(kindsOf(loaded) == kindsOf(saved), QStringLiteral("the lesson opened with kinds %1 instead of %2")
+                                                        .arg(kindNames(kindsOf(loaded)), kindNames(kindsOf(saved))));
     for (int i = 0; i < qMin(saved.size(), loaded.size()); ++i) {
         // A text item opens as a fresh copy of the one read, with an id of
         // its own.
@@ -285,8 +284,8 @@ void PageChecks::checkSaveAndOpenLesson()
         // than a new one; what shows must be the same.
         const QSize common = before.size().boundedTo(after.size());
         const QSize grown = after.size() - before.size();
-        const int differing =
-            differingPixels(before.copy(QRect(QPoint(), common)), after.copy(QRect(QPoint(), common)), 24);
+        const int differing = differingPixels(before.copy(QRect(QPoint(), common)), after.copy(QRect(QPoint(), common)),
+                                              24);
         m_test.check(
             qAbs(grown.width()) <= 8 && qAbs(grown.height()) <= 8
                 && differing <= common.width() * common.height() / 100,

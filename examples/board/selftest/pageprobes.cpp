@@ -64,7 +64,7 @@ int differingPixels(const QImage &a, const QImage &b, int tolerance)
         const QRgb *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             count += qAbs(qRed(p[x]) - qRed(q[x])) > tolerance || qAbs(qGreen(p[x]) - qGreen(q[x])) > tolerance
-                || qAbs(qBlue(p[x]) - qBlue(q[x])) > tolerance;
+                     || qAbs(qBlue(p[x]) - qBlue(q[x])) > tolerance;
         }
     }
     return count;

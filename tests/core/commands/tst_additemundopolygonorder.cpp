@@ -45,14 +45,10 @@ void TestAddItemUndoPolygonOrder::toolLeftBeforeRemoval_data()
     QTest::addColumn<int>("tool");
     QTest::addColumn<int>("polygonType");
     QTest::addColumn<int>("toolAtRemoval");
-    QTest::newRow("free polygon, from the pen")
-        << int(ActionHardPen) << int(ActionPolygon) << 0 << int(ActionHardPen);
-    QTest::newRow("free polygon, from select")
-        << int(ActionSelect) << int(ActionPolygon) << 0 << int(ActionSelect);
-    QTest::newRow("regular polygon stays")
-        << int(ActionHardPen) << int(ActionPolygon) << 5 << int(ActionPolygon);
-    QTest::newRow("other tool stays") << int(ActionPolygon) << int(ActionSelect) << 0
-                                      << int(ActionSelect);
+    QTest::newRow("free polygon, from the pen") << int(ActionHardPen) << int(ActionPolygon) << 0 << int(ActionHardPen);
+    QTest::newRow("free polygon, from select") << int(ActionSelect) << int(ActionPolygon) << 0 << int(ActionSelect);
+    QTest::newRow("regular polygon stays") << int(ActionHardPen) << int(ActionPolygon) << 5 << int(ActionPolygon);
+    QTest::newRow("other tool stays") << int(ActionPolygon) << int(ActionSelect) << 0 << int(ActionSelect);
 }
 
 void TestAddItemUndoPolygonOrder::toolLeftBeforeRemoval()

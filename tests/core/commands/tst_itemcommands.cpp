@@ -43,12 +43,12 @@ void TestItemCommands::firstRedoIsSkipped()
     QVERIFY(!a->isVisible() && !b->isVisible());
     const QString na = RecordingPageRecorder::name(a->id());
     const QString nb = RecordingPageRecorder::name(b->id());
-    QCOMPARE(host.recorded(), (QStringList{"beginAddRemoveItem", "removeItem " + na,
-                                           "removeItem " + nb, "endAddRemoveItem"}));
+    QCOMPARE(host.recorded(),
+             (QStringList{"beginAddRemoveItem", "removeItem " + na, "removeItem " + nb, "endAddRemoveItem"}));
     host.stack.redo();
     QVERIFY(a->isVisible() && b->isVisible());
-    QCOMPARE(host.recorded().mid(4), (QStringList{"beginAddRemoveItem", "addItem " + na,
-                                                  "addItem " + nb, "endAddRemoveItem"}));
+    QCOMPARE(host.recorded().mid(4),
+             (QStringList{"beginAddRemoveItem", "addItem " + na, "addItem " + nb, "endAddRemoveItem"}));
 }
 
 void TestItemCommands::undoBeforePushActsAndNextRedoStillSkips()
@@ -83,8 +83,7 @@ void TestItemCommands::polygonRule_data()
     QTest::addColumn<int>("tool");
     QTest::addColumn<int>("polygonType");
     QTest::addColumn<int>("toolAfterUndo");
-    QTest::newRow("free polygon under construction")
-        << int(ActionPolygon) << 0 << int(ActionSelect);
+    QTest::newRow("free polygon under construction") << int(ActionPolygon) << 0 << int(ActionSelect);
     QTest::newRow("regular polygon") << int(ActionPolygon) << 3 << int(ActionPolygon);
     QTest::newRow("other tool") << int(ActionHardPen) << 0 << int(ActionHardPen);
 }

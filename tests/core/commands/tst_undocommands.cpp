@@ -69,8 +69,7 @@ public:
         log << QStringLiteral("setBackgroundTexture %1").arg(image.width());
     }
     void roam(const QPointF &delta) override { log << QStringLiteral("roam ") + pointText(delta); }
-    void scaleOrRotationChanged(const QUuid &id, const QPointF &origin, double scale,
-                                double rotation) override
+    void scaleOrRotationChanged(const QUuid &id, const QPointF &origin, double scale, double rotation) override
     {
         log << QStringLiteral("scaleOrRotationChanged %1 %2 %3 %4")
                    .arg(name(id), pointText(origin))
@@ -225,8 +224,8 @@ void TestUndoCommands::moveKeepsPositionsPerItem()
 
     // Explicit lists, one shorter than the items.
     QTest::ignoreMessage(QtWarningMsg, "MoveItemCommand: position lists do not match the items");
-    host.stack().push(new MoveItemCommand({a, b}, QList<QPointF>{QPointF(1, 1)},
-                                          QList<QPointF>{QPointF(15, 5), QPointF(55, 25)}));
+    host.stack().push(
+        new MoveItemCommand({a, b}, QList<QPointF>{QPointF(1, 1)}, QList<QPointF>{QPointF(15, 5), QPointF(55, 25)}));
     host.stack().undo();
     QCOMPARE(a->pos(), QPointF(1, 1));
     QCOMPARE(b->pos(), QPointF(55, 25));
@@ -247,8 +246,8 @@ void TestUndoCommands::moveReportsBracketWithPositionsAfterTheMove()
     host.recorder->log.clear();
     host.stack().push(new MoveItemCommand({a, b}, QPointF(0, 0), QPointF(2, 2)));
     host.stack().undo();
-    QCOMPARE(host.log(), (QStringList{"beginMoveItem", "moveItem " + name(a) + " -2,-2",
-                                      "moveItem " + name(b) + " 6,6", "endMoveItem"}));
+    QCOMPARE(host.log(), (QStringList{"beginMoveItem", "moveItem " + name(a) + " -2,-2", "moveItem " + name(b) + " 6,6",
+                                      "endMoveItem"}));
 
     Host quiet;
     TestItem *c = quiet.item();
@@ -450,8 +449,7 @@ void TestUndoCommands::shapeChanged()
     QCOMPARE(item->shape.kind(), -1);
     host.stack().undo();
     QCOMPARE(item->shape, Variant(0, 1.5));
-    QCOMPARE(host.log(), (QStringList{"beginChangeShape", "changeShape " + name(item) + " 0 1.5",
-                                      "endChangeShape"}));
+    QCOMPARE(host.log(), (QStringList{"beginChangeShape", "changeShape " + name(item) + " 0 1.5", "endChangeShape"}));
     host.stack().redo();
     QCOMPARE(item->shape, Variant(0, 4.0));
 }
@@ -572,8 +570,7 @@ void TestUndoCommands::transparency()
 
     // A short list restores what it has; an item listed twice keeps the
     // value of its first entry.
-    QTest::ignoreMessage(QtWarningMsg,
-                         "ChangeItemTransparencyCommand: opacity list does not match the items");
+    QTest::ignoreMessage(QtWarningMsg, "ChangeItemTransparencyCommand: opacity list does not match the items");
     host.stack().push(new ChangeItemTransparencyCommand({a, b}, 10, {0.7}));
     host.stack().undo();
     QCOMPARE(a->opacity(), 0.7);

@@ -54,12 +54,10 @@ void TestContentResources::picturesHaveTheirSizes_data()
     for (int n = 1; n <= 7; ++n)
         QTest::addRow("audio%d", n) << QStringLiteral(":/audio%1.png").arg(n) << QSize(96, 96);
     QTest::newRow("play icon") << ":/mediaplay.png" << QSize(64, 64);
-    for (const char *name : {"text_bold", "text_italic", "text_underline", "color", "change2pinyin",
-                             "trackplay", "trackstop", "keyboard", "handwriting", "formula",
-                             "superscript", "subscript"})
+    for (const char *name : {"text_bold", "text_italic", "text_underline", "color", "change2pinyin", "trackplay",
+                             "trackstop", "keyboard", "handwriting", "formula", "superscript", "subscript"})
         QTest::newRow(name) << QStringLiteral(":/%1.png").arg(QLatin1String(name)) << QSize(32, 32);
-    for (const char *name : {"close", "mediatool_stop", "mediatool_play", "mediatool_pause",
-                             "mediatool_camera"})
+    for (const char *name : {"close", "mediatool_stop", "mediatool_play", "mediatool_pause", "mediatool_camera"})
         QTest::newRow(name) << QStringLiteral(":/%1.png").arg(QLatin1String(name)) << QSize(28, 28);
     QTest::newRow("slider handle") << ":/mediatool_bar1.png" << QSize(23, 23);
     QTest::newRow("rotate_ruler") << ":/rotate_ruler.png" << QSize(20, 20);

@@ -206,8 +206,8 @@ void TestMaskItem::touchDropOnTheRecycleBinGoesBackFirst()
     bin->show();
     mask->touchEvent({touchPoint(0, Qt::TouchPointPressed, QPointF(160, 160), QPointF(160, 160))});
     mask->touchEvent({touchPoint(0, Qt::TouchPointMoved, QPointF(160, 160), QPointF(400, 400))});
-    mask->touchEvent({touchPoint(0, Qt::TouchPointReleased, QPointF(400, 400), QPointF(400, 400),
-                                 QPointF(2000.4, 2000.4))});
+    mask->touchEvent(
+        {touchPoint(0, Qt::TouchPointReleased, QPointF(400, 400), QPointF(400, 400), QPointF(2000.4, 2000.4))});
     QVERIFY(!mask->isVisible());
     QCOMPARE(mask->pos(), QPointF(100, 100));
     const QString name = RecordingPageRecorder::name(mask->id());
@@ -298,7 +298,7 @@ void TestMaskItem::buttonsPointOutOfTheirSides()
         }
     }
     const bool horizontal = *std::max_element(rows.cbegin(), rows.cend())
-        > *std::max_element(columns.cbegin(), columns.cend());
+                            > *std::max_element(columns.cbegin(), columns.cend());
     QCOMPARE(horizontal, outwards.y() == 0);
     // Where the head lies: the middle of the lines across the way that are
     // wider than the stem.

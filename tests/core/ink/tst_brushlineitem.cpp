@@ -155,7 +155,8 @@ void TestBrushLineItem::setPenSquaresCapAndEmptiesPicture()
 {
     WhitePage host;
     QVERIFY(QTest::qWaitForWindowExposed(&host.view));
-    CustomBrushLineItem *item = brushStroke(host.page->parentItem(), Wave, QPen(Qt::blue, 6, Qt::SolidLine, Qt::RoundCap));
+    CustomBrushLineItem *item = brushStroke(host.page->parentItem(), Wave,
+                                            QPen(Qt::blue, 6, Qt::SolidLine, Qt::RoundCap));
     QCOMPARE(item->pen().capStyle(), Qt::SquareCap);
     item->redraw();
     QCOMPARE(shown(host).pixelColor(35, 55), QColor(Qt::blue));

@@ -173,8 +173,7 @@ void TestCalligraphyItem::stampsOfOneSegment()
     // The full stamp is centred on the first point by its integer centre.
     const QSize big(int(22 * s), int(16 * s));
     QCOMPARE(ops.last().sourceSize, big);
-    QCOMPARE(ops.last().target.topLeft(),
-             from - QPointF((big.width() - 1) / 2, (big.height() - 1) / 2));
+    QCOMPARE(ops.last().target.topLeft(), from - QPointF((big.width() - 1) / 2, (big.height() - 1) / 2));
     QCOMPARE(item->lastStampScale(), s);
 }
 

@@ -91,7 +91,8 @@ void TestInkOnPage::pictureUndoesTheStrokeScale()
 {
     ShownPage host;
     QVERIFY(QTest::qWaitForWindowExposed(&host.view));
-    auto *item = static_cast<CustomWritingItem *>(finishedStroke(host.page->parentItem(), Pen, word(QPointF(100, 100))));
+    auto *item = static_cast<CustomWritingItem *>(
+        finishedStroke(host.page->parentItem(), Pen, word(QPointF(100, 100))));
     host.view.viewport()->repaint();
     const QSize flat = item->pictureSize();
     item->setScale(2);

@@ -189,8 +189,8 @@ void TestInkRaster::inksAsQPainterDoes_data()
     QTest::newRow("diagonal, pen 3") << int(Diagonal) << 3.0 << none << 24;
     QTest::newRow("written, pen 3") << int(Written) << 3.0 << none << turning;
     QTest::newRow("written, pen 12") << int(Written) << 12.0 << none << turning;
-    QTest::newRow("written, turned 30 degrees") << int(Written) << 4.0 << QTransform().translate(40, -20).rotate(30)
-                                                << turning;
+    QTest::newRow("written, turned 30 degrees")
+        << int(Written) << 4.0 << QTransform().translate(40, -20).rotate(30) << turning;
     QTest::newRow("written, scaled 2.5") << int(Written) << 2.0 << QTransform().scale(2.5, 2.5) << turning;
     QTest::newRow("written, mirrored") << int(Written) << 4.0 << QTransform(-1, 0, 0, 1, 200, 0.5) << turning;
     QTest::newRow("loop, pen 6") << int(Loop) << 6.0 << none << turning;
@@ -347,10 +347,10 @@ void TestInkRaster::spansLayWhatEveryCellLays_data()
     QTest::newRow("taller than a band, brush 70") << int(Tall) << 70.0 << solid << 1.0 << none << opaque;
     QTest::newRow("beyond the edges, pen 2") << int(Beyond) << 2.0 << solid << 1.0 << none << premultiplied;
     QTest::newRow("beyond the edges, pen 24") << int(Beyond) << 24.0 << seeThrough << 1.0 << none << premultiplied;
-    QTest::newRow("beyond the clip, pen 24") << int(Beyond) << 24.0 << solid << 1.0 << QRect(33, 21, 130, 167)
-                                             << opaque;
-    QTest::newRow("two parts, brush 40, clip") << int(TwoParts) << 40.0 << seeThrough << 0.7 << QRect(0, 40, 260, 9)
-                                               << premultiplied;
+    QTest::newRow("beyond the clip, pen 24")
+        << int(Beyond) << 24.0 << solid << 1.0 << QRect(33, 21, 130, 167) << opaque;
+    QTest::newRow("two parts, brush 40, clip")
+        << int(TwoParts) << 40.0 << seeThrough << 0.7 << QRect(0, 40, 260, 9) << premultiplied;
 }
 
 void TestInkRaster::spansLayWhatEveryCellLays()
@@ -374,8 +374,7 @@ void TestInkRaster::spansLayWhatEveryCellLays()
     const QPainterPath path = shapePath(shape);
     const QTransform none;
     QImage everyCell = under;
-    QVERIFY(InkRaster::stroke(everyCell, path, none, width, color, clip, opacity,
-                              InkRaster::Composite::EveryCell));
+    QVERIFY(InkRaster::stroke(everyCell, path, none, width, color, clip, opacity, InkRaster::Composite::EveryCell));
     QImage spans = under;
     QVERIFY(InkRaster::stroke(spans, path, none, width, color, clip, opacity, InkRaster::Composite::Spans));
     QVERIFY(everyCell != under);

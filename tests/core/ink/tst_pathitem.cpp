@@ -70,8 +70,7 @@ void TestPathItem::nib_data()
     QTest::newRow("brush 7") << int(CustomPathItem::PathStyleBrush) << 7.0
                              << QList<double>{0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5};
     QTest::newRow("brush 1.9 draws once") << int(CustomPathItem::PathStyleBrush) << 1.9 << QList<double>{0};
-    QTest::newRow("brush 4") << int(CustomPathItem::PathStyleBrush) << 4.0
-                             << QList<double>{0, 0.5, -0.5, 1.0, -1.0};
+    QTest::newRow("brush 4") << int(CustomPathItem::PathStyleBrush) << 4.0 << QList<double>{0, 0.5, -0.5, 1.0, -1.0};
     QTest::newRow("pen 7 draws once") << int(CustomPathItem::PathStylePen) << 7.0 << QList<double>{0};
 }
 
@@ -135,8 +134,8 @@ void TestPathItem::setPathAndBounds()
     QVERIFY(item.boundingRect().contains(curve().controlPointRect()));
     QVERIFY(item.boundingRect().left() <= 8.0);
     // No notices of its scene position: a page roams every path it holds.
-    QCOMPARE(item.flags(), QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
-                               | QGraphicsItem::ItemSendsGeometryChanges);
+    QCOMPARE(item.flags(),
+             QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges);
     QCOMPARE(item.type(), int(CustomItemTypePath));
 }
 
@@ -270,8 +269,8 @@ void TestPathItem::penAndBrushCounts()
                 *again >> qt;
                 // Texture pictures are decoded anew on each read.
                 *equalToQt = qt.style() == Qt::TexturePattern
-                    ? mine.textureImage() == qt.textureImage() && mine.transform() == qt.transform()
-                    : mine == qt;
+                                 ? mine.textureImage() == qt.textureImage() && mine.transform() == qt.transform()
+                                 : mine == qt;
             }
         } else {
             QPen mine, qt;

@@ -31,8 +31,7 @@ QList<QPointF> polyline(const QList<QPointF> &corners, double step = 3.0)
 
 // Points on a circle from `fromDegrees`, turning by `sweepDegrees` (toward
 // +y when positive).
-QList<QPointF> circleArc(const QPointF &centre, double radius, double fromDegrees, double sweepDegrees,
-                         int count)
+QList<QPointF> circleArc(const QPointF &centre, double radius, double fromDegrees, double sweepDegrees, int count)
 {
     QList<QPointF> out;
     for (int k = 0; k < count; ++k) {
@@ -331,10 +330,10 @@ void TestRecognizeShape::segmentRecord_data()
 
     QTest::newRow("right and up 45") << QPointF(0, 0) << QPointF(10, -10) << 14.1421356f << 45.0f << 0;
     QTest::newRow("dx truncates to 0") << QPointF(0, 0) << QPointF(0.9, 5) << 5.0f << 90.0f << 2;
-    QTest::newRow("truncated toward zero") << QPointF(0, 0) << QPointF(2.9, -3.9) << std::sqrt(13.0f)
-                                           << 56.3099325f << 0;
-    QTest::newRow("negative truncates toward zero") << QPointF(0, 0) << QPointF(-2.9, 3.9) << std::sqrt(13.0f)
-                                                    << 56.3099325f << 2;
+    QTest::newRow("truncated toward zero")
+        << QPointF(0, 0) << QPointF(2.9, -3.9) << std::sqrt(13.0f) << 56.3099325f << 0;
+    QTest::newRow("negative truncates toward zero")
+        << QPointF(0, 0) << QPointF(-2.9, 3.9) << std::sqrt(13.0f) << 56.3099325f << 2;
     QTest::newRow("right and down") << QPointF(5, 5) << QPointF(8, 9) << 5.0f << 53.1301024f << 3;
     QTest::newRow("level right") << QPointF(0, 0) << QPointF(7, 0) << 7.0f << 0.0f << 0;
     QTest::newRow("level left") << QPointF(0, 0) << QPointF(-7, 0) << 7.0f << 0.0f << 1;
@@ -470,9 +469,9 @@ void TestRecognizeShape::straightSegmentsJoinOnlyExactDirections()
 {
     const std::vector<StrokeSegment> raw{
         makeStrokeSegment(QPointF(0, 0), QPointF(3, 1)),
-        makeStrokeSegment(QPointF(3, 1), QPointF(6, 2)),   // same slope: joined
-        makeStrokeSegment(QPointF(6, 2), QPointF(9, 4)),   // slightly steeper: new
-        makeStrokeSegment(QPointF(9, 4), QPointF(12, 5)),  // back to the first slope, but not the reference
+        makeStrokeSegment(QPointF(3, 1), QPointF(6, 2)),  // same slope: joined
+        makeStrokeSegment(QPointF(6, 2), QPointF(9, 4)),  // slightly steeper: new
+        makeStrokeSegment(QPointF(9, 4), QPointF(12, 5)), // back to the first slope, but not the reference
     };
     const std::vector<StrokeSegment> out = mergeStraightSegments(raw);
     QCOMPARE(int(out.size()), 3);
@@ -529,10 +528,9 @@ void TestRecognizeShape::mergedSegmentKeepsLongestDirection()
 {
     // Short, long, short again within 30 degrees: the result takes the long
     // piece's direction and is measured against it afterwards.
-    const std::vector<StrokeSegment> in{segment(0, 10.f, 20.f, QPointF(20, -3)),
-                                        segment(0, 25.f, 80.f, QPointF(92, -37)),
-                                        segment(0, 50.f, 20.f, QPointF(105, -52)),
-                                        segment(3, 10.f, 50.f, QPointF(155, -43))};
+    const std::vector<StrokeSegment> in{
+        segment(0, 10.f, 20.f, QPointF(20, -3)), segment(0, 25.f, 80.f, QPointF(92, -37)),
+        segment(0, 50.f, 20.f, QPointF(105, -52)), segment(3, 10.f, 50.f, QPointF(155, -43))};
     const std::vector<StrokeSegment> out = mergeSegments(in, 170.f, false);
     QCOMPARE(int(out.size()), 2);
     QCOMPARE(out[0].angle, 25.f);
@@ -628,15 +626,14 @@ void TestRecognizeShape::shapes_data()
     QTest::addColumn<QList<QPointF>>("expected");
 
     QTest::newRow("line") << polyline({{0, 0}, {200, 30}}) << 0 << QList<QPointF>{{0, 0}, {200, 30}};
-    QTest::newRow("line with a wobble")
-        << polyline({{0, 0}, {60, 8}, {120, 0}, {180, 10}, {240, 2}}) << 0 << QList<QPointF>{{0, 0}, {240, 2}};
+    QTest::newRow("line with a wobble") << polyline({{0, 0}, {60, 8}, {120, 0}, {180, 10}, {240, 2}}) << 0
+                                        << QList<QPointF>{{0, 0}, {240, 2}};
     // A hook shorter than 5 where the pen came down is no arrowhead: it is
     // dropped and the line starts at the first point.
-    QTest::newRow("landing hook dropped") << polyline({{0, 0}, {-3, 3}, {200, 3}}) << 0
-                                          << QList<QPointF>{{0, 0}, {200, 3}};
+    QTest::newRow("landing hook dropped")
+        << polyline({{0, 0}, {-3, 3}, {200, 3}}) << 0 << QList<QPointF>{{0, 0}, {200, 3}};
     QTest::newRow("sub-unit steps give one line")
-        << QList<QPointF>{{0, 0}, {0.5, 0.5}, {0.9, 0.2}, {0.4, 0.9}} << 0
-        << QList<QPointF>{{0, 0}, {0.4, 0.9}};
+        << QList<QPointF>{{0, 0}, {0.5, 0.5}, {0.9, 0.2}, {0.4, 0.9}} << 0 << QList<QPointF>{{0, 0}, {0.4, 0.9}};
 
     // Heads: arms of a quarter of the hook's length along each axis, turned
     // to the shaft's direction, then offset by half a unit; a head turned by
@@ -647,10 +644,8 @@ void TestRecognizeShape::shapes_data()
     QTest::newRow("arrow drawn head first")
         << polyline({{180, -15}, {200, 0}, {0, 0}}) << 0 << headAt200 + QList<QPointF>{{200, 0}, {0, 0}};
     QTest::newRow("double arrow") << polyline({{20, -15}, {0, 0}, {200, 0}, {180, 15}}) << 0
-                                  << headAt200
-                                         + QList<QPointF>{{6.25, 6.25}, {0, 0}, {6.25, -6.25}, {0, 0}, {200, 0}};
-    QTest::newRow("hook too long for an arrow")
-        << polyline({{0, 0}, {200, 0}, {100, -60}}) << 0 << QList<QPointF>();
+                                  << headAt200 + QList<QPointF>{{6.25, 6.25}, {0, 0}, {6.25, -6.25}, {0, 0}, {200, 0}};
+    QTest::newRow("hook too long for an arrow") << polyline({{0, 0}, {200, 0}, {100, -60}}) << 0 << QList<QPointF>();
     QTest::newRow("right angle") << polyline({{0, 0}, {100, 0}, {100, 100}}) << 0
                                  << QList<QPointF>{{0, 0}, {100, 0}, {100, 100}};
     QTest::newRow("two right angles") << polyline({{0, 0}, {100, 0}, {100, 100}, {200, 100}}) << 0
@@ -746,15 +741,12 @@ void TestRecognizeShape::arcFollowsTheStroke_data()
     QTest::addColumn<QPointF>("centre");
     QTest::addColumn<double>("radius");
 
-    QTest::newRow("upper half, left to right") << circleArc({100, 100}, 100, 180, 180, 61) << QPointF(100, 100)
-                                               << 100.0;
-    QTest::newRow("upper half, right to left") << circleArc({100, 100}, 100, 0, -180, 61) << QPointF(100, 100)
-                                               << 100.0;
+    QTest::newRow("upper half, left to right")
+        << circleArc({100, 100}, 100, 180, 180, 61) << QPointF(100, 100) << 100.0;
+    QTest::newRow("upper half, right to left") << circleArc({100, 100}, 100, 0, -180, 61) << QPointF(100, 100) << 100.0;
     QTest::newRow("lower half") << circleArc({0, 0}, 80, 0, 180, 61) << QPointF(0, 0) << 80.0;
-    QTest::newRow("three quarters through the wrap") << circleArc({0, 0}, 120, 200, 240, 90) << QPointF(0, 0)
-                                                     << 120.0;
-    QTest::newRow("slow hand, 200 points") << circleArc({300, 200}, 150, 150, 200, 200) << QPointF(300, 200)
-                                           << 150.0;
+    QTest::newRow("three quarters through the wrap") << circleArc({0, 0}, 120, 200, 240, 90) << QPointF(0, 0) << 120.0;
+    QTest::newRow("slow hand, 200 points") << circleArc({300, 200}, 150, 150, 200, 200) << QPointF(300, 200) << 150.0;
 }
 
 void TestRecognizeShape::arcFollowsTheStroke()
@@ -779,7 +771,8 @@ void TestRecognizeShape::arcFollowsTheStroke()
     }
     // And it passes the middle of the stroke.
     const QPointF middle = points[points.size() / 2];
-    const bool passes = std::any_of(got.begin(), got.end(), [&](const QPointF &p) { return near(p, middle, radius * 0.06); });
+    const bool passes = std::any_of(got.begin(), got.end(),
+                                    [&](const QPointF &p) { return near(p, middle, radius * 0.06); });
     QVERIFY(passes);
 }
 
@@ -930,10 +923,9 @@ void TestRecognizeShape::handDrawnStrokes_data()
     QTest::newRow("barb first at 70 degrees") << polyline({{283, -47}, {300, 0}, {0, 0}}) << "arrow";
     QTest::newRow("both barbs, the first retraced")
         << polyline({{0, 0}, {300, 0}, {255, -25}, {300, 0}, {258, 28}}) << "arrow";
-    QTest::newRow("both barbs drawn first")
-        << polyline({{258, 28}, {300, 0}, {255, -25}, {300, 0}, {0, 0}}) << "arrow";
-    QTest::newRow("double arrow, barbs on one side") << polyline({{30, -25}, {0, 0}, {300, 0}, {270, -25}})
-                                                     << "doublearrow";
+    QTest::newRow("both barbs drawn first") << polyline({{258, 28}, {300, 0}, {255, -25}, {300, 0}, {0, 0}}) << "arrow";
+    QTest::newRow("double arrow, barbs on one side")
+        << polyline({{30, -25}, {0, 0}, {300, 0}, {270, -25}}) << "doublearrow";
     QTest::newRow("tilted double arrow") << turned(polyline({{30, 25}, {0, 0}, {300, 0}, {270, -25}}), 120)
                                          << "doublearrow";
     // Right angles with the hooks a hand adds.
@@ -949,8 +941,7 @@ void TestRecognizeShape::handDrawnStrokes_data()
     QTest::newRow("rectangle turned by 35 degrees") << turned(roundedPolyline(box, 25), 35) << "rectangle";
     QTest::newRow("rectangle turned by 130 degrees") << turned(roundedPolyline(box, 25), 130) << "rectangle";
     const QList<QPointF> slanted{{0, 0}, {250, 0}, {320, 120}, {70, 120}, {0, 0}};
-    QTest::newRow("parallelogram turned by 60 degrees") << turned(roundedPolyline(slanted, 15), 60)
-                                                        << "parallelogram";
+    QTest::newRow("parallelogram turned by 60 degrees") << turned(roundedPolyline(slanted, 15), 60) << "parallelogram";
     QTest::newRow("trapezoid with corners rounded by a fast hand")
         << turned(roundedPolyline({{0, 0}, {300, 0}, {220, -150}, {70, -150}, {0, 0}}, 35), 15) << "quadrilateral";
     // Waves and spirals are no shapes.
@@ -1004,14 +995,14 @@ void TestRecognizeShape::labelledStrokes_data()
     QTest::addColumn<double>("perClass");
     QTest::addColumn<QStringList>("labels");
 
-    const QStringList shapes{"arc",       "arrow",        "circle", "doublearrow", "ellipse",
-                             "line",      "parallelogram", "quadrilateral", "rectangle", "rightangle",
-                             "scribble",  "square",       "triangle"};
+    const QStringList shapes{"arc",      "arrow",         "circle",        "doublearrow", "ellipse",
+                             "line",     "parallelogram", "quadrilateral", "rectangle",   "rightangle",
+                             "scribble", "square",        "triangle"};
     const QStringList drawn = shapes + QStringList{"polygon", "tworightangles"};
     QTest::newRow("synthetic") << QStringLiteral("recognizeshape/strokes.txt") << 0.98 << 0.9 << shapes;
     QTest::newRow("hand-drawn") << QStringLiteral("recognizeshape/handdrawn.txt") << 0.95 << 0.9 << drawn;
-    QTest::newRow("hand-drawn, held out") << QStringLiteral("recognizeshape/handdrawn-heldout.txt") << 0.95 << 0.9
-                                          << drawn;
+    QTest::newRow("hand-drawn, held out")
+        << QStringLiteral("recognizeshape/handdrawn-heldout.txt") << 0.95 << 0.9 << drawn;
 }
 
 void TestRecognizeShape::labelledStrokes()

@@ -23,8 +23,8 @@ Points polyline(const Points &corners, double step = 2.0)
     return out;
 }
 
-Points ellipse(const QPointF &centre, double rx, double ry, double tiltDegrees, double fromDegrees,
-               double sweepDegrees, int count)
+Points ellipse(const QPointF &centre, double rx, double ry, double tiltDegrees, double fromDegrees, double sweepDegrees,
+               int count)
 {
     Points out;
     const double tilt = qDegreesToRadians(tiltDegrees);
@@ -32,7 +32,8 @@ Points ellipse(const QPointF &centre, double rx, double ry, double tiltDegrees, 
         const double a = qDegreesToRadians(fromDegrees + sweepDegrees * k / (count - 1));
         const double x = rx * std::cos(a);
         const double y = ry * std::sin(a);
-        out.push_back(centre + QPointF(x * std::cos(tilt) - y * std::sin(tilt), x * std::sin(tilt) + y * std::cos(tilt)));
+        out.push_back(centre
+                      + QPointF(x * std::cos(tilt) - y * std::sin(tilt), x * std::sin(tilt) + y * std::cos(tilt)));
     }
     return out;
 }

@@ -56,7 +56,7 @@ CustomWritingItem *stroke(QGraphicsItem *parent, const QPen &pen, const Points &
 bool near(const QColor &a, const QColor &b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
+           && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 // A finished stroke of each ink along Line.
@@ -117,8 +117,7 @@ void TestStrokePicture::pictureLooksLikeTheStroke_data()
     QTest::newRow("highlighter at alpha 0.7") << int(Highlighter) << QColor(255, 77, 77);
     QTest::newRow("group at opacity 0.5") << int(HalfOpaqueGroup) << QColor(255, 128, 128);
     QTest::newRow("stroke at opacity 0.5") << int(ItemOpacity) << QColor(255, 128, 128);
-    QTest::newRow("translucent pen in a translucent group") << int(GroupAndTranslucentPen)
-                                                             << QColor(255, 191, 191);
+    QTest::newRow("translucent pen in a translucent group") << int(GroupAndTranslucentPen) << QColor(255, 191, 191);
 }
 
 void TestStrokePicture::pictureLooksLikeTheStroke()
@@ -259,7 +258,8 @@ void TestStrokePicture::translucentGroupKeepsTheColour()
     // are drawn meanwhile; the colour stays.
     group->setTransform(QTransform().rotate(0.01));
     const QColor waiting = host.shown().pixelColor(probe);
-    QVERIFY2(near(waiting, picture, 2), qPrintable(waiting.name() + " while waiting, from the picture " + picture.name()));
+    QVERIFY2(near(waiting, picture, 2),
+             qPrintable(waiting.name() + " while waiting, from the picture " + picture.name()));
     host.page->updateItemCache();
     const QColor rebuilt = host.shown().pixelColor(probe);
     QVERIFY(item->hasPicture());

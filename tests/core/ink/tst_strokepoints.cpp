@@ -79,12 +79,12 @@ private slots:
 void TestStrokePoints::finishedPathIsTheWrittenOne_data()
 {
     QTest::addColumn<Points>("points");
-    QTest::newRow("one point") << Points {QPointF(10, 10)};
-    QTest::newRow("two points") << Points {QPointF(10, 10), QPointF(40.25, 13.5)};
-    QTest::newRow("a repeated start") << Points {QPointF(10, 10), QPointF(10, 10), QPointF(30, 30), QPointF(60, 20)};
-    QTest::newRow("turning back") << Points {QPointF(10, 10), QPointF(50, 10), QPointF(10, 10.5), QPointF(50, 11)};
+    QTest::newRow("one point") << Points{QPointF(10, 10)};
+    QTest::newRow("two points") << Points{QPointF(10, 10), QPointF(40.25, 13.5)};
+    QTest::newRow("a repeated start") << Points{QPointF(10, 10), QPointF(10, 10), QPointF(30, 30), QPointF(60, 20)};
+    QTest::newRow("turning back") << Points{QPointF(10, 10), QPointF(50, 10), QPointF(10, 10.5), QPointF(50, 11)};
     QTest::newRow("handwriting") << wavyPoints(150, 7);
-    QTest::newRow("far out") << Points {QPointF(-9e5, 1e-3), QPointF(9e5, 3e5), QPointF(1.0 / 3, -2.0 / 3)};
+    QTest::newRow("far out") << Points{QPointF(-9e5, 1e-3), QPointF(9e5, 3e5), QPointF(1.0 / 3, -2.0 / 3)};
 }
 
 void TestStrokePoints::finishedPathIsTheWrittenOne()
@@ -112,10 +112,10 @@ void TestStrokePoints::finishedPathIsTheWrittenOne()
 void TestStrokePoints::controlRectIsThePaths_data()
 {
     QTest::addColumn<Points>("points");
-    QTest::newRow("none") << Points {};
-    QTest::newRow("one") << Points {QPointF(3, 4)};
-    QTest::newRow("two") << Points {QPointF(3, 4), QPointF(-7.1, 9.3)};
-    QTest::newRow("all the same") << Points {QPointF(3, 4), QPointF(3, 4), QPointF(3, 4)};
+    QTest::newRow("none") << Points{};
+    QTest::newRow("one") << Points{QPointF(3, 4)};
+    QTest::newRow("two") << Points{QPointF(3, 4), QPointF(-7.1, 9.3)};
+    QTest::newRow("all the same") << Points{QPointF(3, 4), QPointF(3, 4), QPointF(3, 4)};
     for (quint32 seed = 1; seed <= 20; ++seed)
         QTest::addRow("random %u", seed) << wavyPoints(int(2 + seed * 7), seed);
 }

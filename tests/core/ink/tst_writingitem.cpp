@@ -71,7 +71,7 @@ QImage shown(ShownPage &host)
 bool near(const QColor &a, const QColor &b, int tolerance = 3)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
+           && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 QImage renderPage(QGraphicsScene *scene, const QRectF &area = QRectF(0, 0, 200, 100))
@@ -143,8 +143,7 @@ void TestWritingItem::addPoint_data()
     QTest::addColumn<Points>("accepted");
 
     QTest::newRow("single point") << Points{{10, 10}} << Points{{10, 10}};
-    QTest::newRow("first two always kept, even equal") << Points{{10, 10}, {10, 10}}
-                                                       << Points{{10, 10}, {10, 10}};
+    QTest::newRow("first two always kept, even equal") << Points{{10, 10}, {10, 10}} << Points{{10, 10}, {10, 10}};
     QTest::newRow("third within 5 in both axes dropped")
         << Points{{0, 0}, {1, 1}, {4.9, -3.9}} << Points{{0, 0}, {1, 1}};
     QTest::newRow("5.0 in x alone kept") << Points{{0, 0}, {1, 1}, {6, 2}} << Points{{0, 0}, {1, 1}, {6, 2}};
@@ -227,8 +226,7 @@ void TestWritingItem::pieceLength_data()
     QTest::newRow("sharp turn") << QPointF(0, 0) << QPointF(30, 40) << QPointF(2, 1);
     QTest::newRow("straight, control in the middle") << QPointF(0, 0) << QPointF(5, 5) << QPointF(10, 10);
     QTest::newRow("smoothing piece") << QPointF(17, 3) << QPointF(23, 9) << QPointF(29, 6);
-    QTest::newRow("long piece far out") << QPointF(9e6, 1e6) << QPointF(9e6 + 300, 1e6 + 80)
-                                         << QPointF(9e6 + 500, 1e6);
+    QTest::newRow("long piece far out") << QPointF(9e6, 1e6) << QPointF(9e6 + 300, 1e6 + 80) << QPointF(9e6 + 500, 1e6);
 }
 
 void TestWritingItem::pieceLength()
@@ -413,8 +411,8 @@ void TestWritingItem::pictureVectorAndCached()
     item->redraw();
     const QImage picture = shown(host);
     QVERIFY(item->hasPicture());
-    check(picture); // the picture
-    check(renderPage(host.page)); // the ink itself, without a View
+    check(picture);                   // the picture
+    check(renderPage(host.page));     // the ink itself, without a View
     item->setTransform(QTransform()); // no change keeps the picture
     QVERIFY(item->hasPicture());
     item->clearCacheItem();
@@ -458,8 +456,7 @@ void TestWritingItem::fadingEndsInRemoveCommand()
     QVERIFY(!item->isGradualHide());
     QCOMPARE(effect->opacity(), 0.125);
     QCOMPARE(host.stack.count(), 1);
-    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(0))->type(),
-             int(UndoCommandTypeRemoveItem));
+    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(0))->type(), int(UndoCommandTypeRemoveItem));
     host.stack.undo();
     QVERIFY(item->isVisible());
 }
@@ -506,8 +503,7 @@ void TestWritingItem::fadingRealTimerTicks()
     CustomWritingItem *item = stroke(host.page->parentItem(), Line);
     item->enableGradualHide(true);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QGraphicsOpacityEffect *>(item->graphicsEffect()), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QGraphicsOpacityEffect *>(item->graphicsEffect())->opacity() < 1.0,
-                             2000);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QGraphicsOpacityEffect *>(item->graphicsEffect())->opacity() < 1.0, 2000);
     item->enableGradualHide(false);
 }
 
@@ -663,7 +659,8 @@ void TestWritingItem::recordTexture()
         QCOMPARE(GlobalPen::textureFile(slot), QString("before"));
     QCOMPARE(r1->pen(), refused.pen());
 
-    std::unique_ptr<CustomAbstractItem> r2(RecordBytes::read(RecordBytes::write(&accepted), page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> r2(
+        RecordBytes::read(RecordBytes::write(&accepted), page.parentItem(), &status));
     QVERIFY(r2);
     for (int slot = 0; slot < 10; ++slot)
         QCOMPARE(GlobalPen::textureFile(slot), file);

@@ -447,8 +447,8 @@ void TestArcItem::creationRecord()
 {
     CustomArcItem item;
     makeCanonical(item);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("instruments/arc_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("instruments/arc_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     // The canonical arc is filled, so its fill record follows the creation
     // record: opcode 41, the id and the solid green brush with an identity

@@ -110,8 +110,7 @@ void TestFunctionPlot::guardsTerminate_data()
     QTest::addColumn<QString>("result");
 
     for (float a : {0.0f, 0.75f, -2.0f}) {
-        for (const char *expression : {"y-1", "pi-1", "3*pi-x", "abs(x)-1", "x)-1", "e^x-1",
-                                       "|x|-1", "--3"})
+        for (const char *expression : {"y-1", "pi-1", "3*pi-x", "abs(x)-1", "x)-1", "e^x-1", "|x|-1", "--3"})
             QTest::addRow("%s at %g", expression, double(a)) << expression << a << "0";
         QTest::addRow("(0.00001) at %g", double(a)) << "(0.00001)" << a << "1e-05";
         QTest::addRow("(-8)^0.5-1 at %g", double(a)) << "(-8)^0.5-1" << a << "9999";
@@ -120,11 +119,9 @@ void TestFunctionPlot::guardsTerminate_data()
     }
     QTest::newRow("x^100-1") << "x^100-1" << 5.0f << "9999";
     QTest::newRow("x^-1-1") << "x^-1-1" << 0.0f << "9999";
-    QTest::newRow("argument that is not finite")
-        << "x" << std::numeric_limits<float>::infinity() << "10000";
+    QTest::newRow("argument that is not finite") << "x" << std::numeric_limits<float>::infinity() << "10000";
     QTest::newRow("sinx of NaN") << "sinx" << std::numeric_limits<float>::quiet_NaN() << "10000";
-    QTest::newRow("operand overflow reads as 0") << QString(60, QLatin1Char('9')) + "+1" << 0.0f
-                                                 << "1";
+    QTest::newRow("operand overflow reads as 0") << QString(60, QLatin1Char('9')) + "+1" << 0.0f << "1";
 }
 
 void TestFunctionPlot::guardsTerminate()
@@ -199,9 +196,9 @@ void TestFunctionPlot::splitting_data()
     QTest::addColumn<QStringList>("groups");
 
     QTest::newRow("worked example") << "2*(x+1)^2" << QStringList{"x+1#INS0@", "2*#INS0@^2"};
-    QTest::newRow("innermost first")
-        << "((1+2)*(3))-(4)"
-        << QStringList{"1+2#INS0@", "3#INS1@", "#INS0@*#INS1@#INS2@", "4#INS3@", "#INS2@-#INS3@"};
+    QTest::newRow("innermost first") << "((1+2)*(3))-(4)"
+                                     << QStringList{"1+2#INS0@", "3#INS1@", "#INS0@*#INS1@#INS2@", "4#INS3@",
+                                                    "#INS2@-#INS3@"};
     QTest::newRow("unmatched close stays") << "x)-(1)" << QStringList{"1#INS0@", "x)-#INS0@"};
     QTest::newRow("unmatched open stays") << "(x+(1)" << QStringList{"1#INS0@", "(x+#INS0@"};
     QTest::newRow("open as the last character") << "2*(" << QStringList{"2*("};

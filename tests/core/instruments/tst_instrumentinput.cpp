@@ -281,8 +281,9 @@ void TestInstrumentInput::instrumentsAreNoPageContent()
     CustomSetsquareItem square(1.0);
     CustomProtractorItem protractor;
     CustomCompassesItem compasses;
-    QList<QGraphicsItem *> parts{m_ruler, &caliper, caliper.childItems().value(0), caliper.childItems().value(1),
-                                 &square, &protractor, &compasses};
+    QList<QGraphicsItem *> parts{
+        m_ruler,     &caliper,  caliper.childItems().value(0), caliper.childItems().value(1), &square,
+        &protractor, &compasses};
     parts += compasses.childItems();
     QCOMPARE(parts.size(), 10);
     for (QGraphicsItem *part : parts) {

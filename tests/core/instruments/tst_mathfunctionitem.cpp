@@ -518,8 +518,8 @@ void TestMathFunctionItem::goldenRecord()
     auto *effect = new QGraphicsOpacityEffect;
     effect->setOpacity(0.5);
     item.setGraphicsEffect(effect);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("instruments/mathfunction.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("instruments/mathfunction.hex")).constData());
     QVERIFY(!expected.isEmpty());
     const QByteArray bytes = RecordBytes::write(&item);
     QCOMPARE(bytes.toHex(), expected.toHex());
@@ -619,8 +619,8 @@ void TestMathFunctionItem::creationRecordAndReplay()
     QByteArray expected;
     {
         auto s = makeCoreStream(&expected, QIODevice::WriteOnly);
-        *s << qint32(RecordOpCreateItem) << qint32(CustomItemTypeMathFunction) << item->id() << QPointF(120, 80)
-           << 0.0 << false;
+        *s << qint32(RecordOpCreateItem) << qint32(CustomItemTypeMathFunction) << item->id() << QPointF(120, 80) << 0.0
+           << false;
     }
     QCOMPARE(RecordBytes::creation(item).toHex(), expected.toHex());
     rig.recorder()->createItem(item);
@@ -633,8 +633,7 @@ void TestMathFunctionItem::creationRecordAndReplay()
     QCOMPARE(replayed->xcell(), 50);
     QCOMPARE(replayed->pos(), QPointF(120, 80));
     QCOMPARE(replayed->boundingRect(), item->boundingRect());
-    QCOMPARE(ReplayRig::differingPixels(ReplayRig::render(rig.page), ReplayRig::render(rig.player.playerPage()), 8),
-             0);
+    QCOMPARE(ReplayRig::differingPixels(ReplayRig::render(rig.page), ReplayRig::render(rig.player.playerPage()), 8), 0);
 }
 
 QTEST_MAIN(TestMathFunctionItem)

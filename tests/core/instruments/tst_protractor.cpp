@@ -184,8 +184,7 @@ void TestProtractor::arcAlongTheRim()
         QCOMPARE(call.at(7).toBool(), i == 0);
         QCOMPARE(call.at(6).toBool(), i == 4);
         // Counter-clockwise pointer movement adds to the sweep.
-        QVERIFY2(std::abs(call.at(4).toDouble() - step * std::min(i + 1, 4)) < 1e-3,
-                 qPrintable(call.at(4).toString()));
+        QVERIFY2(std::abs(call.at(4).toDouble() - step * std::min(i + 1, 4)) < 1e-3, qPrintable(call.at(4).toString()));
     }
     QCOMPARE(m_protractor->sweepLabel(), QStringLiteral("40"));
 }
@@ -267,9 +266,11 @@ void TestProtractor::turnedProtractorStartsAtItemAngleMinusRotation()
     ends.arcMoveTo(QRectF(topLeft, QSizeF(266, 266)), spy.last().at(3).toDouble());
     const QPointF onRim = at(0.5, 133);
     // Within the curve approximation of the circle.
-    QVERIFY2(QLineF(ends.currentPosition(), onRim).length() < 0.05,
-             qPrintable(QStringLiteral("%1,%2 %3,%4").arg(ends.currentPosition().x()).arg(ends.currentPosition().y())
-                            .arg(onRim.x()).arg(onRim.y())));
+    QVERIFY2(QLineF(ends.currentPosition(), onRim).length() < 0.05, qPrintable(QStringLiteral("%1,%2 %3,%4")
+                                                                                   .arg(ends.currentPosition().x())
+                                                                                   .arg(ends.currentPosition().y())
+                                                                                   .arg(onRim.x())
+                                                                                   .arg(onRim.y())));
 }
 
 void TestProtractor::turnAtTheCentreDoesNothing()
@@ -307,7 +308,8 @@ void TestProtractor::angleBetweenTheArms()
     QCOMPARE(m_protractor->armAngleText(), text);
     double s = 0, sweep = 0;
     m_protractor->armAngle(s, sweep);
-    QVERIFY2(std::abs(s - start) < 1e-6 || (text.startsWith("0.0") && std::abs(sweep) < 1e-6), qPrintable(QString::number(s)));
+    QVERIFY2(std::abs(s - start) < 1e-6 || (text.startsWith("0.0") && std::abs(sweep) < 1e-6),
+             qPrintable(QString::number(s)));
 }
 
 void TestProtractor::armsFoldOntoTheCircleAndAboveTheDiameter()

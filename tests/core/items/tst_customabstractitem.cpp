@@ -36,10 +36,7 @@ public:
     {
     }
     QList<QPair<CustomAbstractItem *, QPoint>> menus;
-    void popupItemMenu(CustomAbstractItem *item, const QPoint &pos) override
-    {
-        menus << qMakePair(item, pos);
-    }
+    void popupItemMenu(CustomAbstractItem *item, const QPoint &pos) override { menus << qMakePair(item, pos); }
 };
 
 QTouchEvent::TouchPoint touchPoint(Qt::TouchPointState state, const QPointF &screen = QPointF())
@@ -467,9 +464,8 @@ void TestCustomAbstractItem::pageLinks()
     } else if (how == QLatin1String("touch none")) {
         item->openLinkWithTouchEvent({});
     } else {
-        item->openLinkWithTouchEvent({touchPoint(how == QLatin1String("touch press")
-                                                     ? Qt::TouchPointPressed
-                                                     : Qt::TouchPointReleased)});
+        item->openLinkWithTouchEvent(
+            {touchPoint(how == QLatin1String("touch press") ? Qt::TouchPointPressed : Qt::TouchPointReleased)});
     }
     QCOMPARE(spy.count(), opens ? 1 : 0);
     if (opens) {
@@ -518,8 +514,8 @@ void TestCustomAbstractItem::cloneSelfOnPage()
     QCOMPARE(copy->mapToScene(copy->boundingRect().topLeft()), QPointF(300, 200));
     QVERIFY(copy->isVisible());
 
-    QCOMPARE(host.recorded(), QStringList{QStringLiteral("copyItems %1 1").arg(
-                                  RecordingPageRecorder::name(copy->id()))});
+    QCOMPARE(host.recorded(),
+             QStringList{QStringLiteral("copyItems %1 1").arg(RecordingPageRecorder::name(copy->id()))});
     QCOMPARE(host.stack.count(), 1);
     auto *command = static_cast<const AbstractUndoCommand *>(host.stack.command(0));
     QCOMPARE(command->type(), int(UndoCommandTypeAddItem));
@@ -563,15 +559,12 @@ void TestCustomAbstractItem::removeFromWorkspace()
     item->removeFromWorkspace();
     QVERIFY(!item->isVisible());
     const QString id = RecordingPageRecorder::name(item->id());
-    QCOMPARE(host.recorded(), (QStringList{"beginAddRemoveItem", "removeItem " + id,
-                                           "endAddRemoveItem"}));
+    QCOMPARE(host.recorded(), (QStringList{"beginAddRemoveItem", "removeItem " + id, "endAddRemoveItem"}));
     QCOMPARE(host.stack.count(), 1);
-    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(0))->type(),
-             int(UndoCommandTypeRemoveItem));
+    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(0))->type(), int(UndoCommandTypeRemoveItem));
     host.stack.undo();
     QVERIFY(item->isVisible());
-    QCOMPARE(host.recorded().mid(3), (QStringList{"beginAddRemoveItem", "addItem " + id,
-                                                  "endAddRemoveItem"}));
+    QCOMPARE(host.recorded().mid(3), (QStringList{"beginAddRemoveItem", "addItem " + id, "endAddRemoveItem"}));
 
     // Off a page nothing happens.
     TestItem loose;

@@ -159,8 +159,7 @@ void tst_Glide::glideEndsWithOneMoveCommand()
     QCOMPARE(area.count(), 1);
     const QRectF r = item->sceneBoundingRect();
     QVERIFY(r.right() > 800);
-    QCOMPARE(fixture.page->areaWidthMax(),
-             int(r.left() + int(r.width()) - fixture.page->areaTopLeft().x()));
+    QCOMPARE(fixture.page->areaWidthMax(), int(r.left() + int(r.width()) - fixture.page->areaTopLeft().x()));
 }
 
 void tst_Glide::timerDrivesTheGlide()

@@ -138,11 +138,9 @@ void TestGroup::placementSurvivesGroupAndUngroup_data()
     QTest::newRow("plain") << QTransform() << 0.0 << 1.0 << QTransform();
     QTest::newRow("rotated property") << QTransform() << 30.0 << 1.0 << QTransform();
     QTest::newRow("rotated and scaled") << QTransform() << 45.0 << 2.0 << QTransform();
-    QTest::newRow("transform") << QTransform() << 0.0 << 1.0
-                               << QTransform().rotate(20).scale(1.5, 0.5);
+    QTest::newRow("transform") << QTransform() << 0.0 << 1.0 << QTransform().rotate(20).scale(1.5, 0.5);
     QTest::newRow("everything, group turned")
-        << QTransform().rotate(-15).scale(1.2, 1.2) << 60.0 << 0.5
-        << QTransform().shear(0.2, 0).translate(3, 4);
+        << QTransform().rotate(-15).scale(1.2, 1.2) << 60.0 << 0.5 << QTransform().shear(0.2, 0).translate(3, 4);
 }
 
 void TestGroup::placementSurvivesGroupAndUngroup()

@@ -128,8 +128,7 @@ void TestGroupSelection::groupingInAViewAndDeselecting()
     QVERIFY(shownToolItems(b).isEmpty());
     QVERIFY(!fading(a) && !fading(b));
     QVERIFY(group->toolItemPrivate()->frame()->isVisible());
-    QCOMPARE(group->toolItemPrivate()->frame()->polygon(),
-             QPolygonF(QRectF(100, 100, 200, 150)));
+    QCOMPARE(group->toolItemPrivate()->frame()->polygon(), QPolygonF(QRectF(100, 100, 200, 150)));
     QTest::qWait(50);
     // Only the group's frame and handles show: a member's own corner handle
     // would sit on its bottom right corner, inside the group.

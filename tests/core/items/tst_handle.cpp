@@ -149,22 +149,22 @@ void tst_Handle::operations_data()
 
     QTest::newRow("left edge out") << int(Left) << QPointF(50, 120) << QPointF(50, 100) << QPointF(200, 150);
     QTest::newRow("left edge in") << int(Left) << QPointF(175, 120) << QPointF(175, 100) << QPointF(200, 150);
-    QTest::newRow("left handle past the right edge") << int(Left) << QPointF(250, 120) << QPointF(100, 100)
-                                                     << QPointF(200, 150);
+    QTest::newRow("left handle past the right edge")
+        << int(Left) << QPointF(250, 120) << QPointF(100, 100) << QPointF(200, 150);
     QTest::newRow("right edge out") << int(Right) << QPointF(250, 120) << QPointF(100, 100) << QPointF(250, 150);
-    QTest::newRow("right handle past the left edge") << int(Right) << QPointF(50, 120) << QPointF(100, 100)
-                                                     << QPointF(200, 150);
+    QTest::newRow("right handle past the left edge")
+        << int(Right) << QPointF(50, 120) << QPointF(100, 100) << QPointF(200, 150);
     QTest::newRow("top edge up") << int(Top) << QPointF(150, 50) << QPointF(100, 50) << QPointF(200, 150);
-    QTest::newRow("top handle below the bottom") << int(Top) << QPointF(150, 200) << QPointF(100, 100)
-                                                 << QPointF(200, 150);
+    QTest::newRow("top handle below the bottom")
+        << int(Top) << QPointF(150, 200) << QPointF(100, 100) << QPointF(200, 150);
     QTest::newRow("bottom edge down") << int(Bottom) << QPointF(150, 200) << QPointF(100, 100) << QPointF(200, 200);
-    QTest::newRow("bottom handle above the top") << int(Bottom) << QPointF(150, 50) << QPointF(100, 100)
-                                                 << QPointF(200, 150);
+    QTest::newRow("bottom handle above the top")
+        << int(Bottom) << QPointF(150, 50) << QPointF(100, 100) << QPointF(200, 150);
     QTest::newRow("corner twice as far") << int(Corner) << QPointF(250, 175) << QPointF(50, 75) << QPointF(250, 175);
-    QTest::newRow("corner right but above the centre") << int(Corner) << QPointF(250, 110) << QPointF(100, 100)
-                                                       << QPointF(200, 150);
-    QTest::newRow("corner below but left of the centre") << int(Corner) << QPointF(120, 175) << QPointF(100, 100)
-                                                         << QPointF(200, 150);
+    QTest::newRow("corner right but above the centre")
+        << int(Corner) << QPointF(250, 110) << QPointF(100, 100) << QPointF(200, 150);
+    QTest::newRow("corner below but left of the centre")
+        << int(Corner) << QPointF(120, 175) << QPointF(100, 100) << QPointF(200, 150);
 }
 
 void tst_Handle::operations()
@@ -178,8 +178,10 @@ void tst_Handle::operations()
     auto *item = new MotionItem(QRectF(0, 0, 100, 50), fixture.page->parentItem());
     item->setPos(100, 100);
     runOp(item, op, QPointF(), current);
-    QVERIFY2(near(item->mapToScene(QPointF(0, 0)), topLeft),
-             qPrintable(QStringLiteral("%1,%2").arg(item->mapToScene(QPointF(0, 0)).x()).arg(item->mapToScene(QPointF(0, 0)).y())));
+    QVERIFY2(
+        near(item->mapToScene(QPointF(0, 0)), topLeft),
+        qPrintable(
+            QStringLiteral("%1,%2").arg(item->mapToScene(QPointF(0, 0)).x()).arg(item->mapToScene(QPointF(0, 0)).y())));
     QVERIFY(near(item->mapToScene(QPointF(100, 50)), bottomRight));
 
     // Each step that acts reports the new transform; none pushes a command.
@@ -190,7 +192,12 @@ void tst_Handle::operations()
         const QTransform t = item->transform();
         QCOMPARE(log.first(), QStringLiteral("transformChanged %1 %2,%3,%4,%5,%6,%7")
                                   .arg(RecordingPageRecorder::name(item->id()))
-                                  .arg(t.m11()).arg(t.m12()).arg(t.m21()).arg(t.m22()).arg(t.dx()).arg(t.dy()));
+                                  .arg(t.m11())
+                                  .arg(t.m12())
+                                  .arg(t.m21())
+                                  .arg(t.m22())
+                                  .arg(t.dx())
+                                  .arg(t.dy()));
     }
     QCOMPARE(fixture.stack.count(), 0);
 }
@@ -203,8 +210,7 @@ void tst_Handle::mouseCallbacks_data()
     QTest::addColumn<QPointF>("movedCorner"); // item point that must land on current
     QTest::addColumn<QPointF>("fixedCorner"); // item point that stays
 
-    QTest::newRow("left") << int(Left) << QPointF(100, 120) << QPointF(60, 120) << QPointF(0, 50)
-                          << QPointF(100, 50);
+    QTest::newRow("left") << int(Left) << QPointF(100, 120) << QPointF(60, 120) << QPointF(0, 50) << QPointF(100, 50);
     QTest::newRow("right") << int(Right) << QPointF(200, 120) << QPointF(230, 120) << QPointF(100, 50)
                            << QPointF(0, 50);
     QTest::newRow("top") << int(Top) << QPointF(150, 100) << QPointF(150, 80) << QPointF(0, 0) << QPointF(0, 50);
@@ -372,7 +378,8 @@ void tst_Handle::degenerateGeometry_data()
     for (double h : {0.0, 1e-8}) {
         const QByteArray tag = h == 0 ? "zero height" : "1e-8 height";
         QTest::newRow(QByteArray(tag + ", top").constData()) << QRectF(0, 0, 100, h) << int(Top) << QPointF(50, -40);
-        QTest::newRow(QByteArray(tag + ", bottom").constData()) << QRectF(0, 0, 100, h) << int(Bottom) << QPointF(50, 40);
+        QTest::newRow(QByteArray(tag + ", bottom").constData())
+            << QRectF(0, 0, 100, h) << int(Bottom) << QPointF(50, 40);
         QTest::newRow(QByteArray(tag + ", corner").constData()) << QRectF(0, 0, 0, h) << int(Corner) << QPointF(40, 40);
     }
     QTest::newRow("zero width, left") << QRectF(0, 0, 0, 50) << int(Left) << QPointF(-40, 20);

@@ -346,9 +346,12 @@ void tst_ItemDrag::dropOnRecycleBin()
     QVERIFY(!m_item->gliding());
     QCOMPARE(commandTypes(), QStringList{QStringLiteral("remove")});
     const QStringList log = m_fixture->recorded();
-    const QStringList tail{QStringLiteral("beginMoveItem"), QStringLiteral("moveItem %1 100,100").arg(m_name),
-                           QStringLiteral("endMoveItem"), QStringLiteral("beginAddRemoveItem"),
-                           QStringLiteral("removeItem %1").arg(m_name), QStringLiteral("endAddRemoveItem")};
+    const QStringList tail{QStringLiteral("beginMoveItem"),
+                           QStringLiteral("moveItem %1 100,100").arg(m_name),
+                           QStringLiteral("endMoveItem"),
+                           QStringLiteral("beginAddRemoveItem"),
+                           QStringLiteral("removeItem %1").arg(m_name),
+                           QStringLiteral("endAddRemoveItem")};
     QCOMPARE(log.mid(log.size() - tail.size()), tail);
     QCOMPARE(log.size(), 6 + tail.size());
 
@@ -438,8 +441,8 @@ void tst_ItemDrag::touchDropOnRecycleBin()
     m_item->touchEvent({touchPoint(0, Qt::TouchPointPressed, QPointF(120, 120), QPointF(120, 120))});
     m_item->touchEvent({touchPoint(0, Qt::TouchPointMoved, QPointF(120, 120), QPointF(300, 300))});
     // The screen point is rounded to whole pixels for the test.
-    m_item->touchEvent({touchPoint(0, Qt::TouchPointReleased, QPointF(300, 300), QPointF(300, 300),
-                                   QPointF(2000.4, 1999.6))});
+    m_item->touchEvent(
+        {touchPoint(0, Qt::TouchPointReleased, QPointF(300, 300), QPointF(300, 300), QPointF(2000.4, 1999.6))});
     QVERIFY(!m_item->isVisible());
     QCOMPARE(m_item->pos(), QPointF(100, 100));
     QCOMPARE(commandTypes(), QStringList{QStringLiteral("remove")});

@@ -33,12 +33,10 @@ void TestItemGeometry::rotateAngle_data()
     QTest::newRow("equal directions") << QPointF(10, 5) << QPointF(10, 5) << QPointF(0, 0) << 0.0;
     QTest::newRow("opposite sides") << QPointF(10, 0) << QPointF(-10, 0) << QPointF(0, 0) << 0.0;
     QTest::newRow("quarter boundary") << QPointF(10, 0) << QPointF(0, 10) << QPointF(0, 0) << -M_PI_2;
-    QTest::newRow("quarter boundary swapped")
-        << QPointF(0, 10) << QPointF(10, 0) << QPointF(0, 0) << -M_PI_2;
+    QTest::newRow("quarter boundary swapped") << QPointF(0, 10) << QPointF(10, 0) << QPointF(0, 0) << -M_PI_2;
     QTest::newRow("second quarter") << QPointF(-1, 10) << QPointF(-2, 10) << QPointF(0, 0)
                                     << double(std::atan(0.2f) - std::atan(0.1f));
-    QTest::newRow("off-origin pivot") << QPointF(110, 50) << QPointF(110, 51) << QPointF(100, 50)
-                                      << 0.0996687;
+    QTest::newRow("off-origin pivot") << QPointF(110, 50) << QPointF(110, 51) << QPointF(100, 50) << 0.0996687;
     QTest::newRow("a on pivot") << QPointF(3, 3) << QPointF(10, 1) << QPointF(3, 3) << 0.0;
     QTest::newRow("b on pivot") << QPointF(10, 1) << QPointF(3, 3) << QPointF(3, 3) << 0.0;
     QTest::newRow("nan") << QPointF(nan, 0) << QPointF(10, 1) << QPointF(0, 0) << 0.0;

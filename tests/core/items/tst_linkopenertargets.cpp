@@ -66,16 +66,12 @@ void TestLinkOpenerTargets::initTestCase()
         const char *link;
         const char *target;
     } links[] = {
-        {"launcher.txt", "app.desktop"},
-        {"script.txt", "run.sh"},
-        {"program.txt", "tool.bin"},
-        {"plain.txt", "doc.txt"},
-        {"chain.txt", "plain.txt"},
-        {"dangling.txt", "missing.txt"},
+        {"launcher.txt", "app.desktop"}, {"script.txt", "run.sh"},   {"program.txt", "tool.bin"},
+        {"plain.txt", "doc.txt"},        {"chain.txt", "plain.txt"}, {"dangling.txt", "missing.txt"},
     };
     for (const auto &l : links)
-        QVERIFY(QFile::link(m_dir.filePath(QString::fromLatin1(l.target)),
-                            m_dir.filePath(QString::fromLatin1(l.link))));
+        QVERIFY(
+            QFile::link(m_dir.filePath(QString::fromLatin1(l.target)), m_dir.filePath(QString::fromLatin1(l.link))));
     QVERIFY(QDir().mkdir(m_dir.filePath("folder")));
     QVERIFY(QFile::link(m_dir.filePath("folder"), m_dir.filePath("folder.txt")));
     LinkOpener::setInstance(&m_opener);
@@ -100,8 +96,7 @@ void TestLinkOpenerTargets::judgesTheTarget_data()
     QTest::newRow("through two links") << "chain.txt" << doc;
     QTest::newRow("launcher without its suffix") << "launcher" << QString();
     QTest::newRow("program under a data name") << "program.dat" << QString();
-    QTest::newRow("plain text without a suffix")
-        << "readme" << QUrl::fromLocalFile(real("readme")).toString();
+    QTest::newRow("plain text without a suffix") << "readme" << QUrl::fromLocalFile(real("readme")).toString();
     QTest::newRow("picture") << "picture.png" << QUrl::fromLocalFile(real("picture.png")).toString();
 }
 

@@ -183,7 +183,13 @@ void tst_Pinch::liftingAFingerCommitsWithSnap()
     QCOMPARE(log.at(2), touched1);
     const QTransform t = item->transform();
     QCOMPARE(log.at(1), QStringLiteral("transformChanged %1 %2,%3,%4,%5,%6,%7")
-                            .arg(name).arg(t.m11()).arg(t.m12()).arg(t.m21()).arg(t.m22()).arg(t.dx()).arg(t.dy()));
+                            .arg(name)
+                            .arg(t.m11())
+                            .arg(t.m12())
+                            .arg(t.m21())
+                            .arg(t.m22())
+                            .arg(t.dx())
+                            .arg(t.dy()));
 
     const QTransform committed = item->transform();
     fixture.stack.undo();
@@ -317,16 +323,13 @@ void tst_Pinch::degenerateFingers_data()
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("fingers were on one spot") << QPointF(50, 50) << QPointF(50, 50) << QPointF(50, 50)
-                                              << QPointF(80, 60) << false;
-    QTest::newRow("fingers meet") << QPointF(40, 50) << QPointF(50, 50) << QPointF(60, 50)
-                                  << QPointF(50, 50) << true;
-    QTest::newRow("B back on A's old spot") << QPointF(50, 50) << QPointF(50, 50) << QPointF(80, 50)
-                                            << QPointF(50, 50) << true;
-    QTest::newRow("not a number") << QPointF(50, 50) << QPointF(nan, 50) << QPointF(80, 50)
-                                  << QPointF(90, 50) << false;
-    QTest::newRow("infinite") << QPointF(50, 50) << QPointF(50, 50) << QPointF(80, 50)
-                              << QPointF(inf, 50) << false;
+    QTest::newRow("fingers were on one spot")
+        << QPointF(50, 50) << QPointF(50, 50) << QPointF(50, 50) << QPointF(80, 60) << false;
+    QTest::newRow("fingers meet") << QPointF(40, 50) << QPointF(50, 50) << QPointF(60, 50) << QPointF(50, 50) << true;
+    QTest::newRow("B back on A's old spot")
+        << QPointF(50, 50) << QPointF(50, 50) << QPointF(80, 50) << QPointF(50, 50) << true;
+    QTest::newRow("not a number") << QPointF(50, 50) << QPointF(nan, 50) << QPointF(80, 50) << QPointF(90, 50) << false;
+    QTest::newRow("infinite") << QPointF(50, 50) << QPointF(50, 50) << QPointF(80, 50) << QPointF(inf, 50) << false;
 }
 
 void tst_Pinch::degenerateFingers()
@@ -339,8 +342,8 @@ void tst_Pinch::degenerateFingers()
 
     PageFixture fixture;
     auto *item = new MotionItem(QRectF(0, 0, 100, 50), fixture.page->parentItem());
-    item->touchEvent({touchPoint(0, Qt::TouchPointMoved, aLast, aNow),
-                      touchPoint(1, Qt::TouchPointMoved, bLast, bNow)});
+    item->touchEvent(
+        {touchPoint(0, Qt::TouchPointMoved, aLast, aNow), touchPoint(1, Qt::TouchPointMoved, bLast, bNow)});
     QVERIFY(isFinite(item->transform()));
     QVERIFY(item->transform().isInvertible());
     QCOMPARE(item->transform() != QTransform(), changes);

@@ -263,13 +263,10 @@ void TestToolItems::whichHandlesShow_data()
     QTest::addColumn<bool>("group");
     QTest::addColumn<QList<H>>("visible");
     QTest::newRow("plain") << false << false << false << UnlockedHandles;
-    QTest::newRow("linked") << false << true << false
-                            << (UnlockedHandles + QList<H>{ToolItemPrivate::Link});
-    QTest::newRow("group") << false << false << true
-                           << (UnlockedHandles + QList<H>{ToolItemPrivate::Group});
+    QTest::newRow("linked") << false << true << false << (UnlockedHandles + QList<H>{ToolItemPrivate::Link});
+    QTest::newRow("group") << false << false << true << (UnlockedHandles + QList<H>{ToolItemPrivate::Group});
     QTest::newRow("locked") << true << false << false << QList<H>{ToolItemPrivate::Lock};
-    QTest::newRow("locked, linked") << true << true << false
-                                    << QList<H>{ToolItemPrivate::Lock, ToolItemPrivate::Link};
+    QTest::newRow("locked, linked") << true << true << false << QList<H>{ToolItemPrivate::Lock, ToolItemPrivate::Link};
     QTest::newRow("locked group") << true << false << true << QList<H>{ToolItemPrivate::Lock};
 }
 
@@ -598,15 +595,13 @@ void TestToolItems::deleteLockAndGroupActOnPress()
     item->lock(true);
     sendMouse(host.page, QEvent::GraphicsSceneMousePress, handleCentre(set, H::Lock));
     QVERIFY(!item->locked());
-    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(0))->type(),
-             int(UndoCommandTypeLockItem));
+    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(0))->type(), int(UndoCommandTypeLockItem));
     sendMouse(host.page, QEvent::GraphicsSceneMouseRelease, handleCentre(set, H::Lock));
     QCOMPARE(visibleHandles(set).contains(H::Delete), true);
 
     sendMouse(host.page, QEvent::GraphicsSceneMousePress, handleCentre(set, H::Delete));
     QVERIFY(!item->isVisible());
-    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(1))->type(),
-             int(UndoCommandTypeRemoveItem));
+    QCOMPARE(static_cast<const AbstractUndoCommand *>(host.stack.command(1))->type(), int(UndoCommandTypeRemoveItem));
     QVERIFY(!set->frame()->isVisible());
     sendMouse(host.page, QEvent::GraphicsSceneMouseRelease, QPointF(0, 0));
 }
@@ -624,12 +619,12 @@ void TestToolItems::touchForwarding()
     rotate->touchEvent({touchPoint(Qt::TouchPointPressed, QPointF(1, 2))});
     rotate->touchEvent({touchPoint(Qt::TouchPointMoved, QPointF(3, 4))});
     rotate->touchEvent({touchPoint(Qt::TouchPointReleased, QPointF(5, 6))});
-    rotate->touchEvent({touchPoint(Qt::TouchPointPressed, QPointF(1, 2)),
-                        touchPoint(Qt::TouchPointPressed, QPointF(9, 9))});
-    rotate->touchEvent({touchPoint(Qt::TouchPointReleased, QPointF(1, 2)),
-                        touchPoint(Qt::TouchPointStationary, QPointF(9, 9))});
-    QCOMPARE(item->calls, (QStringList{"rotate touch1", "rotate touch1", "rotate touch1",
-                                       "rotate touch2", "rotate touch2"}));
+    rotate->touchEvent(
+        {touchPoint(Qt::TouchPointPressed, QPointF(1, 2)), touchPoint(Qt::TouchPointPressed, QPointF(9, 9))});
+    rotate->touchEvent(
+        {touchPoint(Qt::TouchPointReleased, QPointF(1, 2)), touchPoint(Qt::TouchPointStationary, QPointF(9, 9))});
+    QCOMPARE(item->calls,
+             (QStringList{"rotate touch1", "rotate touch1", "rotate touch1", "rotate touch2", "rotate touch2"}));
     QCOMPARE(pressed.count(), 1);
     QCOMPARE(released.count(), 1);
     QCOMPARE(released.first().first().toPointF(), QPointF(5, 6));
@@ -640,8 +635,8 @@ void TestToolItems::touchForwarding()
     set->handle(H::Link)->touchEvent({touchPoint(Qt::TouchPointPressed, QPointF())});
     QCOMPARE(links.count(), 1);
     // Signal-only handles act on single-point lists only.
-    set->handle(H::Delete)->touchEvent({touchPoint(Qt::TouchPointPressed, QPointF()),
-                                        touchPoint(Qt::TouchPointPressed, QPointF())});
+    set->handle(H::Delete)->touchEvent(
+        {touchPoint(Qt::TouchPointPressed, QPointF()), touchPoint(Qt::TouchPointPressed, QPointF())});
     QVERIFY(item->isVisible());
     set->handle(H::Delete)->touchEvent({touchPoint(Qt::TouchPointPressed, QPointF())});
     QVERIFY(!item->isVisible());
@@ -837,8 +832,7 @@ void TestToolItems::resourceNamesClaimedOnce()
                 const QString alias = xml.attributes().value(QLatin1String("alias")).toString();
                 const QString text = xml.readElementText();
                 const QString path = QStringLiteral(":") + prefix + (alias.isEmpty() ? text : alias);
-                QVERIFY2(!claimedBy.contains(path),
-                         qPrintable(path + " in " + name + " and " + claimedBy.value(path)));
+                QVERIFY2(!claimedBy.contains(path), qPrintable(path + " in " + name + " and " + claimedBy.value(path)));
                 claimedBy.insert(path, name);
                 if (path == QLatin1String(":/black.png"))
                     tipSource = resources.filePath(text);

@@ -65,9 +65,12 @@ void TestCoreLog::destroyLines_data()
     }) << QStringList{QStringLiteral("Destroy CustomTextItem"), QStringLiteral("Destroy CustomAbstractItem")};
     QTest::newRow("table") << MakeItem([](QGraphicsItem *parent) -> CustomAbstractItem * {
         return CustomTableItem::createTable(2, 2, QRectF(0, 0, 200, 100), parent);
-    }) << QStringList{QStringLiteral("Destroy CustomTableItem"), QStringLiteral("Destroy CustomProxyWidget"),
-                      QStringLiteral("Destroy CustomTableWidgetItem"), QStringLiteral("Destroy SpreadSheetItem"),
-                      QStringLiteral("Destroy CustomAbstractItem")};
+    })
+                           << QStringList{QStringLiteral("Destroy CustomTableItem"),
+                                          QStringLiteral("Destroy CustomProxyWidget"),
+                                          QStringLiteral("Destroy CustomTableWidgetItem"),
+                                          QStringLiteral("Destroy SpreadSheetItem"),
+                                          QStringLiteral("Destroy CustomAbstractItem")};
 }
 
 void TestCoreLog::destroyLines()

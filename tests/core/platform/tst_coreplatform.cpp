@@ -50,8 +50,9 @@ void TestCorePlatform::tempDirIsPrivate()
     QVERIFY(!p.isEmpty());
     QFileInfo fi(p);
     QVERIFY(fi.isDir());
-    QCOMPARE(fi.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                 | QFile::WriteOther | QFile::ExeOther),
+    QCOMPARE(fi.permissions()
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                    | QFile::ExeOther),
              QFile::Permissions());
     QCOMPARE(CoreTempDir::path(), p);
     QVERIFY(CoreTempDir::filePath(QStringLiteral("x.png")).startsWith(p + QLatin1Char('/')));

@@ -56,9 +56,9 @@ void TestPlatformSeams::dialogsAnsweredByTheOverride()
     PlatformDialogs::setOpenFileFunction(pickFile);
     QCOMPARE(PlatformDialogs::getColor(Qt::blue), QColor(Qt::red));
     QCOMPARE(lastInitial, QColor(Qt::blue));
-    QCOMPARE(PlatformDialogs::getOpenFileName(QStringLiteral("Picture"), QStringLiteral("/srv"),
-                                              QStringLiteral("*.png")),
-             QStringLiteral("/srv/chosen.png|*.png"));
+    QCOMPARE(
+        PlatformDialogs::getOpenFileName(QStringLiteral("Picture"), QStringLiteral("/srv"), QStringLiteral("*.png")),
+        QStringLiteral("/srv/chosen.png|*.png"));
     QCOMPARE(lastCaption, QStringLiteral("Picture"));
     PlatformDialogs::setColorFunction(nullptr);
     PlatformDialogs::setOpenFileFunction(nullptr);

@@ -72,25 +72,35 @@ void TestSnapshotRunner::argumentsPerProgram_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("arguments");
     const QString odd = QStringLiteral("/media/class 5/-a b.avi");
-    const QStringList mplayer{QStringLiteral("-nolirc"), QStringLiteral("-really-quiet"), QStringLiteral("-ss"),
-                              QStringLiteral("0.1"), QStringLiteral("-noframedrop"), QStringLiteral("-nosound"),
-                              QStringLiteral("-vo"), QStringLiteral("png"), QStringLiteral("-frames"),
-                              QStringLiteral("1"), QStringLiteral("--"), odd};
+    const QStringList mplayer{QStringLiteral("-nolirc"),      QStringLiteral("-really-quiet"),
+                              QStringLiteral("-ss"),          QStringLiteral("0.1"),
+                              QStringLiteral("-noframedrop"), QStringLiteral("-nosound"),
+                              QStringLiteral("-vo"),          QStringLiteral("png"),
+                              QStringLiteral("-frames"),      QStringLiteral("1"),
+                              QStringLiteral("--"),           odd};
     QTest::newRow("mplayer") << QStringLiteral("/usr/bin/mplayer") << odd << mplayer;
     QTest::newRow("any other name gets mplayer's") << QStringLiteral("/opt/bin/player") << odd << mplayer;
     QTest::newRow("ffmpeg") << QStringLiteral("/usr/bin/ffmpeg") << odd
-                            << QStringList{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
-                                           QStringLiteral("error"), QStringLiteral("-ss"), QStringLiteral("0.1"),
-                                           QStringLiteral("-i"), QStringLiteral("file:") + odd,
-                                           QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-an"),
-                                           QStringLiteral("-y"), QStringLiteral("00000001.png")};
+                            << QStringList{QStringLiteral("-nostdin"),    QStringLiteral("-loglevel"),
+                                           QStringLiteral("error"),       QStringLiteral("-ss"),
+                                           QStringLiteral("0.1"),         QStringLiteral("-i"),
+                                           QStringLiteral("file:") + odd, QStringLiteral("-frames:v"),
+                                           QStringLiteral("1"),           QStringLiteral("-an"),
+                                           QStringLiteral("-y"),          QStringLiteral("00000001.png")};
     // A name that reads as a protocol stays a file behind "file:".
-    QTest::newRow("ffmpeg, protocol-like name")
-        << QStringLiteral("ffmpeg") << QStringLiteral("/m/dvd://1")
-        << QStringList{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                       QStringLiteral("-ss"), QStringLiteral("0.1"), QStringLiteral("-i"),
-                       QStringLiteral("file:/m/dvd://1"), QStringLiteral("-frames:v"), QStringLiteral("1"),
-                       QStringLiteral("-an"), QStringLiteral("-y"), QStringLiteral("00000001.png")};
+    QTest::newRow("ffmpeg, protocol-like name") << QStringLiteral("ffmpeg") << QStringLiteral("/m/dvd://1")
+                                                << QStringList{QStringLiteral("-nostdin"),
+                                                               QStringLiteral("-loglevel"),
+                                                               QStringLiteral("error"),
+                                                               QStringLiteral("-ss"),
+                                                               QStringLiteral("0.1"),
+                                                               QStringLiteral("-i"),
+                                                               QStringLiteral("file:/m/dvd://1"),
+                                                               QStringLiteral("-frames:v"),
+                                                               QStringLiteral("1"),
+                                                               QStringLiteral("-an"),
+                                                               QStringLiteral("-y"),
+                                                               QStringLiteral("00000001.png")};
 }
 
 void TestSnapshotRunner::argumentsPerProgram()

@@ -97,14 +97,13 @@ void TestEffect::record_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("described");
-    QTest::newRow("opacity") << int(GraphicsEffectKindOpacity) << fixture("effect_opacity.hex")
-                             << "opacity 0.5 mask 0";
+    QTest::newRow("opacity") << int(GraphicsEffectKindOpacity) << fixture("effect_opacity.hex") << "opacity 0.5 mask 0";
     QTest::newRow("blur") << int(GraphicsEffectKindBlur) << fixture("effect_blur.hex") << "blur 3 4";
     QTest::newRow("colorize") << int(GraphicsEffectKindColorize) << fixture("effect_colorize.hex")
                               << "colorize #0a141e 0.75";
     // The offset is stored twice: as a point and as x and y.
-    QTest::newRow("drop shadow") << int(GraphicsEffectKindDropShadow)
-                                 << fixture("effect_dropshadow.hex") << "shadow 2 #ff010203 3,4";
+    QTest::newRow("drop shadow") << int(GraphicsEffectKindDropShadow) << fixture("effect_dropshadow.hex")
+                                 << "shadow 2 #ff010203 3,4";
 }
 
 void TestEffect::record()
@@ -190,8 +189,7 @@ void TestEffect::unknownKindReadsOnlyItsByte()
 
 void TestEffect::truncatedRecordMakesNoEffect()
 {
-    for (const char *name : {"effect_opacity.hex", "effect_blur.hex", "effect_colorize.hex",
-                             "effect_dropshadow.hex"}) {
+    for (const char *name : {"effect_opacity.hex", "effect_blur.hex", "effect_colorize.hex", "effect_dropshadow.hex"}) {
         const QByteArray whole = fixture(name);
         for (int cut = 0; cut < whole.size(); ++cut) {
             QByteArray bytes = whole.left(cut);

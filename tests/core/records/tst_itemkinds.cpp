@@ -184,8 +184,7 @@ void TestItemKinds::roundTrip()
     }
     QVERIFY(creation.startsWith(QByteArray(be32(8) + be32(type))));
     PageFixture player;
-    std::unique_ptr<CustomAbstractItem> built(
-        RecordBytes::build(creation, player.page->parentItem(), recorded.page));
+    std::unique_ptr<CustomAbstractItem> built(RecordBytes::build(creation, player.page->parentItem(), recorded.page));
     QVERIFY(built);
     QCOMPARE(built->type(), type);
     QCOMPARE(built->id(), item->id());

@@ -184,7 +184,10 @@ void TestItemRecord::copyFactory()
     class TypedItem : public TestItem
     {
     public:
-        explicit TypedItem(int t) : m_type(t) {}
+        explicit TypedItem(int t)
+            : m_type(t)
+        {
+        }
         int type() const override { return m_type; }
         int m_type;
     };
@@ -340,8 +343,7 @@ void TestItemRecord::hugeContainerCountIsAFailedRead()
     QByteArray tail;
     auto out = makeCoreStream(&tail, QIODevice::WriteOnly);
     *out << true << qint8(1) << 0.5 << quint8(Qt::LinearGradientPattern) << QColor(Qt::black)
-         << qint32(QGradient::LinearGradient) << qint32(0) << qint32(0) << qint32(0)
-         << quint32(0x7fffffff);
+         << qint32(QGradient::LinearGradient) << qint32(0) << qint32(0) << qint32(0) << quint32(0x7fffffff);
     bytes += tail;
     QDataStream::Status status;
     std::unique_ptr<CustomAbstractItem> item(readOne(bytes, nullptr, &status));

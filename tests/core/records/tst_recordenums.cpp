@@ -137,9 +137,13 @@ void TestRecordEnums::values_data()
     QTest::addColumn<bool>("known");
 
     // Colours: byte 0 is the model, then alpha and four components.
-    const QColor models[] = {QColor(), QColor(10, 20, 30, 40), QColor::fromHsv(200, 100, 50),
-                             QColor::fromCmyk(1, 2, 3, 4), QColor::fromHsl(300, 20, 90),
-                             QColor::fromRgbF(0.25, 0.5, 1.5).toExtendedRgb(), QColor::fromHsv(-1, 0, 128)};
+    const QColor models[] = {QColor(),
+                             QColor(10, 20, 30, 40),
+                             QColor::fromHsv(200, 100, 50),
+                             QColor::fromCmyk(1, 2, 3, 4),
+                             QColor::fromHsl(300, 20, 90),
+                             QColor::fromRgbF(0.25, 0.5, 1.5).toExtendedRgb(),
+                             QColor::fromHsv(-1, 0, 128)};
     for (const QColor &c : models)
         QTest::addRow("colour, model %d, %s", int(c.spec()), qPrintable(c.name())) << bytesOf(c) << color << true;
     for (int model : {6, 0x7f, 0xff, 0xb9}) {

@@ -212,9 +212,11 @@ void TestUntrustedRecords::nonFiniteTransformsRefused_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("inPen");
-    const QList<QPair<const char *, int>> kinds{
-        {"writing", Writing}, {"path", Path}, {"brush line", BrushLine}, {"calligraphy", Calligraphy},
-        {"group member", Group}};
+    const QList<QPair<const char *, int>> kinds{{"writing", Writing},
+                                                {"path", Path},
+                                                {"brush line", BrushLine},
+                                                {"calligraphy", Calligraphy},
+                                                {"group member", Group}};
     for (bool inPen : {true, false}) {
         for (const auto &k : kinds)
             QTest::newRow(qPrintable(QLatin1String(inPen ? "pen, " : "brush, ") + QLatin1String(k.first)))

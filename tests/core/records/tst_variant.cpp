@@ -34,8 +34,7 @@ void TestVariant::streamForm_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QVariant>("readBack");
     QTest::newRow("real") << Variant(0, 2.5) << "records/variant_real.hex" << QVariant(2.5);
-    QTest::newRow("point") << Variant(1, QPointF(2, 5)) << "records/variant_point.hex"
-                           << QVariant(QPointF(2, 5));
+    QTest::newRow("point") << Variant(1, QPointF(2, 5)) << "records/variant_point.hex" << QVariant(QPointF(2, 5));
     QTest::newRow("rect") << Variant(2, QRectF(1, 2, 3, 4)) << "records/variant_rect.hex"
                           << QVariant(QRectF(1, 2, 3, 4));
     // Another kind carries no value: only the kind goes out and comes back.

@@ -102,7 +102,7 @@ void TestChemistryContainerItem::kinds_data()
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<bool>("draws");
 
-    const QList<QSizeF> sizes = {{96, 130}, {80, 150}, {42, 240},  {42, 240},  {120, 160},
+    const QList<QSizeF> sizes = {{96, 130},  {80, 150}, {42, 240},  {42, 240},  {120, 160},
                                  {200, 120}, {60, 240}, {120, 150}, {120, 150}, {100, 120},
                                  {150, 100}, {80, 200}, {120, 200}, {55, 100},  {20, 105}};
     // clang-format off
@@ -255,7 +255,8 @@ void TestChemistryContainerItem::rotatedVesselKeepsItsSurfaceLevel()
     QCOMPARE(liquid.size(), 1);
     const QPainterPath onPage = item->mapToScene(liquid.first());
     const QPointF surface = item->mapToScene(QPointF(96 / 2 - 1, 40));
-    QVERIFY2(qAbs(onPage.boundingRect().top() - surface.y()) < 1e-6, rectDescription(onPage.boundingRect()).constData());
+    QVERIFY2(qAbs(onPage.boundingRect().top() - surface.y()) < 1e-6,
+             rectDescription(onPage.boundingRect()).constData());
     int onSurface = 0;
     for (int i = 0; i < onPage.elementCount(); ++i) {
         if (qAbs(onPage.elementAt(i).y - surface.y()) < 1e-6)
@@ -307,7 +308,8 @@ void TestChemistryContainerItem::extraLines_data()
     QTest::addColumn<QList<QLineF>>("lines");
     const double s20 = 40 * std::sin(qDegreesToRadians(20.0));
     QTest::newRow("volumetric flask") << int(ChemistryContainerTypeVolumetricFlask)
-                                      << QList<QLineF>{QLineF(40 + s20, 10, 40 - s20, 10), QLineF(40 + s20, 40, 40 - s20, 40),
+                                      << QList<QLineF>{QLineF(40 + s20, 10, 40 - s20, 10),
+                                                       QLineF(40 + s20, 40, 40 - s20, 40),
                                                        QLineF(40 + s20, 45, 40 - s20, 45)};
     QTest::newRow("set of cylinders") << int(ChemistryContainerTypeSetOfCylinders)
                                       << QList<QLineF>{QLineF(20, 25, 100, 25), QLineF(20, 7, 100, 7)};
@@ -650,7 +652,8 @@ void TestChemistryContainerItem::corruptRecords()
     WorkSpace page;
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
         QVERIFY(status != QDataStream::Ok);
     }
     QVERIFY(page.parentItem()->childItems().isEmpty());
@@ -724,8 +727,8 @@ void TestChemistryContainerItem::creationRecord()
     item.setSolutionHeight(20);
     item.setZValue(1.5);
     item.setPos(10, 20);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/chemistrycontainer_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("shapes/chemistrycontainer_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
 }

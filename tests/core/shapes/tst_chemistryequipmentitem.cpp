@@ -73,8 +73,8 @@ void TestChemistryEquipmentItem::kinds_data()
 
     const QList<QSizeF> sizes = {{100, 220}, {300, 200}, {24, 90}, {100, 200}, {100, 100}, {60, 90},
                                  {200, 30},  {150, 24},  {75, 55}, {75, 75},   {300, 40}};
-    const char *names[] = {"shelf",  "balances",       "spoon",   "trivet", "alcohol burner", "weight",
-                           "asbestos", "medicine spoon", "stopper", "block",  "clip"};
+    const char *names[] = {"shelf",          "balances", "spoon", "trivet", "alcohol burner", "weight", "asbestos",
+                           "medicine spoon", "stopper",  "block", "clip"};
     for (int kind = 0; kind < 11; ++kind)
         QTest::newRow(names[kind]) << kind << sizes[kind];
     QTest::newRow("bonfire has no item") << 11 << QSizeF();
@@ -119,7 +119,8 @@ void TestChemistryEquipmentItem::kinds()
         default:
             continue;
         }
-        QVERIFY2(item->boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).contains(drawn), rectDescription(drawn).constData());
+        QVERIFY2(item->boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).contains(drawn),
+                 rectDescription(drawn).constData());
         if (op.kind != Op::Image && op.kind != Op::Pixmap) {
             QCOMPARE(op.pen.widthF(), 2.0);
             QCOMPARE(op.pen.color(), QColor(Qt::black));
@@ -155,16 +156,12 @@ void TestChemistryEquipmentItem::shelf()
     const QList<Op> ops = ShapePainting::record(item);
     QCOMPARE(ops.size(), 10);
     const double t = 100.0 / 3;
-    const QList<QRectF> parts = {QRectF(QPointF(t, 0), QPointF(t + 5, 210)),
-                                 QRectF(QPointF(0, 210), QPointF(100, 215)),
-                                 QRectF(QPointF(80, 215), QPointF(100, 220)),
-                                 QRectF(QPointF(0, 215), QPointF(20, 220)),
-                                 QRectF(QPointF(6, 55), QPointF(t + 20, 59)),
-                                 QRectF(QPointF(t - 6, 52), QPointF(t + 11, 62)),
-                                 QRectF(QPointF(t + 20, 51), QPointF(85, 63)),
-                                 QRectF(QPointF(6, 165), QPointF(90, 167.5)),
-                                 QRectF(QPointF(t - 4, 162), QPointF(t + 9, 172)),
-                                 QRectF(QPointF(t + 20, 162), QPointF(90, 165))};
+    const QList<QRectF> parts = {
+        QRectF(QPointF(t, 0), QPointF(t + 5, 210)),       QRectF(QPointF(0, 210), QPointF(100, 215)),
+        QRectF(QPointF(80, 215), QPointF(100, 220)),      QRectF(QPointF(0, 215), QPointF(20, 220)),
+        QRectF(QPointF(6, 55), QPointF(t + 20, 59)),      QRectF(QPointF(t - 6, 52), QPointF(t + 11, 62)),
+        QRectF(QPointF(t + 20, 51), QPointF(85, 63)),     QRectF(QPointF(6, 165), QPointF(90, 167.5)),
+        QRectF(QPointF(t - 4, 162), QPointF(t + 9, 172)), QRectF(QPointF(t + 20, 162), QPointF(90, 165))};
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(ops[i].kind, Op::Polygon);
         const QRectF r = parts[i];
@@ -287,8 +284,8 @@ void TestChemistryEquipmentItem::pictures_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("balances") << int(ChemistryEquipmentTypeBalances) << QStringLiteral(":/balances_demo.png")
                               << QSize(300, 200);
-    QTest::newRow("alcohol burner") << int(ChemistryEquipmentTypeAlcoholBurner)
-                                    << QStringLiteral(":/alcohol_demo.png") << QSize(100, 100);
+    QTest::newRow("alcohol burner") << int(ChemistryEquipmentTypeAlcoholBurner) << QStringLiteral(":/alcohol_demo.png")
+                                    << QSize(100, 100);
 }
 
 void TestChemistryEquipmentItem::pictures()
@@ -417,8 +414,7 @@ void TestChemistryEquipmentItem::unknownKindFromARecord()
     WorkSpace page;
     CustomChemistryEquipmentItem item{ChemistryEquipmentType(kind)};
     QDataStream::Status status = QDataStream::Ok;
-    std::unique_ptr<CustomAbstractItem> read(
-        RecordBytes::read(RecordBytes::write(&item), page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(RecordBytes::write(&item), page.parentItem(), &status));
     QVERIFY(read);
     auto *piece = static_cast<CustomChemistryEquipmentItem *>(read.get());
     QCOMPARE(int(piece->chemistryEquipmentType()), kind);
@@ -474,7 +470,7 @@ void TestChemistryEquipmentItem::copy()
 void TestChemistryEquipmentItem::contactSheet()
 {
     WorkSpace page(0, 0, 1240, 520);
-    const QList<QPointF> places = {{10, 10},  {130, 10},  {450, 10}, {490, 10},  {610, 10},  {730, 10},
+    const QList<QPointF> places = {{10, 10},  {130, 10},  {450, 10},  {490, 10},  {610, 10}, {730, 10},
                                    {10, 260}, {230, 260}, {400, 260}, {500, 260}, {600, 260}};
     for (int kind = 0; kind < 11; ++kind) {
         auto *item = new CustomChemistryEquipmentItem(ChemistryEquipmentType(kind), page.parentItem());
@@ -498,8 +494,8 @@ void TestChemistryEquipmentItem::creationRecord()
     item.setId(fixedId());
     item.setZValue(1.5);
     item.setPos(10, 20);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/chemistryequipment_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("shapes/chemistryequipment_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
 }

@@ -145,8 +145,7 @@ void TestEllipseItem::labels_data()
                                      << QList<QPointF>{{100, 50}} << QLineF();
     QTest::newRow("ellipse 'g' format") << QRectF(0, 0, 160, 106.6666666666667) << 0
                                         << QStringList{QStringLiteral("a=2"), QStringLiteral("b=1.33333")}
-                                        << QList<QPointF>{{80, 53.33333333333335}}
-                                        << QLineF();
+                                        << QList<QPointF>{{80, 53.33333333333335}} << QLineF();
     QTest::newRow("nearly a circle") << QRectF(0, 0, 80, 80.001) << 0
                                      << QStringList{QStringLiteral("a=1"), QStringLiteral("b=1.00001")}
                                      << QList<QPointF>{{40, 40.0005}} << QLineF();
@@ -291,7 +290,8 @@ void TestEllipseItem::corruptRecords()
     WorkSpace page;
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
         QVERIFY(status != QDataStream::Ok);
     }
     QVERIFY(page.parentItem()->childItems().isEmpty());
@@ -343,8 +343,8 @@ void TestEllipseItem::creationRecordAndReplay()
     item.setStartAngle(160);
     item.setSpanAngle(-2880);
     const QByteArray record = RecordBytes::creation(&item);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/ellipse_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("shapes/ellipse_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(record.toHex(), expected.toHex());
     WorkSpace player;

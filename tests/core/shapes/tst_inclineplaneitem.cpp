@@ -170,7 +170,8 @@ void TestInclinePlaneItem::corruptRecords()
     WorkSpace page;
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
     }
     QVERIFY(page.parentItem()->childItems().isEmpty());
 }
@@ -199,8 +200,8 @@ void TestInclinePlaneItem::creationRecordAndReplay()
     item.setZValue(1.5);
     item.setPos(10, 20);
     const QByteArray record = RecordBytes::creation(&item);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/inclineplane_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("shapes/inclineplane_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(record.toHex(), expected.toHex());
     WorkSpace player;

@@ -213,8 +213,8 @@ void TestLeverItem::drawing()
     auto *lever = new CustomLeverItem(page.parentItem());
     const QList<Op> ops = ShapePainting::record(lever);
     QCOMPARE(ops.size(), 9);
-    const QList<QLineF> strokes = {QLineF(0, 0, -15, 15), QLineF(-15, 15, 15, 15), QLineF(15, 15, 0, 0),
-                                   QLineF(0, 17, -2, 20),  QLineF(7, 17, 5, 20),    QLineF(-7, 17, -9, 20),
+    const QList<QLineF> strokes = {QLineF(0, 0, -15, 15),   QLineF(-15, 15, 15, 15), QLineF(15, 15, 0, 0),
+                                   QLineF(0, 17, -2, 20),   QLineF(7, 17, 5, 20),    QLineF(-7, 17, -9, 20),
                                    QLineF(45, 15, -45, -15)};
     for (int i = 0; i < strokes.size(); ++i) {
         QCOMPARE(ops.at(i).lines.first(), strokes.at(i));
@@ -269,7 +269,8 @@ void TestLeverItem::corruptRecords()
     WorkSpace page;
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
     }
     QVERIFY(page.parentItem()->childItems().isEmpty());
 }
@@ -298,8 +299,8 @@ void TestLeverItem::creationRecordAndReplay()
     item.setZValue(1.5);
     item.setPos(10, 20);
     const QByteArray record = RecordBytes::creation(&item);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/lever_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("shapes/lever_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(record.toHex(), expected.toHex());
     WorkSpace player;

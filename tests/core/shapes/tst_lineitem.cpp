@@ -323,7 +323,8 @@ void TestLineItem::corruptRecords()
     WorkSpace page;
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
         QVERIFY(status != QDataStream::Ok);
     }
     QVERIFY(page.parentItem()->childItems().isEmpty());

@@ -84,10 +84,10 @@ void TestPolygonGenerators::boxKindsIgnoreDragDirection_data()
                                         << QPolygonF({{130, 200}, {160, 280}, {100, 280}}) << 0.0;
     QTest::newRow("parallelogram") << int(PolygonTypeParallelogram)
                                    << QPolygonF({{115, 200}, {160, 200}, {145, 280}, {100, 280}}) << 0.0;
-    QTest::newRow("rhombus") << int(PolygonTypeRhombus)
-                             << QPolygonF({{130, 200}, {160, 240}, {130, 280}, {100, 240}}) << 0.0;
-    QTest::newRow("right triangle") << int(PolygonTypeRightTriangle)
-                                    << QPolygonF({{100, 200}, {160, 280}, {100, 280}}) << 0.0;
+    QTest::newRow("rhombus") << int(PolygonTypeRhombus) << QPolygonF({{130, 200}, {160, 240}, {130, 280}, {100, 240}})
+                             << 0.0;
+    QTest::newRow("right triangle") << int(PolygonTypeRightTriangle) << QPolygonF({{100, 200}, {160, 280}, {100, 280}})
+                                    << 0.0;
     QTest::newRow("right trapezoid") << int(PolygonTypeRightTrapezoid)
                                      << QPolygonF({{100, 200}, {130, 200}, {160, 280}, {100, 280}}) << 0.0;
     QTest::newRow("isosceles trapezoid") << int(PolygonTypeIsoscelesTrapezoid)
@@ -116,7 +116,9 @@ void TestPolygonGenerators::boxKindsIgnoreDragDirection()
     for (const auto &drag : dragDirections()) {
         const QPolygonF polygon = makePolygon(kind, drag.first, drag.second);
         QVERIFY2(samePoints(polygon, expected, tolerance),
-                 QByteArray(describe(polygon) + " for the drag from " + describe(QPolygonF(QVector<QPointF>{drag.first, drag.second}))).constData());
+                 QByteArray(describe(polygon) + " for the drag from "
+                            + describe(QPolygonF(QVector<QPointF>{drag.first, drag.second})))
+                     .constData());
     }
 }
 
@@ -145,8 +147,8 @@ void TestPolygonGenerators::flatDragKeepsVertexCount()
     QFETCH(int, count);
     QFETCH(QPolygonF, expected);
 
-    for (const auto &drag : {qMakePair(QPointF(100, 200), QPointF(100, 280)),
-                             qMakePair(QPointF(100, 280), QPointF(100, 200))}) {
+    for (const auto &drag :
+         {qMakePair(QPointF(100, 200), QPointF(100, 280)), qMakePair(QPointF(100, 280), QPointF(100, 200))}) {
         const QPolygonF polygon = makePolygon(kind, drag.first, drag.second);
         QCOMPARE(polygon.size(), count);
         for (const QPointF &p : polygon)

@@ -176,18 +176,15 @@ void TestPolygonItem::freeDrawing_data()
                                      << QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)});
     QTest::newRow("first release too close fixes nothing")
         << QList<QPointF>{{0, 0}, {19.9, 0}, {3, 3}, {0, 50}, {50, 50}, {0, 1}}
-        << QList<bool>{false, false, false, false, true}
-        << QPolygonF({QPointF(0, 0), QPointF(0, 50), QPointF(50, 50)});
+        << QList<bool>{false, false, false, false, true} << QPolygonF({QPointF(0, 0), QPointF(0, 50), QPointF(50, 50)});
     QTest::newRow("exactly 20 from the start does not close")
-        << QList<QPointF>{{0, 0}, {100, 0}, {20, 0}, {0, 1}}
-        << QList<bool>{false, false, true}
+        << QList<QPointF>{{0, 0}, {100, 0}, {20, 0}, {0, 1}} << QList<bool>{false, false, true}
         << QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(20, 0)});
-    QTest::newRow("closed after the first edge") << QList<QPointF>{{0, 0}, {0, 80}, {1, 1}}
-                                                 << QList<bool>{false, true}
+    QTest::newRow("closed after the first edge") << QList<QPointF>{{0, 0}, {0, 80}, {1, 1}} << QList<bool>{false, true}
                                                  << QPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(0, 80)});
-    QTest::newRow("too close to the last vertex") << QList<QPointF>{{0, 0}, {100, 0}, {110, 10}, {100, 100}, {0, 10}}
-                                                  << QList<bool>{false, false, false, true}
-                                                  << QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)});
+    QTest::newRow("too close to the last vertex")
+        << QList<QPointF>{{0, 0}, {100, 0}, {110, 10}, {100, 100}, {0, 10}} << QList<bool>{false, false, false, true}
+        << QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)});
 }
 
 void TestPolygonItem::freeDrawing()
@@ -597,7 +594,8 @@ void TestPolygonItem::recordReadsBackAsFree()
     square.lock(true);
     QVERIFY(square.isInCircleEnable() && square.isExCircleEnable());
     QDataStream::Status status = QDataStream::Ok;
-    std::unique_ptr<CustomAbstractItem> read(RecordBytes::read(RecordBytes::write(&square), page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> read(
+        RecordBytes::read(RecordBytes::write(&square), page.parentItem(), &status));
     auto *polygon = static_cast<CustomPolygonItem *>(read.get());
     QVERIFY(polygon);
     QCOMPARE(polygon->polygonType(), PolygonTypeFree);
@@ -618,7 +616,8 @@ void TestPolygonItem::corruptRecords()
     WorkSpace page;
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
         QVERIFY(status != QDataStream::Ok);
     }
     QVERIFY(page.parentItem()->childItems().isEmpty());

@@ -192,10 +192,11 @@ void TestPolygonMarkPicture::everyMarkShows_data()
         // is clicked in any order, here one with a reflex vertex. The square
         // box makes the rectangle a square (both circles); the rhombus gets
         // an oblong one, or it would be a square too.
-        const QPolygonF clockwise = kind == PolygonTypeFree
-            ? QPolygonF({QPointF(0, 0), QPointF(200, 100), QPointF(0, 200), QPointF(80, 100)})
-            : PolygonGenerators::makePolygon(kind, QPointF(0, 0),
-                                             kind == PolygonTypeRhombus ? QPointF(240, 160) : QPointF(200, 200));
+        const QPolygonF clockwise =
+            kind == PolygonTypeFree
+                ? QPolygonF({QPointF(0, 0), QPointF(200, 100), QPointF(0, 200), QPointF(80, 100)})
+                : PolygonGenerators::makePolygon(kind, QPointF(0, 0),
+                                                 kind == PolygonTypeRhombus ? QPointF(240, 160) : QPointF(200, 200));
         for (bool ccw : {false, true}) {
             for (bool filled : {false, true}) {
                 QTest::addRow("%s, %s, %s", names[kind], ccw ? "counter-clockwise" : "clockwise",
@@ -235,10 +236,10 @@ void TestPolygonMarkPicture::everyMarkShows()
     for (const Label &label : labels.sides + labels.angles) {
         const double share = TextInk::shown(shot, label.text, label.font, dpi, toView.map(label.baseline), Ink);
         QVERIFY2(share > 0.9, qPrintable(QStringLiteral("%1 at (%2, %3): %4 of it shows")
-                                              .arg(label.text)
-                                              .arg(label.baseline.x())
-                                              .arg(label.baseline.y())
-                                              .arg(share)));
+                                             .arg(label.text)
+                                             .arg(label.baseline.x())
+                                             .arg(label.baseline.y())
+                                             .arg(share)));
     }
     // Every right angle has its square, inside or outside the outline.
     int squares = 0;
@@ -253,7 +254,7 @@ void TestPolygonMarkPicture::everyMarkShows()
         ++squares;
     }
     const bool rightAngled = kind == PolygonTypeRectangle || kind == PolygonTypeRightTriangle
-        || kind == PolygonTypeRightTrapezoid;
+                             || kind == PolygonTypeRightTrapezoid;
     QCOMPARE(squares > 0, rightAngled);
 }
 

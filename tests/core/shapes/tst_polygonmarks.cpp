@@ -132,8 +132,8 @@ void TestPolygonMarks::angleLabels_data()
                                   << QStringList{QStringLiteral("53.1°"), QStringLiteral("24.8°"),
                                                  QStringLiteral("102.7°"), QStringLiteral("24.9°")};
     QTest::newRow("rectangle") << QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 50), QPointF(0, 50)})
-                               << QStringList{QStringLiteral("90.0°"), QStringLiteral("90.0°"),
-                                              QStringLiteral("90.0°"), QStringLiteral("90.0°")};
+                               << QStringList{QStringLiteral("90.0°"), QStringLiteral("90.0°"), QStringLiteral("90.0°"),
+                                              QStringLiteral("90.0°")};
 }
 
 void TestPolygonMarks::angleLabels()
@@ -289,10 +289,9 @@ void TestPolygonMarks::rightAngleSquareLiesClockwise_data()
 {
     QTest::addColumn<QPolygonF>("vertices");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("clockwise") << QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 50), QPointF(0, 50)})
-                               << true;
-    QTest::newRow("counter-clockwise")
-        << QPolygonF({QPointF(0, 0), QPointF(0, 50), QPointF(100, 50), QPointF(100, 0)}) << false;
+    QTest::newRow("clockwise") << QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 50), QPointF(0, 50)}) << true;
+    QTest::newRow("counter-clockwise") << QPolygonF({QPointF(0, 0), QPointF(0, 50), QPointF(100, 50), QPointF(100, 0)})
+                                       << false;
 }
 
 void TestPolygonMarks::rightAngleSquareLiesClockwise()
@@ -355,8 +354,8 @@ void TestPolygonMarks::circleTests_data()
         << QPolygonF({QPointF(50, 0), QPointF(100, 30), QPointF(50, 60), QPointF(0, 30)}) << int(PolygonTypeRectangle)
         << false << false;
     QTest::newRow("free square") << square << 0 << false << false;
-    QTest::newRow("collinear triangle") << QPolygonF({QPointF(0, 0), QPointF(50, 0), QPointF(100, 0)}) << 0
-                                        << false << false;
+    QTest::newRow("collinear triangle") << QPolygonF({QPointF(0, 0), QPointF(50, 0), QPointF(100, 0)}) << 0 << false
+                                        << false;
     QTest::newRow("coincident triangle") << QPolygonF({QPointF(5, 5), QPointF(5, 5), QPointF(5, 5)}) << 2 << false
                                          << false;
 }
@@ -470,8 +469,7 @@ void TestPolygonMarks::degenerateInputDrawsNothingNotANumber_data()
     QTest::newRow("straight angle") << QPolygonF({QPointF(0, 0), QPointF(50, 0), QPointF(100, 0), QPointF(50, 80)})
                                     << 0;
     QTest::newRow("one vertex") << QPolygonF({QPointF(3, 3)}) << 0;
-    QTest::newRow("repeated vertex") << QPolygonF({QPointF(0, 0), QPointF(60, 0), QPointF(60, 0), QPointF(0, 60)})
-                                     << 0;
+    QTest::newRow("repeated vertex") << QPolygonF({QPointF(0, 0), QPointF(60, 0), QPointF(60, 0), QPointF(0, 60)}) << 0;
 }
 
 void TestPolygonMarks::degenerateInputDrawsNothingNotANumber()

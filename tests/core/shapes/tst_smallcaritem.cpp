@@ -295,7 +295,8 @@ void TestSmallCarItem::corruptRecords()
     WorkSpace page;
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
     }
     QVERIFY(page.parentItem()->childItems().isEmpty());
     // A size that would overflow the drawing's integer boxes is refused.
@@ -339,8 +340,8 @@ void TestSmallCarItem::creationRecordAndReplay()
     item.setPos(10, 20);
     item.changeShape(Variant(VariantKindPoint, QPointF(120, 70)));
     const QByteArray record = RecordBytes::creation(&item);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/smallcar_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("shapes/smallcar_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(record.toHex(), expected.toHex());
     WorkSpace player;

@@ -38,8 +38,8 @@ QByteArray describe(const QList<Stroke> &strokes)
     QByteArray text;
     for (const Stroke &s : strokes) {
         text += QByteArray(s.dotted ? "dot " : "") + "(" + QByteArray::number(s.line.x1()) + ","
-            + QByteArray::number(s.line.y1()) + ")-(" + QByteArray::number(s.line.x2()) + ","
-            + QByteArray::number(s.line.y2()) + ") ";
+                + QByteArray::number(s.line.y1()) + ")-(" + QByteArray::number(s.line.x2()) + ","
+                + QByteArray::number(s.line.y2()) + ") ";
     }
     return text;
 }
@@ -77,7 +77,7 @@ bool closeRect(const QRectF &a, const QRectF &b)
 {
     const double e = 1e-6;
     return qAbs(a.left() - b.left()) < e && qAbs(a.top() - b.top()) < e && qAbs(a.right() - b.right()) < e
-        && qAbs(a.bottom() - b.bottom()) < e;
+           && qAbs(a.bottom() - b.bottom()) < e;
 }
 
 QLineF L(double x1, double y1, double x2, double y2)
@@ -365,12 +365,12 @@ void TestSolidFigureItem::cuboidTurnsWithTheDrag()
     const double by = qMax(0.0, drag.y());
     const double d = depth;
     QCOMPARE(hidden, QPointF(lx + d, by - d));
-    const QList<Stroke> expected =
-        solid({L(lx + d, ty, rx, ty), L(rx, ty, rx, by - d), L(rx, by - d, rx - d, by), L(rx - d, by, rx - d, ty + d),
-               L(rx - d, ty + d, rx, ty), L(rx - d, ty + d, lx, ty + d), L(lx, ty + d, lx, by), L(lx, by, rx - d, by),
-               L(lx + d, ty, lx, ty + d)})
-        + dotted({L(hidden.x(), hidden.y(), lx + d, ty), L(hidden.x(), hidden.y(), rx, by - d),
-                  L(hidden.x(), hidden.y(), lx, by)});
+    const QList<Stroke> expected = solid({L(lx + d, ty, rx, ty), L(rx, ty, rx, by - d), L(rx, by - d, rx - d, by),
+                                          L(rx - d, by, rx - d, ty + d), L(rx - d, ty + d, rx, ty),
+                                          L(rx - d, ty + d, lx, ty + d), L(lx, ty + d, lx, by), L(lx, by, rx - d, by),
+                                          L(lx + d, ty, lx, ty + d)})
+                                   + dotted({L(hidden.x(), hidden.y(), lx + d, ty),
+                                             L(hidden.x(), hidden.y(), rx, by - d), L(hidden.x(), hidden.y(), lx, by)});
     QVERIFY2(sameSet(strokes, expected), describe(strokes).constData());
 }
 
@@ -381,7 +381,8 @@ void TestSolidFigureItem::fillComesFirst_data()
 
     QTest::newRow("prism") << int(SolidFigureTypeTprism)
                            << QPolygonF({{0, 0}, {200, 0}, {200, 100}, {100, 120}, {0, 100}});
-    QTest::newRow("octahedron") << int(SolidFigureTypeOctahedron) << QPolygonF({{100, 0}, {200, 60}, {100, 120}, {0, 60}});
+    QTest::newRow("octahedron") << int(SolidFigureTypeOctahedron)
+                                << QPolygonF({{100, 0}, {200, 60}, {100, 120}, {0, 60}});
     QTest::newRow("dihedron") << int(SolidFigureTypeDihedron)
                               << QPolygonF({{50, 0}, {200, 0}, {150, 60}, {200, 120}, {50, 120}, {0, 60}});
     QTest::newRow("cuboid") << int(SolidFigureTypeCuboid)
@@ -418,11 +419,17 @@ void TestSolidFigureItem::arcs_data()
 
     // Caps (0,0,200,30) whole and (0,90,200,30) with its far half dotted.
     QTest::newRow("cylinder down") << int(SolidFigureTypeCylinder) << QPointF(200, 120) << QRectF(0, 0, 200, 120)
-                                   << QList<QRectF>{{0, 0, 200, 15}, {0, 15, 200, 15}, {0, 90, 200, 15}, {0, 105, 200, 15}}
+                                   << QList<QRectF>{{0, 0, 200, 15},
+                                                    {0, 15, 200, 15},
+                                                    {0, 90, 200, 15},
+                                                    {0, 105, 200, 15}}
                                    << QList<bool>{false, false, true, false};
     // Caps (0,0,200,-30), upper half on screen dotted, and (0,-90,200,-30).
     QTest::newRow("cylinder up") << int(SolidFigureTypeCylinder) << QPointF(200, -120) << QRectF(0, -120, 200, 120)
-                                 << QList<QRectF>{{0, -30, 200, 15}, {0, -15, 200, 15}, {0, -120, 200, 15}, {0, -105, 200, 15}}
+                                 << QList<QRectF>{{0, -30, 200, 15},
+                                                  {0, -15, 200, 15},
+                                                  {0, -120, 200, 15},
+                                                  {0, -105, 200, 15}}
                                  << QList<bool>{true, false, false, false};
     QTest::newRow("cylinder flat") << int(SolidFigureTypeCylinder) << QPointF(200, 0) << QRectF(0, 0, 200, 0)
                                    << QList<QRectF>{{0, 0, 200, 0}, {0, 0, 200, 0}, {0, 0, 200, 0}, {0, 0, 200, 0}}
@@ -618,7 +625,8 @@ void TestSolidFigureItem::brushFile()
     CustomSolidFigureItem missing;
     missing.setBrush(QBrush(Qt::red));
     missing.setBrushFile(dir.filePath(QStringLiteral("gone.png")));
-    std::unique_ptr<CustomAbstractItem> again(RecordBytes::read(RecordBytes::write(&missing), page.parentItem(), &status));
+    std::unique_ptr<CustomAbstractItem> again(
+        RecordBytes::read(RecordBytes::write(&missing), page.parentItem(), &status));
     QVERIFY(again);
     QCOMPARE(again->brush(), QBrush(Qt::red));
     QCOMPARE(again->brushFile(), dir.filePath(QStringLiteral("gone.png")));
@@ -634,7 +642,8 @@ void TestSolidFigureItem::corruptRecords()
     // on the page.
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
         QVERIFY(status != QDataStream::Ok);
     }
     QVERIFY(page.parentItem()->childItems().isEmpty());
@@ -646,9 +655,9 @@ void TestSolidFigureItem::corruptRecords()
     const int zOffset = 4 + 16 + 4;
     const QByteArray nan = QByteArray::fromHex("7ff8000000000000");
     const QByteArray huge = QByteArray::fromHex("7fe0000000000000");
-    for (const auto &badValue : {qMakePair(lastPosOffset, nan), qMakePair(rectOffset + 16, nan),
-                                  qMakePair(zOffset, nan), qMakePair(rectOffset, huge),
-                                  qMakePair(rectOffset + 24, huge)}) {
+    for (const auto &badValue :
+         {qMakePair(lastPosOffset, nan), qMakePair(rectOffset + 16, nan), qMakePair(zOffset, nan),
+          qMakePair(rectOffset, huge), qMakePair(rectOffset + 24, huge)}) {
         const int offset = badValue.first;
         QByteArray bad = bytes;
         bad.replace(offset, 8, badValue.second);
@@ -745,7 +754,8 @@ void TestSolidFigureItem::contactSheet()
             const QPoint aside(type == 1 ? 8 : 0, type == 4 ? 10 : 0);
             const QPoint middle = origin + QPoint(int(drag.x() / 2), int(drag.y() / 2)) + aside;
             QVERIFY2(ShapePainting::near(sheet.pixelColor(middle), QColor(255, 220, 120), 40),
-                     qPrintable(QStringLiteral("type %1 col %2 %3").arg(type).arg(col).arg(sheet.pixelColor(middle).name())));
+                     qPrintable(
+                         QStringLiteral("type %1 col %2 %3").arg(type).arg(col).arg(sheet.pixelColor(middle).name())));
             // Nothing is drawn outside the cell's figure box plus the pen.
             const QRect box = QRectF(origin + QPointF(qMin(0.0, drag.x()), qMin(0.0, drag.y())),
                                      QSizeF(qAbs(drag.x()), qAbs(drag.y())))
@@ -779,8 +789,8 @@ void TestSolidFigureItem::creationRecord()
 {
     CustomSolidFigureItem item;
     makeCanonical(item);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/solidfigure_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("shapes/solidfigure_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
 }

@@ -276,7 +276,8 @@ void TestSpringItem::corruptRecords()
     WorkSpace page;
     for (int size = 4; size < bytes.size(); ++size) {
         QDataStream::Status status = QDataStream::Ok;
-        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status), QByteArray::number(size).constData());
+        QVERIFY2(!RecordBytes::read(bytes.left(size), page.parentItem(), &status),
+                 QByteArray::number(size).constData());
     }
     // A length far beyond any page is refused.
     QByteArray huge = bytes;
@@ -414,8 +415,8 @@ void TestSpringItem::creationRecordAndReplay()
     item.setZValue(1.5);
     item.setPos(10, 20);
     const QByteArray record = RecordBytes::creation(&item);
-    const QByteArray expected =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("shapes/spring_creation.hex")).constData());
+    const QByteArray expected = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("shapes/spring_creation.hex")).constData());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(record.toHex(), expected.toHex());
     WorkSpace player;

@@ -197,8 +197,7 @@ void TestGlobalPen::initStoresNineDashValuesPenCarriesTen()
         QCOMPARE(GlobalPen::hardPen(id).color(), QColor(Qt::darkGreen));
         QCOMPARE(GlobalPen::hardPen(id).width(), 4);
         QCOMPARE(GlobalPen::textureFile(id), QStringLiteral("tex.png"));
-        QCOMPARE(GlobalPen::texturePen(id).brush().textureImage().pixelColor(0, 0),
-                 QColor(Qt::magenta));
+        QCOMPARE(GlobalPen::texturePen(id).brush().textureImage().pixelColor(0, 0), QColor(Qt::magenta));
     }
 }
 

@@ -66,17 +66,14 @@ void TestUserAction::postsInOrder_data()
     QTest::addColumn<QStringList>("deliveries");
     QTest::addColumn<int>("last");
 
-    QTest::newRow("enter multi-write")
-        << int(ActionSelect) << int(ActionMultiWrite)
-        << QStringList{"a:10001", "b:10001", "a:10000", "b:10000"} << int(ActionSelect);
-    QTest::newRow("leave multi-write")
-        << int(ActionMultiWrite) << int(ActionHardPen)
-        << QStringList{"a:10002", "b:10002", "a:10000", "b:10000"} << int(ActionMultiWrite);
-    QTest::newRow("plain change")
-        << int(ActionHardPen) << int(ActionPolygon)
-        << QStringList{"a:10000", "b:10000"} << int(ActionHardPen);
-    QTest::newRow("same multi-write") << int(ActionMultiWrite) << int(ActionMultiWrite)
-                                      << QStringList{} << -1;
+    QTest::newRow("enter multi-write") << int(ActionSelect) << int(ActionMultiWrite)
+                                       << QStringList{"a:10001", "b:10001", "a:10000", "b:10000"} << int(ActionSelect);
+    QTest::newRow("leave multi-write") << int(ActionMultiWrite) << int(ActionHardPen)
+                                       << QStringList{"a:10002", "b:10002", "a:10000", "b:10000"}
+                                       << int(ActionMultiWrite);
+    QTest::newRow("plain change") << int(ActionHardPen) << int(ActionPolygon) << QStringList{"a:10000", "b:10000"}
+                                  << int(ActionHardPen);
+    QTest::newRow("same multi-write") << int(ActionMultiWrite) << int(ActionMultiWrite) << QStringList{} << -1;
 }
 
 void TestUserAction::postsInOrder()

@@ -133,7 +133,7 @@ void TestEndToEnd::multiWriteRequestSwitchesTheFrameAndSendsTouchPoints()
 {
     E2eRig rig;
     SimulatedFrame::Info info = rig.frame.info();
-    info.abilities = 0x02;   // can switch multi-write
+    info.abilities = 0x02; // can switch multi-write
     rig.frame.setInfo(info);
     rig.start();
     AppPeer peer(rig.socketFolder());
@@ -183,8 +183,10 @@ void TestEndToEnd::screenTouchInjectsEveryPacket()
         QCOMPARE(packets.at(i).points[0].state, states[i]);
         if (i < 3) {
             // Screen pixels, near the centre.
-            QVERIFY2(qAbs(packets.at(i).points[0].x - width / 2.0) < 10, qPrintable(QString::number(packets.at(i).points[0].x)));
-            QVERIFY2(qAbs(packets.at(i).points[0].y - height / 2.0) < 10, qPrintable(QString::number(packets.at(i).points[0].y)));
+            QVERIFY2(qAbs(packets.at(i).points[0].x - width / 2.0) < 10,
+                     qPrintable(QString::number(packets.at(i).points[0].x)));
+            QVERIFY2(qAbs(packets.at(i).points[0].y - height / 2.0) < 10,
+                     qPrintable(QString::number(packets.at(i).points[0].y)));
         }
     }
     QCOMPARE(rig.mouse.count(), 0);

@@ -41,22 +41,21 @@ void TestLogThrottle::script_data()
     QTest::addColumn<Script>("script");
     QTest::addColumn<QStringList>("shown");
 
-    const qint64 t = 1000000;   // a monotonic clock far from zero
+    const qint64 t = 1000000; // a monotonic clock far from zero
     QTest::newRow("a line once") << Script {debug(t, "Debug: A"), flush()} << QStringList {"Debug: A"};
     QTest::newRow("repeats within a second are counted")
         << Script {debug(t, "Debug: A"), debug(t + 100, "Debug: A"), debug(t + 200, "Debug: A"),
                    debug(t + 1200, "Debug: B"), flush()}
         << QStringList {"Debug: A", "Debug: A (repeated 2 more times)", "Debug: B"};
     QTest::newRow("a repeat after a quiet second shows plainly")
-        << Script {debug(t, "Debug: A"), debug(t + 1500, "Debug: A"), flush()}
-        << QStringList {"Debug: A", "Debug: A"};
+        << Script {debug(t, "Debug: A"), debug(t + 1500, "Debug: A"), flush()} << QStringList {"Debug: A", "Debug: A"};
     QTest::newRow("a steady flood shows once a second")
-        << Script {debug(t, "Debug: A"), debug(t + 500, "Debug: A"), debug(t + 1000, "Debug: A"),
+        << Script {debug(t, "Debug: A"),        debug(t + 500, "Debug: A"),  debug(t + 1000, "Debug: A"),
                    debug(t + 1500, "Debug: A"), debug(t + 2000, "Debug: A"), flush()}
         << QStringList {"Debug: A", "Debug: A (repeated once more)", "Debug: A (repeated 2 more times)",
                         "Debug: A (repeated once more)"};
     QTest::newRow("two lines in turn are counted apart")
-        << Script {debug(t, "Debug: A"), debug(t + 1, "Debug: B"), debug(t + 2, "Debug: A"),
+        << Script {debug(t, "Debug: A"),     debug(t + 1, "Debug: B"), debug(t + 2, "Debug: A"),
                    debug(t + 3, "Debug: B"), debug(t + 4, "Debug: A"), flush()}
         << QStringList {"Debug: A", "Debug: B", "Debug: A (repeated 2 more times)", "Debug: B (repeated once more)"};
     QTest::newRow("a count keeps the kind of its line")
@@ -69,8 +68,7 @@ void TestLogThrottle::script_data()
         << Script {debug(t, "Debug: 100%1 %2"), debug(t + 1, "Debug: 100%1 %2"), flush()}
         << QStringList {"Debug: 100%1 %2", "Debug: 100%1 %2 (repeated once more)"};
     QTest::newRow("nothing counted, nothing said at the end")
-        << Script {debug(t, "Debug: A"), debug(t + 5000, "Debug: B"), flush()}
-        << QStringList {"Debug: A", "Debug: B"};
+        << Script {debug(t, "Debug: A"), debug(t + 5000, "Debug: B"), flush()} << QStringList {"Debug: A", "Debug: B"};
 }
 
 void TestLogThrottle::script()

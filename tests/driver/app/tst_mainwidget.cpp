@@ -243,7 +243,7 @@ void TestMainWidget::locateEventsGoToTheCalibrationScreens()
     post(rig.widget(), DriverEventSamplingComplete);
     rig.widget()->tray()->locateShortcutAction()->setEnabled(true);
     rig.widget()->tray()->locateShortcutAction()->trigger();
-    QTRY_COMPARE(seen, (QList<int>{2, 1, 1003, 1004}));
+    QTRY_COMPARE(seen, (QList<int> {2, 1, 1003, 1004}));
 }
 
 void TestMainWidget::configChangedOnlyWhileConnected()

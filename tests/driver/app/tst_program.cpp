@@ -41,11 +41,10 @@ QString runUntilLocked(const QProcessEnvironment &env, const QTemporaryDir &runt
     program.start(QStringLiteral(QB_TACVANE_PROGRAM), QStringList());
     [&] {
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("tacvane.lock")))
-                                     || QDir(runtime.path())
-                                                .entryList(QStringList(QStringLiteral("login-*")), QDir::Dirs)
-                                                .size() == 1,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFile::exists(runtime.filePath(QStringLiteral("tacvane.lock")))
+                || QDir(runtime.path()).entryList(QStringList(QStringLiteral("login-*")), QDir::Dirs).size() == 1,
+            20000);
         QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);

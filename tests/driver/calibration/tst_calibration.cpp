@@ -241,8 +241,10 @@ void TestCalibration::fourDefaultSamplesGiveTheDefault()
     QVERIFY(Calibration::computeDefaultCalibration(*m_config));
     const LocatorCoefficients def = *m_config->locatorData();
     const double ex = 100.0 / 1920, ey = 100.0 / 1080;
-    const QVector<QPointF> samples = {{4095 * ex, 4095 * ey}, {4095 * (1 - ex), 4095 * ey},
-                                      {4095 * (1 - ex), 4095 * (1 - ey)}, {4095 * ex, 4095 * (1 - ey)}};
+    const QVector<QPointF> samples = {{4095 * ex, 4095 * ey},
+                                      {4095 * (1 - ex), 4095 * ey},
+                                      {4095 * (1 - ex), 4095 * (1 - ey)},
+                                      {4095 * ex, 4095 * (1 - ey)}};
     m_config->locate_screen_points = 4;
     QVERIFY(Calibration::computeScreenCalibration(*m_config, samples));
     for (int i = 0; i < 8; ++i)

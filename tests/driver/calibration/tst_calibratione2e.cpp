@@ -128,8 +128,8 @@ void TestCalibrationE2e::init()
     m_sampler.reset(new CalibrationSampler(&m_sink, m_config.get(), &m_clock));
     m_session.reset(new CalibrationSession(m_config.get()));
     m_sink.session = m_session.get();
-    m_session->setProcessorHooks({[this] { return m_mode.load(); }, [this](int mode) { m_mode = mode; },
-                                  [this] { m_sampler->reset(); }});
+    m_session->setProcessorHooks(
+        {[this] { return m_mode.load(); }, [this](int mode) { m_mode = mode; }, [this] { m_sampler->reset(); }});
 }
 
 void TestCalibrationE2e::cleanup()
@@ -186,8 +186,7 @@ void TestCalibrationE2e::calibrateThenMapBack()
         }
     }
     const QTransform frame = frameDistortion();
-    const QVector<QPoint> layout =
-        CalibrationWidget::targets(points, m_width, m_height, m_config->locate16Points);
+    const QVector<QPoint> layout = CalibrationWidget::targets(points, m_width, m_height, m_config->locate16Points);
 
     m_session->locateScreen();
     CalibrationWidget *w = m_session->widget();
@@ -204,8 +203,8 @@ void TestCalibrationE2e::calibrateThenMapBack()
     QCOMPARE(touched, points);
     QCOMPARE(int(m_mode), int(CalibrationSession::ModeNormal));
     QVERIFY(!w->isVisible());
-    QVERIFY(QFile::exists(Paths::writablePath(way == 1 ? QStringLiteral("checkdata_complex")
-                                                        : QStringLiteral("checkdata"))));
+    QVERIFY(QFile::exists(
+        Paths::writablePath(way == 1 ? QStringLiteral("checkdata_complex") : QStringLiteral("checkdata"))));
 
     // Every screen point inside the targets' hull maps back onto itself.
     const double tolerance = 0.05; // pixels

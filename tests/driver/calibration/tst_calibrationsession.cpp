@@ -21,7 +21,11 @@ namespace {
 class PaintRecorder : public QObject
 {
 public:
-    explicit PaintRecorder(CalibrationWidget *w) : m_widget(w) { w->installEventFilter(this); }
+    explicit PaintRecorder(CalibrationWidget *w)
+        : m_widget(w)
+    {
+        w->installEventFilter(this);
+    }
     QList<int> progress;
 
 protected:
@@ -102,9 +106,8 @@ void TestCalibrationSession::init()
     m_resets = 0;
     m_deviceWrites.clear();
     m_session.reset(new CalibrationSession(m_config.get()));
-    m_session->setProcessorHooks({[this] { return m_mode; },
-                                  [this](int mode) { m_mode = mode; },
-                                  [this] { ++m_resets; }});
+    m_session->setProcessorHooks(
+        {[this] { return m_mode; }, [this](int mode) { m_mode = mode; }, [this] { ++m_resets; }});
     m_session->setDeviceHooks({[this] { m_deviceWrites << "locator"; }, [this] { m_deviceWrites << "cells"; },
                                [this] { m_deviceWrites << "shortcut"; }});
 }
@@ -339,7 +342,7 @@ void TestCalibrationSession::screenRunComputesAndSaves()
     QVERIFY(m_session->samples().isEmpty());
     QCOMPARE(m_resets, resets + 1);
     QVERIFY(QFile::exists(Paths::writablePath(QStringLiteral("checkdata"))));
-    QCOMPARE(m_deviceWrites, deviceStores ? QStringList{"locator"} : QStringList());
+    QCOMPARE(m_deviceWrites, deviceStores ? QStringList {"locator"} : QStringList());
 
     // The device point of each corner target maps onto it (targets are
     // whole pixels, the 16-point table's are fractions of the screen).
@@ -367,7 +370,7 @@ void TestCalibrationSession::complexRunComputesAndSaves()
     QVERIFY(m_config->cellGeometry());
     QVERIFY(QFile::exists(Paths::writablePath(QStringLiteral("checkdata_complex"))));
     QVERIFY(!QFile::exists(Paths::writablePath(QStringLiteral("checkdata"))));
-    QCOMPARE(m_deviceWrites, QStringList{"cells"});
+    QCOMPARE(m_deviceWrites, QStringList {"cells"});
 }
 
 void TestCalibrationSession::cameraFlipTest_data()
@@ -433,7 +436,7 @@ void TestCalibrationSession::shortcutRunComputesAndSaves()
     QCOMPARE(strips->left[3], 20050.0);
     QCOMPARE(strips->right[2], 32710.0);
     QVERIFY(QFile::exists(Paths::writablePath(QStringLiteral("shortcutcheckdata"))));
-    QCOMPARE(m_deviceWrites, QStringList{"shortcut"});
+    QCOMPARE(m_deviceWrites, QStringList {"shortcut"});
 }
 
 void TestCalibrationSession::shortcutFlipUsesY()
@@ -454,7 +457,6 @@ void TestCalibrationSession::shortcutFlipUsesY()
     QCOMPARE(m_config->shortcutRects()->left[0], 32767.0 - 100);
     QCOMPARE(m_config->shortcutRects()->left[1], 32767.0 - 30000);
 }
-
 
 namespace {
 

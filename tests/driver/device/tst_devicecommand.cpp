@@ -154,7 +154,8 @@ void TestDeviceCommand::commandBytes_data()
     QTest::newRow("read cell 3") << plain(DeviceCommandReadCell, 3, out) << QByteArray("4d02035200000000");
     QTest::newRow("read locate mode") << plain(DeviceCommandReadLocateMode, 0, out) << QByteArray("4d04005100000000");
     QTest::newRow("read camera flip") << plain(DeviceCommandReadCameraFlip, 0, out) << QByteArray("ad0a00b700000000");
-    QTest::newRow("write camera flip 1") << plain(DeviceCommandWriteCameraFlip, 1, out) << QByteArray("ad0b01b900000000");
+    QTest::newRow("write camera flip 1") << plain(DeviceCommandWriteCameraFlip, 1, out)
+                                         << QByteArray("ad0b01b900000000");
 
     LocatorCell cell;
     const double corners[8] = {0.9, 1.5, 32767.0, 2.0, 70000.0, -3.0, 256.99, 4096.0};
@@ -212,7 +213,7 @@ void TestDeviceCommand::derivedValues()
     QCOMPARE(c.rightClickMistakeY.load(), 32767 * 8.0 / 600);
     QCOMPARE(c.shortcutWidth.load(), 32767 * 50.0 / 1000);
     QCOMPARE(c.shortcutHeight.load(), 32767 * 50.0 / 600);
-    QCOMPARE(c.shortcutGap.load(), 32767 * 10.0 / 1000);   // along x, as the frame gives it
+    QCOMPARE(c.shortcutGap.load(), 32767 * 10.0 / 1000); // along x, as the frame gives it
     QCOMPARE(g_deviceInfo.softwareVersion, quint16(0x0302));
     QCOMPARE(int(g_deviceInfo.productionDay), 17);
 }
@@ -221,10 +222,10 @@ void TestDeviceCommand::typeRules_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("abilities");
-    QTest::addColumn<int>("locateMode");   // -1: no reply
+    QTest::addColumn<int>("locateMode"); // -1: no reply
     QTest::addColumn<int>("way");
     QTest::addColumn<int>("points");
-    QTest::addColumn<bool>("gestures");    // eraser, multitouch gesture, quick start untouched
+    QTest::addColumn<bool>("gestures"); // eraser, multitouch gesture, quick start untouched
     QTest::addColumn<double>("clickScale");
     QTest::addColumn<bool>("readsMode");
     QTest::addColumn<bool>("readsFlip");
@@ -313,7 +314,7 @@ void TestDeviceCommand::flashLoads()
     Link link;
     link.setType(quint8(type), quint8(abilities));
     const float values[8] = {1.5f, -0.25f, 3.0f, 1e-6f, 120.0f, 7.0f, -1e-3f, 2e-5f};
-    link.rig.frame.setLocator(values);   // the frame encodes by its own type rule
+    link.rig.frame.setLocator(values); // the frame encodes by its own type rule
     for (int i = 0; i < 9; ++i)
         link.rig.frame.setCellImage(i, cellImage(i));
     QVERIFY(link.open());
@@ -394,7 +395,7 @@ void TestDeviceCommand::partialOrBadSetsReplaceNothing()
     kept.corners[0] = 42;
     c.setLocatorCells({kept});
 
-    QVERIFY(link.open());   // a failed flash load never fails the open
+    QVERIFY(link.open()); // a failed flash load never fails the open
 
     const bool fourPointBad = fault == "drop h1" || fault == "wrong h0" || fault == "nan" || fault == "inf";
     for (int k = 0; k < 8; ++k)
@@ -411,8 +412,8 @@ void TestDeviceCommand::plugAndPlayReads()
 {
     Link link;
     link.setType(2, 0x80);
-    link.rig.frame.setDoubleClick(900, 2500);   // 5 mm
-    link.rig.frame.setRightClick(1500, 10000);  // 10 mm
+    link.rig.frame.setDoubleClick(900, 2500);  // 5 mm
+    link.rig.frame.setRightClick(1500, 10000); // 10 mm
     link.rig.frame.setSmoothLevel(7);
     link.rig.frame.setSerial(QByteArray("AB12\x01../x\0tail", 14));
     QVERIFY(link.open());
@@ -471,7 +472,7 @@ void TestDeviceCommand::commandFrameOrder()
     QVERIFY(link.driver.isRunning());
     link.rig.frame.pushR(1, 0, QPoint(1, 1));
     QTRY_COMPARE(link.queue.size(), 1);
-    QCOMPARE(link.rig.events(), QList<int>{DriverEventDeviceOpened});
+    QCOMPARE(link.rig.events(), QList<int> {DriverEventDeviceOpened});
     link.driver.stop();
 }
 
@@ -479,7 +480,7 @@ void TestDeviceCommand::failedReinitialisationReportsLoss()
 {
     Link link;
     QVERIFY(link.startReader());
-    link.port->setRealWaitMs(0);   // what is not scripted now times out at once
+    link.port->setRealWaitMs(0); // what is not scripted now times out at once
     link.rig.frame.dropReply(0x5D65);
     link.rig.frame.clearCommandLog();
     QVERIFY(!link.driver.saveClickSettings());
@@ -495,7 +496,7 @@ void TestDeviceCommand::multiWriteSwitch()
     QVERIFY(link.startReader());
     link.rig.frame.clearCommandLog();
     link.driver.switchMultiWrite(true);
-    QCOMPARE(heads(link.rig.frame), QStringList({"5d9b01f9"}));   // no re-initialisation
+    QCOMPARE(heads(link.rig.frame), QStringList({"5d9b01f9"})); // no re-initialisation
     QVERIFY(link.rig.frame.multiWrite());
     QVERIFY(link.driver.isRunning());
     link.driver.switchMultiWrite(false);
@@ -524,7 +525,7 @@ void TestDeviceCommand::multiWriteSwitchTimesOut()
         const qint64 waited = link.rig.clock.nowMs() - before;
         QVERIFY2(waited >= wait && waited <= wait + 1000, qPrintable(QString::number(waited)));
         QVERIFY(link.port->isOpen());
-        QVERIFY(!link.driver.isRunning());   // it was not reading before
+        QVERIFY(!link.driver.isRunning()); // it was not reading before
     }
 }
 
@@ -594,7 +595,7 @@ void TestDeviceCommand::saveComplexLocatorData()
     for (int i = 0; i < 9; ++i) {
         LocatorCell cell;
         for (int k = 0; k < 8; ++k) {
-            cell.corners[k] = 1000.0 * (i + 1) + 100 * k + 0.75;   // truncated on the wire
+            cell.corners[k] = 1000.0 * (i + 1) + 100 * k + 0.75; // truncated on the wire
             cell.coefficients[k] = float(i + 1) + 0.25f * k;
         }
         cells.append(cell);
@@ -672,7 +673,7 @@ void TestDeviceCommand::sensorDumpNeedsRoom()
     QFile file(link.rig.settingsDir() + "/AD.txt");
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QCOMPARE(lines.size(), 11);   // ten lines and the empty rest
+    QCOMPARE(lines.size(), 11); // ten lines and the empty rest
     QCOMPARE(lines[8], QByteArray("SN: \r"));
 }
 
@@ -761,7 +762,8 @@ void TestDeviceCommand::settingDataFileName()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY2(f.readAll() == "keep", qPrintable(file));
     }
-    const QStringList everything = QDir(link.rig.home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList everything =
+        QDir(link.rig.home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(everything, QStringList({".quorinboard"}));
 }
 
@@ -779,7 +781,8 @@ void TestDeviceCommand::settingDataNeverFollowsLink()
     QVERIFY(QFile::link(target, link.rig.settingsDir() + "/LINKED"));
     const QByteArray p = QByteArray::fromHex("4e0501414243");
     QTest::ignoreMessage(QtDebugMsg, "Debug: Begin record Lucern setting data");
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Critical: Open setting data file failed, error code: \\d+"));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression("Critical: Open setting data file failed, error code: \\d+"));
     link.driver.recordSettingData(reinterpret_cast<const quint8 *>(p.constData()), p.size());
     QFile f(target);
     QVERIFY(f.open(QIODevice::ReadOnly));

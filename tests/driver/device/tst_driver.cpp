@@ -44,7 +44,7 @@ struct Reader
     bool startOpen()
     {
         driver.start();
-        return QTest::qWaitFor([this] { return rig.events() == QList<int>{DriverEventDeviceOpened}; });
+        return QTest::qWaitFor([this] { return rig.events() == QList<int> {DriverEventDeviceOpened}; });
     }
 };
 
@@ -91,10 +91,10 @@ void TestDriver::keyComesFromSettings()
     SimulatedFrameRig rig;
     FakeFramePort *port = rig.newPort();
     port->setRealWaitMs(60000);
-    port->setReportKey(QByteArray(68, 'Q'));   // stale; the open takes the setting's
+    port->setReportKey(QByteArray(68, 'Q')); // stale; the open takes the setting's
     Driver driver(port, &rig);
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceOpened});
+    QTRY_COMPARE(rig.events(), QList<int> {DriverEventDeviceOpened});
     QCOMPARE(port->reportKey(), rig.frame.key());
     driver.stop();
 }
@@ -109,7 +109,7 @@ void TestDriver::foreignIdMakesNoDuplicate()
     r.rig.frame.pushForeignId(0x52, QByteArray::fromHex("520100"));
     r.rig.frame.pushR(0, 0, QPoint(10, 10));
     r.rig.frame.pushText("marker");
-    r.rig.frame.pushR(3, 0, QPoint(10, 10));   // everything before it has been read
+    r.rig.frame.pushR(3, 0, QPoint(10, 10)); // everything before it has been read
     QTRY_COMPARE(r.queue.size(), 3);
     QCOMPARE(states(r.queue), QList<int>({1, 0, 3}));
     r.driver.stop();
@@ -174,7 +174,7 @@ void TestDriver::silenceIsNoLossWhereUnplugIsReported()
     QCOMPARE(r.rig.clock.nowMs() - before, qint64(3000));
     QVERIFY(r.port->isOpen());
     QCoreApplication::sendPostedEvents(&r.rig);
-    QCOMPARE(r.rig.events(), QList<int>{DriverEventDeviceOpened});
+    QCOMPARE(r.rig.events(), QList<int> {DriverEventDeviceOpened});
     QCOMPARE(r.port->openCount(), 1);
 
     // The unplug itself still counts.
@@ -212,11 +212,11 @@ void TestDriver::deviceVanishingMidRead()
     // The next start tries to open again, fails while the frame is away.
     r.rig.clearEvents();
     r.driver.start();
-    QTRY_COMPARE(r.rig.events(), QList<int>{DriverEventDeviceLost});
+    QTRY_COMPARE(r.rig.events(), QList<int> {DriverEventDeviceLost});
     r.rig.frame.reconnect();
     r.rig.clearEvents();
     r.driver.start();
-    QTRY_COMPARE(r.rig.events(), QList<int>{DriverEventDeviceOpened});
+    QTRY_COMPARE(r.rig.events(), QList<int> {DriverEventDeviceOpened});
     QCOMPARE(r.port->openCount(), 2);
     r.driver.stop();
 }
@@ -240,7 +240,7 @@ void TestDriver::stopThenStartDoesNotReopen()
     r.driver.stop();
     QCOMPARE(r.port->openCount(), 1);
     QCOMPARE(r.rig.frame.commandLog().size(), 0);
-    QCOMPARE(r.rig.events(), QList<int>{DriverEventDeviceOpened});
+    QCOMPARE(r.rig.events(), QList<int> {DriverEventDeviceOpened});
 }
 
 void TestDriver::stopDropsQueuedPackets()
@@ -269,7 +269,7 @@ void TestDriver::stopDuringOpenIsAStop()
     QFETCH(QString, head);
     SimulatedFrameRig rig;
     FakeFramePort *port = rig.newPort();
-    port->setRealWaitMs(60000);   // the reply never comes, the read waits
+    port->setRealWaitMs(60000); // the reply never comes, the read waits
     Driver driver(port, &rig);
     rig.frame.dropReply(quint16(command));
     CapturedLog log;
@@ -289,7 +289,7 @@ void TestDriver::stopDuringOpenIsAStop()
     // The frame was found, so an absence after it is a new one.
     rig.frame.disconnect();
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceLost});
+    QTRY_COMPARE(rig.events(), QList<int> {DriverEventDeviceLost});
     QVERIFY(driver.wait(10000));
     QCOMPARE(log.count(QStringLiteral("Debug: Prepare open device")), 2);
 
@@ -298,7 +298,7 @@ void TestDriver::stopDuringOpenIsAStop()
     rig.frame.clearHooks();
     rig.frame.reconnect();
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceOpened});
+    QTRY_COMPARE(rig.events(), QList<int> {DriverEventDeviceOpened});
     QVERIFY(driver.stop());
 }
 
@@ -338,17 +338,17 @@ void TestDriver::failedOpen()
     driver.start();
     QVERIFY(driver.wait(10000));
     QCoreApplication::sendPostedEvents(&rig);
-    QCOMPARE(rig.events(), QList<int>{DriverEventDeviceLost});
+    QCOMPARE(rig.events(), QList<int> {DriverEventDeviceLost});
     QVERIFY(!port->isOpen());
     QCOMPARE(rig.frame.commandHeads().contains("5d6204c3"), sendsClose);
     if (fault == "zero range" || fault == "reversed")
-        QCOMPARE(g_deviceInfo.logicalMaxY, quint16(0));   // nothing stored
+        QCOMPARE(g_deviceInfo.logicalMaxY, quint16(0)); // nothing stored
 }
 
 void TestDriver::shortReportsAndLargeCounts()
 {
     SimulatedFrameRig rig;
-    rig.frame.setReportLengths(4, 9);   // a 3-byte input payload
+    rig.frame.setReportLengths(4, 9); // a 3-byte input payload
     PacketQueue queue;
     FakeFramePort *port = rig.newPort();
     port->setRealWaitMs(60000);
@@ -359,7 +359,7 @@ void TestDriver::shortReportsAndLargeCounts()
     driver.start();
     QVERIFY(driver.wait(10000));
     QCoreApplication::sendPostedEvents(&rig);
-    QCOMPARE(rig.events(), QList<int>{DriverEventDeviceLost});
+    QCOMPARE(rig.events(), QList<int> {DriverEventDeviceLost});
 
     // On a 39-byte link, the initialisation answered by a touch report: a
     // 'U' claiming 256 contacts gives ten slots, empty beyond the report.
@@ -367,7 +367,7 @@ void TestDriver::shortReportsAndLargeCounts()
     rig.frame.setReportLengths(40, 9);
     rig.frame.answerInitWithTouch();
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceOpened});
+    QTRY_COMPARE(rig.events(), QList<int> {DriverEventDeviceOpened});
     QCOMPARE(g_config->inputPayloadLength.load(), 39);
     rig.frame.pushU({}, 255);
     rig.frame.pushPayload(QByteArray::fromHex("52"));

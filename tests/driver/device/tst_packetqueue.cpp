@@ -57,7 +57,7 @@ void TestPacketQueue::clearDeletesQueuedPackets()
     q.append(numbered(2));
     q.clear();
     QCOMPARE(q.size(), 0);
-    q.append(numbered(3));   // deleted by the destructor
+    q.append(numbered(3)); // deleted by the destructor
 }
 
 void TestPacketQueue::appendWakesWaitingConsumer()

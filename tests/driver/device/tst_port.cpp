@@ -95,10 +95,10 @@ void TestPort::scrambleIsItsOwnInverse()
         payload[i] = char(i * 37 + 11);
     QByteArray once(length, '\0');
     QByteArray twice(length, '\0');
-    Port::scramble(key, reinterpret_cast<const quint8 *>(payload.constData()),
-                   reinterpret_cast<quint8 *>(once.data()), length);
-    Port::scramble(key, reinterpret_cast<const quint8 *>(once.constData()),
-                   reinterpret_cast<quint8 *>(twice.data()), length);
+    Port::scramble(key, reinterpret_cast<const quint8 *>(payload.constData()), reinterpret_cast<quint8 *>(once.data()),
+                   length);
+    Port::scramble(key, reinterpret_cast<const quint8 *>(once.constData()), reinterpret_cast<quint8 *>(twice.data()),
+                   length);
     QCOMPARE(twice, payload);
     for (int i = 0; i < length; ++i)
         QCOMPARE(quint8(once[i]), quint8(quint8(payload[i]) ^ quint8(m_key[i])));

@@ -65,22 +65,21 @@ void TestReport::parserTable_data()
     QTest::addColumn<QList<QByteArray>>("reports");
     QTest::addColumn<QString>("packets");
 
-    QTest::newRow("R always count 2") << QList<QByteArray>{payload("520000")} << "2:0,0";
-    QTest::newRow("R two contacts") << QList<QByteArray>{payload("520101")} << "2:1,1";
-    QTest::newRow("first one-contact U carries slot 1 lifted") << QList<QByteArray>{u(0, 1)} << "2:1,0";
-    QTest::newRow("U n=9 gives ten") << QList<QByteArray>{u(9, 10)} << "10:1,1,1,1,1,1,1,1,1,1";
-    QTest::newRow("U n=200 gives ten") << QList<QByteArray>{u(200, 10)} << "10:1,1,1,1,1,1,1,1,1,1";
-    QTest::newRow("U n=255 gives ten") << QList<QByteArray>{u(255, 12)} << "10:1,1,1,1,1,1,1,1,1,1";
-    QTest::newRow("3 then 1 then 1") << QList<QByteArray>{u(2, 3), u(0, 1), u(0, 1)}
-                                     << "3:1,1,1|3:1,0,0|1:1";
-    QTest::newRow("R after U of 5") << QList<QByteArray>{u(4, 5), payload("520100")} << "5:1,1,1,1,1|5:1,0,0,0,0";
-    QTest::newRow("N makes no packet") << QList<QByteArray>{payload("4e0500")} << "";
-    QTest::newRow("text makes no packet") << QList<QByteArray>{payload("99414243")} << "";
-    QTest::newRow("other first byte ignored") << QList<QByteArray>{payload("5e6501")} << "";
+    QTest::newRow("R always count 2") << QList<QByteArray> {payload("520000")} << "2:0,0";
+    QTest::newRow("R two contacts") << QList<QByteArray> {payload("520101")} << "2:1,1";
+    QTest::newRow("first one-contact U carries slot 1 lifted") << QList<QByteArray> {u(0, 1)} << "2:1,0";
+    QTest::newRow("U n=9 gives ten") << QList<QByteArray> {u(9, 10)} << "10:1,1,1,1,1,1,1,1,1,1";
+    QTest::newRow("U n=200 gives ten") << QList<QByteArray> {u(200, 10)} << "10:1,1,1,1,1,1,1,1,1,1";
+    QTest::newRow("U n=255 gives ten") << QList<QByteArray> {u(255, 12)} << "10:1,1,1,1,1,1,1,1,1,1";
+    QTest::newRow("3 then 1 then 1") << QList<QByteArray> {u(2, 3), u(0, 1), u(0, 1)} << "3:1,1,1|3:1,0,0|1:1";
+    QTest::newRow("R after U of 5") << QList<QByteArray> {u(4, 5), payload("520100")} << "5:1,1,1,1,1|5:1,0,0,0,0";
+    QTest::newRow("N makes no packet") << QList<QByteArray> {payload("4e0500")} << "";
+    QTest::newRow("text makes no packet") << QList<QByteArray> {payload("99414243")} << "";
+    QTest::newRow("other first byte ignored") << QList<QByteArray> {payload("5e6501")} << "";
     QTest::newRow("U beyond a short payload reads zero")
-        << QList<QByteArray>{u(9, 10, 12)} << "10:1,0,0,0,0,0,0,0,0,0";
-    QTest::newRow("R of one byte") << QList<QByteArray>{QByteArray(1, 0x52)} << "2:0,0";
-    QTest::newRow("U of one byte") << QList<QByteArray>{QByteArray(1, 0x55)} << "2:0,0";
+        << QList<QByteArray> {u(9, 10, 12)} << "10:1,0,0,0,0,0,0,0,0,0";
+    QTest::newRow("R of one byte") << QList<QByteArray> {QByteArray(1, 0x52)} << "2:0,0";
+    QTest::newRow("U of one byte") << QList<QByteArray> {QByteArray(1, 0x55)} << "2:0,0";
 }
 
 void TestReport::parserTable()

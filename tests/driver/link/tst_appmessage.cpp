@@ -23,7 +23,7 @@ TouchPoint point(quint8 state, double x, double y)
     p.state = state;
     p.x = x;
     p.y = y;
-    p.width = 77;   // never sent
+    p.width = 77; // never sent
     p.height = 88;
     return p;
 }
@@ -51,15 +51,15 @@ void TestAppMessage::builtBytes_data()
     QTest::addColumn<QByteArray>("expected");
 
     const TouchPoint two[2] = {point(1, 100.5, 200.25), point(5, 1919.0, -0.5)};
-    QTest::newRow("C2 shortcut 3")
-        << AppMessageBuilder::command(AppCommandShortcutBase + 3).toByteArray() << fixture("c2_shortcut3");
-    QTest::newRow("C2 pen slot 1")
-        << AppMessageBuilder::command(AppCommandPenSlot1).toByteArray() << fixture("c2_penslot1");
+    QTest::newRow("C2 shortcut 3") << AppMessageBuilder::command(AppCommandShortcutBase + 3).toByteArray()
+                                   << fixture("c2_shortcut3");
+    QTest::newRow("C2 pen slot 1") << AppMessageBuilder::command(AppCommandPenSlot1).toByteArray()
+                                   << fixture("c2_penslot1");
     QTest::newRow("C2 eraser, size truncated")
         << AppMessageBuilder::eraser(1234.9).toByteArray() << fixture("c2_eraser");
     QTest::newRow("C4 can switch") << AppMessageBuilder::switchAbility(true).toByteArray() << fixture("c4_can_switch");
-    QTest::newRow("C4 cannot switch")
-        << AppMessageBuilder::switchAbility(false).toByteArray() << fixture("c4_cannot_switch");
+    QTest::newRow("C4 cannot switch") << AppMessageBuilder::switchAbility(false).toByteArray()
+                                      << fixture("c4_cannot_switch");
     QTest::newRow("C5 before any device")
         << AppMessageBuilder::deviceState(false, 0).toByteArray() << fixture("c5_no_device");
     QTest::newRow("C5 connected type 33")
@@ -85,7 +85,7 @@ void TestAppMessage::touchPointsFromPacket()
     TouchPacket packet {};
     packet.points[0] = point(1, 100.5, 200.25);
     packet.points[1] = point(5, 1919.0, -0.5);
-    packet.points[2] = point(1, 5, 5);   // beyond the count: not sent
+    packet.points[2] = point(1, 5, 5); // beyond the count: not sent
     packet.count = 2;
     const AppMessageBuilder m = AppMessageBuilder::touchPoints(packet);
     QCOMPARE(m.size(), 52);
@@ -97,7 +97,7 @@ void TestAppMessage::touchPointsCountClamped()
     TouchPacket packet {};
     for (int i = 0; i < 10; ++i)
         packet.points[i] = point(0xFF, i, std::numeric_limits<double>::quiet_NaN());
-    packet.count = 11;   // corrupt count: never read past the ten slots
+    packet.count = 11; // corrupt count: never read past the ten slots
     const QByteArray m = AppMessageBuilder::touchPoints(packet).toByteArray();
     QCOMPARE(m.size(), AppMessageBuilder::MaxSize);
     QCOMPARE(m.left(4).toHex(' '), QByteArray("c8 0a 00 00"));
@@ -158,8 +158,7 @@ void TestAppMessage::decode()
     QFETCH(QByteArray, request);
     QFETCH(AppRequestAction::Kind, kind);
     QFETCH(int, code);
-    const AppRequestAction a =
-        decodeAppRequest(reinterpret_cast<const uchar *>(request.constData()), request.size());
+    const AppRequestAction a = decodeAppRequest(reinterpret_cast<const uchar *>(request.constData()), request.size());
     QCOMPARE(a.kind, kind);
     QCOMPARE(int(a.code), code);
 }

@@ -202,7 +202,7 @@ void TestConnect2App::multiWriteFloodKeepsOnePendingSwitch()
     for (int i = 0; i < 300; ++i)
         QVERIFY(peer.sendRequest(2, i % 2 ? 2 : 1));
     QVERIFY(peer.sendRequest(2, 2));
-    QVERIFY(peer.sendRequest(1));   // answered once everything before it was read
+    QVERIFY(peer.sendRequest(1)); // answered once everything before it was read
     QCOMPARE(hexOf(peer.nextReply()), QByteArray("c4 00 00 00 02"));
     QCoreApplication::processEvents();
     QCOMPARE(receiver.types, QList<int>({1005}));
@@ -330,7 +330,7 @@ void TestConnect2App::concurrentWritersNeverInterleave()
     QVERIFY(!peer.nextMessage().isEmpty());
     QTRY_VERIFY(link.isConnected());
     while (!peer.nextMessage(0).isEmpty()) {
-    }   // further device states, all sent before serving began
+    } // further device states, all sent before serving began
 
     // Three senders, as the link, processing and GUI threads are: long
     // touch-point messages with the sender and sequence in them, commands

@@ -113,7 +113,8 @@ void TestPipeLocal::folderIsPrivate()
     QFETCH(int, mode);
     QFETCH(int, owner);
     QFETCH(bool, privateFolder);
-    struct stat st {};
+    struct stat st
+    {};
     st.st_mode = mode_t(mode);
     st.st_uid = uid_t(owner);
     QCOMPARE(PipeLocal::folderIsPrivate(st, ::getuid()), privateFolder);
@@ -311,7 +312,7 @@ void TestPipeLocal::peerOfAnotherUserRefused()
     QVERIFY(intruder.requestsClosedByDriver());
     QVERIFY(log.contains(QStringLiteral("Critical: Refused read pipe client of user %1").arg(::getuid() + 1)));
     QVERIFY(!in.isConnected());
-    QVERIFY(!ready(connected, 0));   // still waiting for a proper client
+    QVERIFY(!ready(connected, 0)); // still waiting for a proper client
 
     AppPeer owner;
     QVERIFY(owner.connectRequests());
@@ -326,9 +327,8 @@ void TestPipeLocal::peerOfUnknownUserRefused()
     AppPeerLog log;
     PipeLocal out;
     std::atomic<bool> refuse {true};
-    out.setPeerUidReader([&refuse](int fd, uid_t *uid) {
-        return refuse.exchange(false) ? false : PipeLocal::readPeerUid(fd, uid);
-    });
+    out.setPeerUidReader(
+        [&refuse](int fd, uid_t *uid) { return refuse.exchange(false) ? false : PipeLocal::readPeerUid(fd, uid); });
     QVERIFY(out.open(Pipe::DirectionWrite, WriteName));
     auto connected = connectAsync(out);
     AppPeer peer;
@@ -465,7 +465,7 @@ void TestPipeLocal::stalledClientCostsAtMostTheBound()
     QCOMPARE(out.writeBound(), PipeLocal::DefaultWriteBoundMs);
     QVERIFY(out.open(Pipe::DirectionWrite, WriteName));
     auto connected = connectAsync(out);
-    AppPeer peer;   // never reads
+    AppPeer peer; // never reads
     QVERIFY(peer.connectMessages());
     QVERIFY(ready(connected) && connected.get());
 

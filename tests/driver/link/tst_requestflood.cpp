@@ -48,7 +48,7 @@ void TestRequestFlood::floodKeepsTheLogShort()
 {
     FakeClock clock;
     Clock::setInstance(&clock);
-    CapturedLog log;   // behind the throttle, as standard error is
+    CapturedLog log; // behind the throttle, as standard error is
     LogThrottle::install();
 
     DriverEventRecorder receiver;

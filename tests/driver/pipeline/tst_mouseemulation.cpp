@@ -109,9 +109,9 @@ void TestMouseEmulation::feed(std::initializer_list<TouchPacket> packets)
 
 void TestMouseEmulation::stateTable_data()
 {
-    QTest::addColumn<QVector<int>>("prelude");   // contact states at (1000, 1000)
+    QTest::addColumn<QVector<int>>("prelude"); // contact states at (1000, 1000)
     QTest::addColumn<int>("start");
-    QTest::addColumn<int>("g");                  // contact state at (1500, 1500)
+    QTest::addColumn<int>("g"); // contact state at (1500, 1500)
     QTest::addColumn<Summary>("events");
     QTest::addColumn<int>("next");
 
@@ -170,11 +170,10 @@ void TestMouseEmulation::eventsGoToTheCurrentPosition()
     feed(packetOf({{1, 1000, 2000}}));
     feed(packetOf({{1, 1200, 2300}}));
     feed(lifted());
-    QCOMPARE(m_sink->events(),
-             QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8003, 2000, 4000),
-                                                 RecordingInputSink::mouse(0x8001, 2400, 4600),
-                                                 // A lift reports no position: the last one.
-                                                 RecordingInputSink::mouse(0x8005, 2400, 4600)}));
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(0x8003, 2000, 4000),
+                                                                   RecordingInputSink::mouse(0x8001, 2400, 4600),
+                                                                   // A lift reports no position: the last one.
+                                                                   RecordingInputSink::mouse(0x8005, 2400, 4600)}));
 }
 
 void TestMouseEmulation::locationWayPicksTheCalibration_data()
@@ -275,15 +274,15 @@ void TestMouseEmulation::pressAndHoldRightClick()
     QFETCH(bool, rightClick);
     g_deviceInfo.deviceType = quint8(deviceType);
 
-    feed(packetOf({{1, 1000, 1000}}));   // press
-    feed(packetOf({{1, 1000, 1000}}));   // timing starts
+    feed(packetOf({{1, 1000, 1000}})); // press
+    feed(packetOf({{1, 1000, 1000}})); // timing starts
     m_clock->advance(2000);
-    feed(packetOf({{1, 1000, 1000}}));   // not more than the interval yet
+    feed(packetOf({{1, 1000, 1000}})); // not more than the interval yet
     QCOMPARE(m_sink->summary(), Summary({Down}));
     m_clock->advance(1);
-    feed(packetOf({{1, 1030, 1000}}));   // within tolerance
+    feed(packetOf({{1, 1030, 1000}})); // within tolerance
     m_clock->advance(5000);
-    feed(packetOf({{1, 1030, 1000}}));   // once only
+    feed(packetOf({{1, 1030, 1000}})); // once only
     feed(lifted());
     if (rightClick) {
         // Right-clicked: the held contact only moves the pointer.
@@ -299,8 +298,8 @@ void TestMouseEmulation::movingAwayCancelsHoldForTheTouch()
 {
     g_deviceInfo.deviceType = 1;
     feed({packetOf({{1, 1000, 1000}}), packetOf({{1, 1000, 1000}})});
-    feed(packetOf({{1, 1000, 1081}}));   // beyond the tolerance
-    feed(packetOf({{1, 1000, 1000}}));   // back again
+    feed(packetOf({{1, 1000, 1081}})); // beyond the tolerance
+    feed(packetOf({{1, 1000, 1000}})); // back again
     m_clock->advance(3000);
     feed({packetOf({{1, 1000, 1000}}), packetOf({{1, 1000, 1000}})});
     QCOMPARE(m_sink->summary(), Summary({Down, Move, Move}));
@@ -322,14 +321,14 @@ void TestMouseEmulation::scrollGesture()
     feed(packetOf({{1, 1000, 1003}, {1, 1050, 1003}}));
     QCOMPARE(m_processor->mouseState(), MouseStateScroll);
     QVERIFY(m_sink->events().isEmpty());
-    feed(packetOf({{1, 1000, 1006}, {1, 1050, 1006}}));   // 3 down: forward
-    feed(packetOf({{1, 1000, 1009}, {1, 1050, 1009}}));   // 3 down: forward
-    feed(packetOf({{1, 1000, 1011}, {1, 1050, 1011}}));   // 2 down: nothing
-    feed(packetOf({{1, 1000, 1008}, {1, 1050, 1008}}));   // 3 up: backward
+    feed(packetOf({{1, 1000, 1006}, {1, 1050, 1006}})); // 3 down: forward
+    feed(packetOf({{1, 1000, 1009}, {1, 1050, 1009}})); // 3 down: forward
+    feed(packetOf({{1, 1000, 1011}, {1, 1050, 1011}})); // 2 down: nothing
+    feed(packetOf({{1, 1000, 1008}, {1, 1050, 1008}})); // 3 up: backward
     feed({lifted(2), lifted(2)});
     QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::mouse(Wheel, 0, 0, 30),
-                                                                 RecordingInputSink::mouse(Wheel, 0, 0, 30),
-                                                                 RecordingInputSink::mouse(Wheel, 0, 0, -30)}));
+                                                                   RecordingInputSink::mouse(Wheel, 0, 0, 30),
+                                                                   RecordingInputSink::mouse(Wheel, 0, 0, -30)}));
     QCOMPARE(m_processor->mouseState(), MouseStateIdle);
 }
 
@@ -354,7 +353,7 @@ void TestMouseEmulation::pageGestureSendsKeyOnSecondEmptyPacket()
     QVERIFY(m_sink->events().isEmpty());
     feed(lifted(2));
     QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::key(quint8(vk), 0x45, 1),
-                                                                 RecordingInputSink::key(quint8(vk), 0x45, 3)}));
+                                                                   RecordingInputSink::key(quint8(vk), 0x45, 3)}));
     QCOMPARE(m_processor->mouseState(), MouseStateIdle);
 }
 
@@ -363,16 +362,16 @@ void TestMouseEmulation::zoomGesture()
     // 100 px apart: zoom from the first packet.
     feed(packetOf({{1, 1000, 1000}, {1, 1100, 1000}}));
     QCOMPARE(m_processor->mouseState(), MouseStateZoom);
-    feed(packetOf({{1, 1000, 1000}, {1, 1112, 1000}}));   // +12: in
-    feed(packetOf({{1, 1000, 1000}, {1, 1117, 1000}}));   // +5: accumulates
-    feed(packetOf({{1, 1000, 1000}, {1, 1123, 1000}}));   // +11 since the last step: in
-    feed(packetOf({{1, 1000, 1000}, {1, 1100, 1000}}));   // -23: out
+    feed(packetOf({{1, 1000, 1000}, {1, 1112, 1000}})); // +12: in
+    feed(packetOf({{1, 1000, 1000}, {1, 1117, 1000}})); // +5: accumulates
+    feed(packetOf({{1, 1000, 1000}, {1, 1123, 1000}})); // +11 since the last step: in
+    feed(packetOf({{1, 1000, 1000}, {1, 1100, 1000}})); // -23: out
     const auto ctrlDown = RecordingInputSink::key(0x11, 0x45, 1);
     const auto ctrlUp = RecordingInputSink::key(0x11, 0x45, 3);
     const auto in = RecordingInputSink::mouse(Wheel, 0, 0, 30);
     const auto out = RecordingInputSink::mouse(Wheel, 0, 0, -30);
-    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({ctrlDown, in, ctrlUp, ctrlDown, in, ctrlUp, ctrlDown,
-                                                                 out, ctrlUp}));
+    QCOMPARE(m_sink->events(),
+             QVector<RecordingInputSink::Event>({ctrlDown, in, ctrlUp, ctrlDown, in, ctrlUp, ctrlDown, out, ctrlUp}));
 }
 
 void TestMouseEmulation::gestureFromPressReleasesLeftButton()
@@ -399,13 +398,12 @@ void TestMouseEmulation::keyAndWheelTuples()
     m_processor->sendKeyEvent(13, 0);
     m_processor->sendKeyEvent(14, 1);
     m_processor->sendKeyEvent(0x41, 17);
-    m_processor->sendKeyEvent(11, 5);   // no such kind
+    m_processor->sendKeyEvent(11, 5); // no such kind
     m_processor->sendMouseEvent(1000, 1000, MouseActionWheelBackward);
-    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>({RecordingInputSink::key(0x25, 0x45, 1),
-                                                                 RecordingInputSink::key(0x27, 0x45, 3),
-                                                                 RecordingInputSink::key(0x41, 0x45, 1),
-                                                                 RecordingInputSink::key(0x41, 0x45, 3),
-                                                                 RecordingInputSink::mouse(Wheel, 0, 0, -30)}));
+    QCOMPARE(m_sink->events(), QVector<RecordingInputSink::Event>(
+                                   {RecordingInputSink::key(0x25, 0x45, 1), RecordingInputSink::key(0x27, 0x45, 3),
+                                    RecordingInputSink::key(0x41, 0x45, 1), RecordingInputSink::key(0x41, 0x45, 3),
+                                    RecordingInputSink::mouse(Wheel, 0, 0, -30)}));
 }
 
 void TestMouseEmulation::absoluteCoordinatesClamped_data()

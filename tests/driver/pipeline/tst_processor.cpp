@@ -175,7 +175,7 @@ void TestProcessor::cleanup()
         m_link->stop();
     delete m_peer;
     m_peer = nullptr;
-    delete m_recorder;   // and the processor
+    delete m_recorder; // and the processor
     m_recorder = nullptr;
     m_processor = nullptr;
     delete m_link;
@@ -339,8 +339,7 @@ void TestProcessor::penHolder_data()
     QTest::addColumn<QVector<int>>("commands");
     QTest::newRow("two rise: lowest only") << QVector<int> {0x06} << QVector<int> {4};
     QTest::newRow("falling sends nothing") << QVector<int> {0x06, 0x00} << QVector<int> {4};
-    QTest::newRow("each slot") << QVector<int> {0x01, 0x00, 0x02, 0x00, 0x04, 0x00, 0x08}
-                               << QVector<int> {5, 4, 3, 2};
+    QTest::newRow("each slot") << QVector<int> {0x01, 0x00, 0x02, 0x00, 0x04, 0x00, 0x08} << QVector<int> {5, 4, 3, 2};
     QTest::newRow("held bit stays quiet") << QVector<int> {0x01, 0x01, 0x09} << QVector<int> {5, 2};
     QTest::newRow("higher bits ignored") << QVector<int> {0xF0} << QVector<int> {};
 }
@@ -377,11 +376,11 @@ void TestProcessor::penHolderLogsWithoutLink()
 
 void TestProcessor::quickStart_data()
 {
-    QTest::addColumn<QString>("fileName");        // created in a temporary folder
+    QTest::addColumn<QString>("fileName"); // created in a temporary folder
     QTest::addColumn<bool>("executable");
-    QTest::addColumn<QString>("configured");      // "%1" is the folder
-    QTest::addColumn<QString>("running");         // in the process table
-    QTest::addColumn<double>("size");             // width and height, device units
+    QTest::addColumn<QString>("configured"); // "%1" is the folder
+    QTest::addColumn<QString>("running");    // in the process table
+    QTest::addColumn<double>("size");        // width and height, device units
     QTest::addColumn<bool>("started");
 
     // clang-format off
@@ -623,9 +622,9 @@ void TestProcessor::touchPointsInMultiWrite()
     m_config->screenWidth = 1920;
     m_config->screenHeight = 1080;
     dispatch(packetOf({{1, 16000, 8000}, {2, 30000, 100}}));
-    const QByteArray expected = QByteArray("\xc8\x02\x00\x00", 4) + le32(1) + le32(0)
-                                + le64(16000.0 * 1920 / 32767) + le64(8000.0 * 1080 / 32767) + le32(2) + le32(0)
-                                + le64(30000.0 * 1920 / 32767) + le64(100.0 * 1080 / 32767);
+    const QByteArray expected = QByteArray("\xc8\x02\x00\x00", 4) + le32(1) + le32(0) + le64(16000.0 * 1920 / 32767)
+                                + le64(8000.0 * 1080 / 32767) + le32(2) + le32(0) + le64(30000.0 * 1920 / 32767)
+                                + le64(100.0 * 1080 / 32767);
     QCOMPARE(nextMessage(), hex(expected));
     // Each packet goes out, and the mouse still follows.
     QCOMPARE(m_sink->summary(), Summary({Down}));
@@ -760,7 +759,7 @@ void TestProcessor::endToEndThroughTheSimulatedFrame()
     processor.setPacketQueue(&queue);
     processor.start();
     driver.start();
-    QTRY_COMPARE(rig.events(), QList<int>{DriverEventDeviceOpened});
+    QTRY_COMPARE(rig.events(), QList<int> {DriverEventDeviceOpened});
 
     rig.frame.pushR(1, 0, QPoint(16383, 16383));
     rig.frame.pushR(0, 0, QPoint(16383, 16383));

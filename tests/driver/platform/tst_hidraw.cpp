@@ -103,7 +103,7 @@ void TestHidraw::hostileDescriptorGivesNoLengths()
     QCOMPARE(HidrawDescriptor(longItem).inputReportLength(3), 0);
     const QByteArray huge = QByteArray::fromHex("8503 77ffffffff 97ffffffff 8102");
     const int length = HidrawDescriptor(huge).inputReportLength(3);
-    QVERIFY(length > 68);   // big, finite, and so refused at open
+    QVERIFY(length > 68); // big, finite, and so refused at open
 }
 
 void TestHidraw::hidIdFromUevent_data()
@@ -112,8 +112,8 @@ void TestHidraw::hidIdFromUevent_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("vendor");
     QTest::addColumn<int>("product");
-    QTest::newRow("first frame") << QByteArray("DRIVER=hid-generic\nHID_ID=0003:000004D8:0000003F\n") << true
-                                 << 0x04D8 << 0x003F;
+    QTest::newRow("first frame") << QByteArray("DRIVER=hid-generic\nHID_ID=0003:000004D8:0000003F\n") << true << 0x04D8
+                                 << 0x003F;
     QTest::newRow("lower case") << QByteArray("HID_ID=0003:00000b57:00008508") << true << 0x0B57 << 0x8508;
     QTest::newRow("missing") << QByteArray("HID_NAME=x\n") << false << 0 << 0;
     QTest::newRow("garbage") << QByteArray("HID_ID=zz:yy\n") << false << 0 << 0;

@@ -51,27 +51,25 @@ void TestInputSink::mouseTuples_data()
 
     QTest::newRow("left down") << single() << 0x8003u << 0 << 0 << 0
                                << Events {absX(0), absY(0), key(BTN_LEFT, 1), Syn};
-    QTest::newRow("left up at far corner") << single() << 0x8005u << 65535 << 65535 << 0
-                                           << Events {absX(1919), absY(1079), key(BTN_LEFT, 0), Syn};
+    QTest::newRow("left up at far corner")
+        << single() << 0x8005u << 65535 << 65535 << 0 << Events {absX(1919), absY(1079), key(BTN_LEFT, 0), Syn};
     QTest::newRow("right down") << single() << 0x8009u << 32767 << 32767 << 0
                                 << Events {absX(959), absY(539), key(BTN_RIGHT, 1), Syn};
     QTest::newRow("right up") << single() << 0x8011u << 65534 << 0 << 0
                               << Events {absX(1919), absY(0), key(BTN_RIGHT, 0), Syn};
     QTest::newRow("move") << single() << 0x8001u << 16384 << 49151 << 0 << Events {absX(480), absY(809), Syn};
-    QTest::newRow("out of range clamped") << single() << 0x8001u << -500 << 99999 << 0
-                                          << Events {absX(0), absY(1079), Syn};
-    QTest::newRow("wheel forward") << single() << 0x0800u << 0 << 0 << 30
-                                   << Events {rel(REL_WHEEL_HI_RES, 30), Syn};
-    QTest::newRow("wheel backward") << single() << 0x0800u << 0 << 0 << -30
-                                    << Events {rel(REL_WHEEL_HI_RES, -30), Syn};
+    QTest::newRow("out of range clamped")
+        << single() << 0x8001u << -500 << 99999 << 0 << Events {absX(0), absY(1079), Syn};
+    QTest::newRow("wheel forward") << single() << 0x0800u << 0 << 0 << 30 << Events {rel(REL_WHEEL_HI_RES, 30), Syn};
+    QTest::newRow("wheel backward") << single() << 0x0800u << 0 << 0 << -30 << Events {rel(REL_WHEEL_HI_RES, -30), Syn};
     QTest::newRow("whole notch") << single() << 0x0800u << 0 << 0 << 120
                                  << Events {rel(REL_WHEEL_HI_RES, 120), rel(REL_WHEEL, 1), Syn};
     QTest::newRow("nothing to do") << single() << 0x0800u << 0 << 0 << 0 << Events {};
     QTest::newRow("relative move ignored") << single() << 0x0001u << 100 << 100 << 0 << Events {};
-    QTest::newRow("two screens: primary origin") << twoScreens() << 0x8001u << 0 << 0 << 0
-                                                 << Events {absX(1280), absY(100), Syn};
-    QTest::newRow("two screens: primary far corner") << twoScreens() << 0x8001u << 65535 << 65535 << 0
-                                                     << Events {absX(3199), absY(1179), Syn};
+    QTest::newRow("two screens: primary origin")
+        << twoScreens() << 0x8001u << 0 << 0 << 0 << Events {absX(1280), absY(100), Syn};
+    QTest::newRow("two screens: primary far corner")
+        << twoScreens() << 0x8001u << 65535 << 65535 << 0 << Events {absX(3199), absY(1179), Syn};
     QTest::newRow("two screens: centre") << twoScreens() << 0x8003u << 32767 << 32767 << 0
                                          << Events {absX(1280 + 959), absY(100 + 539), key(BTN_LEFT, 1), Syn};
 }

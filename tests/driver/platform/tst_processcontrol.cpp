@@ -34,8 +34,8 @@ void TestProcessControl::executableName_data()
     QTest::newRow("plain") << QByteArray("/usr/bin/board") << QStringLiteral("board");
     QTest::newRow("deleted") << QByteArray("/opt/x/Board App (deleted)") << QStringLiteral("Board App");
     QTest::newRow("no folder") << QByteArray("board") << QStringLiteral("board");
-    QTest::newRow("long name kept whole") << QByteArray("/a/averyveryverylongprogramname")
-                                          << QStringLiteral("averyveryverylongprogramname");
+    QTest::newRow("long name kept whole")
+        << QByteArray("/a/averyveryverylongprogramname") << QStringLiteral("averyveryverylongprogramname");
 }
 
 void TestProcessControl::executableName()
@@ -66,7 +66,7 @@ void TestProcessControl::otherUsersAndOddEntriesAreSkipped()
     const QDir root(tmp.path());
     QVERIFY(addProcess(root, QStringLiteral("42"), QStringLiteral("/opt/board/board")));
     QVERIFY(addProcess(root, QStringLiteral("self"), QStringLiteral("/opt/board/board")));
-    QVERIFY(root.mkpath(QStringLiteral("43")));   // no exe link, as for a kernel thread
+    QVERIFY(root.mkpath(QStringLiteral("43"))); // no exe link, as for a kernel thread
     // The tree belongs to this user; for anyone else nothing is found.
     ProcProcessControl other(tmp.path(), getuid() + 1);
     QCOMPARE(other.findProcessId(QStringLiteral("board")), 0u);

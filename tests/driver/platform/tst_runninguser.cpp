@@ -28,8 +28,8 @@ void TestRunningUser::runtimeFolder_data()
     const QString base = QStringLiteral("/run/user/0");
     QTest::newRow("a user") << QStringLiteral("/run/user/1000") << 1000u << qint64(1000)
                             << QStringLiteral("/run/user/1000");
-    QTest::newRow("a user without login uid") << QStringLiteral("/tmp/runtime-ann") << 1000u
-                                              << RunningUser::NoUser << QStringLiteral("/tmp/runtime-ann");
+    QTest::newRow("a user without login uid")
+        << QStringLiteral("/tmp/runtime-ann") << 1000u << RunningUser::NoUser << QStringLiteral("/tmp/runtime-ann");
     QTest::newRow("root for user 1000") << base << 0u << qint64(1000) << QStringLiteral("/run/user/0/login-1000");
     QTest::newRow("root for user 1001") << base << 0u << qint64(1001) << QStringLiteral("/run/user/0/login-1001");
     QTest::newRow("root logged in as root") << base << 0u << qint64(0) << base;

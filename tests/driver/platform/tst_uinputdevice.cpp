@@ -110,8 +110,8 @@ void TestUinputDevice::createRunsEnableOnceAndReportsFailure()
     QCOMPARE(device.isOpen(), created);
     if (created) {
         // Where uinput is usable the device takes events and goes away.
-        QVERIFY(device.write({{EV_KEY, BTN_LEFT, 1}, {EV_SYN, SYN_REPORT, 0}, {EV_KEY, BTN_LEFT, 0},
-                              {EV_SYN, SYN_REPORT, 0}}));
+        QVERIFY(device.write(
+            {{EV_KEY, BTN_LEFT, 1}, {EV_SYN, SYN_REPORT, 0}, {EV_KEY, BTN_LEFT, 0}, {EV_SYN, SYN_REPORT, 0}}));
         device.destroy();
         QVERIFY(!device.isOpen());
     } else {

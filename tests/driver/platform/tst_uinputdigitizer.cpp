@@ -56,17 +56,15 @@ void TestUinputDigitizer::decode_data()
     QTest::addColumn<QString>("events");
 
     // Reports as hex, separated by '|'; the events of each report likewise.
-    QTest::newRow("one contact down")
-        << "01 0300 6400 c800 000000000000 0000  0000 0000 0000 000000000000 ffff  01"
-        << "S0 T0 X200 Y200 K1 R";
+    QTest::newRow("one contact down") << "01 0300 6400 c800 000000000000 0000  0000 0000 0000 000000000000 ffff  01"
+                                      << "S0 T0 X200 Y200 K1 R";
     QTest::newRow("two contacts in one report")
         << "01 0300 6400 c800 000000000000 0000  0300 2c01 9001 000000000000 0100  02"
         << "S0 T0 X200 Y200 S1 T1 X400 Y400 K1 R";
-    QTest::newRow("down, move, lift")
-        << "01 0300 6400 c800 000000000000 0000  0000 0000 0000 000000000000 ffff  01 |"
-           "01 0300 6e00 d200 000000000000 0000  0000 0000 0000 000000000000 ffff  01 |"
-           "01 0000 6e00 d200 000000000000 0000  0000 0000 0000 000000000000 ffff  01"
-        << "S0 T0 X200 Y200 K1 R | X210 Y210 R | T-1 K0 R";
+    QTest::newRow("down, move, lift") << "01 0300 6400 c800 000000000000 0000  0000 0000 0000 000000000000 ffff  01 |"
+                                         "01 0300 6e00 d200 000000000000 0000  0000 0000 0000 000000000000 ffff  01 |"
+                                         "01 0000 6e00 d200 000000000000 0000  0000 0000 0000 000000000000 ffff  01"
+                                      << "S0 T0 X200 Y200 K1 R | X210 Y210 R | T-1 K0 R";
     QTest::newRow("contact in a later slot")
         << "01 0000 0000 0000 000000000000 0200  0300 0a00 0b00 000000000000 0300  04"
         << "S3 T0 X110 Y11 K1 R";
@@ -131,9 +129,8 @@ void TestUinputDigitizer::reportsDriveContacts_data()
 
     // Calibrated units are the device units here, so a device x of 100 is
     // axis value 200 (100 + the primary screen's offset).
-    QTest::newRow("tap comes down and lifts where it came down")
-        << "10:100,50"
-        << "S0 T0 X200 Y50 K1 R | T-1 K0 R";
+    QTest::newRow("tap comes down and lifts where it came down") << "10:100,50"
+                                                                 << "S0 T0 X200 Y50 K1 R | T-1 K0 R";
     QTest::newRow("three contacts, then the last one lifts")
         << "1:100,10 1:200,20 1:300,30 | 1:100,10 1:200,20 0:0,0"
         << "S0 T0 X200 Y10 S1 T1 X300 Y20 K1 R | S2 T2 X400 Y30 R | "

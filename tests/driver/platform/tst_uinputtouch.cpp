@@ -114,16 +114,16 @@ void TestUinputTouch::axis_data()
     QTest::addColumn<int>("axisY");
 
     QTest::newRow("single screen") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << 10.4 << 20.6 << 10 << 21;
-    QTest::newRow("single screen, far corner") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
-                                               << 800.0 << 600.0 << 799 << 599;
-    QTest::newRow("primary right of the other") << QRect(1920, 0, 1920, 1080) << QRect(0, 0, 3840, 1080)
-                                                << 0.0 << 0.0 << 1920 << 0;
-    QTest::newRow("desktop starts left of the origin") << QRect(0, 0, 1920, 1080) << QRect(-1280, -200, 3200, 1280)
-                                                       << 0.0 << 0.0 << 1280 << 200;
+    QTest::newRow("single screen, far corner")
+        << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << 800.0 << 600.0 << 799 << 599;
+    QTest::newRow("primary right of the other")
+        << QRect(1920, 0, 1920, 1080) << QRect(0, 0, 3840, 1080) << 0.0 << 0.0 << 1920 << 0;
+    QTest::newRow("desktop starts left of the origin")
+        << QRect(0, 0, 1920, 1080) << QRect(-1280, -200, 3200, 1280) << 0.0 << 0.0 << 1280 << 200;
     QTest::newRow("touch beyond the primary lands on the neighbour")
         << QRect(0, 0, 1920, 1080) << QRect(0, 0, 3840, 1080) << 2000.0 << 10.0 << 2000 << 10;
-    QTest::newRow("not finite") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
-                                << double(INFINITY) << double(NAN) << 0 << 0;
+    QTest::newRow("not finite") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << double(INFINITY) << double(NAN)
+                                << 0 << 0;
 }
 
 void TestUinputTouch::axis()

@@ -274,8 +274,8 @@ void TestCalibrationFiles::loadComplex_data()
     QTest::addColumn<QString>("last");
     QTest::newRow("nine cells") << "checkdata_complex_9.bin" << 9 << 9 << true
                                 << "Debug: Load checkdata_complex from file success";
-    QTest::newRow("nine cells and 50 bytes") << "checkdata_complex_9_trailing50.bin" << 9 << 9 << true
-                                             << "Debug: Load checkdata_complex from file success";
+    QTest::newRow("nine cells and 50 bytes")
+        << "checkdata_complex_9_trailing50.bin" << 9 << 9 << true << "Debug: Load checkdata_complex from file success";
     QTest::newRow("eight cells") << "checkdata_complex_8.bin" << 8 << 8 << false
                                  << "Critical: Checkdata_complex file is wrong";
     QTest::newRow("other screen") << "checkdata_complex_1920x1080.bin" << 0 << 0 << false << QString();

@@ -433,8 +433,7 @@ void TestConfigFile::reportKeyBesideTheProgram_data()
     QTest::newRow("program folder only") << QByteArray() << a << a;
     QTest::newRow("home settings without key") << QByteArray("[important]\nsmooth_level=3\n") << a << a;
     QTest::newRow("home key wins") << QByteArray("[important]\nreport_key=" + b + "\n") << a << b;
-    QTest::newRow("malformed beside the program")
-        << QByteArray() << QByteArray("SHORT") << Config::builtInReportKey();
+    QTest::newRow("malformed beside the program") << QByteArray() << QByteArray("SHORT") << Config::builtInReportKey();
 }
 
 void TestConfigFile::reportKeyBesideTheProgram()

@@ -110,8 +110,7 @@ void TestConfigInstanceLock::rootLocksPerLoginUser()
     // Ann became root and started it.
     QProcess *ann = start(asUser("1000"));
     QVERIFY(ann->waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("login-1000/tacvane.lock"))),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("login-1000/tacvane.lock"))), 10000);
     QVERIFY(!QFileInfo::exists(runtime.filePath(QStringLiteral("tacvane.lock"))));
     // Her second start leaves quietly.
     QProcess *again = start(asUser("1000"));
@@ -121,8 +120,7 @@ void TestConfigInstanceLock::rootLocksPerLoginUser()
     // sockets.
     QProcess *bob = start(asUser("1001"));
     QVERIFY(bob->waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("login-1001/tacvane.lock"))),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("login-1001/tacvane.lock"))), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("login-1001/tacvane"))), 10000);
     QCOMPARE(bob->state(), QProcess::Running);
     QCOMPARE(ann->state(), QProcess::Running);

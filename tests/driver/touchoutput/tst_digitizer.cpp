@@ -57,9 +57,8 @@ void TestDigitizer::reports_data()
 
     // Contact: flags, x, y, six zero bytes, slot index. The empty contact of
     // an odd last pair is zero with index ffff. The last byte is the count.
-    QTest::newRow("one contact down")
-        << "1:100,200"
-        << "01 0300 c800 9001 000000000000 0000  0000 0000 0000 000000000000 ffff  01";
+    QTest::newRow("one contact down") << "1:100,200"
+                                      << "01 0300 c800 9001 000000000000 0000  0000 0000 0000 000000000000 ffff  01";
     QTest::newRow("three contacts give two reports")
         << "1:100,100 1:200,200 1:300,300"
         << "01 0300 c800 c800 000000000000 0000  0300 9001 9001 000000000000 0100  03 |"
@@ -93,9 +92,8 @@ void TestDigitizer::reports_data()
     QTest::newRow("position that is not a number is 0")
         << "1:nan,100"
         << "01 0300 0000 c800 000000000000 0000  0000 0000 0000 000000000000 ffff  01";
-    QTest::newRow("no slots, no report")
-        << ""
-        << "";
+    QTest::newRow("no slots, no report") << ""
+                                         << "";
 }
 
 void TestDigitizer::reports()
@@ -126,8 +124,7 @@ void TestDigitizer::failedWriteGoesOnWithTheNextPair()
              expectedHex("01 0300 c800 c800 000000000000 0000  0300 9001 9001 000000000000 0100  03 |"
                          "01 0300 5802 5802 000000000000 0200  0000 0000 0000 000000000000 ffff  03"));
     // The packet still becomes the previous one.
-    QCOMPARE(TouchPacketText::format(digitizer.previous()),
-             QStringLiteral("1:100,100 1:200,200 1:300,300"));
+    QCOMPARE(TouchPacketText::format(digitizer.previous()), QStringLiteral("1:100,100 1:200,200 1:300,300"));
 }
 
 void TestDigitizer::failedWriteDuringTapStillSendsTheSecondRound()

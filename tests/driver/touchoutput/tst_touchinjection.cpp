@@ -29,36 +29,26 @@ void TestTouchInjection::transitions_data()
     QTest::addColumn<QString>("injected");
 
     // The first packet after start is a proper down, not a move.
-    QTest::newRow("down, stay, lift, then skip")
-        << "1:100,200 | 1:110,210 | 0:0,0 | 0:0,0"
-        << "1:50,100 | 5:55,105 | 0:55,105 | 6:0,0";
-    QTest::newRow("first packet with two contacts")
-        << "1:10,20 1:30,40"
-        << "1:5,10 1:15,20";
-    QTest::newRow("keep repeats the previous slot and its transition")
-        << "1:100,200 | ff:0,0 | 1:120,220"
-        << "1:50,100 | 5:50,100 | 5:60,110";
-    QTest::newRow("keep with nothing before is skipped")
-        << "ff:7,9"
-        << "6:0,0";
-    QTest::newRow("tap is injected twice, lifting where it came down")
-        << "10:100,200 | 0:0,0"
-        << "10:50,100 | 0:50,100 | 6:0,0";
-    QTest::newRow("tap beside a held contact")
-        << "1:10,10 0:0,0 | 1:12,12 10:40,40"
-        << "1:5,5 6:0,0 | 5:6,6 10:20,20 | 5:6,6 0:20,20";
-    QTest::newRow("down after a tap is a new down")
-        << "10:10,10 | 1:10,10"
-        << "10:5,5 | 0:5,5 | 1:5,5";
-    QTest::newRow("hover ends a contact and is otherwise skipped")
-        << "1:100,100 | 2:300,300 | 2:300,300"
-        << "1:50,50 | 0:50,50 | 6:300,300";
-    QTest::newRow("a contact that is not a down keeps its state")
-        << "3:10,10 | 3:20,20 | 0:0,0"
-        << "3:5,5 | 3:10,10 | 0:10,10";
-    QTest::newRow("second contact comes and goes")
-        << "1:10,10 0:0,0 | 1:10,10 1:50,50 | 1:10,10 0:0,0"
-        << "1:5,5 6:0,0 | 5:5,5 1:25,25 | 5:5,5 0:25,25";
+    QTest::newRow("down, stay, lift, then skip") << "1:100,200 | 1:110,210 | 0:0,0 | 0:0,0"
+                                                 << "1:50,100 | 5:55,105 | 0:55,105 | 6:0,0";
+    QTest::newRow("first packet with two contacts") << "1:10,20 1:30,40"
+                                                    << "1:5,10 1:15,20";
+    QTest::newRow("keep repeats the previous slot and its transition") << "1:100,200 | ff:0,0 | 1:120,220"
+                                                                       << "1:50,100 | 5:50,100 | 5:60,110";
+    QTest::newRow("keep with nothing before is skipped") << "ff:7,9"
+                                                         << "6:0,0";
+    QTest::newRow("tap is injected twice, lifting where it came down") << "10:100,200 | 0:0,0"
+                                                                       << "10:50,100 | 0:50,100 | 6:0,0";
+    QTest::newRow("tap beside a held contact") << "1:10,10 0:0,0 | 1:12,12 10:40,40"
+                                               << "1:5,5 6:0,0 | 5:6,6 10:20,20 | 5:6,6 0:20,20";
+    QTest::newRow("down after a tap is a new down") << "10:10,10 | 1:10,10"
+                                                    << "10:5,5 | 0:5,5 | 1:5,5";
+    QTest::newRow("hover ends a contact and is otherwise skipped") << "1:100,100 | 2:300,300 | 2:300,300"
+                                                                   << "1:50,50 | 0:50,50 | 6:300,300";
+    QTest::newRow("a contact that is not a down keeps its state") << "3:10,10 | 3:20,20 | 0:0,0"
+                                                                  << "3:5,5 | 3:10,10 | 0:10,10";
+    QTest::newRow("second contact comes and goes") << "1:10,10 0:0,0 | 1:10,10 1:50,50 | 1:10,10 0:0,0"
+                                                   << "1:5,5 6:0,0 | 5:5,5 1:25,25 | 5:5,5 0:25,25";
 }
 
 void TestTouchInjection::transitions()

@@ -66,7 +66,7 @@ void TestTouchOutput::fallbackFlags()
         RecordingTouchInjector recording;
         FailingTouchInjector failing;
         TouchInjector *injector = path == QLatin1String("injection") ? static_cast<TouchInjector *>(&recording)
-                                                                      : &failing;
+                                                                     : &failing;
         if (!result)
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Critical: Init touch injection failed"));
         ok = TouchOutputSetup::initInjection(injector, config, mode);

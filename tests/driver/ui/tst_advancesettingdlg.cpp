@@ -74,26 +74,29 @@ void TestAdvanceSettingDlg::form_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("y");
-    QTest::addColumn<QStringList>("names");   // name, minimum, maximum label
+    QTest::addColumn<QStringList>("names"); // name, minimum, maximum label
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("minWidth");
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("value");
 
-    QTest::newRow("double click interval") << 1 << 50 << QStringList{"label_100", "label_101", "label_102"}
-        << QStringList{"Double Click Interval", "800", "1600 ms"} << 21 << 800 << 1600 << 800;
-    QTest::newRow("double click range") << 2 << 90 << QStringList{"label_103", "label_104", "label_105"}
-        << QStringList{"Double Click Range", "8", "20 mm"} << 21 << 8 << 20 << 8;
-    QTest::newRow("right click interval") << 3 << 130 << QStringList{"label_108", "label_106", "label_107"}
+    QTest::newRow("double click interval")
+        << 1 << 50 << QStringList {"label_100", "label_101", "label_102"}
+        << QStringList {"Double Click Interval", "800", "1600 ms"} << 21 << 800 << 1600 << 800;
+    QTest::newRow("double click range") << 2 << 90 << QStringList {"label_103", "label_104", "label_105"}
+                                        << QStringList {"Double Click Range", "8", "20 mm"} << 21 << 8 << 20 << 8;
+    QTest::newRow("right click interval")
+        << 3 << 130
+        << QStringList {"label_108", "label_106", "label_107"}
         // Designed 24 px wide, which cuts the last digit: grown to the text.
-        << QStringList{"Right Click Interval", "1200", "3000 ms"} << 28 << 1200 << 3000 << 1200;
-    QTest::newRow("right click range") << 4 << 170 << QStringList{"label_110", "label_111", "label_109"}
-        << QStringList{"Right Click Range", "5", "10 mm"} << 24 << 5 << 10 << 5;
-    QTest::newRow("smooth level") << 5 << 210 << QStringList{"label_112", "label_113", "label_114"}
-        << QStringList{"Smooth Level", "1", "7"} << 24 << 1 << 7 << 1;
-    QTest::newRow("eraser width, at the top") << 6 << 10 << QStringList{"label_115", "label_116", "label_117"}
-        << QStringList{"Eraser Width", "10", "100 mm"} << 21 << 10 << 100 << 40;
+        << QStringList {"Right Click Interval", "1200", "3000 ms"} << 28 << 1200 << 3000 << 1200;
+    QTest::newRow("right click range") << 4 << 170 << QStringList {"label_110", "label_111", "label_109"}
+                                       << QStringList {"Right Click Range", "5", "10 mm"} << 24 << 5 << 10 << 5;
+    QTest::newRow("smooth level") << 5 << 210 << QStringList {"label_112", "label_113", "label_114"}
+                                  << QStringList {"Smooth Level", "1", "7"} << 24 << 1 << 7 << 1;
+    QTest::newRow("eraser width, at the top") << 6 << 10 << QStringList {"label_115", "label_116", "label_117"}
+                                              << QStringList {"Eraser Width", "10", "100 mm"} << 21 << 10 << 100 << 40;
 }
 
 void TestAdvanceSettingDlg::form()
@@ -185,14 +188,13 @@ void TestAdvanceSettingDlg::showLoadsSliders_data()
     QTest::addColumn<double>("eraser");
     QTest::addColumn<QList<int>>("values");
 
-    QTest::newRow("defaults") << 800 << 8.0 << 2000 << 8.0 << 5 << 40.0 << QList<int>{800, 8, 2000, 8, 5, 40};
+    QTest::newRow("defaults") << 800 << 8.0 << 2000 << 8.0 << 5 << 40.0 << QList<int> {800, 8, 2000, 8, 5, 40};
     QTest::newRow("fractions truncated") << 1234 << 12.9 << 2500 << 9.99 << 7 << 55.5
-                                         << QList<int>{1234, 12, 2500, 9, 7, 55};
-    QTest::newRow("out of range clamped") << 100 << 50.0 << 5000 << 2.5 << 0 << 400.0
-                                          << QList<int>{800, 20, 3000, 5, 1, 100};
-    QTest::newRow("not finite") << 800 << std::nan("") << 2000 << std::numeric_limits<double>::infinity()
-                                << 5 << -std::numeric_limits<double>::infinity()
-                                << QList<int>{800, 8, 2000, 5, 5, 10};
+                                         << QList<int> {1234, 12, 2500, 9, 7, 55};
+    QTest::newRow("out of range clamped")
+        << 100 << 50.0 << 5000 << 2.5 << 0 << 400.0 << QList<int> {800, 20, 3000, 5, 1, 100};
+    QTest::newRow("not finite") << 800 << std::nan("") << 2000 << std::numeric_limits<double>::infinity() << 5
+                                << -std::numeric_limits<double>::infinity() << QList<int> {800, 8, 2000, 5, 5, 10};
 }
 
 void TestAdvanceSettingDlg::showLoadsSliders()
@@ -228,7 +230,7 @@ void TestAdvanceSettingDlg::resetStoresNothing()
     AdvanceSettingDlg dialog;
     dialog.show();
     click(dialog, "resetBtn");
-    QCOMPARE(sliderValues(dialog), (QList<int>{800, 8, 2000, 8, 5, 40}));
+    QCOMPARE(sliderValues(dialog), (QList<int> {800, 8, 2000, 8, 5, 40}));
     QVERIFY(dialog.isVisible());
     QCOMPARE(g_config->double_click_interval.load(), 1500);
     QCOMPARE(g_config->right_click_phy_mistake.load(), 6.0);
@@ -297,8 +299,8 @@ void TestAdvanceSettingDlg::leaving()
 void TestAdvanceSettingDlg::screenshot()
 {
     Fixture fixture;
-    g_config->double_click_interval = 800;   // slide_1 at its minimum
-    g_config->smooth_level = 7;              // slide_5 at its maximum
+    g_config->double_click_interval = 800; // slide_1 at its minimum
+    g_config->smooth_level = 7;            // slide_5 at its maximum
     AdvanceSettingDlg dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -103,7 +103,8 @@ void TestCatalogues::initTestCase()
     QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
     QVERIFY(readCatalogue(fresh, &m_extracted));
     QVERIFY(m_extracted.size() > 50);
-    QVERIFY(m_extracted.contains(QStringLiteral("MainWidget\nPlease click the first shortCut of the center. Point1 !")));
+    QVERIFY(
+        m_extracted.contains(QStringLiteral("MainWidget\nPlease click the first shortCut of the center. Point1 !")));
 }
 
 void TestCatalogues::everyTextIsInEveryCatalogue_data()
@@ -145,7 +146,8 @@ void TestCatalogues::everyTextIsInEveryCatalogue()
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing: ") + missing.join(QStringLiteral(" | ")) + hint));
     QVERIFY2(untranslated.isEmpty(),
              qPrintable(QStringLiteral("untranslated: ") + untranslated.join(QStringLiteral(" | "))));
-    QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("no longer in the sources: ") + stale.join(QStringLiteral(" | "))));
+    QVERIFY2(stale.isEmpty(),
+             qPrintable(QStringLiteral("no longer in the sources: ") + stale.join(QStringLiteral(" | "))));
 }
 
 void TestCatalogues::calibrationFailureIsTranslated_data()

@@ -22,7 +22,7 @@ using TraySupport::Fixture;
 
 namespace {
 
-template <typename T = QWidget>
+template<typename T = QWidget>
 T *child(const QWidget &dialog, const char *name)
 {
     T *found = dialog.findChild<T *>(QLatin1String(name));
@@ -87,8 +87,8 @@ void TestSettingDlg::form_data()
     const int R = int(Qt::AlignRight | Qt::AlignVCenter);
     const int L = int(Qt::AlignLeft | Qt::AlignVCenter);
     auto row = [](const char *name, const char *cls, const char *parent, QRect g, const char *text, int a) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls)
-                            << QString::fromLatin1(parent) << g << QString::fromUtf8(text) << a;
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls) << QString::fromLatin1(parent) << g
+                            << QString::fromUtf8(text) << a;
     };
     row("groupBox", "QGroupBox", "SettingDlg", {10, 40, 601, 141}, "", 0);
     row("label", "QLabel", "groupBox", {10, 37, 111, 21}, "Shortcut Width", R);
@@ -120,8 +120,8 @@ void TestSettingDlg::form_data()
     row("groupBox_4", "QGroupBox", "SettingDlg", {10, 320, 601, 81}, "", 0);
     row("browseEdit", "QLineEdit", "groupBox_4", {10, 40, 531, 27}, "", 0);
     row("browseButton", "QToolButton", "groupBox_4", {550, 40, 31, 27}, "...", 0);
-    row("enableQuickStart", "QCheckBox", "groupBox_4", {10, 10, 311, 21},
-        "Enable Quick Start By Five Fingers Touch", 0);
+    row("enableQuickStart", "QCheckBox", "groupBox_4", {10, 10, 311, 21}, "Enable Quick Start By Five Fingers Touch",
+        0);
     row("okButton", "QPushButton", "SettingDlg", {450, 410, 75, 23}, "OK", 0);
     row("cancelButton", "QPushButton", "SettingDlg", {540, 410, 75, 23}, "Cancel", 0);
     row("advanceButton", "QPushButton", "SettingDlg", {360, 410, 75, 23}, "Advance", 0);
@@ -191,10 +191,11 @@ void TestSettingDlg::rangesAndFocusOrder()
 
     // Focus moves in the order the widgets were created.
     const QStringList expected = {"shortcutWidthSlider", "shortcutHeightSlider", "enableLeftShortcut",
-                                  "enableRightShortcut", "shortcutCountSlider", "enableShortcut",
-                                  "locateScreenMode", "sampleRate", "browseEdit", "browseButton",
-                                  "enableQuickStart", "okButton", "cancelButton", "advanceButton",
-                                  "enableGestureEraser", "enableScreenTouch", "enableUsbMouse", "enableLog"};
+                                  "enableRightShortcut", "shortcutCountSlider",  "enableShortcut",
+                                  "locateScreenMode",    "sampleRate",           "browseEdit",
+                                  "browseButton",        "enableQuickStart",     "okButton",
+                                  "cancelButton",        "advanceButton",        "enableGestureEraser",
+                                  "enableScreenTouch",   "enableUsbMouse",       "enableLog"};
     QStringList chain;
     for (QWidget *w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus && expected.contains(w->objectName()))
@@ -218,14 +219,19 @@ void TestSettingDlg::showRulesByDevice_data()
     const QStringList standard = {"4", "9", "12", "15", "20"};
     QTest::newRow("disconnected") << 0 << false << true << 9 << standard << "9" << true << false << false;
     QTest::newRow("connected, touch output") << 0 << true << true << 20 << standard << "20" << true << true << true;
-    QTest::newRow("connected, no touch output") << 0 << true << false << 12 << standard << "12" << true << false << true;
+    QTest::newRow("connected, no touch output")
+        << 0 << true << false << 12 << standard << "12" << true << false << true;
     QTest::newRow("stored layout not listed") << 17 << true << true << 16 << standard << "4" << true << true << true;
-    QTest::newRow("type 16: no eraser, no quick start") << 16 << true << true << 15 << standard << "15" << false << true << true;
-    QTest::newRow("type 33") << 33 << true << true << 9 << QStringList{"16"} << "16" << true << true << true;
-    QTest::newRow("type 64") << 64 << true << false << 4 << QStringList{"16"} << "16" << true << false << true;
-    QTest::newRow("type 34, 9 stored") << 34 << true << true << 9 << QStringList{"16", "4"} << "16" << true << true << true;
-    QTest::newRow("type 34, 4 stored") << 34 << true << true << 4 << QStringList{"16", "4"} << "16" << true << true << true;
-    QTest::newRow("type 34, 16 stored") << 34 << false << true << 16 << QStringList{"16", "4"} << "16" << true << false << false;
+    QTest::newRow("type 16: no eraser, no quick start")
+        << 16 << true << true << 15 << standard << "15" << false << true << true;
+    QTest::newRow("type 33") << 33 << true << true << 9 << QStringList {"16"} << "16" << true << true << true;
+    QTest::newRow("type 64") << 64 << true << false << 4 << QStringList {"16"} << "16" << true << false << true;
+    QTest::newRow("type 34, 9 stored") << 34 << true << true << 9 << QStringList {"16", "4"} << "16" << true << true
+                                       << true;
+    QTest::newRow("type 34, 4 stored") << 34 << true << true << 4 << QStringList {"16", "4"} << "16" << true << true
+                                       << true;
+    QTest::newRow("type 34, 16 stored") << 34 << false << true << 16 << QStringList {"16", "4"} << "16" << true << false
+                                        << false;
 }
 
 void TestSettingDlg::showRulesByDevice()
@@ -274,7 +280,7 @@ void TestSettingDlg::showLoadsControls()
     c.enable_usb_mouse = false;
     c.shortcut_phy_width = 37.9;
     c.shortcut_phy_height = 12.2;
-    c.shortcut_count = 0;   // as an unchecked config.ini could hold
+    c.shortcut_count = 0; // as an unchecked config.ini could hold
     c.locate_sample_points = 42;
     c.quick_start_path = QStringLiteral("/usr/bin/board");
 
@@ -339,9 +345,8 @@ void TestSettingDlg::saveStoresControls()
 
     SettingDlg dialog;
     QStringList order;
-    connect(&dialog, &SettingDlg::mouseModeChanged, this, [&order](bool mouse) {
-        order << (mouse ? QStringLiteral("mouse") : QStringLiteral("touch"));
-    });
+    connect(&dialog, &SettingDlg::mouseModeChanged, this,
+            [&order](bool mouse) { order << (mouse ? QStringLiteral("mouse") : QStringLiteral("touch")); });
     connect(&dialog, &SettingDlg::configChanged, this, [&order, &dialog]() {
         // The dialog is already hidden and the record complete.
         QVERIFY(!dialog.isVisible());
@@ -378,7 +383,7 @@ void TestSettingDlg::saveStoresControls()
     QVERIFY(!c.enable_gesture_eraser);
     QVERIFY(c.enable_screen_touch);
     QVERIFY(!c.enable_usb_mouse);
-    QCOMPARE(order, (QStringList{QStringLiteral("touch"), QStringLiteral("changed")}));
+    QCOMPARE(order, (QStringList {QStringLiteral("touch"), QStringLiteral("changed")}));
     QVERIFY(!dialog.isVisible());
 }
 
@@ -546,7 +551,7 @@ void TestSettingDlg::browse()
     QCOMPARE(caption, QStringLiteral("Select File"));
     QCOMPARE(folder, QDir(fixture.appDir()).absolutePath());
     // Programs here seldom have a dot in their names.
-    QCOMPARE(filters, QStringList{"*"});
+    QCOMPARE(filters, QStringList {"*"});
     QCOMPARE(child<QLineEdit>(dialog, "browseEdit")->text(), choose ? program : QStringLiteral("/old/path"));
     QCOMPARE(g_config->quick_start_path, QStringLiteral("/old/path"));
 }
@@ -658,8 +663,7 @@ void TestSettingDlg::screenshot()
     g_deviceInfo.deviceType = 16;
     showDialog(dialog);
     const int disabledInk = darkest(dialog.grab().toImage(), eraserText);
-    QVERIFY2(disabledInk > enabledInk + 40,
-             qPrintable(QStringLiteral("%1 vs %2").arg(disabledInk).arg(enabledInk)));
+    QVERIFY2(disabledInk > enabledInk + 40, qPrintable(QStringLiteral("%1 vs %2").arg(disabledInk).arg(enabledInk)));
 }
 
 QTEST_MAIN(TestSettingDlg)

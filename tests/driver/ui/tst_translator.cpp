@@ -14,15 +14,16 @@ namespace {
 class LogCapture
 {
 public:
-    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogCapture::handler); }
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     const QStringList &lines() const { return s_lines; }
 
 private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        s_lines << message;
-    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { s_lines << message; }
     static QStringList s_lines;
     QtMessageHandler m_previous;
 };
@@ -53,13 +54,12 @@ void TestTranslator::catalogueLocales_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("locales");
     QTest::newRow("program catalogues only")
-        << QStringList{"qt_de.qm", "tacvane_de.qm", "qt_pt_BR.qm", "tacvane_pt_BR.qm"}
-        << QStringList{"de", "pt_BR"};
-    QTest::newRow("unknown code kept") << QStringList{"tacvane_xx.qm"} << QStringList{"xx"};
+        << QStringList {"qt_de.qm", "tacvane_de.qm", "qt_pt_BR.qm", "tacvane_pt_BR.qm"} << QStringList {"de", "pt_BR"};
+    QTest::newRow("unknown code kept") << QStringList {"tacvane_xx.qm"} << QStringList {"xx"};
     QTest::newRow("sources and other files skipped")
-        << QStringList{"tacvane_de.ts", "tacvane_de.qm.bak", "readme.txt", "tacvane.qm"} << QStringList();
+        << QStringList {"tacvane_de.ts", "tacvane_de.qm.bak", "readme.txt", "tacvane.qm"} << QStringList();
     QTest::newRow("match anywhere in the name, case-sensitive")
-        << QStringList{"old_tacvane_fr.qm", "Tacvane_it.qm"} << QStringList{"fr"};
+        << QStringList {"old_tacvane_fr.qm", "Tacvane_it.qm"} << QStringList {"fr"};
 }
 
 void TestTranslator::catalogueLocales()
@@ -78,10 +78,9 @@ void TestTranslator::translationsDir_data()
 {
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("beside the program") << QStringList{"bin/translations", "share/tacvane/translations"}
+    QTest::newRow("beside the program") << QStringList {"bin/translations", "share/tacvane/translations"}
                                         << "bin/translations";
-    QTest::newRow("installed") << QStringList{"share/tacvane/translations"}
-                               << "share/tacvane/translations";
+    QTest::newRow("installed") << QStringList {"share/tacvane/translations"} << "share/tacvane/translations";
     QTest::newRow("neither") << QStringList() << "bin/translations";
 }
 
@@ -101,11 +100,11 @@ void TestTranslator::loadCatalog_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("loadedFile");
-    QTest::newRow("exact name") << QStringList{"tacvane_pt_BR.qm", "tacvane_pt.qm"} << "pt_BR"
+    QTest::newRow("exact name") << QStringList {"tacvane_pt_BR.qm", "tacvane_pt.qm"} << "pt_BR"
                                 << "tacvane_pt_BR.qm";
-    QTest::newRow("shortened at the last underscore") << QStringList{"tacvane_pt.qm"} << "pt_BR"
+    QTest::newRow("shortened at the last underscore") << QStringList {"tacvane_pt.qm"} << "pt_BR"
                                                       << "tacvane_pt.qm";
-    QTest::newRow("country first") << QStringList{"tacvane_de.qm", "tacvane_de_DE.qm"} << "de_DE"
+    QTest::newRow("country first") << QStringList {"tacvane_de.qm", "tacvane_de_DE.qm"} << "de_DE"
                                    << "tacvane_de_DE.qm";
     // clang-format off
     QTest::newRow("down to the base name") << QStringList{"tacvane.qm"} << "xx" << "tacvane.qm";
@@ -123,13 +122,13 @@ void TestTranslator::loadCatalog()
         QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir.path(), name));
 
     const QString formed = QStringLiteral("tacvane_") + locale;
-    const QString line = loadedFile.isEmpty()
-        ? QStringLiteral("Translator::loadCatalog: can't load %1 from %2").arg(formed, dir.path())
-        : QStringLiteral("Translator::loadCatalog: successfully loaded %1 from %2").arg(formed, dir.path());
+    const QString line =
+        loadedFile.isEmpty()
+            ? QStringLiteral("Translator::loadCatalog: can't load %1 from %2").arg(formed, dir.path())
+            : QStringLiteral("Translator::loadCatalog: successfully loaded %1 from %2").arg(formed, dir.path());
     QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
     QTranslator translator;
-    const bool loaded =
-        Translator::loadCatalog(translator, QStringLiteral("tacvane"), locale, dir.path());
+    const bool loaded = Translator::loadCatalog(translator, QStringLiteral("tacvane"), locale, dir.path());
     QCOMPARE(loaded, !loadedFile.isEmpty());
     QCOMPARE(QFileInfo(translator.filePath()).fileName(), loadedFile);
 }
@@ -137,8 +136,7 @@ void TestTranslator::loadCatalog()
 void TestTranslator::failedLoadLeavesSourceTexts()
 {
     QTemporaryDir dir;
-    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir.path(),
-                                       QStringLiteral("tacvane_de.qm")));
+    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir.path(), QStringLiteral("tacvane_de.qm")));
     QTranslator translator;
     QVERIFY(Translator::loadCatalog(translator, QStringLiteral("tacvane"), QStringLiteral("de"), dir.path()));
     QCOMPARE(translator.translate("MainWidget", "Quit"), QStringLiteral("Beenden"));
@@ -160,8 +158,7 @@ void TestTranslator::installsBothCataloguesWhileAlive()
         QVERIFY(translator.programCatalogue().isEmpty());
         translator.loadLocale(QStringLiteral("de"));
         QCOMPARE(QFileInfo(translator.qtCatalogue().filePath()).fileName(), QStringLiteral("qt_de.qm"));
-        QCOMPARE(QFileInfo(translator.programCatalogue().filePath()).fileName(),
-                 QStringLiteral("tacvane_de.qm"));
+        QCOMPARE(QFileInfo(translator.programCatalogue().filePath()).fileName(), QStringLiteral("tacvane_de.qm"));
         // Qt's catalogue was installed last, so it is asked first.
         QCOMPARE(QCoreApplication::translate("MainWidget", "Quit"), QStringLiteral("\u9000\u51fa"));
         // The program's catalogue answers what Qt's lacks.
@@ -187,8 +184,7 @@ void TestTranslator::qtCatalogueFallsBackToQtsFolder()
     }
     const QString tail = QStringLiteral(" qt_de from ") + qtFolder;
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0], QStringLiteral("Translator::loadCatalog: can't load qt_de from ")
-                           + fixture.translationsDir());
+    QCOMPARE(lines[0], QStringLiteral("Translator::loadCatalog: can't load qt_de from ") + fixture.translationsDir());
     QVERIFY2(lines[1].endsWith(tail), qPrintable(lines[1]));
     QCOMPARE(lines[2], QStringLiteral("Translator::loadCatalog: successfully loaded tacvane_de from ")
                            + fixture.translationsDir());
@@ -221,8 +217,8 @@ void TestTranslator::englishNeedsNoCatalogue()
     const QString dir = fixture.translationsDir();
     QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir, QStringLiteral("tacvane_de.qm")));
     QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_zh_CN.qm"), dir, QStringLiteral("qt_de.qm")));
-    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir,
-                                       QStringLiteral("tacvane_%1.qm").arg(locale)));
+    QVERIFY(
+        TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir, QStringLiteral("tacvane_%1.qm").arg(locale)));
     Translator translator;
     translator.loadLocale(QStringLiteral("de"));
     QCOMPARE(QCoreApplication::translate("MainWidget", "Quit"), QStringLiteral("\u9000\u51fa"));

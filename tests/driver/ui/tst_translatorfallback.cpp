@@ -60,10 +60,11 @@ void TestTranslatorFallback::systemLocaleSearch()
 
     // The logged name is the one formed from the locale, whichever file Qt
     // then found for it.
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Translator::loadCatalog: successfully loaded qt_de_DE from ") + dir));
     QTest::ignoreMessage(
-        QtDebugMsg, qPrintable(QStringLiteral("Translator::loadCatalog: successfully loaded tacvane_de_DE from ") + dir));
+        QtDebugMsg, qPrintable(QStringLiteral("Translator::loadCatalog: successfully loaded qt_de_DE from ") + dir));
+    QTest::ignoreMessage(
+        QtDebugMsg,
+        qPrintable(QStringLiteral("Translator::loadCatalog: successfully loaded tacvane_de_DE from ") + dir));
     Translator translator;
     translator.loadLocale(QString());
     QCOMPARE(QFileInfo(translator.qtCatalogue().filePath()).fileName(), qtFile);
@@ -75,8 +76,7 @@ void TestTranslatorFallback::noEntryCheckedForTheSystemLocale()
     Fixture fixture;
     const QString dir = fixture.translationsDir();
     QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir, QStringLiteral("tacvane_de.qm")));
-    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_zh_CN.qm"), dir,
-                                       QStringLiteral("tacvane_zh_CN.qm")));
+    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_zh_CN.qm"), dir, QStringLiteral("tacvane_zh_CN.qm")));
     QVERIFY(g_config->language.isEmpty());
     Tray tray;
     // German texts, yet no entry checked: the user never chose one.

@@ -91,10 +91,16 @@ void TestTray::menuOrder()
     QVERIFY(entries[8]->isSeparator());
     QCOMPARE(entries[9], tray.quitAction());
 
-    const QStringList texts = {QStringLiteral("Stop"), QStringLiteral("Locate Screen"),
-                               QStringLiteral("Locate Shortcut"), QString(),
-                               QStringLiteral("Language"), QStringLiteral("Configure"), QString(),
-                               QStringLiteral("About"), QString(), QStringLiteral("Quit")};
+    const QStringList texts = {QStringLiteral("Stop"),
+                               QStringLiteral("Locate Screen"),
+                               QStringLiteral("Locate Shortcut"),
+                               QString(),
+                               QStringLiteral("Language"),
+                               QStringLiteral("Configure"),
+                               QString(),
+                               QStringLiteral("About"),
+                               QString(),
+                               QStringLiteral("Quit")};
     for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(entries[i]->text(), texts[i]);
         QVERIFY(entries[i]->isEnabled());
@@ -179,26 +185,22 @@ void TestTray::enableRules_data()
     const QString stop = QStringLiteral("Stop");
     const QString start = QStringLiteral("Start");
     QTest::newRow("created") << QStringList() << false << true << true << stop;
-    QTest::newRow("found, shortcuts off: left as it was")
-        << QStringList{"found"} << false << true << true << stop;
-    QTest::newRow("lost") << QStringList{"lost"} << true << false << false << stop;
-    QTest::newRow("lost, found, shortcuts on")
-        << QStringList{"lost", "found"} << true << true << true << stop;
-    QTest::newRow("lost, found, shortcuts off")
-        << QStringList{"lost", "found"} << false << true << false << stop;
-    QTest::newRow("stopped") << QStringList{"stop"} << true << false << false << start;
+    QTest::newRow("found, shortcuts off: left as it was") << QStringList {"found"} << false << true << true << stop;
+    QTest::newRow("lost") << QStringList {"lost"} << true << false << false << stop;
+    QTest::newRow("lost, found, shortcuts on") << QStringList {"lost", "found"} << true << true << true << stop;
+    QTest::newRow("lost, found, shortcuts off") << QStringList {"lost", "found"} << false << true << false << stop;
+    QTest::newRow("stopped") << QStringList {"stop"} << true << false << false << start;
     QTest::newRow("stopped, started: waits for the device")
-        << QStringList{"stop", "start"} << true << false << false << stop;
-    QTest::newRow("stopped, started, found")
-        << QStringList{"stop", "start", "found"} << true << true << true << stop;
+        << QStringList {"stop", "start"} << true << false << false << stop;
+    QTest::newRow("stopped, started, found") << QStringList {"stop", "start", "found"} << true << true << true << stop;
     QTest::newRow("menu while connected, shortcuts off")
-        << QStringList{"found", "menu"} << false << true << false << stop;
+        << QStringList {"found", "menu"} << false << true << false << stop;
     QTest::newRow("menu while connected, shortcuts on")
-        << QStringList{"lost", "found", "menu"} << true << true << true << stop;
+        << QStringList {"lost", "found", "menu"} << true << true << true << stop;
     QTest::newRow("menu while disconnected changes nothing")
-        << QStringList{"lost", "menu"} << true << false << false << stop;
+        << QStringList {"lost", "menu"} << true << false << false << stop;
     QTest::newRow("menu while stopped changes nothing")
-        << QStringList{"found", "stop", "menu"} << true << false << false << start;
+        << QStringList {"found", "stop", "menu"} << true << false << false << start;
 }
 
 void TestTray::enableRules()
@@ -243,8 +245,8 @@ void TestTray::languageMenu_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("checked");
-    QTest::newRow("exact code") << "pt_BR" << QStringList{"pt_BR"};
-    QTest::newRow("code without a catalogue") << "xx" << QStringList{"xx"};
+    QTest::newRow("exact code") << "pt_BR" << QStringList {"pt_BR"};
+    QTest::newRow("code without a catalogue") << "xx" << QStringList {"xx"};
     QTest::newRow("prefix of a code is no match") << "pt" << QStringList();
     QTest::newRow("longer code is no match") << "zh_CN_x" << QStringList();
     QTest::newRow("empty") << "" << QStringList();
@@ -257,17 +259,16 @@ void TestTray::languageMenu()
     Fixture fixture;
     const QString dir = fixture.translationsDir();
     QDir().mkpath(dir);
-    for (const char *name : {"tacvane_pt_BR.qm", "tacvane_xx.qm", "tacvane_zh_CN.qm", "qt_de.qm",
-                             "qt_pt_BR.qm", "tacvane_de.ts", "notes.txt", "TACVANE_fr.qm"})
+    for (const char *name : {"tacvane_pt_BR.qm", "tacvane_xx.qm", "tacvane_zh_CN.qm", "qt_de.qm", "qt_pt_BR.qm",
+                             "tacvane_de.ts", "notes.txt", "TACVANE_fr.qm"})
         touch(dir + QLatin1Char('/') + QLatin1String(name));
     g_config->language = language;
 
     Tray tray;
     QCOMPARE(entryTexts(tray.languageMenu()),
-             (QStringList{QStringLiteral("Portuguese - Brazil (pt_BR)"), QStringLiteral("xx"),
-                          QStringLiteral("Simplified-Chinese (zh_CN)")}));
-    QCOMPARE(entryFor(tray.languageMenu(), QStringLiteral("pt_BR"))->data().toString(),
-             QStringLiteral("pt_BR"));
+             (QStringList {QStringLiteral("Portuguese - Brazil (pt_BR)"), QStringLiteral("xx"),
+                           QStringLiteral("Simplified-Chinese (zh_CN)")}));
+    QCOMPARE(entryFor(tray.languageMenu(), QStringLiteral("pt_BR"))->data().toString(), QStringLiteral("pt_BR"));
     for (const QAction *a : tray.languageMenu()->actions())
         QVERIFY(a->isCheckable());
     QCOMPARE(checkedCodes(tray.languageMenu()), checked);
@@ -286,17 +287,15 @@ void TestTray::choosingLanguageRetranslates()
     Fixture fixture;
     const QString dir = fixture.translationsDir();
     QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_de.qm"), dir, QStringLiteral("tacvane_de.qm")));
-    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_zh_CN.qm"), dir,
-                                       QStringLiteral("tacvane_zh_CN.qm")));
-    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_en_US.qm"), dir,
-                                       QStringLiteral("tacvane_en_US.qm")));
+    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_zh_CN.qm"), dir, QStringLiteral("tacvane_zh_CN.qm")));
+    QVERIFY(TraySupport::copyCatalogue(QStringLiteral("tacvane_en_US.qm"), dir, QStringLiteral("tacvane_en_US.qm")));
     g_config->language = QStringLiteral("en_US");
 
     Tray tray;
     QCOMPARE(entryTexts(tray.languageMenu()),
-             (QStringList{QStringLiteral("German (de)"), QStringLiteral("English (en_US)"),
-                          QStringLiteral("Simplified-Chinese (zh_CN)")}));
-    QCOMPARE(checkedCodes(tray.languageMenu()), QStringList{"en_US"});
+             (QStringList {QStringLiteral("German (de)"), QStringLiteral("English (en_US)"),
+                           QStringLiteral("Simplified-Chinese (zh_CN)")}));
+    QCOMPARE(checkedCodes(tray.languageMenu()), QStringList {"en_US"});
     tray.config();
     SettingDlg *settings = tray.settingDlg();
     QVERIFY(settings);
@@ -320,9 +319,9 @@ void TestTray::choosingLanguageRetranslates()
     QCOMPARE(settings->windowTitle(), QStringLiteral("Einstellungen"));
     // The submenu is rebuilt with the names the German catalogue gives.
     QCOMPARE(entryTexts(tray.languageMenu()),
-             (QStringList{QStringLiteral("Deutsch (de)"), QStringLiteral("Englisch (en_US)"),
-                          QStringLiteral("Chinesisch (vereinfacht) (zh_CN)")}));
-    QCOMPARE(checkedCodes(tray.languageMenu()), QStringList{"de"});
+             (QStringList {QStringLiteral("Deutsch (de)"), QStringLiteral("Englisch (en_US)"),
+                           QStringLiteral("Chinesisch (vereinfacht) (zh_CN)")}));
+    QCOMPARE(checkedCodes(tray.languageMenu()), QStringList {"de"});
     tray.setRunning(true);
     QCOMPARE(tray.startAction()->text(), QStringLiteral("Anhalten"));
 
@@ -340,7 +339,7 @@ void TestTray::choosingLanguageRetranslates()
     entryFor(tray.languageMenu(), QStringLiteral("en_US"))->trigger();
     QCOMPARE(tray.startAction()->text(), QStringLiteral("Stop"));
     QCOMPARE(tray.configAction()->text(), QStringLiteral("Configure"));
-    QCOMPARE(checkedCodes(tray.languageMenu()), QStringList{"en_US"});
+    QCOMPARE(checkedCodes(tray.languageMenu()), QStringList {"en_US"});
     QCOMPARE(tray.languageMenu()->actions().size(), 3);
 }
 
@@ -395,12 +394,11 @@ void TestTray::configOpensOneSettingDialog()
     // OK in the dialog reaches the main widget through the tray, mouse mode
     // first.
     QStringList order;
-    connect(&tray, &Tray::mouseModeChanged, this, [&order](bool mouse) {
-        order << (mouse ? QStringLiteral("mouse") : QStringLiteral("touch"));
-    });
+    connect(&tray, &Tray::mouseModeChanged, this,
+            [&order](bool mouse) { order << (mouse ? QStringLiteral("mouse") : QStringLiteral("touch")); });
     connect(&tray, &Tray::configChanged, this, [&order]() { order << QStringLiteral("changed"); });
     first->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
-    QCOMPARE(order, (QStringList{QStringLiteral("mouse"), QStringLiteral("changed")}));
+    QCOMPARE(order, (QStringList {QStringLiteral("mouse"), QStringLiteral("changed")}));
     QVERIFY(!first->isVisible());
 }
 

@@ -26,16 +26,14 @@ namespace TraySupport {
 // test programs live in build/tests).
 inline QString builtCatalogues()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../driver/translations"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../driver/translations"));
 }
 
 // Copies the built catalogue `builtName` into `folder` as `name`.
 inline bool copyCatalogue(const QString &builtName, const QString &folder, const QString &name)
 {
     QDir().mkpath(folder);
-    return QFile::copy(builtCatalogues() + QLatin1Char('/') + builtName,
-                       folder + QLatin1Char('/') + name);
+    return QFile::copy(builtCatalogues() + QLatin1Char('/') + builtName, folder + QLatin1Char('/') + name);
 }
 
 // A fresh settings record and device record for one test, with the home
@@ -68,7 +66,7 @@ private:
 
 // Runs `act` on the first visible top-level widget of type T once one
 // appears: modal dialogs block the test inside exec().
-template <typename T>
+template<typename T>
 void whenVisible(std::function<void(T *)> act)
 {
     auto *timer = new QTimer;

@@ -48,8 +48,8 @@ public:
 
 // One touch point as the page's dispatch hands it on (ids are the page's
 // slots 0, 1, ...); the screen point defaults to the scene point.
-inline QTouchEvent::TouchPoint touchPoint(int id, Qt::TouchPointState state, const QPointF &last,
-                                          const QPointF &now, const QPointF &screen = QPointF(-1e6, -1e6))
+inline QTouchEvent::TouchPoint touchPoint(int id, Qt::TouchPointState state, const QPointF &last, const QPointF &now,
+                                          const QPointF &screen = QPointF(-1e6, -1e6))
 {
     QTouchEvent::TouchPoint p(id);
     p.setState(state);
@@ -86,7 +86,7 @@ inline QStringList commandTypes(const QUndoStack &stack)
     QStringList types;
     for (int i = 0; i < stack.count(); ++i) {
         const int type = static_cast<const AbstractUndoCommand *>(stack.command(i))->type();
-        types << (type == UndoCommandTypeMoveItem        ? QStringLiteral("move")
+        types << (type == UndoCommandTypeMoveItem       ? QStringLiteral("move")
                   : type == UndoCommandTypeTranformItem ? QStringLiteral("transform")
                                                         : QString::number(type, 16));
     }

@@ -92,5 +92,5 @@ QByteArray blackPng(quint32 width, quint32 height)
     header[8] = 8; // bits per sample
     header[9] = 2; // RGB
     return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", zlibData)
-        + pngChunk("IEND", QByteArray());
+           + pngChunk("IEND", QByteArray());
 }

@@ -22,8 +22,7 @@ QString RecordingPageRecorder::name(const QUuid &id)
     return id.toString(QUuid::WithoutBraces).left(8);
 }
 
-void RecordingPageRecorder::selectItemWithTouch(const QUuid &id,
-                                                const QList<QTouchEvent::TouchPoint> &points)
+void RecordingPageRecorder::selectItemWithTouch(const QUuid &id, const QList<QTouchEvent::TouchPoint> &points)
 {
     log << QStringLiteral("selectItemWithTouch %1 %2").arg(name(id)).arg(points.size());
     PageRecorder::selectItemWithTouch(id, points);

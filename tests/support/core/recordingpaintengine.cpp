@@ -132,8 +132,7 @@ void RecordingPaintEngine::drawPixmap(const QRectF &r, const QPixmap &pm, const 
     ops << op;
 }
 
-void RecordingPaintEngine::drawImage(const QRectF &r, const QImage &image, const QRectF &,
-                                     Qt::ImageConversionFlags)
+void RecordingPaintEngine::drawImage(const QRectF &r, const QImage &image, const QRectF &, Qt::ImageConversionFlags)
 {
     Op op = current(Op::Image);
     op.target = r;

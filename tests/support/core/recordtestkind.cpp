@@ -21,8 +21,7 @@ void registerRecordTestKind()
         return new TestItem(QRectF(0, 0, 100, 50), parent);
     };
     kind.writeBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {
-        s << item->id() << item->pos() << item->transform() << double(item->zValue())
-          << double(item->opacity());
+        s << item->id() << item->pos() << item->transform() << double(item->zValue()) << double(item->opacity());
         return writeGraphicsEffectField(s, item->graphicsEffect());
     };
     kind.readBody = [](QDataStream &s, CustomAbstractItem *item) -> QDataStream & {

@@ -126,9 +126,9 @@ int ReplayRig::differingPixels(const QImage &a, const QImage &b, int tolerance)
         const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
             const bool same = qAbs(qRed(p[col]) - qRed(q[col])) <= tolerance
-                && qAbs(qGreen(p[col]) - qGreen(q[col])) <= tolerance
-                && qAbs(qBlue(p[col]) - qBlue(q[col])) <= tolerance
-                && qAbs(qAlpha(p[col]) - qAlpha(q[col])) <= tolerance;
+                              && qAbs(qGreen(p[col]) - qGreen(q[col])) <= tolerance
+                              && qAbs(qBlue(p[col]) - qBlue(q[col])) <= tolerance
+                              && qAbs(qAlpha(p[col]) - qAlpha(q[col])) <= tolerance;
             count += !same;
         }
     }

@@ -26,8 +26,8 @@ inline void sendSceneMouse(QGraphicsScene *scene, QEvent::Type type, const QPoin
 // point per position, with touch ids 0, 1, ... in order, all in one state,
 // scene positions as given (and as their last positions). Returns what the
 // scene answered.
-inline bool sendSceneTouch(QGraphicsScene *scene, QTouchDevice *device, QEvent::Type type,
-                           Qt::TouchPointState state, const QList<QPointF> &scenePositions)
+inline bool sendSceneTouch(QGraphicsScene *scene, QTouchDevice *device, QEvent::Type type, Qt::TouchPointState state,
+                           const QList<QPointF> &scenePositions)
 {
     QList<QTouchEvent::TouchPoint> points;
     points.reserve(scenePositions.size());

@@ -55,12 +55,13 @@ void ScenePointer::send(int kind, const QPointF &scenePos, const QPoint &screenP
         point.setScenePos(scenePos);
         point.setLastScenePos(m_last);
         point.setScreenPos(screenPos);
-        point.setState(kind == Press ? Qt::TouchPointPressed
-                                     : kind == Move ? Qt::TouchPointMoved : Qt::TouchPointReleased);
+        point.setState(kind == Press  ? Qt::TouchPointPressed
+                       : kind == Move ? Qt::TouchPointMoved
+                                      : Qt::TouchPointReleased);
         if (auto *object = dynamic_cast<QGraphicsObjectEx *>(m_item))
             object->touchEvent({point});
     } else {
-        const QEvent::Type type = kind == Press ? QEvent::GraphicsSceneMousePress
+        const QEvent::Type type = kind == Press  ? QEvent::GraphicsSceneMousePress
                                   : kind == Move ? QEvent::GraphicsSceneMouseMove
                                                  : QEvent::GraphicsSceneMouseRelease;
         QGraphicsSceneMouseEvent event(type);

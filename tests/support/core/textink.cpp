@@ -9,7 +9,7 @@ namespace {
 bool near(QRgb a, const QColor &b, int tolerance)
 {
     return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance
-        && qAbs(qBlue(a) - b.blue()) <= tolerance;
+           && qAbs(qBlue(a) - b.blue()) <= tolerance;
 }
 } // namespace
 

@@ -162,7 +162,7 @@ bool AppPeer::sendBytes(const QByteArray &bytes)
             if (timer.elapsed() >= SendTimeoutMs)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            pollfd pfd{m_requestFd, POLLOUT, 0};
+            pollfd pfd {m_requestFd, POLLOUT, 0};
             ::poll(&pfd, 1, 1);
             continue;
         }

@@ -9,7 +9,10 @@
 class FakeClock : public Clock
 {
 public:
-    explicit FakeClock(qint64 start = 1000000) : m_now(start) {}
+    explicit FakeClock(qint64 start = 1000000)
+        : m_now(start)
+    {
+    }
     qint64 nowMs() const override { return m_now.load(); }
     void advance(qint64 ms) { m_now += ms; }
     void set(qint64 ms) { m_now = ms; }

@@ -16,8 +16,8 @@ public:
     quint32 findProcessId(const QString &exeName) override;
     bool startDetached(const QString &path, const QString &workDir) override;
 
-    QMap<QString, quint32> processes;   // executable file name -> id
+    QMap<QString, quint32> processes; // executable file name -> id
     QStringList lookups;
-    QVector<QPair<QString, QString>> starts;   // path, working folder
+    QVector<QPair<QString, QString>> starts; // path, working folder
     bool startResult = true;
 };

@@ -18,5 +18,5 @@ public:
     int openCalls = 0;
     QSet<int> failingWrites;
     QVector<QByteArray> reports;
-    int failureErrno = 5;   // EIO
+    int failureErrno = 5; // EIO
 };

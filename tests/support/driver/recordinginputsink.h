@@ -17,8 +17,8 @@ public:
     {
         enum Kind { Mouse, Key } kind;
         quint32 flags;
-        qint32 x;        // mouse: x; key: virtual key
-        qint32 y;        // mouse: y; key: scan code
+        qint32 x; // mouse: x; key: virtual key
+        qint32 y; // mouse: y; key: scan code
         qint32 wheel;
 
         bool operator==(const Event &o) const

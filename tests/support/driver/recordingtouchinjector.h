@@ -22,7 +22,7 @@ public:
     bool initResult = true;
     int initCalls = 0;
     QSet<int> failingInjects;
-    int failureErrno = 5;   // EIO
+    int failureErrno = 5; // EIO
 
 private:
     mutable std::mutex m_mutex;

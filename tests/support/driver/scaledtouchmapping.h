@@ -8,7 +8,10 @@ class ScaledTouchMapping : public TouchOutputMapping
 {
 public:
     ScaledTouchMapping(double calibratedScale, double pixelScale)
-        : m_calibrated(calibratedScale), m_pixels(pixelScale) {}
+        : m_calibrated(calibratedScale)
+        , m_pixels(pixelScale)
+    {
+    }
 
     void toCalibrated(double x, double y, double *cx, double *cy) const override
     {

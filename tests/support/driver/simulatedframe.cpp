@@ -186,8 +186,7 @@ void SimulatedFrame::pushPayload(const QByteArray &payload)
     enqueueLocked({Entry::Report, report(payload), 0});
 }
 
-void SimulatedFrame::pushR(quint8 state0, quint8 state1, QPoint p0, QPoint p1, quint8 flags, QPoint size0,
-                           QPoint size1)
+void SimulatedFrame::pushR(quint8 state0, quint8 state1, QPoint p0, QPoint p1, quint8 flags, QPoint size0, QPoint size1)
 {
     QByteArray p(32, '\0');
     p[0] = 0x52;
@@ -534,12 +533,12 @@ QByteArray SimulatedFrame::reportDescriptor(int inputLength, int outputLength)
         for (int b : bytes)
             d.append(char(b));
     };
-    add({0x06, 0x00, 0xFF});         // usage page (vendor)
-    add({0x09, 0x01, 0xA1, 0x01});   // usage, collection (application)
+    add({0x06, 0x00, 0xFF});       // usage page (vendor)
+    add({0x09, 0x01, 0xA1, 0x01}); // usage, collection (application)
     add({0x85, 0x03, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08});
-    add({0x95, qMax(inputLength - 1, 0), 0x81, 0x02});    // input report 3
+    add({0x95, qMax(inputLength - 1, 0), 0x81, 0x02}); // input report 3
     add({0x85, 0x04, 0x09, 0x01, 0x75, 0x08});
-    add({0x95, qMax(outputLength - 1, 0), 0x91, 0x02});   // output report 4
+    add({0x95, qMax(outputLength - 1, 0), 0x91, 0x02}); // output report 4
     add({0xC0});
     return d;
 }

@@ -31,10 +31,10 @@ public:
         quint16 logicalMaxY = 32767;
         quint16 micronsPerCountX = 5000;
         quint16 micronsPerCountY = 5000;
-        quint16 softwareVersion = 0x0302;   // shown "3-2"
-        quint16 hardwareVersion = 0x0105;   // shown "1-5"
+        quint16 softwareVersion = 0x0302; // shown "3-2"
+        quint16 hardwareVersion = 0x0105; // shown "1-5"
         quint8 year = 14, month = 10, day = 17;
-        quint8 abilities = 0;               // bit 0, 1, 6, 7
+        quint8 abilities = 0; // bit 0, 1, 6, 7
     };
 
     // One queued thing for a port to take.
@@ -42,7 +42,7 @@ public:
     {
         enum Kind { Report, Silence, Disconnect };
         Kind kind = Report;
-        QByteArray bytes;   // the whole report, id first
+        QByteArray bytes; // the whole report, id first
         int ms = 0;
     };
 
@@ -91,8 +91,8 @@ public:
 
     // --- scripting
     void pushPayload(const QByteArray &payload);
-    void pushR(quint8 state0, quint8 state1, QPoint p0, QPoint p1 = QPoint(), quint8 flags = 0,
-               QPoint size0 = QPoint(), QPoint size1 = QPoint());
+    void pushR(quint8 state0, quint8 state1, QPoint p0, QPoint p1 = QPoint(), quint8 flags = 0, QPoint size0 = QPoint(),
+               QPoint size1 = QPoint());
     // n is byte 4 (contacts - 1); by default contacts.size() - 1.
     void pushU(const QVector<Contact> &contacts, int n = -1);
     void pushN(quint8 kind, const QByteArray &data, quint8 magic = 5);

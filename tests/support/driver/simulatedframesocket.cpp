@@ -93,8 +93,8 @@ QByteArray SimulatedFrameSocket::Opener::reportDescriptor(int)
                                             m_socket->m_frame->outputReportLength());
 }
 
-bool SimulatedFrameSocket::addSysfsDevice(const QString &root, const QString &name, quint16 vendor,
-                                          quint16 product, const QByteArray &descriptor)
+bool SimulatedFrameSocket::addSysfsDevice(const QString &root, const QString &name, quint16 vendor, quint16 product,
+                                          const QByteArray &descriptor)
 {
     const QString dir = root + QStringLiteral("/class/hidraw/") + name + QStringLiteral("/device");
     if (!QDir().mkpath(dir))
@@ -102,10 +102,8 @@ bool SimulatedFrameSocket::addSysfsDevice(const QString &root, const QString &na
     QFile uevent(dir + QStringLiteral("/uevent"));
     if (!uevent.open(QIODevice::WriteOnly))
         return false;
-    const QString id = QStringLiteral("%1:%2")
-                           .arg(vendor, 8, 16, QLatin1Char('0'))
-                           .arg(product, 8, 16, QLatin1Char('0'))
-                           .toUpper();
+    const QString id =
+        QStringLiteral("%1:%2").arg(vendor, 8, 16, QLatin1Char('0')).arg(product, 8, 16, QLatin1Char('0')).toUpper();
     uevent.write(QStringLiteral("DRIVER=hid-generic\nHID_ID=0003:%1\nHID_NAME=Touch Frame\n").arg(id).toLatin1());
     if (descriptor.isNull())
         return true;

@@ -23,7 +23,10 @@ public:
     class Opener : public HidrawOpener
     {
     public:
-        explicit Opener(SimulatedFrameSocket *socket) : m_socket(socket) {}
+        explicit Opener(SimulatedFrameSocket *socket)
+            : m_socket(socket)
+        {
+        }
         int openDevice(const QString &devicePath) override;
         bool rawInfo(int fd, quint16 *vendor, quint16 *product) override;
         QByteArray reportDescriptor(int fd) override;

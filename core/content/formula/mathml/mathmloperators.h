@@ -7,13 +7,13 @@
 namespace MathMLOperators {
 
 enum Class : quint8 {
-    Ordinary,    // no space of its own: letters, digits, '/', '!'
-    Binary,      // + - x ...: a medium space each side between operands
-    Relation,    // = < <= -> ...: a thick space each side
-    Punctuation, // , ; : a thin space after
+    Ordinary,      // no space of its own: letters, digits, '/', '!'
+    Binary,        // + - x ...: a medium space each side between operands
+    Relation,      // = < <= -> ...: a thick space each side
+    Punctuation,   // , ; : a thin space after
     LargeOperator, // sum, product, integral: drawn larger in display style
-    Fence,       // brackets and bars: no space, stretch to their row
-    Invisible,   // function application, invisible times and comma
+    Fence,         // brackets and bars: no space, stretch to their row
+    Invisible,     // function application, invisible times and comma
 };
 
 struct Operator

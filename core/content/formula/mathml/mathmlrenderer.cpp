@@ -66,7 +66,7 @@ QImage MathMLRenderer::render(const QString &text, const QFont &font, Check *res
         const double w = std::ceil(drawing.size().width()) + 2 * Margin;
         const double h = std::ceil(drawing.size().height()) + 2 * Margin;
         const bool fits = std::isfinite(w) && std::isfinite(h) && w <= MaxSide && h <= MaxSide
-            && w * h <= double(MaxPixels);
+                          && w * h <= double(MaxPixels);
         if (fits)
             image = QImage(int(w), int(h), QImage::Format_ARGB32);
         if (image.isNull()) {

@@ -186,7 +186,10 @@ private:
     QVector<FontEntry> m_fonts;
 };
 
-Setter::Setter(const Doc &doc, const QFont &font, MathMLDrawing &out) : m_doc(doc), m_out(out), m_font(font)
+Setter::Setter(const Doc &doc, const QFont &font, MathMLDrawing &out)
+    : m_doc(doc)
+    , m_out(out)
+    , m_font(font)
 {
     int base = font.pixelSize();
     if (base <= 0)
@@ -232,8 +235,8 @@ qreal Setter::length(const QString &value, const Style &style, qreal fallback)
         const char *name;
         qreal ems;
     } Named[] = {
-        {"veryverythinmathspace", 1.0 / 18}, {"verythinmathspace", 2.0 / 18}, {"thinmathspace", 3.0 / 18},
-        {"mediummathspace", 4.0 / 18},       {"thickmathspace", 5.0 / 18},    {"verythickmathspace", 6.0 / 18},
+        {"veryverythinmathspace", 1.0 / 18},  {"verythinmathspace", 2.0 / 18}, {"thinmathspace", 3.0 / 18},
+        {"mediummathspace", 4.0 / 18},        {"thickmathspace", 5.0 / 18},    {"verythickmathspace", 6.0 / 18},
         {"veryverythickmathspace", 7.0 / 18},
     };
     qreal result = fallback;
@@ -469,8 +472,9 @@ Box Setter::row(const QVector<Entry> &entries, const Style &style)
         if (!op.isNull()) {
             const Ops::Operator info = Ops::lookup(op);
             kind = info.kind;
-            if (kind == Ops::Binary && (first || previous == Ops::Binary || previous == Ops::Relation
-                                        || previous == Ops::Punctuation || previous == Ops::LargeOperator))
+            if (kind == Ops::Binary
+                && (first || previous == Ops::Binary || previous == Ops::Relation || previous == Ops::Punctuation
+                    || previous == Ops::LargeOperator))
                 kind = Ops::Ordinary;
             if (style.level == 0) {
                 switch (kind) {
@@ -718,7 +722,7 @@ Box Setter::scripts(int baseNode, int subNode, int supNode, const Style &style)
     const qreal x = xHeight(style);
     const qreal t = rule(style);
     const bool baseIsOperator = !embellishedOperator(baseNode).isNull()
-        && Ops::lookup(embellishedOperator(baseNode)).kind == Ops::LargeOperator;
+                                && Ops::lookup(embellishedOperator(baseNode)).kind == Ops::LargeOperator;
     qreal up = 0;
     qreal down = 0;
     if (supNode >= 0)
@@ -775,7 +779,7 @@ Box Setter::limits(int baseNode, int underNode, int overNode, int node, const St
         if (!value.isNull())
             return isTrue(value);
         return scriptNode >= 0 && m_doc.node(scriptNode).kind == Doc::Operator
-            && Ops::isAccent(Ops::printed(m_doc.node(scriptNode).text));
+               && Ops::isAccent(Ops::printed(m_doc.node(scriptNode).text));
     };
     const bool overAccent = accent(node, overNode, Doc::Accent);
     const bool underAccent = accent(node, underNode, Doc::AccentUnder);
@@ -919,8 +923,7 @@ Box Setter::fence(const QString &text, qreal ascent, qreal descent, const Style 
     // Replace the glyph with a drawn shape as tall as the content.
     m_out.items().resize(normal.first);
     Box box = begin();
-    const bool closing = c == ')' || c == ']' || c == '}' || c == 0x2309 || c == 0x230B || c == 0x27E9
-        || c == 0x232A;
+    const bool closing = c == ')' || c == ']' || c == '}' || c == 0x2309 || c == 0x230B || c == 0x27E9 || c == 0x232A;
     const qreal top = -a - half;
     const qreal bottom = -a + half;
     const qreal height = bottom - top;

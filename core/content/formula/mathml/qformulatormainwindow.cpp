@@ -31,7 +31,8 @@ const QLatin1String MathClose("</math>");
 } // namespace
 
 QFormulatorMainWindow::QFormulatorMainWindow(bool embedded, QWidget *parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), m_embedded(embedded)
+    : QMainWindow(parent, flags)
+    , m_embedded(embedded)
 {
     setObjectName(QStringLiteral("QFormulatorMainWindow"));
 
@@ -98,8 +99,8 @@ QList<QFormulatorMainWindow::Template> QFormulatorMainWindow::templates()
         {tr("Root"), QStringLiteral("<mroot><mi>x</mi><mn>3</mn></mroot>")},
         {tr("Sum"), QStringLiteral("<munderover><mo>") + QChar(0x2211)
                         + QStringLiteral("</mo><mrow><mi>i</mi><mo>=</mo><mn>1</mn></mrow><mi>n</mi></munderover>")},
-        {tr("Integral"), QStringLiteral("<msubsup><mo>") + QChar(0x222B)
-                             + QStringLiteral("</mo><mi>a</mi><mi>b</mi></msubsup>")},
+        {tr("Integral"),
+         QStringLiteral("<msubsup><mo>") + QChar(0x222B) + QStringLiteral("</mo><mi>a</mi><mi>b</mi></msubsup>")},
         {tr("Brackets"), QStringLiteral("<mrow><mo>(</mo><mi>x</mi><mo>)</mo></mrow>")},
     };
     for (char16_t letter : GreekLetters) {

@@ -36,8 +36,7 @@ public:
 
     // embedded: the window lives inside another window (a dialog) and shows
     // no title of its own.
-    explicit QFormulatorMainWindow(bool embedded, QWidget *parent = nullptr,
-                                   Qt::WindowFlags flags = Qt::WindowFlags());
+    explicit QFormulatorMainWindow(bool embedded, QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~QFormulatorMainWindow() override;
 
     bool isEmbedded() const { return m_embedded; }

@@ -152,8 +152,9 @@ void TestEraserTool::widthIsWholeExceptForTheItems()
     QCOMPARE(item->eraseRegion().size(), 1);
     QCOMPARE(item->eraseRegion().top(), item->eraseFootprint(track, 20.7));
     // ...the command and the record carry the whole width.
-    QCOMPARE(m_log->log.filter(QStringLiteral("erase")),
-             QStringList{QStringLiteral("erase 20 %1 %2").arg(track.size()).arg(RecordingPageRecorder::name(item->id()))});
+    QCOMPARE(
+        m_log->log.filter(QStringLiteral("erase")),
+        QStringList{QStringLiteral("erase 20 %1 %2").arg(track.size()).arg(RecordingPageRecorder::name(item->id()))});
     QCOMPARE(m_fixture->stack.count(), 1);
     QVERIFY(dynamic_cast<const ErasePixelCommand *>(m_fixture->stack.command(0)));
     m_fixture->stack.undo();

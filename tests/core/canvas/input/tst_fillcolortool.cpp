@@ -166,8 +166,9 @@ void TestFillColorTool::fillsByKind()
     QCOMPARE(item->brushFile() == QStringLiteral("green.png"), filled);
     QCOMPARE(m_fixture->stack.count(), filled ? 1 : 0);
     QCOMPARE(reported.contains(QColor(Qt::green)), filled);
-    const QStringList expected = filled ? QStringList{QStringLiteral("fillColor %1 #00ff00").arg(ToolRecorder::name(item->id()))}
-                                        : QStringList();
+    const QStringList expected =
+        filled ? QStringList{QStringLiteral("fillColor %1 #00ff00").arg(ToolRecorder::name(item->id()))}
+               : QStringList();
     QCOMPARE(m_log->log, expected);
     if (filled) {
         // What shows is the fill.
@@ -333,8 +334,8 @@ void TestFillColorTool::tableOutsideTheCells()
     QVERIFY(table->tableWidget()->horizontalHeader()->height() > 4);
     QVERIFY(table->tableWidget()->verticalHeader()->width() > 4);
     click(point);
-    QCOMPARE(cellColours(table), QList<QColor>() << QColor() << QColor() << QColor() << QColor() << QColor()
-                                                 << QColor() << QColor() << QColor() << QColor());
+    QCOMPARE(cellColours(table), QList<QColor>() << QColor() << QColor() << QColor() << QColor() << QColor() << QColor()
+                                                 << QColor() << QColor() << QColor());
     QCOMPARE(m_fixture->stack.count(), 0);
     QVERIFY(m_log->log.isEmpty());
 }

@@ -55,15 +55,23 @@ void TestGesture::classify_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<GestureClassifier::Kind>("kind");
     QTest::newRow("parallel right: swipe") << QPointF(10, 0) << QPointF(10, 0) << 3 << true << GestureClassifier::Swipe;
-    QTest::newRow("parallel right, no view: roam") << QPointF(10, 0) << QPointF(10, 0) << 3 << false << GestureClassifier::Roam;
+    QTest::newRow("parallel right, no view: roam")
+        << QPointF(10, 0) << QPointF(10, 0) << 3 << false << GestureClassifier::Roam;
     QTest::newRow("parallel down: roam") << QPointF(0, 10) << QPointF(0, 10) << 3 << true << GestureClassifier::Roam;
-    QTest::newRow("19 degrees: swipe") << QPointF(10, 10 * std::tan(qDegreesToRadians(19.0))) << QPointF(10, 10 * std::tan(qDegreesToRadians(19.0))) << 1 << true << GestureClassifier::Swipe;
-    QTest::newRow("21 degrees: roam") << QPointF(10, 10 * std::tan(qDegreesToRadians(21.0))) << QPointF(10, 10 * std::tan(qDegreesToRadians(21.0))) << 1 << true << GestureClassifier::Roam;
+    QTest::newRow("19 degrees: swipe") << QPointF(10, 10 * std::tan(qDegreesToRadians(19.0)))
+                                       << QPointF(10, 10 * std::tan(qDegreesToRadians(19.0))) << 1 << true
+                                       << GestureClassifier::Swipe;
+    QTest::newRow("21 degrees: roam") << QPointF(10, 10 * std::tan(qDegreesToRadians(21.0)))
+                                      << QPointF(10, 10 * std::tan(qDegreesToRadians(21.0))) << 1 << true
+                                      << GestureClassifier::Roam;
     QTest::newRow("apart: pinch") << QPointF(-10, 0) << QPointF(10, 0) << 2 << true << GestureClassifier::Pinch;
-    QTest::newRow("apart, under 30 units in all: open") << QPointF(-7.4, 0) << QPointF(7.4, 0) << 2 << true << GestureClassifier::Undecided;
-    QTest::newRow("one finger still: pinch") << QPointF(0, 10) << QPointF(0, 0) << 2 << true << GestureClassifier::Pinch;
+    QTest::newRow("apart, under 30 units in all: open")
+        << QPointF(-7.4, 0) << QPointF(7.4, 0) << 2 << true << GestureClassifier::Undecided;
+    QTest::newRow("one finger still: pinch")
+        << QPointF(0, 10) << QPointF(0, 0) << 2 << true << GestureClassifier::Pinch;
     QTest::newRow("no movement: open") << QPointF(0, 0) << QPointF(0, 0) << 4 << true << GestureClassifier::Undecided;
-    QTest::newRow("no first measurement") << QPointF(10, 0) << QPointF(10, 0) << 0 << true << GestureClassifier::Undecided;
+    QTest::newRow("no first measurement")
+        << QPointF(10, 0) << QPointF(10, 0) << 0 << true << GestureClassifier::Undecided;
 }
 
 void TestGesture::classify()

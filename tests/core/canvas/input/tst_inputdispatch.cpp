@@ -77,8 +77,7 @@ public:
 protected:
     bool sceneEvent(QEvent *e) override
     {
-        if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate
-            || e->type() == QEvent::TouchEnd) {
+        if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate || e->type() == QEvent::TouchEnd) {
             touches.append(e->type());
             e->accept();
             return true;
@@ -171,8 +170,8 @@ void TestInputDispatch::slotMapCopiesEvents()
     a.setState(Qt::TouchPointReleased);
     QTouchEvent::TouchPoint b(33554434);
     b.setState(Qt::TouchPointPressed);
-    QTouchEvent update(QEvent::TouchUpdate, m_device, Qt::NoModifier,
-                       Qt::TouchPointReleased | Qt::TouchPointPressed, {a, b});
+    QTouchEvent update(QEvent::TouchUpdate, m_device, Qt::NoModifier, Qt::TouchPointReleased | Qt::TouchPointPressed,
+                       {a, b});
     mapped = map.map(update);
     QCOMPARE(mapped->touchPoints().at(0).id(), 0);
     QCOMPARE(mapped->touchPoints().at(1).id(), 1);
@@ -193,7 +192,9 @@ void TestInputDispatch::realTouchIdsGetSlots()
     settle();
     QWidget *viewport = m_view->viewport();
 
-    QTest::touchEvent(viewport, m_device).press(0, at({100, 100}), m_view->viewport()).press(1, at({300, 100}), m_view->viewport());
+    QTest::touchEvent(viewport, m_device)
+        .press(0, at({100, 100}), m_view->viewport())
+        .press(1, at({300, 100}), m_view->viewport());
     QVERIFY(fixture.page->touchHandling());
     QGraphicsPathItem *first = fixture.page->selectPathItem(0);
     QGraphicsPathItem *second = fixture.page->selectPathItem(1);
@@ -201,7 +202,9 @@ void TestInputDispatch::realTouchIdsGetSlots()
     QCOMPARE(first->zValue(), 3.0);
     QCOMPARE(first->pen(), QPen(Qt::black, 0, Qt::DotLine));
 
-    QTest::touchEvent(viewport, m_device).move(0, at({120, 140}), m_view->viewport()).move(1, at({320, 140}), m_view->viewport());
+    QTest::touchEvent(viewport, m_device)
+        .move(0, at({120, 140}), m_view->viewport())
+        .move(1, at({320, 140}), m_view->viewport());
     QCOMPARE(first->path().elementAt(0), QPointF(100, 100));
     QCOMPARE(second->path().elementAt(0), QPointF(300, 100));
     QCOMPARE(first->path().currentPosition(), QPointF(120, 140));
@@ -211,13 +214,17 @@ void TestInputDispatch::realTouchIdsGetSlots()
     QTest::touchEvent(viewport, m_device).release(0, at({120, 140}), m_view->viewport()).stationary(1);
     QVERIFY(!fixture.page->selectPathItem(0));
     QCOMPARE(fixture.page->selectPathItem(1), second);
-    QTest::touchEvent(viewport, m_device).press(2, at({500, 300}), m_view->viewport()).move(1, at({330, 150}), m_view->viewport());
+    QTest::touchEvent(viewport, m_device)
+        .press(2, at({500, 300}), m_view->viewport())
+        .move(1, at({330, 150}), m_view->viewport());
     QVERIFY(fixture.page->selectPathItem(0));
     QTest::touchEvent(viewport, m_device).move(2, at({510, 300}), m_view->viewport()).stationary(1);
     QCOMPARE(fixture.page->selectPathItem(0)->path().elementAt(0), QPointF(500, 300));
     QCOMPARE(second->path().currentPosition(), QPointF(330, 150));
 
-    QTest::touchEvent(viewport, m_device).release(1, at({330, 150}), m_view->viewport()).release(2, at({500, 300}), m_view->viewport());
+    QTest::touchEvent(viewport, m_device)
+        .release(1, at({330, 150}), m_view->viewport())
+        .release(2, at({500, 300}), m_view->viewport());
     QVERIFY(!fixture.page->touchHandling());
     QCOMPARE(outlinesIn(fixture.page), 0);
 }
@@ -293,7 +300,9 @@ void TestInputDispatch::touchCancelResetsEverything()
     UserAction::setAction(ActionSelect);
     settle();
     QTouchDevice *device = QTest::createTouchDevice();
-    QTest::touchEvent(m_view->viewport(), device).press(0, at({100, 100}), m_view->viewport()).press(1, at({200, 100}), m_view->viewport());
+    QTest::touchEvent(m_view->viewport(), device)
+        .press(0, at({100, 100}), m_view->viewport())
+        .press(1, at({200, 100}), m_view->viewport());
     QCOMPARE(outlinesIn(fixture.page), 2);
     QVERIFY(fixture.page->touchHandling());
 
@@ -382,8 +391,8 @@ void TestInputDispatch::instrumentTouchStaysWithTheScene()
     QTest::touchEvent(viewport, m_device).move(0, at({300, 260}), m_view->viewport());
     QTest::touchEvent(viewport, m_device).move(0, at({320, 260}), m_view->viewport());
     QTest::touchEvent(viewport, m_device).release(0, at({320, 260}), m_view->viewport());
-    QCOMPARE(instrument->touches, (QList<QEvent::Type>{QEvent::TouchBegin, QEvent::TouchUpdate,
-                                                       QEvent::TouchUpdate, QEvent::TouchEnd}));
+    QCOMPARE(instrument->touches,
+             (QList<QEvent::Type>{QEvent::TouchBegin, QEvent::TouchUpdate, QEvent::TouchUpdate, QEvent::TouchEnd}));
     // The roam tool never saw the finger.
     QCOMPARE(fixture.page->parentItem()->pos(), QPointF(0, 0));
     QCOMPARE(fixture.stack.count(), 0);

@@ -80,15 +80,11 @@ void TestPixmapTool::placement_data()
     QTest::addColumn<QRectF>("sceneRect");
 
     QTest::newRow("click") << QList<QPointF>{{100, 100}} << QRectF(100, 100, 40, 20);
-    QTest::newRow("down right") << QList<QPointF>{{100, 100}, {150, 120}, {200, 180}}
-                                << QRectF(100, 100, 100, 80);
-    QTest::newRow("up left") << QList<QPointF>{{300, 300}, {250, 280}, {220, 250}}
-                             << QRectF(220, 250, 80, 50);
-    QTest::newRow("down left") << QList<QPointF>{{300, 300}, {280, 350}, {240, 360}}
-                               << QRectF(240, 300, 60, 60);
+    QTest::newRow("down right") << QList<QPointF>{{100, 100}, {150, 120}, {200, 180}} << QRectF(100, 100, 100, 80);
+    QTest::newRow("up left") << QList<QPointF>{{300, 300}, {250, 280}, {220, 250}} << QRectF(220, 250, 80, 50);
+    QTest::newRow("down left") << QList<QPointF>{{300, 300}, {280, 350}, {240, 360}} << QRectF(240, 300, 60, 60);
     // A flat drag spans no area: the picture is placed as it is.
-    QTest::newRow("flat") << QList<QPointF>{{300, 300}, {350, 320}, {380, 300}}
-                          << QRectF(300, 300, 40, 20);
+    QTest::newRow("flat") << QList<QPointF>{{300, 300}, {350, 320}, {380, 300}} << QRectF(300, 300, 40, 20);
 }
 
 void TestPixmapTool::placement()
@@ -110,10 +106,8 @@ void TestPixmapTool::placement()
     QCOMPARE(picture->zValue(), 0.0);
     // Never mirrored at the end: red stays on the left.
     const QImage page = renderPage(*m_fixture->page);
-    QCOMPARE(page.pixelColor((sceneRect.topLeft() + QPointF(2, sceneRect.height() / 2)).toPoint()),
-             QColor(Qt::red));
-    QCOMPARE(page.pixelColor((sceneRect.topRight() + QPointF(-3, sceneRect.height() / 2)).toPoint()),
-             QColor(Qt::blue));
+    QCOMPARE(page.pixelColor((sceneRect.topLeft() + QPointF(2, sceneRect.height() / 2)).toPoint()), QColor(Qt::red));
+    QCOMPARE(page.pixelColor((sceneRect.topRight() + QPointF(-3, sceneRect.height() / 2)).toPoint()), QColor(Qt::blue));
     QCOMPARE(m_fixture->page->touchItem(0), nullptr);
     QCoreApplication::processEvents();
     QCOMPARE(UserAction::currentAction(), ActionSelect);

@@ -56,8 +56,8 @@ void TestShapePicture::sameAfterUndoRedoSaveLoadReplay_data()
     QTest::addColumn<bool>("touch");
     for (const ShapeTool::Kind &kind : ShapeTool::kinds()) {
         const bool free = kind.action == ActionPolygon && kind.parameter == PolygonTypeFree;
-        QTest::addRow("%s", kind.name) << kind.action << kind.parameter
-                                       << (free ? Drawing::Clicks : Drawing::Drag) << false;
+        QTest::addRow("%s", kind.name) << kind.action << kind.parameter << (free ? Drawing::Clicks : Drawing::Drag)
+                                       << false;
     }
     // A few by finger as well: the finger's line pen differs.
     QTest::newRow("dotted arrow, touch") << ActionLine << int(LineStyleDotArrow) << Drawing::Drag << true;
@@ -181,7 +181,8 @@ void TestShapePicture::fillShowsInReplay()
     ShapeTool::choose({action, parameter, ""});
     QCoreApplication::processEvents();
     if (drawing == Drawing::Clicks) {
-        for (const QPointF &p : {from, QPointF(to.x(), from.y()), to, QPointF(from.x(), to.y()), from + QPointF(2, 1)}) {
+        for (const QPointF &p :
+             {from, QPointF(to.x(), from.y()), to, QPointF(from.x(), to.y()), from + QPointF(2, 1)}) {
             QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(p));
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(p));
         }

@@ -191,10 +191,13 @@ void TestShapeTool::pressPushesEndRecords_data()
     const int ellipse = CustomItemTypeEllipse;
     for (bool touch : {false, true}) {
         const char *by = touch ? "touch" : "mouse";
-        QTest::addRow("rectangle, %s", by) << ActionPolygon << int(PolygonTypeRectangle) << touch << polygon << ActionSelect;
+        QTest::addRow("rectangle, %s", by)
+            << ActionPolygon << int(PolygonTypeRectangle) << touch << polygon << ActionSelect;
         QTest::addRow("star, %s", by) << ActionPolygon << int(PolygonTypeStar) << touch << polygon << ActionSelect;
-        QTest::addRow("cuboid, %s", by) << ActionSolidFigure << int(SolidFigureTypeCuboid) << touch << solid << ActionSelect;
-        QTest::addRow("cone, %s", by) << ActionSolidFigure << int(SolidFigureTypeTaper) << touch << solid << ActionSelect;
+        QTest::addRow("cuboid, %s", by) << ActionSolidFigure << int(SolidFigureTypeCuboid) << touch << solid
+                                        << ActionSelect;
+        QTest::addRow("cone, %s", by) << ActionSolidFigure << int(SolidFigureTypeTaper) << touch << solid
+                                      << ActionSelect;
         QTest::addRow("line, %s", by) << ActionLine << int(LineStyleSolid) << touch << line << ActionLine;
         QTest::addRow("dotted arrow, %s", by) << ActionLine << int(LineStyleDotArrow) << touch << line << ActionLine;
         QTest::addRow("ellipse, %s", by) << ActionEllipse << 0 << touch << ellipse << ActionSelect;
@@ -427,7 +430,8 @@ void TestShapeTool::circleRule_data()
         QTest::addRow("circle, up and left, %s", by) << ActionCircle << touch << QPointF(-60, -60) << QSizeF(-60, -60);
         QTest::addRow("circle, along x, %s", by) << ActionCircle << touch << QPointF(120, 0) << QSizeF(0, 0);
         QTest::addRow("circle, along -y, %s", by) << ActionCircle << touch << QPointF(0, -120) << QSizeF(0, 0);
-        QTest::addRow("ellipse, up and left, %s", by) << ActionEllipse << touch << QPointF(-90, -40) << QSizeF(-90, -40);
+        QTest::addRow("ellipse, up and left, %s", by)
+            << ActionEllipse << touch << QPointF(-90, -40) << QSizeF(-90, -40);
         QTest::addRow("ellipse, along x, %s", by) << ActionEllipse << touch << QPointF(120, 0) << QSizeF(120, 0);
     }
 }
@@ -760,8 +764,7 @@ void TestShapeTool::instrumentBeginCompletesAHeldPolygon()
     QCOMPARE(m_log->creations(), QStringList{created(CustomItemTypePolygon)});
     QCOMPARE(page->touchItem(0)->type(), int(CustomItemTypeLine));
     page->drawLine({500, 100}, {600, 100}, true, false);
-    QCOMPARE(m_log->creations(),
-             QStringList({created(CustomItemTypePolygon), created(CustomItemTypeLine)}));
+    QCOMPARE(m_log->creations(), QStringList({created(CustomItemTypePolygon), created(CustomItemTypeLine)}));
 
     // Likewise for an arc.
     BoardInput::choose(ActionSelect);
@@ -881,13 +884,13 @@ void TestShapeTool::protractorArcEndToEnd()
 {
     WorkSpace *page = m_fixture->page;
     page->createMeasureTools(MeasureToolTypeProtractor);
-    auto *protractor =
-        dynamic_cast<CustomProtractorItem *>(BoardContext::instance().instrument(MeasureToolTypeProtractor));
+    auto *protractor = dynamic_cast<CustomProtractorItem *>(
+        BoardContext::instance().instrument(MeasureToolTypeProtractor));
     QVERIFY(protractor && protractor->scene() == page);
 
     // Along the rim, counter-clockwise above the diameter.
-    mouseDrag({onProtractor(protractor, 30, 120), onProtractor(protractor, 50, 120),
-               onProtractor(protractor, 70, 120)});
+    mouseDrag(
+        {onProtractor(protractor, 30, 120), onProtractor(protractor, 50, 120), onProtractor(protractor, 70, 120)});
     QList<CustomAbstractItem *> items = boardItems();
     QCOMPARE(items.size(), 1);
     auto *arc = dynamic_cast<CustomArcItem *>(items.first());
@@ -902,15 +905,15 @@ void TestShapeTool::protractorEndWithoutStart()
 {
     WorkSpace *page = m_fixture->page;
     page->createMeasureTools(MeasureToolTypeProtractor);
-    auto *protractor =
-        dynamic_cast<CustomProtractorItem *>(BoardContext::instance().instrument(MeasureToolTypeProtractor));
+    auto *protractor = dynamic_cast<CustomProtractorItem *>(
+        BoardContext::instance().instrument(MeasureToolTypeProtractor));
     QVERIFY(protractor && protractor->scene() == page);
     QSignalSpy arcs(protractor, &CustomProtractorItem::drawArc);
 
     // A press on the rim just below the diameter, then only moves below it:
     // the protractor's release sends an end the page never saw begin.
-    mouseDrag({onProtractor(protractor, -2, 120), onProtractor(protractor, -20, 120),
-               onProtractor(protractor, -40, 120)});
+    mouseDrag(
+        {onProtractor(protractor, -2, 120), onProtractor(protractor, -20, 120), onProtractor(protractor, -40, 120)});
     QVERIFY(!arcs.isEmpty());
     const QList<QVariant> last = arcs.last();
     QCOMPARE(last.at(6).toBool(), true);

@@ -148,9 +148,9 @@ void TestTableDrop::mouseDragReleasedOverATable()
 {
     QFETCH(QString, target);
     QFETCH(bool, dropped);
-    const QPointF to = target == "cell" ? cellScenePos(m_table, 1, 1)
-        : target == "band"              ? QPointF(92, 180)
-                                        : QPointF(600, 300);
+    const QPointF to = target == "cell"   ? cellScenePos(m_table, 1, 1)
+                       : target == "band" ? QPointF(92, 180)
+                                          : QPointF(600, 300);
     mouseDrag(QPointF(520, 415), to);
     SpreadSheetItem *cell = m_table->tableWidget()->cell(1, 1);
     QCOMPARE(m_picture->isVisible(), !dropped);

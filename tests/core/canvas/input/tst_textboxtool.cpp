@@ -93,14 +93,12 @@ void TestTextBoxTool::boxByClickOrBand_data()
     // A third of the 800-unit page.
     QTest::newRow("click") << QList<QPointF>{{200, 150}} << QPointF(200, 150) << 800.0 / 3;
     // 10 units or less: no fixed width, at the last pointer position.
-    QTest::newRow("narrow band") << QList<QPointF>{{200, 150}, {205, 200}, {210, 260}}
-                                 << QPointF(210, 260) << -1.0;
+    QTest::newRow("narrow band") << QList<QPointF>{{200, 150}, {205, 200}, {210, 260}} << QPointF(210, 260) << -1.0;
     // The band starts at the first move.
-    QTest::newRow("wide band") << QList<QPointF>{{200, 150}, {202, 151}, {400, 260}}
-                               << QPointF(202, 151) << 198.0;
+    QTest::newRow("wide band") << QList<QPointF>{{200, 150}, {202, 151}, {400, 260}} << QPointF(202, 151) << 198.0;
     // A band dragged up and left still gives its top-left corner.
-    QTest::newRow("wide band backwards") << QList<QPointF>{{400, 300}, {398, 299}, {250, 200}}
-                                         << QPointF(250, 200) << 148.0;
+    QTest::newRow("wide band backwards") << QList<QPointF>{{400, 300}, {398, 299}, {250, 200}} << QPointF(250, 200)
+                                         << 148.0;
 }
 
 void TestTextBoxTool::boxByClickOrBand()

@@ -276,9 +276,10 @@ void TestWritingTool::clickWritesThreeRecords()
 {
     choose(ActionHardPen);
     QTest::mouseClick(m_view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at({300, 200}));
-    QCOMPARE(m_log->strokeLog(), (QStringList{QStringLiteral("create %1").arg(CustomItemTypeWriting - QGraphicsItem::UserType),
-                                               QStringLiteral("write 1 300,200"), QStringLiteral("write 1 301,201"),
-                                               QStringLiteral("write 1 302,202"), QStringLiteral("end")}));
+    QCOMPARE(m_log->strokeLog(),
+             (QStringList{QStringLiteral("create %1").arg(CustomItemTypeWriting - QGraphicsItem::UserType),
+                          QStringLiteral("write 1 300,200"), QStringLiteral("write 1 301,201"),
+                          QStringLiteral("write 1 302,202"), QStringLiteral("end")}));
     QCOMPARE(m_fixture->stack.count(), 1);
     auto *stroke = static_cast<CustomWritingItem *>(boardItems().first());
     // The stroke's own 5-unit filter keeps the first extra point only.
@@ -309,7 +310,8 @@ void TestWritingTool::twoFingersOneRecordPerEvent()
     QCOMPARE(m_fixture->stack.count(), 2);
     const QList<CustomAbstractItem *> items = boardItems();
     QCOMPARE(items.size(), 2);
-    auto *left = static_cast<CustomWritingItem *>(items.at(0)->sceneBoundingRect().left() < 300 ? items.at(0) : items.at(1));
+    auto *left = static_cast<CustomWritingItem *>(items.at(0)->sceneBoundingRect().left() < 300 ? items.at(0)
+                                                                                                : items.at(1));
     auto *right = static_cast<CustomWritingItem *>(left == items.at(0) ? items.at(1) : items.at(0));
     // Each finger its own pen slot, the first finger slot 0.
     QCOMPARE(left->pen().color(), QColor(Qt::red));
@@ -550,7 +552,9 @@ void TestWritingTool::replayGivesTheSamePage()
     choose(ActionMarkingPen);
     QTest::touchEvent(viewport, m_device).press(0, QPoint(400, 200), viewport).press(1, QPoint(400, 400), viewport);
     for (int i = 1; i <= 20; ++i)
-        QTest::touchEvent(viewport, m_device).move(0, QPoint(400 + i * 12, 200 + i * 3), viewport).move(1, QPoint(400 + i * 12, 400 - i * 3), viewport);
+        QTest::touchEvent(viewport, m_device)
+            .move(0, QPoint(400 + i * 12, 200 + i * 3), viewport)
+            .move(1, QPoint(400 + i * 12, 400 - i * 3), viewport);
     QTest::touchEvent(viewport, m_device).release(0, QPoint(640, 260), viewport).release(1, QPoint(640, 340), viewport);
     QList<CustomWritingItem *> fingers;
     for (QGraphicsItem *item : rig.page->parentItem()->childItems()) {

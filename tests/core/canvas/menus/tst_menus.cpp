@@ -117,9 +117,11 @@ private slots:
         QStringList top;
         for (QAction *a : menu.actions())
             top << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(top, QStringList({"Clone", "Cut", "Copy", "Paste", "Delete", "-", "Lock", "Group", "Invert", "Order",
-                                   "Show 3D", "Show 3D Expand", "-", "Show 2DSignal", "Show Incircle",
-                                   "Show Excircle", "-", "Link...", "Open Link", "Property..."}));
+        QCOMPARE(top, QStringList(
+                          {"Clone",     "Cut",           "Copy",          "Paste",         "Delete",  "-",
+                           "Lock",      "Group",         "Invert",        "Order",         "Show 3D", "Show 3D Expand",
+                           "-",         "Show 2DSignal", "Show Incircle", "Show Excircle", "-",       "Link...",
+                           "Open Link", "Property..."}));
         QVERIFY(!menu.cloneAction()->icon().isNull());
         QVERIFY(!menu.bottomAction()->icon().isNull());
         QVERIFY(menu.linkAction()->icon().isNull());

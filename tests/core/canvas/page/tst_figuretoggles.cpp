@@ -170,8 +170,8 @@ void TestFigureToggles::circleEntriesFollowTheFigure_data()
     QTest::newRow("triangle") << Triangle << int(PolygonTypeIsoscelesTriangle) << true << true;
     QTest::newRow("square") << Square << int(PolygonTypeRectangle) << true << true;
     QTest::newRow("200 x 100 rectangle") << Oblong << int(PolygonTypeRectangle) << false << true;
-    QTest::newRow("rectangle dragged into a parallelogram") << Parallelogram << int(PolygonTypeRectangle) << false
-                                                            << false;
+    QTest::newRow("rectangle dragged into a parallelogram")
+        << Parallelogram << int(PolygonTypeRectangle) << false << false;
     QTest::newRow("rectangle dragged into a rhombus") << Rhombus << int(PolygonTypeRectangle) << false << false;
     QTest::newRow("free quadrilateral") << Oblong << int(PolygonTypeFree) << false << false;
 }

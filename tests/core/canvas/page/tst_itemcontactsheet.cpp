@@ -170,20 +170,19 @@ QList<Cell> TestItemContactSheet::cells()
                   }};
 
     // Polygons of every kind, marks and circles on.
-    const char *const polygonNames[] = {"free", "rectangle", "isosceles triangle", "parallelogram", "rhombus",
-                                        "right triangle", "star", "right trapezoid", "isosceles trapezoid",
-                                        "pentagon", "hexagon"};
+    const char *const polygonNames[] = {
+        "free", "rectangle",       "isosceles triangle",  "parallelogram", "rhombus", "right triangle",
+        "star", "right trapezoid", "isosceles trapezoid", "pentagon",      "hexagon"};
     for (int kind = PolygonTypeFree; kind <= PolygonTypeHexagon; ++kind) {
         cells << Cell{QStringLiteral("polygon %1").arg(QLatin1String(polygonNames[kind])),
                       [kind](QGraphicsItem *root) -> QGraphicsItem * {
                           auto *item = new CustomPolygonItem(PolygonType(kind), root);
                           item->setPen(pen(Ink, 2));
                           item->setBrush(QColor(255, 235, 160));
-                          item->setPolygon(kind == PolygonTypeFree
-                                               ? QPolygonF({QPointF(0, 0), QPointF(180, 90), QPointF(0, 180),
-                                                            QPointF(70, 90)})
-                                               : PolygonGenerators::makePolygon(kind, QPointF(0, 0),
-                                                                                QPointF(180, 180)));
+                          item->setPolygon(
+                              kind == PolygonTypeFree
+                                  ? QPolygonF({QPointF(0, 0), QPointF(180, 90), QPointF(0, 180), QPointF(70, 90)})
+                                  : PolygonGenerators::makePolygon(kind, QPointF(0, 0), QPointF(180, 180)));
                           item->setShowPlanedSignal(true);
                           item->setShowIncircle(true);
                           item->setShowExcircle(true);
@@ -230,8 +229,8 @@ QList<Cell> TestItemContactSheet::cells()
                       item->setSpanAngle(240 * 16);
                       return item;
                   }};
-    const char *const solidNames[] = {"ellipsoid", "prism", "octahedron", "cone",
-                                      "dihedron", "cuboid", "cylinder", "tetrahedron"};
+    const char *const solidNames[] = {"ellipsoid", "prism",  "octahedron", "cone",
+                                      "dihedron",  "cuboid", "cylinder",   "tetrahedron"};
     for (int kind = SolidFigureTypeEllipsoid; kind <= SolidFigureTypeTetrahedron; ++kind) {
         cells << Cell{QStringLiteral("solid %1").arg(QLatin1String(solidNames[kind])),
                       [kind](QGraphicsItem *root) -> QGraphicsItem * {
@@ -258,18 +257,14 @@ QList<Cell> TestItemContactSheet::cells()
                           return item;
                       }};
     }
-    cells << Cell{QStringLiteral("small car"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomSmallCarItem(root);
-                  }};
-    cells << Cell{QStringLiteral("lever"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomLeverItem(root);
-                  }};
-    cells << Cell{QStringLiteral("incline plane"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomInclinePlaneItem(root);
-                  }};
-    cells << Cell{QStringLiteral("spring"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomSpringItem(root);
-                  }};
+    cells << Cell{QStringLiteral("small car"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomSmallCarItem(root); }};
+    cells << Cell{QStringLiteral("lever"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomLeverItem(root); }};
+    cells << Cell{QStringLiteral("incline plane"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomInclinePlaneItem(root); }};
+    cells << Cell{QStringLiteral("spring"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomSpringItem(root); }};
 
     // Content.
     cells << Cell{QStringLiteral("text"), [](QGraphicsItem *root) -> QGraphicsItem * {
@@ -367,24 +362,19 @@ QList<Cell> TestItemContactSheet::cells()
                       item->setBrush(QColor(120, 120, 130));
                       return item;
                   }};
-    cells << Cell{QStringLiteral("ruler"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomRulerItem(root);
-                  }};
-    cells << Cell{QStringLiteral("caliper"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomCaliperItem(root);
-                  }};
+    cells << Cell{QStringLiteral("ruler"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomRulerItem(root); }};
+    cells << Cell{QStringLiteral("caliper"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomCaliperItem(root); }};
     cells << Cell{QStringLiteral("set square 30"), [](QGraphicsItem *root) -> QGraphicsItem * {
                       return new CustomSetsquareItem(double(float(std::sqrt(3.0))), root);
                   }};
-    cells << Cell{QStringLiteral("set square 45"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomSetsquareItem(1.0, root);
-                  }};
-    cells << Cell{QStringLiteral("protractor"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomProtractorItem(root);
-                  }};
-    cells << Cell{QStringLiteral("compasses"), [](QGraphicsItem *root) -> QGraphicsItem * {
-                      return new CustomCompassesItem(root);
-                  }};
+    cells << Cell{QStringLiteral("set square 45"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomSetsquareItem(1.0, root); }};
+    cells << Cell{QStringLiteral("protractor"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomProtractorItem(root); }};
+    cells << Cell{QStringLiteral("compasses"),
+                  [](QGraphicsItem *root) -> QGraphicsItem * { return new CustomCompassesItem(root); }};
     return cells;
 }
 
@@ -417,7 +407,8 @@ void TestItemContactSheet::everyKindShowsOnThePage()
         const QImage empty = shown.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QGraphicsItem *item = cell.make(shown.page->parentItem());
         const QRectF placed = item->sceneBoundingRect() | item->mapRectToScene(item->childrenBoundingRect());
-        item->moveBy(qRound(size.width() / 2.0 - placed.center().x()), qRound(size.height() / 2.0 - placed.center().y()));
+        item->moveBy(qRound(size.width() / 2.0 - placed.center().x()),
+                     qRound(size.height() / 2.0 - placed.center().y()));
         const QImage shot = shown.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY(shot.save(QDir(out).filePath(cell.name + QStringLiteral(".png"))));
 

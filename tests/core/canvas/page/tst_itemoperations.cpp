@@ -196,11 +196,12 @@ void TestItemOperations::pasteOnAnotherPageGoesToItsRecorderAndStack()
     QCOMPARE(b.stack.count(), 2);
     QCOMPARE(static_cast<const AbstractUndoCommand *>(b.stack.command(0))->type(), int(UndoCommandTypeAddItem));
     const QStringList log = b.recorded().filter(QStringLiteral("copyItems"));
-    QCOMPARE(log, (QStringList{
-                      QStringLiteral("copyItems %1,%2 1").arg(RecordingPageRecorder::name(pasted.at(0)->id()),
-                                                              RecordingPageRecorder::name(pasted.at(1)->id())),
-                      QStringLiteral("copyItems %1,%2 1").arg(RecordingPageRecorder::name(pasted.at(2)->id()),
-                                                              RecordingPageRecorder::name(pasted.at(3)->id()))}));
+    QCOMPARE(log, (QStringList{QStringLiteral("copyItems %1,%2 1")
+                                   .arg(RecordingPageRecorder::name(pasted.at(0)->id()),
+                                        RecordingPageRecorder::name(pasted.at(1)->id())),
+                               QStringLiteral("copyItems %1,%2 1")
+                                   .arg(RecordingPageRecorder::name(pasted.at(2)->id()),
+                                        RecordingPageRecorder::name(pasted.at(3)->id()))}));
     // Each set keeps its items' places to one another, and is not selected.
     const QList<CustomAbstractItem *> copies = WorkSpace::clipboardItems();
     for (int i : {0, 2}) {
@@ -508,7 +509,8 @@ void TestItemOperations::ungroupGivesBackDirectMembers()
     QCOMPARE(b->parentItem(), static_cast<QGraphicsItem *>(inner));
     QVERIFY(!outer->isVisible());
     QCOMPARE(host.stack.count(), commands + 1);
-    QCOMPARE(host.recorded().last(), QStringLiteral("removeFromGroup %1").arg(RecordingPageRecorder::name(outer->id())));
+    QCOMPARE(host.recorded().last(),
+             QStringLiteral("removeFromGroup %1").arg(RecordingPageRecorder::name(outer->id())));
     host.stack.undo();
     QCOMPARE(c->parentItem(), static_cast<QGraphicsItem *>(outer));
 
@@ -558,9 +560,11 @@ void TestItemOperations::itemMenuEnabling_data()
     const QString figures = QStringLiteral("2d,incircle,excircle");
     const int plain = CustomItemTypePixmap;
     QTest::newRow("locked item") << true << plain << QList<int>{}
-                                 << "cut,delete,lock,group,ungroup,lr,ud,top,up,down,bottom,link,property,3d,3dexpand," + figures;
+                                 << "cut,delete,lock,group,ungroup,lr,ud,top,up,down,bottom,link,property,3d,3dexpand,"
+                                        + figures;
     QTest::newRow("locked solid figure") << true << int(CustomItemTypeSolidFigure) << QList<int>{plain}
-                                         << "cut,delete,lock,group,ungroup,lr,ud,top,up,down,bottom,link,property," + figures;
+                                         << "cut,delete,lock,group,ungroup,lr,ud,top,up,down,bottom,link,property,"
+                                                + figures;
     QTest::newRow("two unlocked") << false << plain << QList<int>{plain, plain}
                                   << "link,openlink,property,3d,3dexpand,ungroup," + figures;
     QTest::newRow("one plain") << false << plain << QList<int>{plain} << "group,3d,3dexpand,ungroup," + figures;

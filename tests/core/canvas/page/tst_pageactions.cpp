@@ -81,7 +81,7 @@ QString itemState(const QString &name, CustomAbstractItem *item)
 QString pageState(const Rig &rig)
 {
     QString state = itemState("a", rig.a) + itemState("b", rig.b) + itemState("stroke", rig.stroke)
-        + itemState("mask", rig.mask);
+                    + itemState("mask", rig.mask);
     if (rig.made)
         state += itemState("made", rig.made);
     const QImage picture = rig.page->backgroundImage();
@@ -92,7 +92,7 @@ QString pageState(const Rig &rig)
                  .arg(rig.page->parentItem()->pos().x())
                  .arg(rig.page->parentItem()->pos().y())
                  .arg(rig.page->backgroundBrush().style() == Qt::NoBrush ? QStringLiteral("none")
-                                                                          : rig.page->backgroundBrush().color().name())
+                                                                         : rig.page->backgroundBrush().color().name())
                  .arg(picture.width())
                  .arg(picture.height())
                  .arg(picture.isNull() ? QStringLiteral("-") : QColor(picture.pixel(0, 0)).name());

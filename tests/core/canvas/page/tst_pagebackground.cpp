@@ -28,7 +28,6 @@ QImage solid(int w, int h, const QColor &color)
     return image;
 }
 
-
 // What the dialogs are asked and answer.
 struct DialogScript
 {
@@ -143,8 +142,8 @@ void TestPageBackground::fitModes()
 
     const QImage image = renderPage(page);
     const QRect area = shown.isEmpty() ? QRect() : QRect(topLeft, shown);
-    for (const QPoint &probe : {QPoint(0, 0), QPoint(99, 300), QPoint(100, 300), QPoint(400, 199),
-                                QPoint(400, 200), QPoint(799, 599), QPoint(700, 300)}) {
+    for (const QPoint &probe : {QPoint(0, 0), QPoint(99, 300), QPoint(100, 300), QPoint(400, 199), QPoint(400, 200),
+                                QPoint(799, 599), QPoint(700, 300)}) {
         const QColor expected = area.contains(probe) ? QColor(Qt::green) : QColor(Qt::white);
         QVERIFY2(QColor(image.pixel(probe)) == expected,
                  qPrintable(QStringLiteral("%1,%2").arg(probe.x()).arg(probe.y())));
@@ -242,7 +241,8 @@ void TestPageBackground::temporaryFiles()
         for (const QString &file : {pictureFile, textureFile}) {
             const QFileInfo info(file);
             QCOMPARE(info.absolutePath(), CoreTempDir::path());
-            QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9a-f-]{36}\\}\\.png$")).match(info.fileName()).hasMatch());
+            QVERIFY(
+                QRegularExpression(QStringLiteral("^\\{[0-9a-f-]{36}\\}\\.png$")).match(info.fileName()).hasMatch());
             QVERIFY(info.exists());
         }
         QCOMPARE(QFileInfo(pictureFile).completeBaseName(), page.backgroundImageItem()->id().toString());

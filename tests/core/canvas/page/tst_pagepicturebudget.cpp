@@ -217,7 +217,8 @@ void TestPagePictureBudget::initTestCase()
                       htmlPage(QStringLiteral("<p>Before</p><img src=\"%1\"><p>After</p>").arg(big))));
     // Two pictures the text carries, 64 and 37 million pixels: each within
     // the limit of one picture, together beyond the page's budget.
-    const QString carried = QStringLiteral("<img src=\"data:image/png;base64,%1\"><img src=\"data:image/png;base64,%2\">")
+    const QString carried = QStringLiteral(
+                                "<img src=\"data:image/png;base64,%1\"><img src=\"data:image/png;base64,%2\">")
                                 .arg(QString::fromLatin1(blackPng(8000, 8000).toBase64()),
                                      QString::fromLatin1(blackPng(6000, 6200).toBase64()));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("carried.page")), htmlPage(carried)));
@@ -241,9 +242,8 @@ QMap<QString, QString> TestPagePictureBudget::runChild(const QStringList &argume
         if (eq > 0)
             found.insert(QString::fromLatin1(line.left(eq)), QString::fromLatin1(line.mid(eq + 1)));
     }
-    found.insert(QStringLiteral("exit"), child.exitStatus() == QProcess::NormalExit
-                                             ? QString::number(child.exitCode())
-                                             : QStringLiteral("crashed"));
+    found.insert(QStringLiteral("exit"), child.exitStatus() == QProcess::NormalExit ? QString::number(child.exitCode())
+                                                                                    : QStringLiteral("crashed"));
     found.insert(QStringLiteral("stderr"), QString::fromLocal8Bit(child.readAllStandardError().right(2000)));
     return found;
 }
@@ -283,8 +283,9 @@ void TestPagePictureBudget::hostilePages()
     const QMap<QString, QString> found = runChild(arguments);
     qInfo().noquote() << "child: peak" << found.value(QStringLiteral("peakMB")) << "MB, open page unchanged"
                       << found.value(QStringLiteral("unchanged")) << (Limited ? "(1 GiB address space)" : "");
-    QVERIFY2(found.value(QStringLiteral("exit")) == QLatin1String("0"),
-             qPrintable(found.value(QStringLiteral("exit")) + QLatin1Char('\n') + found.value(QStringLiteral("stderr"))));
+    QVERIFY2(
+        found.value(QStringLiteral("exit")) == QLatin1String("0"),
+        qPrintable(found.value(QStringLiteral("exit")) + QLatin1Char('\n') + found.value(QStringLiteral("stderr"))));
     if (arguments.first() == QLatin1String("refuse"))
         QCOMPARE(found.value(QStringLiteral("intoOpen")), expected);
     if (!expected.isEmpty())

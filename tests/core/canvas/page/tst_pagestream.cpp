@@ -42,7 +42,6 @@ bool load(WorkSpace &page, const QByteArray &bytes)
     return page.loadTemp(*s);
 }
 
-
 QImage pattern(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);

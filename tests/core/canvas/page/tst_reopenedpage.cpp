@@ -272,8 +272,9 @@ Outcome stacking(Board &board)
     Outcome outcome;
     // Each stroke by where it was made: its first point.
     for (QGraphicsItem *item : page->pageItems())
-        outcome.facts << QStringLiteral("%1,%2").arg(item->sceneBoundingRect().left(), 0, 'f', 1)
-                                                .arg(item->sceneBoundingRect().top(), 0, 'f', 1);
+        outcome.facts << QStringLiteral("%1,%2")
+                             .arg(item->sceneBoundingRect().left(), 0, 'f', 1)
+                             .arg(item->sceneBoundingRect().top(), 0, 'f', 1);
     outcome.picture = board.picture();
     return outcome;
 }
@@ -336,8 +337,7 @@ void TestReopenedPage::reopenedPagePaintsTheSamePixels()
     QVERIFY(ReplayRig::inkPixels(fresh) > 100000);
     QCOMPARE(ReplayRig::differingPixels(m_reopened->picture(), fresh), 0);
     // Drawn directly, without pictures.
-    QCOMPARE(ReplayRig::differingPixels(ReplayRig::render(m_reopened->page()), ReplayRig::render(m_fresh->page())),
-             0);
+    QCOMPARE(ReplayRig::differingPixels(ReplayRig::render(m_reopened->page()), ReplayRig::render(m_fresh->page())), 0);
     // Saved again, the same bytes.
     QCOMPARE(saved(m_reopened->page()), saved(m_fresh->page()));
 }

@@ -168,8 +168,9 @@ void TestStrokesInItemPictures::pictureOfTheWholePage()
     const QPointF origin = -board.page->areaTopLeft();
     for (CustomInkItem *stroke : qAsConst(strokes)) {
         const QRect place = stroke->sceneBoundingRect().translated(origin).toAlignedRect();
-        QVERIFY2(inked(picture, place) > 150,
-                 qPrintable(QStringLiteral("%1 inked at %2, %3").arg(inked(picture, place)).arg(place.x()).arg(place.y())));
+        QVERIFY2(
+            inked(picture, place) > 150,
+            qPrintable(QStringLiteral("%1 inked at %2, %3").arg(inked(picture, place)).arg(place.x()).arg(place.y())));
     }
     // The strokes are back on the page, and shown from pictures again.
     QVERIFY(board.showAll(strokes));

@@ -131,9 +131,9 @@ void TestTableInsertion::cleanup()
     m_fixture.reset();
 }
 
-CustomTableItem *TestTableInsertion::insert(int rows, int columns, const QStringList &kinds,
-                                            const QStringList &colours, const QStringList &cellRows,
-                                            const QStringList &cellColumns, const QStringList &files)
+CustomTableItem *TestTableInsertion::insert(int rows, int columns, const QStringList &kinds, const QStringList &colours,
+                                            const QStringList &cellRows, const QStringList &cellColumns,
+                                            const QStringList &files)
 {
     m_fixture->page->insertTable(QPointF(100, 80), 300, 150, rows, columns, kinds, colours, cellRows, cellColumns,
                                  files);
@@ -209,9 +209,9 @@ void TestTableInsertion::fillsCellsFromTheLists_data()
     QTest::newRow("red text") << QStringList{"str"} << QStringList{"255"} << QStringList{"1"} << QStringList{"1"}
                               << QStringList{plain}
                               << QList<Cell>{{0, 0, QStringLiteral("plain"), QColor(255, 0, 0), false}};
-    QTest::newRow("blue text, last cell") << QStringList{"str"} << QStringList{"16711680"} << QStringList{"3"}
-                                          << QStringList{"4"} << QStringList{plain}
-                                          << QList<Cell>{{2, 3, QStringLiteral("plain"), QColor(0, 0, 255), false}};
+    QTest::newRow("blue text, last cell")
+        << QStringList{"str"} << QStringList{"16711680"} << QStringList{"3"} << QStringList{"4"} << QStringList{plain}
+        << QList<Cell>{{2, 3, QStringLiteral("plain"), QColor(0, 0, 255), false}};
     QTest::newRow("utf-8 and gb18030 files")
         << QStringList{"str", "str"} << QStringList{"0", "65280"} << QStringList{"1", "2"} << QStringList{"2", "3"}
         << QStringList{utf8, gb}
@@ -224,13 +224,12 @@ void TestTableInsertion::fillsCellsFromTheLists_data()
                                       << QStringList{"1"} << QStringList{red}
                                       << QList<Cell>{{0, 0, QString(), QColor(), true}};
     QTest::newRow("row 0 names no cell") << QStringList{"str", "str"} << QStringList{"255", "255"}
-                                         << QStringList{"0", "1"} << QStringList{"1", "1"}
-                                         << QStringList{plain, utf8}
+                                         << QStringList{"0", "1"} << QStringList{"1", "1"} << QStringList{plain, utf8}
                                          << QList<Cell>{{0, 0, chinese, QColor(255, 0, 0), false}};
     QTest::newRow("column 0 names no cell") << QStringList{"pic"} << QStringList{"0"} << QStringList{"1"}
                                             << QStringList{"0"} << QStringList{red} << QList<Cell>{};
-    QTest::newRow("past the last row") << QStringList{"str"} << QStringList{"0"} << QStringList{"4"}
-                                       << QStringList{"1"} << QStringList{plain} << QList<Cell>{};
+    QTest::newRow("past the last row") << QStringList{"str"} << QStringList{"0"} << QStringList{"4"} << QStringList{"1"}
+                                       << QStringList{plain} << QList<Cell>{};
     QTest::newRow("past the last column") << QStringList{"str"} << QStringList{"0"} << QStringList{"1"}
                                           << QStringList{"5"} << QStringList{plain} << QList<Cell>{};
     QTest::newRow("negative row") << QStringList{"str"} << QStringList{"0"} << QStringList{"-1"} << QStringList{"1"}
@@ -251,9 +250,9 @@ void TestTableInsertion::fillsCellsFromTheLists_data()
     QTest::newRow("short columns") << QStringList{"pic", "str"} << QStringList{"0", "255"} << QStringList{"1", "2"}
                                    << QStringList{"1"} << QStringList{red, plain}
                                    << QList<Cell>{{0, 0, QString(), QColor(), true}};
-    QTest::newRow("longer lists than files") << QStringList{"str", "str"} << QStringList{"255", "255"}
-                                             << QStringList{"1", "2"} << QStringList{"1", "2"} << QStringList{plain}
-                                             << QList<Cell>{{0, 0, QStringLiteral("plain"), QColor(255, 0, 0), false}};
+    QTest::newRow("longer lists than files")
+        << QStringList{"str", "str"} << QStringList{"255", "255"} << QStringList{"1", "2"} << QStringList{"1", "2"}
+        << QStringList{plain} << QList<Cell>{{0, 0, QStringLiteral("plain"), QColor(255, 0, 0), false}};
     QTest::newRow("no files") << QStringList{"str"} << QStringList{"255"} << QStringList{"1"} << QStringList{"1"}
                               << QStringList{} << QList<Cell>{};
     // A text that cannot be read leaves the cell empty but coloured; a
@@ -264,12 +263,10 @@ void TestTableInsertion::fillsCellsFromTheLists_data()
     QTest::newRow("folder as text file") << QStringList{"str"} << QStringList{"255"} << QStringList{"1"}
                                          << QStringList{"1"} << QStringList{m_dir.path()}
                                          << QList<Cell>{{0, 0, QString(), QColor(255, 0, 0), false}};
-    QTest::newRow("missing picture") << QStringList{"pic"} << QStringList{"0"} << QStringList{"1"}
-                                     << QStringList{"1"} << QStringList{path(QStringLiteral("none.png"))}
-                                     << QList<Cell>{};
-    QTest::newRow("broken picture") << QStringList{"pic"} << QStringList{"0"} << QStringList{"1"}
-                                    << QStringList{"1"} << QStringList{path(QStringLiteral("broken.png"))}
-                                    << QList<Cell>{};
+    QTest::newRow("missing picture") << QStringList{"pic"} << QStringList{"0"} << QStringList{"1"} << QStringList{"1"}
+                                     << QStringList{path(QStringLiteral("none.png"))} << QList<Cell>{};
+    QTest::newRow("broken picture") << QStringList{"pic"} << QStringList{"0"} << QStringList{"1"} << QStringList{"1"}
+                                    << QStringList{path(QStringLiteral("broken.png"))} << QList<Cell>{};
     // A later entry for the same cell wins.
     QTest::newRow("same cell twice") << QStringList{"str", "str"} << QStringList{"255", "65280"}
                                      << QStringList{"1", "1"} << QStringList{"1", "1"} << QStringList{plain, gb}

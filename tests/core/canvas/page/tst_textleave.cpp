@@ -78,8 +78,7 @@ void TestTextLeave::cleanup()
 
 void TestTextLeave::click(const QPointF &at)
 {
-    QTest::mouseClick(m_view->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      BoardInput::windowPoint(*m_view, at));
+    QTest::mouseClick(m_view->windowHandle(), Qt::LeftButton, Qt::NoModifier, BoardInput::windowPoint(*m_view, at));
     QCoreApplication::processEvents();
 }
 

@@ -72,14 +72,14 @@ void TestWorkSpaceArea::area_data()
     QTest::newRow("fresh page") << "" << QPointF(0, 0) << 800 << 600 << QPointF(0, 0) << 1.0;
     QTest::newRow("roam right: left pulled back to 0")
         << "roam 100 0" << QPointF(0, 0) << 900 << 600 << QPointF(100, 0) << 1.0;
-    QTest::newRow("roam right and back")
-        << "roam 100 0; roam -100 0" << QPointF(-100, 0) << 900 << 600 << QPointF(0, 0) << 1.0;
-    QTest::newRow("roam up and left")
-        << "roam -100 -50" << QPointF(-100, -50) << 900 << 650 << QPointF(-100, -50) << 1.0;
+    QTest::newRow("roam right and back") << "roam 100 0; roam -100 0" << QPointF(-100, 0) << 900 << 600 << QPointF(0, 0)
+                                         << 1.0;
+    QTest::newRow("roam up and left") << "roam -100 -50" << QPointF(-100, -50) << 900 << 650 << QPointF(-100, -50)
+                                      << 1.0;
     QTest::newRow("scroll back to the left edge")
         << "roam 100 0; roam -100 0; scrollH 0" << QPointF(0, 0) << 900 << 600 << QPointF(100, 0) << 1.0;
-    QTest::newRow("scroll vertically")
-        << "roam 0 -200; scrollV 50" << QPointF(0, -50) << 800 << 800 << QPointF(0, -50) << 1.0;
+    QTest::newRow("scroll vertically") << "roam 0 -200; scrollV 50" << QPointF(0, -50) << 800 << 800 << QPointF(0, -50)
+                                       << 1.0;
     QTest::newRow("reset roams back to the start")
         << "roam -100 -50; reset" << QPointF(0, 0) << 900 << 650 << QPointF(0, 0) << 1.0;
     QTest::newRow("reset on a locked page does nothing")
@@ -88,20 +88,17 @@ void TestWorkSpaceArea::area_data()
         << "scale 2" << QPointF(-280, -210) << 1360 << 1020 << QPointF(0, 0) << 1.7;
     QTest::newRow("scale 0 counts as 0.01")
         << "scale 0" << QPointF(277.2, 207.9) << 245 << 184 << QPointF(0, 0) << 0.307;
-    QTest::newRow("zoom out one step")
-        << "scale 0.8" << QPointF(56, 42) << 688 << 516 << QPointF(0, 0) << 0.86;
+    QTest::newRow("zoom out one step") << "scale 0.8" << QPointF(56, 42) << 688 << 516 << QPointF(0, 0) << 0.86;
     QTest::newRow("part zoom is not damped")
         << "partScale 3" << QPointF(-800, -600) << 2400 << 1800 << QPointF(0, 0) << 3.0;
-    QTest::newRow("part zoom past 100000 is ignored")
-        << "partScale 20000; partScale 10" << QPointF(-7999600, -5999700) << 16000000 << 12000000
-        << QPointF(0, 0) << 20000.0;
-    QTest::newRow("part zoom to exactly 100000")
-        << "partScale 10000; partScale 10" << QPointF(-39999600, -29999700) << 80000000 << 60000000
-        << QPointF(0, 0) << 100000.0;
+    QTest::newRow("part zoom past 100000 is ignored") << "partScale 20000; partScale 10" << QPointF(-7999600, -5999700)
+                                                      << 16000000 << 12000000 << QPointF(0, 0) << 20000.0;
+    QTest::newRow("part zoom to exactly 100000") << "partScale 10000; partScale 10" << QPointF(-39999600, -29999700)
+                                                 << 80000000 << 60000000 << QPointF(0, 0) << 100000.0;
     QTest::newRow("part zoom by zero is ignored")
         << "partScale 0" << QPointF(0, 0) << 800 << 600 << QPointF(0, 0) << 1.0;
-    QTest::newRow("roam then zoom")
-        << "roam -100 0; scale 2" << QPointF(-415, -210) << 1530 << 1020 << QPointF(-100, 0) << 1.7;
+    QTest::newRow("roam then zoom") << "roam -100 0; scale 2" << QPointF(-415, -210) << 1530 << 1020 << QPointF(-100, 0)
+                                    << 1.7;
     QTest::newRow("glide beyond the left and bottom")
         << "inertia -10 5 50 700" << QPointF(-10, 0) << 810 << 705 << QPointF(0, 0) << 1.0;
     QTest::newRow("glide inside the area moves no edge")

@@ -289,10 +289,9 @@ void TestWorkSpaceSeam::addAndRemoveItems()
     QCOMPARE(b->pos(), QPointF(7, 8));
     host.page->removeCustomItem(QList<CustomAbstractItem *>{});
     host.page->addCustomItem(static_cast<CustomAbstractItem *>(nullptr));
-    QCOMPARE(host.recorded(),
-             (QStringList{"beginAddRemoveItem", "removeItem " + na, "endAddRemoveItem",
-                          "beginAddRemoveItem", "addItem " + na, "addItem " + nb, "endAddRemoveItem",
-                          "beginAddRemoveItem", "endAddRemoveItem"}));
+    QCOMPARE(host.recorded(), (QStringList{"beginAddRemoveItem", "removeItem " + na, "endAddRemoveItem",
+                                           "beginAddRemoveItem", "addItem " + na, "addItem " + nb, "endAddRemoveItem",
+                                           "beginAddRemoveItem", "endAddRemoveItem"}));
 }
 
 void TestWorkSpaceSeam::roamMovesContentAndArea()

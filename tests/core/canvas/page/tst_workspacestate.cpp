@@ -100,7 +100,7 @@ void TestWorkSpaceState::sharedToolsAppearOnce()
     WorkSpace::retranslateUi();
 
     WorkSpace::initializeStaticTool();
-    const QList<QWidget *> made{WorkSpace::workspaceMenu(), WorkSpace::itemMenu(), WorkSpace::tableMenu(),
+    const QList<QWidget *> made{WorkSpace::workspaceMenu(), WorkSpace::itemMenu(),   WorkSpace::tableMenu(),
                                 WorkSpace::itemTool(),      WorkSpace::recycleBin(), WorkSpace::slider()};
     for (QWidget *tool : made) {
         QVERIFY(tool);
@@ -109,13 +109,13 @@ void TestWorkSpaceState::sharedToolsAppearOnce()
         QVERIFY(!tool->isVisible());
     }
     // The floating windows stay above the board.
-    for (QWidget *floating : {static_cast<QWidget *>(WorkSpace::itemTool()),
-                              static_cast<QWidget *>(WorkSpace::recycleBin())}) {
+    for (QWidget *floating :
+         {static_cast<QWidget *>(WorkSpace::itemTool()), static_cast<QWidget *>(WorkSpace::recycleBin())}) {
         QVERIFY(floating->windowFlags() & Qt::Tool);
         QVERIFY(floating->windowFlags() & Qt::WindowStaysOnTopHint);
     }
     WorkSpace::initializeStaticTool();
-    const QList<QWidget *> again{WorkSpace::workspaceMenu(), WorkSpace::itemMenu(), WorkSpace::tableMenu(),
+    const QList<QWidget *> again{WorkSpace::workspaceMenu(), WorkSpace::itemMenu(),   WorkSpace::tableMenu(),
                                  WorkSpace::itemTool(),      WorkSpace::recycleBin(), WorkSpace::slider()};
     QCOMPARE(again, made);
     WorkSpace::retranslateUi();

@@ -334,46 +334,38 @@ void TestPagePlayer::stepMerging_data()
     QTest::addColumn<int>("steps");
 
     // The page creation is always the first step.
-    QTest::newRow("stroke of k points: 1 + k, the end joins the next record")
-        << Script([](ReplayRig &rig) {
-               rig.writePen(line({10, 10}, {100, 10}, 5), ink(Qt::black));
-               rig.page->roam(QPointF(3, 4));
-           })
-        << 1 + (1 + 5) + 1;
-    QTest::newRow("stroke end at the end of the file is a step alone")
-        << Script([](ReplayRig &rig) { rig.writeBrush(line({10, 10}, {100, 10}, 3), ink(Qt::red)); })
-        << 1 + (1 + 3) + 1;
-    QTest::newRow("touch bracket with a selection and a move group is one step")
-        << Script([](ReplayRig &rig) {
-               CustomWritingItem *s = rig.writePen(line({10, 10}, {50, 50}, 2), ink(Qt::black));
-               rig.recorder()->beginSelectWithTouch();
-               QTouchEvent::TouchPoint p(1);
-               p.setState(Qt::TouchPointStationary);
-               p.setScenePos(QPointF(20, 20));
-               p.setLastScenePos(QPointF(20, 20));
-               rig.recorder()->selectItemWithTouch(s->id(), {p});
-               rig.recorder()->beginMoveItem();
-               rig.recorder()->moveItem(s->id(), QPointF(5, 5));
-               rig.recorder()->endMoveItem();
-               rig.recorder()->endSelectWithTouch();
-               rig.page->roam(QPointF(1, 1));
-           })
-        << 1 + 3 + 1 + 1;
-    QTest::newRow("groups are consumed whole by their first record")
-        << Script([](ReplayRig &rig) {
-               CustomWritingItem *s = rig.writePen(line({10, 10}, {50, 50}, 2), ink(Qt::black));
-               rig.move(s, QPointF(5, 6));
-               rig.page->removeCustomItem(s);
-               rig.page->addCustomItem(s);
-           })
-        << 1 + 3 + 1 + 2;
-    QTest::newRow("records the recorder does not count are steps of the player")
-        << Script([](ReplayRig &rig) {
-               CustomWritingItem *s = rig.writePen(line({10, 10}, {50, 50}, 2), ink(Qt::black));
-               rig.recorder()->erasePixel(6, {QPointF(20, 20)}, {s->id()});
-               rig.recorder()->fillColor(s->id(), QBrush(Qt::red));
-           })
-        << 1 + 3 + 2;
+    QTest::newRow("stroke of k points: 1 + k, the end joins the next record") << Script([](ReplayRig &rig) {
+        rig.writePen(line({10, 10}, {100, 10}, 5), ink(Qt::black));
+        rig.page->roam(QPointF(3, 4));
+    }) << 1 + (1 + 5) + 1;
+    QTest::newRow("stroke end at the end of the file is a step alone") << Script([](ReplayRig &rig) {
+        rig.writeBrush(line({10, 10}, {100, 10}, 3), ink(Qt::red));
+    }) << 1 + (1 + 3) + 1;
+    QTest::newRow("touch bracket with a selection and a move group is one step") << Script([](ReplayRig &rig) {
+        CustomWritingItem *s = rig.writePen(line({10, 10}, {50, 50}, 2), ink(Qt::black));
+        rig.recorder()->beginSelectWithTouch();
+        QTouchEvent::TouchPoint p(1);
+        p.setState(Qt::TouchPointStationary);
+        p.setScenePos(QPointF(20, 20));
+        p.setLastScenePos(QPointF(20, 20));
+        rig.recorder()->selectItemWithTouch(s->id(), {p});
+        rig.recorder()->beginMoveItem();
+        rig.recorder()->moveItem(s->id(), QPointF(5, 5));
+        rig.recorder()->endMoveItem();
+        rig.recorder()->endSelectWithTouch();
+        rig.page->roam(QPointF(1, 1));
+    }) << 1 + 3 + 1 + 1;
+    QTest::newRow("groups are consumed whole by their first record") << Script([](ReplayRig &rig) {
+        CustomWritingItem *s = rig.writePen(line({10, 10}, {50, 50}, 2), ink(Qt::black));
+        rig.move(s, QPointF(5, 6));
+        rig.page->removeCustomItem(s);
+        rig.page->addCustomItem(s);
+    }) << 1 + 3 + 1 + 2;
+    QTest::newRow("records the recorder does not count are steps of the player") << Script([](ReplayRig &rig) {
+        CustomWritingItem *s = rig.writePen(line({10, 10}, {50, 50}, 2), ink(Qt::black));
+        rig.recorder()->erasePixel(6, {QPointF(20, 20)}, {s->id()});
+        rig.recorder()->fillColor(s->id(), QBrush(Qt::red));
+    }) << 1 + 3 + 2;
 }
 
 void TestPagePlayer::stepMerging()
@@ -634,38 +626,35 @@ void TestPagePlayer::nonFiniteChangesAreSkipped()
 void TestPagePlayer::unknownIdsAreConsumed_data()
 {
     QTest::addColumn<Script>("script");
-    QTest::newRow("selection with triples")
-        << Script([](ReplayRig &rig) {
-               QList<QTouchEvent::TouchPoint> points;
-               for (int i = 0; i < 3; ++i) {
-                   QTouchEvent::TouchPoint p(i);
-                   p.setState(Qt::TouchPointMoved);
-                   p.setScenePos(QPointF(i, i));
-                   p.setLastScenePos(QPointF(i, i));
-                   points << p;
-               }
-               rig.recorder()->selectItemWithTouch(Unknown, points);
-           });
+    QTest::newRow("selection with triples") << Script([](ReplayRig &rig) {
+        QList<QTouchEvent::TouchPoint> points;
+        for (int i = 0; i < 3; ++i) {
+            QTouchEvent::TouchPoint p(i);
+            p.setState(Qt::TouchPointMoved);
+            p.setScenePos(QPointF(i, i));
+            p.setLastScenePos(QPointF(i, i));
+            points << p;
+        }
+        rig.recorder()->selectItemWithTouch(Unknown, points);
+    });
     QTest::newRow("group dissolve") << Script([](ReplayRig &rig) { rig.recorder()->removeFromGroup(Unknown); });
-    QTest::newRow("shape change")
-        << Script([](ReplayRig &rig) {
-               rig.recorder()->beginChangeShape();
-               rig.recorder()->changeShape(Unknown, Variant(VariantKindRect, QRectF(0, 0, 5, 5)));
-               rig.recorder()->endChangeShape();
-           });
-    QTest::newRow("move, remove, fill, erase, transform")
-        << Script([](ReplayRig &rig) {
-               rig.recorder()->beginMoveItem();
-               rig.recorder()->moveItem(Unknown, QPointF(1, 2));
-               rig.recorder()->endMoveItem();
-               rig.recorder()->beginAddRemoveItem();
-               rig.recorder()->removeItem(Unknown);
-               rig.recorder()->endAddRemoveItem();
-               rig.recorder()->fillColor(Unknown, QBrush(Qt::red));
-               rig.recorder()->erasePixel(3, {QPointF(1, 1)}, {Unknown});
-               rig.recorder()->transformChanged(Unknown, QTransform::fromScale(2, 2));
-               rig.recorder()->endWritingWithHardPen(Unknown);
-           });
+    QTest::newRow("shape change") << Script([](ReplayRig &rig) {
+        rig.recorder()->beginChangeShape();
+        rig.recorder()->changeShape(Unknown, Variant(VariantKindRect, QRectF(0, 0, 5, 5)));
+        rig.recorder()->endChangeShape();
+    });
+    QTest::newRow("move, remove, fill, erase, transform") << Script([](ReplayRig &rig) {
+        rig.recorder()->beginMoveItem();
+        rig.recorder()->moveItem(Unknown, QPointF(1, 2));
+        rig.recorder()->endMoveItem();
+        rig.recorder()->beginAddRemoveItem();
+        rig.recorder()->removeItem(Unknown);
+        rig.recorder()->endAddRemoveItem();
+        rig.recorder()->fillColor(Unknown, QBrush(Qt::red));
+        rig.recorder()->erasePixel(3, {QPointF(1, 1)}, {Unknown});
+        rig.recorder()->transformChanged(Unknown, QTransform::fromScale(2, 2));
+        rig.recorder()->endWritingWithHardPen(Unknown);
+    });
 }
 
 void TestPagePlayer::unknownIdsAreConsumed()
@@ -950,7 +939,8 @@ void TestPagePlayer::mixedSessionReplays()
     solid->setLastPos(QPointF(80, 60));
     rig.recorder()->createItem(solid);
     rig.recorder()->createItem(new CustomChemistryContainerItem(ChemistryContainerTypeFlask, rig.page->parentItem()));
-    rig.recorder()->createItem(new CustomChemistryEquipmentItem(ChemistryEquipmentTypeBalances, rig.page->parentItem()));
+    rig.recorder()->createItem(
+        new CustomChemistryEquipmentItem(ChemistryEquipmentTypeBalances, rig.page->parentItem()));
     auto *pie = new CustomPieChartItem(rig.page->parentItem());
     pie->setRect(QRectF(0, 0, 200, 200));
     pie->setChartData({{QStringLiteral("a"), 40, 0xffff0000}, {QStringLiteral("b"), 60, 0xff0000ff}});

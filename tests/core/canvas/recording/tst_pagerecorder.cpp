@@ -123,7 +123,7 @@ public:
 
 private:
     int m_resource;
-    rlimit m_saved {};
+    rlimit m_saved{};
     bool m_ok = false;
 };
 
@@ -487,8 +487,8 @@ void TestPageRecorder::creationRecords()
     item->setZValue(7.25);
 
     const QByteArray expected = oracle([&](QDataStream &s) {
-        s << qint32(RecordOpCreateItem) << qint32(item->type()) << item->id() << item->pos()
-          << double(item->zValue()) << item->pen();
+        s << qint32(RecordOpCreateItem) << qint32(item->type()) << item->id() << item->pos() << double(item->zValue())
+          << item->pen();
         if (kind == 3) {
             auto *path = static_cast<CustomPathItem *>(item.get());
             s << qint32(path->style()) << path->path();

@@ -188,8 +188,7 @@ void TestBarChart::gridLines()
     for (const RecordingPaintEngine::Op &op : ops) {
         if (op.pen.style() == Qt::DashLine && op.pen.color() == QColor(Qt::gray))
             ++grid;
-        else if (op.pen.style() == Qt::SolidLine && op.pen.widthF() == 1.0
-                 && op.path.elementCount() == 2)
+        else if (op.pen.style() == Qt::SolidLine && op.pen.widthF() == 1.0 && op.path.elementCount() == 2)
             ++axes;
     }
     QCOMPARE(grid, dashed);
@@ -322,7 +321,8 @@ void TestBarChart::replay()
     chart->setRect(QRectF(0, 0, 540, 360));
     chart->setBackgroundColor(QColor(240, 250, 255));
     chart->setPos(120, 80);
-    chart->setChartData({{QStringLiteral("a"), 3, 0xff3366cc}, {QStringLiteral("b"), 7.5, 0xffcc6633},
+    chart->setChartData({{QStringLiteral("a"), 3, 0xff3366cc},
+                         {QStringLiteral("b"), 7.5, 0xffcc6633},
                          {QStringLiteral("c"), -2, 0x8000aa00}});
     rig.recorder()->createItem(chart);
     rig.move(chart, QPointF(60, 90));

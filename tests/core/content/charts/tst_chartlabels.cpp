@@ -61,8 +61,8 @@ QList<QPair<QString, double>> shownShares(ShownPage &shown, const QGraphicsItem 
     const QTransform toView = chart->sceneTransform() * shown.view.viewportTransform();
     QList<QPair<QString, double>> shares;
     for (const Text &t : texts) {
-        shares << qMakePair(t.text, TextInk::shown(shot, t.text, QApplication::font(), dpi,
-                                                   toView.map(t.baseline), Qt::black));
+        shares << qMakePair(t.text,
+                            TextInk::shown(shot, t.text, QApplication::font(), dpi, toView.map(t.baseline), Qt::black));
     }
     return shares;
 }

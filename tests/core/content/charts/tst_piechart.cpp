@@ -92,8 +92,7 @@ void drag(QGraphicsItem *item, const QPointF &from, const QPointF &delta)
     sendMouse(item, QEvent::GraphicsSceneMouseRelease, from + delta, from + delta);
 }
 
-QTouchEvent::TouchPoint touchPoint(Qt::TouchPointState state, const QPointF &scenePos,
-                                   const QPointF &lastScenePos)
+QTouchEvent::TouchPoint touchPoint(Qt::TouchPointState state, const QPointF &scenePos, const QPointF &lastScenePos)
 {
     QTouchEvent::TouchPoint point(1);
     point.setState(state);
@@ -328,8 +327,8 @@ void TestPieChart::touchDragsLikeTheMouse()
     sector->touchEvent({touchPoint(Qt::TouchPointPressed, from, from)});
     sector->touchEvent({touchPoint(Qt::TouchPointMoved, from + QPointF(300, 0), from)});
     // A second finger is not a sector drag.
-    sector->touchEvent({touchPoint(Qt::TouchPointMoved, from, from + QPointF(300, 0)),
-                        touchPoint(Qt::TouchPointMoved, from, from)});
+    sector->touchEvent(
+        {touchPoint(Qt::TouchPointMoved, from, from + QPointF(300, 0)), touchPoint(Qt::TouchPointMoved, from, from)});
     sector->touchEvent({touchPoint(Qt::TouchPointStationary, from, from)});
     sector->touchEvent({touchPoint(Qt::TouchPointReleased, from, from)});
     QCOMPARE(sector->pos(), QPointF(50, 0));

@@ -106,9 +106,9 @@ void TestMathFormulaItem::newItemIsEmpty()
     QVERIFY(item.image().isNull());
     QVERIFY(item.pixmap().isNull());
     QCOMPARE(item.boundingRect(), QRectF());
-    QCOMPARE(item.flags(),
-             QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges
-                 | QGraphicsItem::ItemSendsScenePositionChanges);
+    QCOMPARE(item.flags(), QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                               | QGraphicsItem::ItemSendsGeometryChanges
+                               | QGraphicsItem::ItemSendsScenePositionChanges);
     QCOMPARE(int(item.flags()), 0x10803);
     QCOMPARE(item.cacheMode(), QGraphicsItem::NoCache);
 }
@@ -187,8 +187,8 @@ void TestMathFormulaItem::createPlacesAnAcceptedEdit()
 {
     PageFixture fixture(true);
     const QPixmap shown = picture(60, 30);
-    CustomMathFormulaItem *item =
-        CustomMathFormulaItem::create(Formula, shown, QPointF(150, 75), fixture.page->parentItem());
+    CustomMathFormulaItem *item = CustomMathFormulaItem::create(Formula, shown, QPointF(150, 75),
+                                                                fixture.page->parentItem());
     QVERIFY(item);
     QCOMPARE(item->parentItem(), fixture.page->parentItem());
     QCOMPARE(item->pos(), QPointF(150, 75));
@@ -247,8 +247,8 @@ void TestMathFormulaItem::storedPictureIsDrawnAgain()
 {
     // A page saved before formulas were drawn right: a/b + sqrt(x) whose
     // picture lacks the fraction bar and the root's bar.
-    const QByteArray stored =
-        TestFixtures::hex(TestFixtures::read(QStringLiteral("records/mathformula_stored.hex")).constData());
+    const QByteArray stored = TestFixtures::hex(
+        TestFixtures::read(QStringLiteral("records/mathformula_stored.hex")).constData());
     QVERIFY(!stored.isEmpty());
     const QString text = QStringLiteral(
         "<math><mrow><mfrac><mi>a</mi><mi>b</mi></mfrac><mo>+</mo><msqrt><mi>x</mi></msqrt></mrow></math>");

@@ -38,8 +38,7 @@ namespace {
 
 QMouseEvent mouse(QEvent::Type type, QPoint pos)
 {
-    return QMouseEvent(type, pos, Qt::LeftButton,
-                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+    return QMouseEvent(type, pos, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                        Qt::NoModifier);
 }
 
@@ -116,8 +115,7 @@ void TestColorWell::everyStandardColourFollowsTheFormula()
     QSet<QRgb> seen;
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 8; ++c) {
-            const QColor expected(85 * (2 * (c % 2) + r / 3), 85 * (c / 2),
-                                  QVector<int>{0, 127, 255}.at(r % 3));
+            const QColor expected(85 * (2 * (c % 2) + r / 3), 85 * (c / 2), QVector<int>{0, 127, 255}.at(r % 3));
             QCOMPARE(colourOfCell(well, r, c), expected);
             seen.insert(expected.rgb());
         }
@@ -253,8 +251,8 @@ void TestColorWell::positionsBesideTheGridTouchNoCell()
         // A drag from there has no colour to take.
         QMouseEvent press = mouse(QEvent::MouseButtonPress, p);
         QApplication::sendEvent(&well, &press);
-        QMouseEvent far = QMouseEvent(QEvent::MouseMove, p - QPoint(100, 100), Qt::NoButton,
-                                      Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent far = QMouseEvent(QEvent::MouseMove, p - QPoint(100, 100), Qt::NoButton, Qt::LeftButton,
+                                      Qt::NoModifier);
         QApplication::sendEvent(&well, &far);
         QMouseEvent release = mouse(QEvent::MouseButtonRelease, p);
         QApplication::sendEvent(&well, &release);
@@ -420,8 +418,8 @@ void TestColorWell::dragTakesThePressedColourAndRestoresTheCurrentCell()
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&well, &escape);
     });
-    QMouseEvent move(QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 5, 0),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 5, 0), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&well, &move);
     // Where the platform has no drag loop the drag is over already and
     // waits for deletion.
@@ -446,8 +444,7 @@ void TestColorWell::dragTakesThePressedColourAndRestoresTheCurrentCell()
 
 void TestColorWell::ownTableIsUsedInPlace()
 {
-    QRgb values[6] = {qRgb(1, 0, 0), qRgb(2, 0, 0), qRgb(3, 0, 0),
-                      qRgb(4, 0, 0), qRgb(5, 0, 0), qRgb(6, 0, 0)};
+    QRgb values[6] = {qRgb(1, 0, 0), qRgb(2, 0, 0), qRgb(3, 0, 0), qRgb(4, 0, 0), qRgb(5, 0, 0), qRgb(6, 0, 0)};
     ColorWell well(nullptr, 2, 3, values);
     QCOMPARE(well.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     QCOMPARE(well.sizePolicy().verticalPolicy(), QSizePolicy::Minimum);

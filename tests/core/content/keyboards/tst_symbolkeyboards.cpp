@@ -110,8 +110,7 @@ void TestSymbolKeyboards::menusHoldTheirSymbols()
         for (int b = 0; b < row->count(); ++b)
             QCOMPARE(row->itemAt(b)->widget(), buttons[next++]);
     }
-    QCOMPARE(keyboard->styleSheet(),
-             QStringLiteral("QToolButton { background-color: rgba(0, 0, 0, 0); }"));
+    QCOMPARE(keyboard->styleSheet(), QStringLiteral("QToolButton { background-color: rgba(0, 0, 0, 0); }"));
 }
 
 void TestSymbolKeyboards::clickHidesThenInserts()
@@ -120,8 +119,7 @@ void TestSymbolKeyboards::clickHidesThenInserts()
     SymbolKeyboard *keyboard = keyboardOf(menu.get());
     QStringList order;
     connect(keyboard, &SymbolKeyboard::hideWidget, this, [&] { order << "hide"; });
-    connect(keyboard, &SymbolKeyboard::insertText, this,
-            [&](const QString &text) { order << "insert " + text; });
+    connect(keyboard, &SymbolKeyboard::insertText, this, [&](const QString &text) { order << "insert " + text; });
     // The full-width plus, not "+".
     keyboard->buttons().at(1)->click();
     QCOMPARE(order, (QStringList{"hide", QStringLiteral("insert \uFF0B")}));

@@ -23,9 +23,8 @@ QStringList words(const char *text)
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-const char *const kVideo =
-    "avi vfw divx mpg mpeg m1v m2v mpv dv 3gp mov mp4 m4v mqv dat vcd ogg ogm ogv asf wmv "
-    "bin iso vob mkv nsv ram flv rm ts rmvb dvr-ms m2t m2ts rec";
+const char *const kVideo = "avi vfw divx mpg mpeg m1v m2v mpv dv 3gp mov mp4 m4v mqv dat vcd ogg ogm ogv asf wmv "
+                           "bin iso vob mkv nsv ram flv rm ts rmvb dvr-ms m2t m2ts rec";
 
 } // namespace
 
@@ -37,22 +36,18 @@ void TestExtensions::listsHoldTheirEntries_data()
     QTest::addColumn<Getter>("getter");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("image") << Getter(&Extensions::image)
-                           << words("PNG JPG BMP GIF PBM PGM PPM XBM XPM TIFF TIF JPEG");
+    QTest::newRow("image") << Getter(&Extensions::image) << words("PNG JPG BMP GIF PBM PGM PPM XBM XPM TIFF TIF JPEG");
     QTest::newRow("qvdFile") << Getter(&Extensions::qvdFile) << words("qvd");
     QTest::newRow("qvdsFile") << Getter(&Extensions::qvdsFile) << words("qvds");
     QTest::newRow("pdf") << Getter(&Extensions::pdf) << words("pdf");
     QTest::newRow("word") << Getter(&Extensions::word) << words("docx doc");
     QTest::newRow("ppt") << Getter(&Extensions::ppt) << words("pptx ppt");
     QTest::newRow("excel") << Getter(&Extensions::excel) << words("xlsx xls");
-    QTest::newRow("msoffice") << Getter(&Extensions::msoffice)
-                              << words("docx doc pptx ppt xlsx xls");
+    QTest::newRow("msoffice") << Getter(&Extensions::msoffice) << words("docx doc pptx ppt xlsx xls");
     QTest::newRow("video") << Getter(&Extensions::video) << words(kVideo);
-    QTest::newRow("audio") << Getter(&Extensions::audio)
-                           << words("mp3 ogg wav wma ac3 ra ape flac");
+    QTest::newRow("audio") << Getter(&Extensions::audio) << words("mp3 ogg wav wma ac3 ra ape flac");
     QTest::newRow("playlist") << Getter(&Extensions::playlist) << words("m3u m3u8 pls");
-    QTest::newRow("subtitles") << Getter(&Extensions::subtitles)
-                               << words("srt sub ssa ass idx txt smi rt utf aqt");
+    QTest::newRow("subtitles") << Getter(&Extensions::subtitles) << words("srt sub ssa ass idx txt smi rt utf aqt");
     QTest::newRow("swf") << Getter(&Extensions::swf) << words("swf");
     // The audio "ogg" is already there as the video list's 17th entry.
     QTest::newRow("multimedia") << Getter(&Extensions::multimedia)
@@ -115,8 +110,7 @@ void TestExtensions::derivedListsAreBuiltOnce()
     QCOMPARE(Extensions().video().size(), 35);
 
     // A rendered filter matches names the way the page's insertion does.
-    const QRegularExpression re(Extensions().audio().forRegExp(),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(Extensions().audio().forRegExp(), QRegularExpression::CaseInsensitiveOption);
     QVERIFY(re.match(QStringLiteral("FLAC")).hasMatch());
     QVERIFY(!re.match(QStringLiteral("flac2")).hasMatch());
     QVERIFY(!re.match(QStringLiteral("xmp3")).hasMatch());

@@ -336,7 +336,8 @@ void TestMediaItem::iconPressPlaysAtTheRelease()
     QVERIFY(item.proxy()->isVisible());
     QCOMPARE(item.proxy()->widget(), item.videoPlayer());
     QCOMPARE(item.proxy()->parentItem(), &item);
-    QCOMPARE(item.proxy()->flags() & (QGraphicsItem::ItemIgnoresTransformations | QGraphicsItem::ItemStacksBehindParent),
+    QCOMPARE(item.proxy()->flags()
+                 & (QGraphicsItem::ItemIgnoresTransformations | QGraphicsItem::ItemStacksBehindParent),
              QGraphicsItem::ItemIgnoresTransformations | QGraphicsItem::ItemStacksBehindParent);
     QCOMPARE(item.proxy()->pos(), QPointF(0, 0));
     QCOMPARE(item.videoPlayer()->size(), QSize(320, 240));
@@ -501,8 +502,9 @@ void TestMediaItem::undecodableMediaKeepThePlaceholder()
 
     const QPointF on = item.isAudio() ? shown.scene(QPointF(10, 10)) : shown.icon();
     // The back end reports no error for it: the medium just never starts.
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(item.isAudio() ? QStringLiteral("^Play audio error occured: \\d+$")
-                                                                           : QStringLiteral("^Play video error occured: \\d+$")));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(item.isAudio() ? QStringLiteral("^Play audio error occured: \\d+$")
+                                                           : QStringLiteral("^Play video error occured: \\d+$")));
     shown.click(on);
     // The click does not wait for the medium: it returns playing, and the
     // failure comes later.
@@ -758,8 +760,7 @@ void TestMediaItem::recordBytes()
     {
         auto s = makeCoreStream(&expected, QIODevice::WriteOnly);
         *s << qint32(CustomItemTypeMedia) << ItemId << 2.5 << 0.75 << QPointF(12, -3)
-           << QTransform(1, 0.5, 0, 0, 2, 0, 7, 8, 1) << picture << false << QStringLiteral("/lessons/a.avi")
-           << false;
+           << QTransform(1, 0.5, 0, 0, 2, 0, 7, 8, 1) << picture << false << QStringLiteral("/lessons/a.avi") << false;
     }
     const QByteArray written = RecordBytes::write(&item);
     QCOMPARE(written.toHex(), expected.toHex());

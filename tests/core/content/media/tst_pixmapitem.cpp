@@ -167,7 +167,8 @@ void TestPixmapItem::delaysBelowTheMinimumAreReplaced()
     QFETCH(int, shown);
     QCOMPARE(CustomPixmapItem::frameDelay(readerDelay), shown);
     CustomPixmapItem item(QPixmap::fromImage(filled(4, 4, Qt::red)));
-    item.setFrameInfo({QFrameInfo(filled(4, 4, Qt::red), readerDelay), QFrameInfo(filled(4, 4, Qt::blue), readerDelay)});
+    item.setFrameInfo(
+        {QFrameInfo(filled(4, 4, Qt::red), readerDelay), QFrameInfo(filled(4, 4, Qt::blue), readerDelay)});
     item.play();
     QCOMPARE(item.frameInterval(), shown);
 }
@@ -368,8 +369,8 @@ void TestPixmapItem::recordPathMustBeARegularSmallPicture()
         QByteArray bytes;
         {
             auto s = makeCoreStream(&bytes, QIODevice::WriteOnly);
-            *s << qint32(CustomItemTypePixmap) << QUuid::createUuid() << path << 0.0 << QPointF(1, 2)
-               << QTransform() << false;
+            *s << qint32(CustomItemTypePixmap) << QUuid::createUuid() << path << 0.0 << QPointF(1, 2) << QTransform()
+               << false;
         }
         QGraphicsRectItem root;
         QDataStream::Status status;
@@ -385,8 +386,8 @@ void TestPixmapItem::recordPathMustBeARegularSmallPicture()
     QByteArray bytes;
     {
         auto s = makeCoreStream(&bytes, QIODevice::WriteOnly);
-        *s << qint32(CustomItemTypePixmap) << QUuid::createUuid() << QString() << 0.0 << QPointF()
-           << QTransform() << qint32(1);
+        *s << qint32(CustomItemTypePixmap) << QUuid::createUuid() << QString() << 0.0 << QPointF() << QTransform()
+           << qint32(1);
         s->writeRawData(png.constData(), png.size());
         *s << false;
     }

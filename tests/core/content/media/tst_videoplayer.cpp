@@ -306,8 +306,7 @@ void TestVideoPlayer::sliderSeeksOnReleaseAndJumpsOnLeftClick()
     tool.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tool));
     QSlider *slider = tool.form()->progressBar;
-    QCOMPARE(slider->style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons, nullptr, slider),
-             int(Qt::LeftButton));
+    QCOMPARE(slider->style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons, nullptr, slider), int(Qt::LeftButton));
     slider->setRange(0, 60000);
     QSignalSpy values(slider, &QSlider::valueChanged);
 

@@ -124,7 +124,7 @@ void TestTableCells::gridLinesShowOverThePage()
                             .arg(grid->viewport()->height())));
     // The cell's bottom and right lines, along the middle of the cell.
     const QPoint origin = m_view->mapFromScene(m_table->mapToScene(m_table->beginPos()))
-        + grid->viewport()->mapTo(grid, QPoint());
+                          + grid->viewport()->mapTo(grid, QPoint());
     int rowLine = 0;
     int columnLine = 0;
     for (int i = cell.left() + 10; i < cell.right() - 10; ++i)
@@ -194,8 +194,7 @@ void TestTableCells::keysEndTheEdit_data()
     QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << QStringLiteral("10 N") << 1 << 2 << true;
     QTest::newRow("Backtab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << QStringLiteral("10 N") << 1 << 0
                              << true;
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QStringLiteral("old") << 1 << 1
-                            << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QStringLiteral("old") << 1 << 1 << false;
 }
 
 void TestTableCells::keysEndTheEdit()

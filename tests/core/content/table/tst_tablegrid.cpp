@@ -157,8 +157,7 @@ const ChangeTableShapeCommand *topCommand(const QUndoStack &stack)
 // A move with the left button held, sent as the platform would.
 void dragTo(QWidget *viewport, const QPoint &pos)
 {
-    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
 }
 
@@ -237,8 +236,8 @@ void TestTableGrid::newGrid()
 
     // Past "Z" the labels go on with the characters that follow.
     GridOwner wide(1, 28);
-    QCOMPARE(columnLabels(wide.grid).mid(25), QStringList({QStringLiteral("Z"), QStringLiteral("["),
-                                                           QStringLiteral("\\")}));
+    QCOMPARE(columnLabels(wide.grid).mid(25),
+             QStringList({QStringLiteral("Z"), QStringLiteral("["), QStringLiteral("\\")}));
 }
 
 void TestTableGrid::spanShifting_data()
@@ -252,8 +251,8 @@ void TestTableGrid::spanShifting_data()
     QTest::newRow("delete column before") << "deleteColumn" << 1 << QList<int>{0, 2, 1, 3} << QList<int>{0, 1, 1, 2};
     QTest::newRow("delete column after") << "deleteColumn" << 3 << QList<int>{0, 0, 1, 1} << QList<int>{0, 0, 1, 1};
     QTest::newRow("delete column at left") << "deleteColumn" << 2 << QList<int>{1, 2, 2, 3} << QList<int>{1, 2, 2, 2};
-    QTest::newRow("delete only column of block") << "deleteColumn" << 2 << QList<int>{0, 2, 2, 2}
-                                                 << QList<int>{0, 2, 2, 1};
+    QTest::newRow("delete only column of block")
+        << "deleteColumn" << 2 << QList<int>{0, 2, 2, 2} << QList<int>{0, 2, 2, 1};
     QTest::newRow("add column inside") << "addColumn" << 1 << QList<int>{0, 0, 1, 2} << QList<int>{0, 0, 1, 3};
     QTest::newRow("add column at left") << "addColumn" << 1 << QList<int>{0, 1, 1, 2} << QList<int>{0, 2, 1, 3};
     QTest::newRow("add column after") << "addColumn" << 3 << QList<int>{0, 0, 1, 1} << QList<int>{0, 0, 1, 1};
@@ -557,7 +556,15 @@ void TestTableGrid::cellRecordAndBlockOrder()
     auto s = makeCoreStream(&bytes, QIODevice::ReadOnly);
     // Cells row by row: text, picture, background flag [+colour], text
     // colour flag [+colour].
-    struct Walk { QString text; bool picture; bool hasBg; QColor bg; bool hasFg; QColor fg; };
+    struct Walk
+    {
+        QString text;
+        bool picture;
+        bool hasBg;
+        QColor bg;
+        bool hasFg;
+        QColor fg;
+    };
     const QList<Walk> expected = {{"x", false, false, {}, false, {}},
                                   {"", false, true, QColor(1, 2, 3, 4), false, {}},
                                   {"", false, false, {}, true, QColor(5, 6, 7)},
@@ -999,8 +1006,7 @@ void TestTableGrid::sharedMenuFollowsTheLastGrid()
     QTest::mouseRelease(first->grid->viewport(), Qt::RightButton, Qt::NoModifier, cellCentre(first->grid, 0, 0));
     menu->hide();
     second->grid->setCurrentCell(0, 0);
-    QTest::mouseRelease(second->grid->viewport(), Qt::RightButton, Qt::NoModifier,
-                        cellCentre(second->grid, 0, 0));
+    QTest::mouseRelease(second->grid->viewport(), Qt::RightButton, Qt::NoModifier, cellCentre(second->grid, 0, 0));
     menu->hide();
     emit menu->addRow();
     QCOMPARE(first->grid->rowCount(), 2);

@@ -157,9 +157,9 @@ void TestTableItem::newTableIsInvisibleUntilLaidOut()
     QVERIFY(!table.isDrawEnd());
     QCOMPARE(table.font().pointSize(), 12);
     QCOMPARE(columnLabels(table.tableWidget()), QStringList({"A", "B"}));
-    QCOMPARE(table.flags(),
-             QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable
-                 | QGraphicsItem::ItemSendsGeometryChanges | QGraphicsItem::ItemSendsScenePositionChanges);
+    QCOMPARE(table.flags(), QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                                | QGraphicsItem::ItemIsFocusable | QGraphicsItem::ItemSendsGeometryChanges
+                                | QGraphicsItem::ItemSendsScenePositionChanges);
     QVERIFY(table.proxy());
     QCOMPARE(table.proxy()->parentItem(), &table);
     QCOMPARE(table.proxy()->widget(), table.tableWidget());
@@ -206,8 +206,7 @@ void TestTableItem::cellsShareTheUsableSizeEvenly()
     QFETCH(int, columns);
     QFETCH(int, width);
     QFETCH(int, height);
-    std::unique_ptr<CustomTableItem> table(
-        CustomTableItem::createTable(rows, columns, QRectF(10, 20, width, height)));
+    std::unique_ptr<CustomTableItem> table(CustomTableItem::createTable(rows, columns, QRectF(10, 20, width, height)));
     CustomTableWidgetItem *grid = table->tableWidget();
     const int usableWidth = qMax(0, width - grid->verticalHeader()->width());
     const int usableHeight = qMax(0, height - grid->horizontalHeader()->height());
@@ -493,8 +492,8 @@ void TestTableItem::cellColour_data()
     const QColor none;
     QTest::newRow("opaque red") << "cell" << QBrush(Qt::red) << QColor(255, 0, 0, 150);
     QTest::newRow("translucent blue") << "cell" << QBrush(QColor(0, 0, 255, 20)) << QColor(0, 0, 255, 150);
-    QTest::newRow("pattern keeps its colour") << "cell" << QBrush(Qt::green, Qt::Dense3Pattern)
-                                              << QColor(0, 255, 0, 150);
+    QTest::newRow("pattern keeps its colour")
+        << "cell" << QBrush(Qt::green, Qt::Dense3Pattern) << QColor(0, 255, 0, 150);
     QLinearGradient gradient(0, 0, 10, 0);
     gradient.setColorAt(0, Qt::red);
     gradient.setColorAt(1, Qt::blue);

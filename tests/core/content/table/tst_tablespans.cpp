@@ -43,44 +43,39 @@ void TestTableSpans::shifts_data()
     QTest::addColumn<QString>("after");
 
     // Rows 0-1 throughout for column changes, columns 0-1 for row changes.
-    QTest::newRow("remove a column inside a block") << int(RemoveColumn) << 1
-        << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,1";
-    QTest::newRow("remove the column right of a block's start") << int(RemoveColumn) << 1
-        << QList<Span>{block(0, 2, 1, 3)} << "0,1-1,2";
-    QTest::newRow("remove a column right of a block") << int(RemoveColumn) << 3
-        << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,2";
-    QTest::newRow("remove a block's left column") << int(RemoveColumn) << 0
-        << QList<Span>{block(0, 0, 1, 1)} << "0,0-1,0";
-    QTest::newRow("remove a one-column block's column keeps it") << int(RemoveColumn) << 2
-        << QList<Span>{block(0, 2, 1, 2)} << "0,2-1,1";
+    QTest::newRow("remove a column inside a block")
+        << int(RemoveColumn) << 1 << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,1";
+    QTest::newRow("remove the column right of a block's start")
+        << int(RemoveColumn) << 1 << QList<Span>{block(0, 2, 1, 3)} << "0,1-1,2";
+    QTest::newRow("remove a column right of a block")
+        << int(RemoveColumn) << 3 << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,2";
+    QTest::newRow("remove a block's left column")
+        << int(RemoveColumn) << 0 << QList<Span>{block(0, 0, 1, 1)} << "0,0-1,0";
+    QTest::newRow("remove a one-column block's column keeps it")
+        << int(RemoveColumn) << 2 << QList<Span>{block(0, 2, 1, 2)} << "0,2-1,1";
     QTest::newRow("several blocks") << int(RemoveColumn) << 1
-        << QList<Span>{block(0, 0, 1, 2), block(2, 2, 3, 3), block(4, 0, 4, 0)}
-        << "0,0-1,1 2,1-3,2 4,0-4,0";
+                                    << QList<Span>{block(0, 0, 1, 2), block(2, 2, 3, 3), block(4, 0, 4, 0)}
+                                    << "0,0-1,1 2,1-3,2 4,0-4,0";
 
-    QTest::newRow("remove a row inside a block") << int(RemoveRow) << 1
-        << QList<Span>{block(0, 0, 2, 1)} << "0,0-1,1";
-    QTest::newRow("remove a row above a block") << int(RemoveRow) << 0
-        << QList<Span>{block(2, 0, 3, 1)} << "1,0-2,1";
-    QTest::newRow("remove a row below a block") << int(RemoveRow) << 4
-        << QList<Span>{block(2, 0, 3, 1)} << "2,0-3,1";
+    QTest::newRow("remove a row inside a block") << int(RemoveRow) << 1 << QList<Span>{block(0, 0, 2, 1)} << "0,0-1,1";
+    QTest::newRow("remove a row above a block") << int(RemoveRow) << 0 << QList<Span>{block(2, 0, 3, 1)} << "1,0-2,1";
+    QTest::newRow("remove a row below a block") << int(RemoveRow) << 4 << QList<Span>{block(2, 0, 3, 1)} << "2,0-3,1";
 
-    QTest::newRow("insert a column inside a block") << int(InsertColumn) << 1
-        << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,3";
-    QTest::newRow("insert at a block's left column moves it") << int(InsertColumn) << 1
-        << QList<Span>{block(0, 1, 1, 2)} << "0,2-1,3";
-    QTest::newRow("insert after a block's right column") << int(InsertColumn) << 3
-        << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,2";
-    QTest::newRow("insert at a block's right column grows it") << int(InsertColumn) << 2
-        << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,3";
-    QTest::newRow("insert at column 0") << int(InsertColumn) << 0
-        << QList<Span>{block(0, 0, 1, 1), block(3, 2, 3, 4)} << "0,1-1,2 3,3-3,5";
+    QTest::newRow("insert a column inside a block")
+        << int(InsertColumn) << 1 << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,3";
+    QTest::newRow("insert at a block's left column moves it")
+        << int(InsertColumn) << 1 << QList<Span>{block(0, 1, 1, 2)} << "0,2-1,3";
+    QTest::newRow("insert after a block's right column")
+        << int(InsertColumn) << 3 << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,2";
+    QTest::newRow("insert at a block's right column grows it")
+        << int(InsertColumn) << 2 << QList<Span>{block(0, 0, 1, 2)} << "0,0-1,3";
+    QTest::newRow("insert at column 0") << int(InsertColumn) << 0 << QList<Span>{block(0, 0, 1, 1), block(3, 2, 3, 4)}
+                                        << "0,1-1,2 3,3-3,5";
 
-    QTest::newRow("insert a row inside a block") << int(InsertRow) << 2
-        << QList<Span>{block(1, 0, 3, 1)} << "1,0-4,1";
-    QTest::newRow("insert at a block's top row moves it") << int(InsertRow) << 1
-        << QList<Span>{block(1, 0, 3, 1)} << "2,0-4,1";
-    QTest::newRow("insert below a block") << int(InsertRow) << 4
-        << QList<Span>{block(1, 0, 3, 1)} << "1,0-3,1";
+    QTest::newRow("insert a row inside a block") << int(InsertRow) << 2 << QList<Span>{block(1, 0, 3, 1)} << "1,0-4,1";
+    QTest::newRow("insert at a block's top row moves it")
+        << int(InsertRow) << 1 << QList<Span>{block(1, 0, 3, 1)} << "2,0-4,1";
+    QTest::newRow("insert below a block") << int(InsertRow) << 4 << QList<Span>{block(1, 0, 3, 1)} << "1,0-3,1";
     QTest::newRow("no blocks") << int(InsertRow) << 0 << QList<Span>{} << "";
 }
 
@@ -97,7 +92,7 @@ void TestTableSpans::shifts()
     case RemoveRow: TableSpans::removeRow(spans, index); break;
     case InsertColumn: TableSpans::insertColumn(spans, index); break;
     case InsertRow: TableSpans::insertRow(spans, index); break;
-    // clang-format on
+        // clang-format on
     }
     QCOMPARE(text(spans), after);
 }

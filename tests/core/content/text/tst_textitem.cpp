@@ -49,7 +49,7 @@ private slots:
 namespace {
 
 void sendKey(CustomTextItem *item, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-         const QString &text = QString())
+             const QString &text = QString())
 {
     QKeyEvent press(QEvent::KeyPress, k, modifiers, text);
     item->scene()->sendEvent(item, &press);
@@ -80,9 +80,8 @@ void TestTextItem::newItemState()
     QCOMPARE(item.textWidth(), -1.0);
     QCOMPARE(item.font().pointSize(), 12);
     const auto expected = QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
-                          | QGraphicsItem::ItemSendsGeometryChanges
-                          | QGraphicsItem::ItemSendsScenePositionChanges | QGraphicsItem::ItemIsFocusable
-                          | QGraphicsItem::ItemAcceptsInputMethod;
+                          | QGraphicsItem::ItemSendsGeometryChanges | QGraphicsItem::ItemSendsScenePositionChanges
+                          | QGraphicsItem::ItemIsFocusable | QGraphicsItem::ItemAcceptsInputMethod;
     QCOMPARE(item.flags(), expected);
     QCOMPARE(item.textInteractionFlags(), Qt::TextEditorInteraction);
     QVERIFY(item.changeWidthEnabled());
@@ -205,10 +204,9 @@ void TestTextItem::ignoredKeys_data()
     QTest::newRow("Return in an empty item") << QString() << int(Qt::Key_Return) << 0 << 1 << false;
     QTest::newRow("Enter in an empty item") << QString() << int(Qt::Key_Enter) << 0 << 1 << false;
     QTest::newRow("Return in text") << QStringLiteral("ab") << int(Qt::Key_Return) << 0 << 2 << false;
-    QTest::newRow("Ctrl+A") << QStringLiteral("ab") << int(Qt::Key_A) << int(Qt::ControlModifier) << 1
-                            << false;
-    QTest::newRow("Shift+Left selects") << QStringLiteral("ab") << int(Qt::Key_Left)
-                                        << int(Qt::ShiftModifier) << 1 << true;
+    QTest::newRow("Ctrl+A") << QStringLiteral("ab") << int(Qt::Key_A) << int(Qt::ControlModifier) << 1 << false;
+    QTest::newRow("Shift+Left selects") << QStringLiteral("ab") << int(Qt::Key_Left) << int(Qt::ShiftModifier) << 1
+                                        << true;
 }
 
 void TestTextItem::ignoredKeys()
@@ -225,7 +223,7 @@ void TestTextItem::ignoredKeys()
     item->setTextCursor(end);
     QSignalSpy moved(item, &CustomTextItem::cursorPositionChanged);
     sendKey(item, key, Qt::KeyboardModifiers(modifiers),
-        key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString());
+            key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString());
     QCOMPARE(item->document()->blockCount(), blocks);
     QCOMPARE(item->textCursor().hasSelection(), selection);
     // Keys that reach the text report the cursor; ignored ones do not.

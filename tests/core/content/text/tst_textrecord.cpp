@@ -103,10 +103,10 @@ void TestTextRecord::emptyItemIs36Bytes()
     item.setId(ItemId);
     item.setPos(1.5, -2);
     const QByteArray bytes = RecordBytes::write(&item);
-    const QByteArray expected = QByteArray::fromHex("00010018")               // type
+    const QByteArray expected = QByteArray::fromHex("00010018")                           // type
                                 + QByteArray::fromHex("0a1b2c3d4e5f60718293a4b5c6d7e8f9") // id
                                 + QByteArray::fromHex("3ff8000000000000c000000000000000") // pos
-                                + QByteArray::fromHex("00000000");             // kind 0
+                                + QByteArray::fromHex("00000000");                        // kind 0
     QCOMPARE(bytes.toHex(), expected.toHex());
     QCOMPARE(bytes.size() - 4, 36);
 
@@ -347,8 +347,8 @@ void TestTextRecord::creationRecordHoldsTheWidth()
     QByteArray expected;
     {
         auto s = makeCoreStream(&expected, QIODevice::WriteOnly);
-        *s << qint32(RecordOpCreateItem) << qint32(CustomItemTypeText) << ItemId << QPointF(5, 6) << 2.0
-           << 123.5 << false;
+        *s << qint32(RecordOpCreateItem) << qint32(CustomItemTypeText) << ItemId << QPointF(5, 6) << 2.0 << 123.5
+           << false;
     }
     QCOMPARE(RecordBytes::creation(&item).toHex(), expected.toHex());
 }

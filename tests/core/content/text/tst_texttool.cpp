@@ -446,8 +446,14 @@ void TestTextTool::screenshots()
         if (!w->isVisible() || w->isWindow())
             continue;
         const QRect inTool(w->mapTo(&tool, QPoint()), w->size());
-        QVERIFY2(tool.rect().contains(inTool),
-                 qPrintable(QStringLiteral("%1 %2,%3 %4x%5 in %6x%7").arg(w->objectName()).arg(inTool.x()).arg(inTool.y()).arg(inTool.width()).arg(inTool.height()).arg(tool.width()).arg(tool.height())));
+        QVERIFY2(tool.rect().contains(inTool), qPrintable(QStringLiteral("%1 %2,%3 %4x%5 in %6x%7")
+                                                              .arg(w->objectName())
+                                                              .arg(inTool.x())
+                                                              .arg(inTool.y())
+                                                              .arg(inTool.width())
+                                                              .arg(inTool.height())
+                                                              .arg(tool.width())
+                                                              .arg(tool.height())));
     }
     const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/texttool");
     QDir().mkpath(dir);

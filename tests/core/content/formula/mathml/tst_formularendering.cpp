@@ -122,7 +122,8 @@ QVector<QPair<int, int>> bands(const QImage &image, Qt::Orientation orientation,
     for (int i = from; i <= to + 1; ++i) {
         bool any = false;
         if (i <= to) {
-            const QRect line = rows ? QRect(inside.left(), i, inside.width(), 1) : QRect(i, inside.top(), 1, inside.height());
+            const QRect line = rows ? QRect(inside.left(), i, inside.width(), 1)
+                                    : QRect(i, inside.top(), 1, inside.height());
             any = !inkIn(image, line).isNull();
         }
         if (any && start < 0)
@@ -214,11 +215,13 @@ void TestFormulaRendering::fractionBarLiesBetweenNumeratorAndDenominator_data()
     QTest::newRow("a/b") << formula(QStringLiteral("a/b")) << 32;
     QTest::newRow("a/b small") << formula(QStringLiteral("a/b")) << 12;
     QTest::newRow("wide numerator") << QStringLiteral(
-        "<math><mfrac><mrow><mi>x</mi><mo>+</mo><mn>1</mn></mrow><mn>2</mn></mfrac></math>") << 32;
+        "<math><mfrac><mrow><mi>x</mi><mo>+</mo><mn>1</mn></mrow><mn>2</mn></mfrac></math>")
+                                    << 32;
     QTest::newRow("wide denominator") << QStringLiteral(
-        "<math><mfrac><mn>1</mn><mrow><mn>2</mn><mi>y</mi><mo>-</mo><mn>3</mn></mrow></mfrac></math>") << 24;
-    QTest::newRow("inline") << QStringLiteral(
-        "<math display=\"inline\"><mfrac><mi>p</mi><mi>q</mi></mfrac></math>") << 32;
+        "<math><mfrac><mn>1</mn><mrow><mn>2</mn><mi>y</mi><mo>-</mo><mn>3</mn></mrow></mfrac></math>")
+                                      << 24;
+    QTest::newRow("inline") << QStringLiteral("<math display=\"inline\"><mfrac><mi>p</mi><mi>q</mi></mfrac></math>")
+                            << 32;
 }
 
 void TestFormulaRendering::fractionBarLiesBetweenNumeratorAndDenominator()
@@ -276,8 +279,8 @@ void TestFormulaRendering::rootBarCoversTheRadicand_data()
     QTest::newRow("root of a sum") << QStringLiteral(
         "<math><msqrt><msup><mi>b</mi><mn>2</mn></msup><mo>-</mo><mn>4</mn><mi>a</mi><mi>c</mi></msqrt></math>")
                                    << false;
-    QTest::newRow("tall radicand") << QStringLiteral(
-        "<math><msqrt><mfrac><mn>1</mn><mi>x</mi></mfrac></msqrt></math>") << false;
+    QTest::newRow("tall radicand") << QStringLiteral("<math><msqrt><mfrac><mn>1</mn><mi>x</mi></mfrac></msqrt></math>")
+                                   << false;
 }
 
 void TestFormulaRendering::rootBarCoversTheRadicand()
@@ -339,8 +342,8 @@ void TestFormulaRendering::scriptsSitAboveAndBelowTheBaseline()
     const QRect inBase = inkIn(image, QRect(0, 0, baseInk.right() + 1, image.height()));
     // With both scripts, the first tier of ink is the superscript and the
     // rest (an i's dot and stem) the subscript.
-    const QVector<QPair<int, int>> tiers =
-        bands(image, Qt::Vertical, QRect(scripts.left(), 0, image.width(), image.height()));
+    const QVector<QPair<int, int>> tiers = bands(image, Qt::Vertical,
+                                                 QRect(scripts.left(), 0, image.width(), image.height()));
     QVERIFY(tiers.size() >= (raised && lowered ? 2 : 1));
     const QPair<int, int> up{tiers.first().first, raised && lowered ? tiers.first().second : tiers.last().second};
     const QPair<int, int> down{raised && lowered ? tiers.at(1).first : tiers.first().first, tiers.last().second};
@@ -366,8 +369,10 @@ void TestFormulaRendering::sumLimitsSitAboveAndBelow()
     // n, the sign, i = 1: three tiers.
     QCOMPARE(rows.size(), 3);
     const QRect top = inkIn(image, QRect(0, rows.at(0).first, image.width(), rows.at(0).second - rows.at(0).first + 1));
-    const QRect sign = inkIn(image, QRect(0, rows.at(1).first, image.width(), rows.at(1).second - rows.at(1).first + 1));
-    const QRect bottom = inkIn(image, QRect(0, rows.at(2).first, image.width(), rows.at(2).second - rows.at(2).first + 1));
+    const QRect sign = inkIn(image,
+                             QRect(0, rows.at(1).first, image.width(), rows.at(1).second - rows.at(1).first + 1));
+    const QRect bottom = inkIn(image,
+                               QRect(0, rows.at(2).first, image.width(), rows.at(2).second - rows.at(2).first + 1));
     QVERIFY(sign.height() > top.height() && sign.height() > bottom.height());
     QVERIFY(top.width() < sign.width());
     // All three centred on one another.
@@ -385,10 +390,10 @@ void TestFormulaRendering::matrixRowsSitInsideParentheses()
     const QVector<QPair<int, int>> columns = bands(image, Qt::Horizontal, image.rect());
     // (, the first column, the second column, ).
     QCOMPARE(columns.size(), 4);
-    const QRect open = inkIn(image, QRect(columns.first().first, 0, columns.first().second - columns.first().first + 1,
-                                          image.height()));
-    const QRect close = inkIn(image, QRect(columns.last().first, 0, columns.last().second - columns.last().first + 1,
-                                           image.height()));
+    const QRect open = inkIn(
+        image, QRect(columns.first().first, 0, columns.first().second - columns.first().first + 1, image.height()));
+    const QRect close = inkIn(
+        image, QRect(columns.last().first, 0, columns.last().second - columns.last().first + 1, image.height()));
     // Both parentheses reach from the top of the matrix to its bottom.
     QVERIFY(open.height() >= all.height() - 2);
     QVERIFY(close.height() >= all.height() - 2);
@@ -397,8 +402,8 @@ void TestFormulaRendering::matrixRowsSitInsideParentheses()
     const QVector<QPair<int, int>> rows = bands(image, Qt::Vertical, inside);
     QCOMPARE(rows.size(), 2);
     for (const auto &row : rows) {
-        const QVector<QPair<int, int>> entries =
-            bands(image, Qt::Horizontal, QRect(inside.left(), row.first, inside.width(), row.second - row.first + 1));
+        const QVector<QPair<int, int>> entries = bands(
+            image, Qt::Horizontal, QRect(inside.left(), row.first, inside.width(), row.second - row.first + 1));
         QCOMPARE(entries.size(), 2);
         // Each entry lies within the parentheses' height.
         QVERIFY(row.first > open.top() && row.second < open.bottom());
@@ -441,8 +446,8 @@ void TestFormulaRendering::sizeGrowsWithTheFont()
         const QImage image = render(mathML, pixels);
         QVERIFY(!image.isNull());
         const QRect now = ink(image);
-        QCOMPARE(MathMLRenderer::layout(mathML, fontOf(pixels)).size().toSize() + 2 * QSize(MathMLRenderer::Margin,
-                                                                                              MathMLRenderer::Margin),
+        QCOMPARE(MathMLRenderer::layout(mathML, fontOf(pixels)).size().toSize()
+                     + 2 * QSize(MathMLRenderer::Margin, MathMLRenderer::Margin),
                  image.size());
         if (previous.isValid()) {
             QVERIFY(image.width() > previous.width() && image.height() > previous.height());

@@ -211,9 +211,14 @@ void TestFormulatorMainWindow::templateButtonsInsertTheirSnippet()
     QStringList snippets;
     for (const QFormulatorMainWindow::Template &t : templates)
         snippets.append(t.snippet);
-    const QStringList wanted{QStringLiteral("<mfrac>"), QStringLiteral("<msup>"), QStringLiteral("<msub>"),
-                             QStringLiteral("<msqrt>"), QStringLiteral("<mroot>"), QStringLiteral("<munderover>"),
-                             QStringLiteral("<msubsup>"), QStringLiteral("<mo>(</mo>"),
+    const QStringList wanted{QStringLiteral("<mfrac>"),
+                             QStringLiteral("<msup>"),
+                             QStringLiteral("<msub>"),
+                             QStringLiteral("<msqrt>"),
+                             QStringLiteral("<mroot>"),
+                             QStringLiteral("<munderover>"),
+                             QStringLiteral("<msubsup>"),
+                             QStringLiteral("<mo>(</mo>"),
                              QStringLiteral("<mi>") + QChar(0x03B1) + QStringLiteral("</mi>")};
     for (const QString &part : wanted) {
         bool found = false;
@@ -244,10 +249,9 @@ void TestFormulatorMainWindow::invalidTextKeepsTheLastGoodFormula_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("tag mismatch on line 3") << QStringLiteral("<math>\n<mi>x\n</mo></math>") << 3 << 5
-                                            << QStringLiteral("tag mismatch");
-    QTest::newRow("not closed") << QStringLiteral("<math><mi>x</mi>") << 1 << 16
-                                << QStringLiteral("end of document");
+    QTest::newRow("tag mismatch on line 3")
+        << QStringLiteral("<math>\n<mi>x\n</mo></math>") << 3 << 5 << QStringLiteral("tag mismatch");
+    QTest::newRow("not closed") << QStringLiteral("<math><mi>x</mi>") << 1 << 16 << QStringLiteral("end of document");
     // The reader places a fault at the end of what it had read.
     QTest::newRow("root is not math") << QStringLiteral("<mrow>\n  <mi>x</mi>\n</mrow>") << 1 << 6
                                       << QStringLiteral("<math>");
@@ -344,7 +348,7 @@ void TestFormulatorMainWindow::tooLargeFormulaIsRefused()
     const QImage good = window.image().toImage();
     // Well formed, but wider than any picture may be.
     const QString wide = QStringLiteral("<math><mtext>") + QString(4000, QLatin1Char('W'))
-        + QStringLiteral("</mtext></math>");
+                         + QStringLiteral("</mtext></math>");
     QVERIFY(MathMLRenderer::check(wide).valid);
     window.sourceEdit()->setPlainText(wide);
     QVERIFY(!window.sourceIsValid());
@@ -357,7 +361,8 @@ void TestFormulatorMainWindow::tooLargeFormulaIsRefused()
 void TestFormulatorMainWindow::imageIsOnOpaqueWhite()
 {
     QFormulatorMainWindow window(true);
-    window.setMathML(QStringLiteral("<math><mfrac><mi>y</mi><mn>2</mn></mfrac><mo>+</mo><msqrt><mn>1</mn></msqrt></math>"));
+    window.setMathML(
+        QStringLiteral("<math><mfrac><mi>y</mi><mn>2</mn></mfrac><mo>+</mo><msqrt><mn>1</mn></msqrt></math>"));
     const QImage image = window.image().toImage().convertToFormat(QImage::Format_ARGB32);
     QVERIFY(image.width() > 2 * MathMLRenderer::Margin && image.height() > 2 * MathMLRenderer::Margin);
     int white = 0;
@@ -368,7 +373,8 @@ void TestFormulatorMainWindow::imageIsOnOpaqueWhite()
             if (p == 0xFFFFFFFFu)
                 ++white;
             const bool margin = x < MathMLRenderer::Margin || y < MathMLRenderer::Margin
-                || x >= image.width() - MathMLRenderer::Margin || y >= image.height() - MathMLRenderer::Margin;
+                                || x >= image.width() - MathMLRenderer::Margin
+                                || y >= image.height() - MathMLRenderer::Margin;
             if (margin)
                 QCOMPARE(p, QRgb(0xFFFFFFFFu));
         }
@@ -384,7 +390,8 @@ void TestFormulatorMainWindow::sizesFollowTheFormula()
     const QSize numerator = MathMLRenderer::render(QStringLiteral("<math><mi>a</mi></math>"), font).size();
     const QSize fraction = MathMLRenderer::render(Fraction, font).size();
     const QSize longer = MathMLRenderer::render(
-        QStringLiteral("<math><mi>a</mi><mo>+</mo><mi>b</mi><mo>+</mo><mi>c</mi></math>"), font).size();
+                             QStringLiteral("<math><mi>a</mi><mo>+</mo><mi>b</mi><mo>+</mo><mi>c</mi></math>"), font)
+                             .size();
     QVERIFY(fraction.height() > numerator.height() + 4);
     QVERIFY(longer.width() > x.width() * 2);
 }

@@ -10,9 +10,9 @@ namespace {
 
 QString kindName(MathMLDocument::Kind kind)
 {
-    static const char *const Names[] = {"math", "row",  "mi",    "mn",    "mo",  "mtext",  "space",  "style",
-                                        "frac", "sqrt", "root",  "sup",   "sub", "subsup", "over",   "under",
-                                        "underover", "fenced", "table", "tr", "td", "semantics"};
+    static const char *const Names[] = {"math",      "row",    "mi",    "mn",  "mo",  "mtext",    "space", "style",
+                                        "frac",      "sqrt",   "root",  "sup", "sub", "subsup",   "over",  "under",
+                                        "underover", "fenced", "table", "tr",  "td",  "semantics"};
     return QString::fromLatin1(Names[kind]);
 }
 
@@ -43,7 +43,7 @@ QString dump(const MathMLDocument &document, int node)
 QString nested(int depth)
 {
     return QStringLiteral("<math>") + QStringLiteral("<mrow>").repeated(depth - 2) + QStringLiteral("<mi>x</mi>")
-        + QStringLiteral("</mrow>").repeated(depth - 2) + QStringLiteral("</math>");
+           + QStringLiteral("</mrow>").repeated(depth - 2) + QStringLiteral("</math>");
 }
 
 QString siblings(int count)
@@ -92,12 +92,13 @@ void TestMathMLReader::readsTheTree_data()
     QTest::newRow("unknown element is a row") << QStringLiteral("<math><mpadded><mi>x</mi><mi>y</mi></mpadded></math>")
                                               << QStringLiteral("math(row(mi:x,mi:y))");
     QTest::newRow("markup inside a token gives its text")
-        << QStringLiteral("<math><mi>a<mglyph/>b<malignmark>c</malignmark></mi></math>") << QStringLiteral("math(mi:abc)");
+        << QStringLiteral("<math><mi>a<mglyph/>b<malignmark>c</malignmark></mi></math>")
+        << QStringLiteral("math(mi:abc)");
     QTest::newRow("comments and character data")
         << QStringLiteral("<math><mi><![CDATA[<]]></mi><!-- note --><mo>=</mo></math>")
         << QStringLiteral("math(mi:<,mo:=)");
-    QTest::newRow("text outside tokens is not shown") << QStringLiteral("<math>stray<mi>x</mi></math>")
-                                                      << QStringLiteral("math(mi:x)");
+    QTest::newRow("text outside tokens is not shown")
+        << QStringLiteral("<math>stray<mi>x</mi></math>") << QStringLiteral("math(mi:x)");
     QTest::newRow("attributes") << QStringLiteral(
         "<math><mfrac linethickness=\"0\"><mn>1</mn><mn>2</mn></mfrac><mfenced open=\"[\"><mi>x</mi></mfenced></math>")
                                 << QStringLiteral("math(frac{linethickness=0}(mn:1,mn:2),fenced{open=[}(mi:x))");
@@ -129,19 +130,18 @@ void TestMathMLReader::refusesText_data()
                               << QStringLiteral("too long") << 0 << 0;
     // The refusal comes at the start tag one level too deep.
     const int deepColumn = 6 + 6 * (MathMLReader::MaxDepth - 1) + 4;
-    QTest::newRow("nested too deeply") << nested(MathMLReader::MaxDepth + 1) << QStringLiteral("nested too deeply")
-                                       << 1 << deepColumn;
+    QTest::newRow("nested too deeply") << nested(MathMLReader::MaxDepth + 1) << QStringLiteral("nested too deeply") << 1
+                                       << deepColumn;
     QTest::newRow("nested too deeply inside a token")
-        << QStringLiteral("<math><mi>") + QStringLiteral("<b>").repeated(MathMLReader::MaxDepth)
-               + QStringLiteral("x") + QStringLiteral("</b>").repeated(MathMLReader::MaxDepth)
-               + QStringLiteral("</mi></math>")
+        << QStringLiteral("<math><mi>") + QStringLiteral("<b>").repeated(MathMLReader::MaxDepth) + QStringLiteral("x")
+               + QStringLiteral("</b>").repeated(MathMLReader::MaxDepth) + QStringLiteral("</mi></math>")
         << QStringLiteral("nested too deeply") << 1 << 10 + 3 * (MathMLReader::MaxDepth - 1);
-    QTest::newRow("too many elements") << siblings(MathMLReader::MaxElements + 1)
-                                       << QStringLiteral("too many parts") << 1
-                                       << 6 + 10 * (MathMLReader::MaxElements - 1) + 4;
+    QTest::newRow("too many elements") << siblings(MathMLReader::MaxElements + 1) << QStringLiteral("too many parts")
+                                       << 1 << 6 + 10 * (MathMLReader::MaxElements - 1) + 4;
     QTest::newRow("entity expansion") << QStringLiteral(
         "<!DOCTYPE math [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
-        "<math><mi>&b;</mi></math>") << QStringLiteral("document type") << 1 << 86;
+        "<math><mi>&b;</mi></math>") << QStringLiteral("document type")
+                                      << 1 << 86;
     QTest::newRow("root is not math") << QStringLiteral("<mrow><mi>x</mi></mrow>") << QStringLiteral("<math>") << 1
                                       << 6;
     QTest::newRow("tag mismatch") << QStringLiteral("<math>\n<mi>x\n</mo></math>") << QStringLiteral("tag mismatch")
@@ -178,8 +178,8 @@ void TestMathMLReader::boundsAreReachable()
     QCOMPARE(document.nodeCount(), MathMLReader::MaxDepth);
     QVERIFY(MathMLReader::read(siblings(MathMLReader::MaxElements), &document));
     QCOMPARE(document.nodeCount(), MathMLReader::MaxElements);
-    const QString longest = QStringLiteral("<math><mtext>")
-        + QString(MathMLReader::MaxLength - 28, QLatin1Char('a')) + QStringLiteral("</mtext></math>");
+    const QString longest = QStringLiteral("<math><mtext>") + QString(MathMLReader::MaxLength - 28, QLatin1Char('a'))
+                            + QStringLiteral("</mtext></math>");
     QCOMPARE(longest.size(), MathMLReader::MaxLength);
     QVERIFY(MathMLReader::read(longest, &document));
     QCOMPARE(document.node(1).text.size(), MathMLReader::MaxLength - 28);
