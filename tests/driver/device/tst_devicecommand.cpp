@@ -1,3 +1,4 @@
+// Over 800 lines: every case drives one device command through the same simulated frame fixture.
 #include "settings/calibrationfiles.h"
 #include "settings/config.h"
 #include "device/devicecommand.h"
