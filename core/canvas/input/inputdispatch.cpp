@@ -102,8 +102,7 @@ bool InputDispatch::hasTouchHandler(Action action) const
 
 void InputDispatch::startCacheTimerIfQueued()
 {
-    if (!m_page->m_cacheItems.isEmpty())
-        m_page->m_cacheTimer->start();
+    m_page->model().resumeCacheUpdates();
 }
 
 void InputDispatch::mousePressEvent(QGraphicsSceneMouseEvent *e)
@@ -125,8 +124,7 @@ void InputDispatch::mousePressEvent(QGraphicsSceneMouseEvent *e)
             m_page->QGraphicsScene::mousePressEvent(e);
         return;
     }
-    if (m_page->m_cacheTimer->isActive())
-        m_page->m_cacheTimer->stop();
+    m_page->model().pauseCacheUpdates();
     m_leftButtonPressed = true;
     m_pressAction = UserAction::currentAction();
     if (onInstrument(m_page, e->scenePos()))
@@ -256,8 +254,7 @@ bool InputDispatch::touchEvent(QTouchEvent *e)
         return true;
     }
     if (type == QEvent::TouchBegin) {
-        if (m_page->m_cacheTimer->isActive())
-            m_page->m_cacheTimer->stop();
+        m_page->model().pauseCacheUpdates();
         if (Slider *slider = WorkSpace::slider(); slider && slider->isVisible())
             slider->hide();
         m_touchToScene = !e->touchPoints().isEmpty() && onInstrument(m_page, e->touchPoints().first().scenePos());

@@ -82,6 +82,18 @@ void PageModel::appendItemForUpdateCache(CustomAbstractItem *item)
         m_cacheTimer->start();
 }
 
+void PageModel::pauseCacheUpdates()
+{
+    if (m_cacheTimer->isActive())
+        m_cacheTimer->stop();
+}
+
+void PageModel::resumeCacheUpdates()
+{
+    if (!m_cacheItems.isEmpty())
+        m_cacheTimer->start();
+}
+
 void PageModel::updateItemCache()
 {
     m_cacheQueued.clear();

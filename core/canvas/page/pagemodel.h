@@ -66,10 +66,10 @@ public:
 
     void appendItemForUpdateCache(CustomAbstractItem *item);
     QTimer *cacheTimer() const { return m_cacheTimer; }
-    // The timer and the queue by reference, for the input dispatcher that
-    // pauses the rebuilds while a pointer is down.
-    QTimer *&cacheTimerRef() { return m_cacheTimer; }
-    const QList<QPointer<CustomAbstractItem>> &cacheQueue() const { return m_cacheItems; }
+    // The input dispatcher pauses the rebuilds while a pointer is down and
+    // resumes them, if any wait, when it is up.
+    void pauseCacheUpdates();
+    void resumeCacheUpdates();
     void updateItemCache();
 
     void addCustomItem(CustomAbstractItem *item);

@@ -12,7 +12,6 @@
 #include "items/customabstractitem.h"
 #include "items/customitemtype.h"
 #include "platform/corelog.h"
-#include "shapes/custompolygonitem.h"
 #include "state/boardcontext.h"
 
 #include <QGraphicsSceneMouseEvent>

@@ -566,10 +566,6 @@ private:
     PageRender m_render{*this};
     PageEditing m_editing{*this};
     PageMenus m_menus{*this};
-    // The input dispatcher pauses the cache rebuilds while a pointer is
-    // down by these names; both are the model's.
-    QTimer *&m_cacheTimer = m_model.cacheTimerRef();
-    const QList<QPointer<CustomAbstractItem>> &m_cacheItems = m_model.cacheQueue();
     std::unique_ptr<InputDispatch> m_input;
     std::unique_ptr<PageActions> m_actions;
 };
