@@ -317,9 +317,8 @@ QDataStream &readMaskItem(QDataStream &stream, CustomMaskItem *item)
         || !readReal(stream, opacity) || !readPoint(stream, pos) || !readTransform(stream, transform)
         || !readRect(stream, rect))
         return stream;
-    QGraphicsEffect *effect = nullptr;
+    std::unique_ptr<QGraphicsEffect> effect;
     readGraphicsEffectField(stream, effect);
-    std::unique_ptr<QGraphicsEffect> owned(effect);
     if (!ok(stream))
         return stream;
     item->setId(id);
@@ -331,7 +330,7 @@ QDataStream &readMaskItem(QDataStream &stream, CustomMaskItem *item)
     item->setRect(rect);
     item->setPos(pos);
     item->setTransform(transform);
-    if (owned)
-        item->setGraphicsEffect(owned.release());
+    if (effect)
+        item->setGraphicsEffect(effect.release());
     return stream;
 }

@@ -174,3 +174,11 @@ QDataStream &readGraphicsEffectField(QDataStream &stream, QGraphicsEffect *&e)
         readGraphicsEffect(stream, e);
     return stream;
 }
+
+QDataStream &readGraphicsEffectField(QDataStream &stream, std::unique_ptr<QGraphicsEffect> &e)
+{
+    QGraphicsEffect *read = nullptr;
+    readGraphicsEffectField(stream, read);
+    e.reset(read);
+    return stream;
+}

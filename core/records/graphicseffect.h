@@ -2,6 +2,8 @@
 
 #include "core_global.h"
 
+#include <memory>
+
 class QDataStream;
 class QGraphicsEffect;
 
@@ -36,3 +38,5 @@ CORE_EXPORT QGraphicsEffect *cloneGraphicsEffect(QGraphicsEffect *e);
 CORE_EXPORT QDataStream &writeGraphicsEffectField(QDataStream &stream, QGraphicsEffect *e);
 // e is the effect read, or null when the field holds none.
 CORE_EXPORT QDataStream &readGraphicsEffectField(QDataStream &stream, QGraphicsEffect *&e);
+// The same, owned until the reader hands it to its item.
+CORE_EXPORT QDataStream &readGraphicsEffectField(QDataStream &stream, std::unique_ptr<QGraphicsEffect> &e);

@@ -167,9 +167,8 @@ QDataStream &readMathFormulaItem(QDataStream &stream, CustomMathFormulaItem *ite
     if (!readQtValue(stream, id) || !readReal(stream, z) || !readPoint(stream, pos) || !readReal(stream, opacity)
         || !readTransform(stream, transform) || !readQtValue(stream, text) || !readImage(stream, image))
         return stream;
-    QGraphicsEffect *effect = nullptr;
+    std::unique_ptr<QGraphicsEffect> effect;
     readGraphicsEffectField(stream, effect);
-    std::unique_ptr<QGraphicsEffect> owned(effect);
     if (!ok(stream))
         return stream;
     item->setId(id);
@@ -180,7 +179,7 @@ QDataStream &readMathFormulaItem(QDataStream &stream, CustomMathFormulaItem *ite
     item->renderFromText();
     item->setOpacity(opacity);
     item->setTransform(transform);
-    if (owned)
-        item->setGraphicsEffect(owned.release());
+    if (effect)
+        item->setGraphicsEffect(effect.release());
     return stream;
 }

@@ -617,9 +617,8 @@ QDataStream &readMediaItem(QDataStream &stream, CustomMediaItem *item)
         || !readTransform(stream, transform) || !readImage(stream, snapshot) || !readQtValue(stream, audio)
         || !readQtValue(stream, file))
         return stream;
-    QGraphicsEffect *effect = nullptr;
+    std::unique_ptr<QGraphicsEffect> effect;
     readGraphicsEffectField(stream, effect);
-    std::unique_ptr<QGraphicsEffect> owned(effect);
     if (!ok(stream))
         return stream;
     item->setId(id);
@@ -630,7 +629,7 @@ QDataStream &readMediaItem(QDataStream &stream, CustomMediaItem *item)
     item->setMediaFile(file, false);
     item->setAudioFlag(audio);
     item->setSnapshot(snapshot);
-    if (owned)
-        item->setGraphicsEffect(owned.release());
+    if (effect)
+        item->setGraphicsEffect(effect.release());
     return stream;
 }

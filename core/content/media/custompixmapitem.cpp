@@ -322,9 +322,8 @@ QDataStream &readPixmapItem(QDataStream &stream, CustomPixmapItem *item)
         return stream;
     if (path.isEmpty() && !readImage(stream, image))
         return stream;
-    QGraphicsEffect *effect = nullptr;
+    std::unique_ptr<QGraphicsEffect> effect;
     readGraphicsEffectField(stream, effect);
-    std::unique_ptr<QGraphicsEffect> owned(effect);
     if (!ok(stream))
         return stream;
     item->setId(id);
@@ -335,7 +334,7 @@ QDataStream &readPixmapItem(QDataStream &stream, CustomPixmapItem *item)
     item->setZValue(z);
     item->setPos(pos);
     item->setTransform(transform);
-    if (owned)
-        item->setGraphicsEffect(owned.release());
+    if (effect)
+        item->setGraphicsEffect(effect.release());
     return stream;
 }

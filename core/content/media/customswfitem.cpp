@@ -263,9 +263,8 @@ QDataStream &readSwfItem(QDataStream &stream, CustomSwfItem *item)
     if (!readQtValue(stream, id) || !readReal(stream, z) || !readReal(stream, opacity) || !readPoint(stream, pos)
         || !readTransform(stream, transform) || !readQtValue(stream, file))
         return stream;
-    QGraphicsEffect *effect = nullptr;
+    std::unique_ptr<QGraphicsEffect> effect;
     readGraphicsEffectField(stream, effect);
-    std::unique_ptr<QGraphicsEffect> owned(effect);
     if (!ok(stream))
         return stream;
     item->setId(id);
@@ -274,7 +273,7 @@ QDataStream &readSwfItem(QDataStream &stream, CustomSwfItem *item)
     item->setPos(pos);
     item->setTransform(transform);
     item->setSwfFile(file);
-    if (owned)
-        item->setGraphicsEffect(owned.release());
+    if (effect)
+        item->setGraphicsEffect(effect.release());
     return stream;
 }

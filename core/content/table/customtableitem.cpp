@@ -560,9 +560,8 @@ QDataStream &readTableItem(QDataStream &stream, CustomTableItem *item)
     if (!check(stream, rows >= 0 && columns >= 0) || !readStrokePoint(stream, begin) || !readStrokePoint(stream, end)
         || !readTransform(stream, transform) || !readFont(stream, font))
         return stream;
-    QGraphicsEffect *effect = nullptr;
+    std::unique_ptr<QGraphicsEffect> effect;
     readGraphicsEffectField(stream, effect);
-    std::unique_ptr<QGraphicsEffect> owned(effect);
     if (!ok(stream))
         return stream;
     // Every row height and column width takes 4 bytes, every cell at least
@@ -593,8 +592,8 @@ QDataStream &readTableItem(QDataStream &stream, CustomTableItem *item)
     item->setEndPos(end);
     item->setRectAndDefaultCellSize();
     item->setTransform(transform);
-    if (owned)
-        item->setGraphicsEffect(owned.release());
+    if (effect)
+        item->setGraphicsEffect(effect.release());
     for (int r = 0; r < rows; ++r)
         grid->setRowHeight(r, heights.at(r));
     for (int c = 0; c < columns; ++c)
