@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QTest>
@@ -463,6 +464,10 @@ void BM_OpenedPageShown(benchmark::State &state)
 {
     const int count = int(state.range(1));
     const SavedPage saved = state.range(0) == 0 ? savedWords(count) : savedPage(count);
+    // The board's picture cache: Qt's 10 MB default would drop the pictures
+    // of 1,000 strokes before the next repaint.
+    QPixmapCache::clear();
+    QPixmapCache::setCacheLimit(256 * 1024);
     View view;
     view.setFrameShape(QFrame::NoFrame);
     view.resize(1920, 1080);

@@ -222,6 +222,12 @@ bool CustomInkItem::paintPicture(QPainter *painter, const WorkSpace &page)
         InkSettle::queue(this, target);
         return true;
     }
+    // A paint that has spent its time on pictures leaves the rest of the
+    // strokes to the settle pass; they show a moment later.
+    if (!InkSettle::mayMakePicture()) {
+        InkSettle::queue(this, target);
+        return true;
+    }
     if (!m_picture)
         m_picture = std::make_unique<InkPicture>();
     const bool made = m_picture->make(target, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });
@@ -230,10 +236,17 @@ bool CustomInkItem::paintPicture(QPainter *painter, const WorkSpace &page)
 
 void CustomInkItem::settlePicture(const InkPicture::Target &target)
 {
-    // Dropped meanwhile, or shown again at the scale it was made for.
-    if (!m_picture || !m_picture->isAlive() || m_picture->fits(target.toDevice) || !m_cacheValid)
+    if (!m_cacheValid || m_pictureWaits || !scene())
         return;
-    m_picture->make(target, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });
+    // A paint of another part of the View may have made the picture
+    // meanwhile; the part this paint left blank still waits for a repaint.
+    if (!m_picture || !m_picture->isAlive() || !m_picture->fits(target.toDevice)) {
+        if (!m_picture)
+            m_picture = std::make_unique<InkPicture>();
+        m_picture->make(target, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });
+    }
+    // Painted either way: from the picture, or as ink when none could be
+    // made.
     update();
 }
 

@@ -106,7 +106,8 @@ private:
     friend class InkSettle;
 
     void paintInk(QPainter *painter, const QRectF &exposed);
-    // Makes the exact picture a stand-in was shown for, and repaints.
+    // Makes the picture a paint left for later (the exact one a stand-in
+    // was shown for, or the first one), and repaints.
     void settlePicture(const InkPicture::Target &target);
     // Whether the stroke lays its picture for a painter of page's View,
     // making the picture when there is none.

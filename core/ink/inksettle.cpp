@@ -24,6 +24,10 @@ InkSettle::InkSettle(QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, [this] { runPass(SliceMs); });
+    // Runs once the event loop is back: the next paint is a new pass.
+    m_passEnd.setSingleShot(true);
+    m_passEnd.setInterval(0);
+    connect(&m_passEnd, &QTimer::timeout, this, [this] { m_paintClock.invalidate(); });
 }
 
 InkSettle *InkSettle::instance(bool create)
@@ -66,6 +70,19 @@ void InkSettle::settleAll()
 {
     if (InkSettle *settle = instance(false))
         settle->runPass(-1);
+}
+
+bool InkSettle::mayMakePicture()
+{
+    InkSettle *settle = instance(true);
+    if (!settle)
+        return true;
+    if (!settle->m_paintClock.isValid()) {
+        settle->m_paintClock.start();
+        settle->m_paintPictures = 0;
+        settle->m_passEnd.start();
+    }
+    return settle->m_paintPictures++ < MinPicturesPerPaint || settle->m_paintClock.elapsed() < SliceMs;
 }
 
 void InkSettle::runPass(qint64 sliceMs)

@@ -3,6 +3,7 @@
 #include "core_global.h"
 #include "ink/inkpicture.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QTimer>
@@ -10,11 +11,14 @@
 
 class CustomInkItem;
 
-// The pass that makes the exact pictures of strokes a View last showed
-// from a stand-in (their old picture stretched to a new scale or turn):
-// a zoom step then costs one stretched picture per stroke on screen, and
-// the exact pixels follow from the event loop a moment later, a slice of
-// strokes per pass so that no pass holds a frame back for long.
+// The pass that makes the pictures a View's paint left for later: the
+// exact pictures of strokes it showed from a stand-in (their old picture
+// stretched to a new scale or turn), and the first pictures of strokes a
+// paint had no time left for. A zoom step then costs one stretched picture
+// per stroke on screen, a page opened with thousands of strokes shows
+// within a frame, and the rest of the ink follows from the event loop a
+// moment later, a slice of strokes per pass so that no pass holds a frame
+// back for long.
 class CORE_EXPORT InkSettle : public QObject
 {
     Q_OBJECT
@@ -28,6 +32,12 @@ public:
     static bool isSettled();
     // Makes every waiting picture now.
     static void settleAll();
+    // Whether a paint may make one more picture now. A paint makes the
+    // first MinPicturesPerPaint pictures whatever they cost, then more
+    // until about a slice's time has gone on them in this pass of the event
+    // loop; the strokes it leaves are queued and wait for the settle pass.
+    static bool mayMakePicture();
+    static constexpr int MinPicturesPerPaint = 32;
 
 private:
     explicit InkSettle(QObject *parent);
@@ -39,4 +49,8 @@ private:
     // The order they came in; entries no longer in m_targets are skipped.
     QVector<CustomInkItem *> m_order;
     QTimer m_timer;
+    // The time pictures made from paints took in this pass, and how many.
+    QElapsedTimer m_paintClock;
+    int m_paintPictures = 0;
+    QTimer m_passEnd;
 };

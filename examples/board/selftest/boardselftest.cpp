@@ -9,6 +9,7 @@
 #include "canvas/page/view.h"
 #include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
+#include "ink/inksettle.h"
 #include "items/customabstractitem.h"
 #include "platform/printservice.h"
 #include "state/useraction.h"
@@ -295,7 +296,14 @@ void BoardSelfTest::screenshot(QWidget *widget, const QString &name)
     if (m_screenshots.isEmpty() || !widget)
         return;
     QCoreApplication::processEvents();
-    const QImage picture = widget->grab().toImage();
+    // A paint leaves the stroke pictures it has no time for to the event
+    // loop: the sheet shows the page once they have all come.
+    QImage picture = widget->grab().toImage();
+    for (int round = 0; round < 8 && !InkSettle::isSettled(); ++round) {
+        QTest::qWaitFor([] { return InkSettle::isSettled(); });
+        QCoreApplication::processEvents();
+        picture = widget->grab().toImage();
+    }
     const QString file = QDir(m_screenshots).filePath(name);
     check(QDir().mkpath(m_screenshots) && picture.save(file, "PNG"), QStringLiteral("%1 was not written").arg(file));
     const QImage back(file);

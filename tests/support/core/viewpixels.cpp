@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 bool waitForSettledInk()
 {
@@ -20,6 +21,19 @@ bool waitForSettledInk()
         QCoreApplication::processEvents();
     }
     return true;
+}
+
+QImage grabSettled(QWidget &widget)
+{
+    // A stroke the cache dropped meanwhile waits again, so a few rounds.
+    for (int round = 0; round < 8; ++round) {
+        const QImage image = widget.grab().toImage();
+        if (InkSettle::isSettled())
+            return image;
+        if (!waitForSettledInk())
+            break;
+    }
+    return QImage();
 }
 
 int differingFromWholePaint(QGraphicsView &view, int tolerance)

@@ -3,11 +3,17 @@
 class QGraphicsView;
 class QImage;
 class QRect;
+class QWidget;
 
 // Waits until every stroke the view showed from a stand-in picture has its
 // exact picture, and the view has repainted what that changed; false when
 // they never settle.
 bool waitForSettledInk();
+
+// A whole paint of widget once every stroke it shows has its picture: a
+// paint leaves the pictures it has no time for to the event loop. Null when
+// the strokes never settle.
+QImage grabSettled(QWidget &widget);
 
 // How many pixels of what the view's window shows now (piecewise repaints
 // and all) differ from a paint of the whole view, by more than tolerance

@@ -18,6 +18,7 @@
 #include "boardinput.h"
 #include "pagefixture.h"
 #include "replayrig.h"
+#include "viewpixels.h"
 
 #include <QBuffer>
 #include <QtMath>
@@ -109,7 +110,7 @@ struct Board
     {
         if (!QTest::qWaitFor([this] { return fadesEnded(); }, 30000))
             return QImage();
-        return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return grabSettled(view).convertToFormat(QImage::Format_RGB32);
     }
     bool fadesEnded() const
     {
