@@ -266,7 +266,8 @@ long ownPeakKb()
 
 // What the fresh process of BM_OpenToPngFreshProcess does: opens the page
 // stream, paints the page at the size the stream gives onto a white
-// picture and writes it as a PNG file at the given quality (-1: the
+// picture (opaque, as the page is: the PNG carries no alpha channel) and
+// writes it as a PNG file at the given quality (-1: the
 // default deflate level, as a page exporter writes; 80: deflate level 1,
 // as the board keeps its own pictures), then its peak memory (KiB) as
 // text to peakPath. 0 on success.
@@ -277,7 +278,7 @@ int openToPng(const QString &pagePath, const QString &pngPath, const QString &pe
         QFile f(pagePath);
         if (!f.open(QIODevice::ReadOnly) || !page.loadTemp(*makeCoreStream(&f)))
             return 1;
-        QImage image(page.sceneRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage image(page.sceneRect().size().toSize(), QImage::Format_RGB32);
         renderPage(page, image);
         if (!image.save(pngPath, "PNG", quality))
             return 2;
