@@ -98,13 +98,7 @@ bool readPoints(QDataStream &stream, const std::function<void(const QPointF &)> 
         return false;
     if (expect)
         expect(m);
-    for (qint32 i = 0; i < m; ++i) {
-        QPointF p;
-        if (!readStrokePoint(stream, p))
-            return false;
-        add(p);
-    }
-    return true;
+    return readStrokePoints(stream, m, add);
 }
 
 void applyBrushFile(CustomAbstractItem *item, const QString &file)

@@ -27,6 +27,10 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 namespace RecordReader {
 
 namespace {
@@ -276,6 +280,49 @@ bool readStrokePoint(QDataStream &stream, QPointF &value)
     return readChecked(stream, value, [](const QPointF &p) { return isStrokePoint(p); });
 }
 
+bool readStrokePoints(QDataStream &stream, qint32 count, const std::function<void(const QPointF &)> &add)
+{
+    if (!ok(stream))
+        return false;
+    // Points of single-precision streams take Qt's reader.
+    if (stream.version() >= QDataStream::Qt_4_6 && stream.floatingPointPrecision() != QDataStream::DoublePrecision) {
+        for (qint32 i = 0; i < count; ++i) {
+            QPointF p;
+            if (!readStrokePoint(stream, p))
+                return false;
+            add(p);
+        }
+        return true;
+    }
+    constexpr int BlockPoints = 256;
+    constexpr int PointBytes = 16;
+    uchar block[BlockPoints * PointBytes];
+    const bool big = stream.byteOrder() == QDataStream::BigEndian;
+    const auto real = [big](const uchar *at) {
+        const quint64 bits = big ? qFromBigEndian<quint64>(at) : qFromLittleEndian<quint64>(at);
+        double d;
+        memcpy(&d, &bits, sizeof d);
+        return d;
+    };
+    for (qint32 done = 0; done < count;) {
+        const int wanted = int(std::min<qint32>(BlockPoints, count - done));
+        // Qt's reader marks a short read past the end; the whole points
+        // before it are still handed on.
+        const int got = std::max(0, stream.readRawData(reinterpret_cast<char *>(block), wanted * PointBytes));
+        const int whole = got / PointBytes;
+        for (int i = 0; i < whole; ++i) {
+            const QPointF p(real(block + i * PointBytes), real(block + i * PointBytes + 8));
+            if (!isStrokePoint(p))
+                return fail(stream);
+            add(p);
+        }
+        if (whole < wanted)
+            return fail(stream);
+        done += wanted;
+    }
+    return true;
+}
+
 bool readRect(QDataStream &stream, QRectF &value)
 {
     return readChecked(stream, value, [](const QRectF &r) { return isFinite(r); });
@@ -288,16 +335,12 @@ bool readPolygon(QDataStream &stream, QPolygonF &value)
     if (!ok(stream))
         return false;
     const qint64 left = stream.device() ? stream.device()->bytesAvailable() : 0;
-    if (qint64(n) * 16 > left)
+    if (qint64(n) * 16 > left || n > quint32(std::numeric_limits<qint32>::max()))
         return fail(stream);
     QPolygonF polygon;
     polygon.reserve(int(n));
-    for (quint32 i = 0; i < n; ++i) {
-        QPointF p;
-        if (!readStrokePoint(stream, p))
-            return false;
-        polygon << p;
-    }
+    if (!readStrokePoints(stream, qint32(n), [&polygon](const QPointF &p) { polygon << p; }))
+        return false;
     value = polygon;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QImage>
 
+#include <functional>
 #include <new>
 
 class QBrush;
@@ -89,6 +90,11 @@ CORE_EXPORT bool readBoundedReal(QDataStream &stream, double min, double max, do
 CORE_EXPORT bool readPoint(QDataStream &stream, QPointF &value);
 // A stroke point: finite and within MaxCoordinate on both axes.
 CORE_EXPORT bool readStrokePoint(QDataStream &stream, QPointF &value);
+// count stroke points, each handed to add in turn; false, the stream
+// failed, at the first one that does not read or is no stroke point. The
+// points are read a block at a time, not a coordinate at a time: a page of
+// long strokes holds a million of them.
+CORE_EXPORT bool readStrokePoints(QDataStream &stream, qint32 count, const std::function<void(const QPointF &)> &add);
 // A rectangle with finite corner and size.
 CORE_EXPORT bool readRect(QDataStream &stream, QRectF &value);
 // A polygon as Qt writes it (quint32 count, then the points), read point by

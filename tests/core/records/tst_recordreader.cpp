@@ -35,6 +35,8 @@ using Reader = std::function<bool(QDataStream &)>;
 } // namespace
 
 Q_DECLARE_METATYPE(Reader)
+Q_DECLARE_METATYPE(QDataStream::ByteOrder)
+Q_DECLARE_METATYPE(QDataStream::FloatingPointPrecision)
 
 class TestRecordReader : public QObject
 {
@@ -45,6 +47,8 @@ private slots:
     void countBoundedByBytesLeft_data();
     void countBoundedByBytesLeft();
     void outputUntouchedOnFailure();
+    void strokePointsInBlocks_data();
+    void strokePointsInBlocks();
     void penWidthAndTexture_data();
     void penWidthAndTexture();
 };
@@ -181,6 +185,74 @@ void TestRecordReader::outputUntouchedOnFailure()
     QPen kept(Qt::green, 2);
     QVERIFY(!RecordReader::readPen(*penIn, kept));
     QCOMPARE(kept, QPen(Qt::green, 2));
+}
+
+void TestRecordReader::strokePointsInBlocks_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("bad");
+    QTest::addColumn<int>("bytesCut");
+    QTest::addColumn<QDataStream::ByteOrder>("order");
+    QTest::addColumn<QDataStream::FloatingPointPrecision>("precision");
+    const auto big = QDataStream::BigEndian;
+    const auto little = QDataStream::LittleEndian;
+    const auto dp = QDataStream::DoublePrecision;
+    QTest::newRow("none") << 0 << -1 << 0 << big << dp;
+    QTest::newRow("one") << 1 << -1 << 0 << big << dp;
+    QTest::newRow("a block less one") << 255 << -1 << 0 << big << dp;
+    QTest::newRow("a block") << 256 << -1 << 0 << big << dp;
+    QTest::newRow("a block and one") << 257 << -1 << 0 << big << dp;
+    QTest::newRow("blocks, little-endian") << 600 << -1 << 0 << little << dp;
+    QTest::newRow("single precision") << 300 << -1 << 0 << big << QDataStream::SinglePrecision;
+    QTest::newRow("a point off the page in the second block") << 600 << 300 << 0 << big << dp;
+    QTest::newRow("a point off the page, little-endian") << 600 << 10 << 0 << little << dp;
+    QTest::newRow("cut inside a point") << 600 << -1 << 8 + 16 * 299 << big << dp;
+    QTest::newRow("cut at a block's end") << 600 << -1 << 16 * 344 << big << dp;
+}
+
+// The block reader hands on exactly what reading point by point does, and
+// fails where and as that does.
+void TestRecordReader::strokePointsInBlocks()
+{
+    QFETCH(int, count);
+    QFETCH(int, bad);
+    QFETCH(int, bytesCut);
+    QFETCH(QDataStream::ByteOrder, order);
+    QFETCH(QDataStream::FloatingPointPrecision, precision);
+    QByteArray bytes;
+    {
+        auto out = makeCoreStream(&bytes, QIODevice::WriteOnly);
+        out->setByteOrder(order);
+        out->setFloatingPointPrecision(precision);
+        for (int i = 0; i < count; ++i)
+            *out << (i == bad ? QPointF(qInf(), 1) : QPointF(i * 1.25 - 300, 0.5 - i * 0.75));
+    }
+    bytes.chop(bytesCut);
+    const auto open = [&] {
+        auto in = makeCoreStream(&bytes, QIODevice::ReadOnly);
+        in->setByteOrder(order);
+        in->setFloatingPointPrecision(precision);
+        return in;
+    };
+    auto one = open();
+    QVector<QPointF> byPoint;
+    bool pointsGood = true;
+    for (int i = 0; i < count && pointsGood; ++i) {
+        QPointF p;
+        pointsGood = RecordReader::readStrokePoint(*one, p);
+        if (pointsGood)
+            byPoint << p;
+    }
+    auto blocks = open();
+    QVector<QPointF> byBlock;
+    const bool blocksGood = RecordReader::readStrokePoints(*blocks, count,
+                                                           [&byBlock](const QPointF &p) { byBlock << p; });
+    QCOMPARE(blocksGood, pointsGood);
+    QCOMPARE(blocks->status(), one->status());
+    QCOMPARE(byBlock, byPoint);
+    QCOMPARE(blocksGood, bad < 0 && bytesCut == 0);
+    if (blocksGood)
+        QVERIFY(blocks->atEnd());
 }
 
 void TestRecordReader::penWidthAndTexture_data()
