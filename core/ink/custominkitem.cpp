@@ -198,8 +198,10 @@ void CustomInkItem::paintInk(QPainter *painter, const QRectF &exposed)
 
 bool CustomInkItem::paintPicture(QPainter *painter, const WorkSpace &page)
 {
-    if (m_picture && m_picture->draw(painter))
+    if (m_picture && m_picture->draw(painter)) {
+        m_everShown = true;
         return true;
+    }
     if (m_pictureWaits)
         return false;
     // A picture made for another scale or turn: the brush family draws its
@@ -222,12 +224,16 @@ bool CustomInkItem::paintPicture(QPainter *painter, const WorkSpace &page)
         InkSettle::queue(this, target);
         return true;
     }
-    // A paint that has spent its time on pictures leaves the rest of the
-    // strokes to the settle pass; they show a moment later.
-    if (!InkSettle::mayMakePicture()) {
+    // A paint that has spent its time on pictures leaves the strokes it
+    // shows for the first time (a page just opened) to the settle pass;
+    // they show a moment later. A stroke already on show is never left
+    // blank: its new picture (after an erase, a turn, a dropped picture)
+    // is made at once.
+    if (!m_everShown && !InkSettle::mayMakePicture()) {
         InkSettle::queue(this, target);
         return true;
     }
+    m_everShown = true;
     if (!m_picture)
         m_picture = std::make_unique<InkPicture>();
     const bool made = m_picture->make(target, boundingRect(), [this](QPainter *p) { paintInk(p, QRectF()); });

@@ -11,6 +11,7 @@
 
 #include <QGraphicsScene>
 #include <QPixmapCache>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -55,6 +56,8 @@ private slots:
     void everyStrokeShowsOnceSettled_data();
     void everyStrokeShowsOnceSettled();
     void strokesGoneWhileWaitingAreSkipped();
+    void strokesOnShowAreNeverLeftBlank_data();
+    void strokesOnShowAreNeverLeftBlank();
 };
 
 void TestInkFirstPaint::initTestCase()
@@ -114,6 +117,40 @@ void TestInkFirstPaint::strokesGoneWhileWaitingAreSkipped()
         QVERIFY(!stroke->hasPicture());
     qDeleteAll(taken);
     // The strokes left on the page show as a whole paint shows them.
+    QCOMPARE(differingFromWholePaint(host.view, 0), 0);
+}
+
+void TestInkFirstPaint::strokesOnShowAreNeverLeftBlank_data()
+{
+    QTest::addColumn<bool>("erase");
+    QTest::newRow("pictures dropped") << false;
+    QTest::newRow("every stroke erased in part") << true;
+}
+
+// Only a first showing waits: strokes already on show whose pictures go
+// all at once are painted in the very next frame, however many they are.
+void TestInkFirstPaint::strokesOnShowAreNeverLeftBlank()
+{
+    QFETCH(bool, erase);
+    WordsPage host(1500);
+    QVERIFY(host.firstPaint());
+    QVERIFY(waitForSettledInk());
+    QCOMPARE(host.withPicture(), host.strokes.size());
+
+    for (CustomInkItem *stroke : qAsConst(host.strokes)) {
+        if (erase)
+            stroke->erase(QRegion(stroke->boundingRect().toAlignedRect().adjusted(0, 0, -40, 0)));
+        else
+            stroke->clearCacheItem();
+    }
+    host.view.viewport()->repaint();
+    QVERIFY(InkSettle::isSettled());
+    QCOMPARE(host.withPicture(), host.strokes.size());
+    const QImage shown = host.view.screen()->grabWindow(host.view.winId()).toImage();
+    for (const CustomInkItem *stroke : qAsConst(host.strokes)) {
+        const QRect area = host.view.mapFromScene(stroke->sceneBoundingRect()).boundingRect();
+        QVERIFY2(inkedPixels(shown, area) > 0, "a stroke on show was left blank");
+    }
     QCOMPARE(differingFromWholePaint(host.view, 0), 0);
 }
 
