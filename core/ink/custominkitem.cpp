@@ -137,6 +137,14 @@ bool CustomInkItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelection
     return InkHitTest::meets(inkPath(), inkReach(), path);
 }
 
+InkHitTest::Verdict CustomInkItem::meetsTrail(const QPolygonF &points, const QVector<int> &starts,
+                                              double halfWidth) const
+{
+    if (isSelected())
+        return InkHitTest::Unsure;
+    return InkHitTest::meetsTrail(inkPath(), inkReach(), points, starts, halfWidth);
+}
+
 bool CustomInkItem::inkOverlaps() const
 {
     return false;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ink/inkhittest.h"
 #include "ink/inkpicture.h"
 
 class QDataStream;
@@ -49,6 +50,10 @@ public:
     bool contains(const QPointF &point) const override;
     bool collidesWithPath(const QPainterPath &path,
                           Qt::ItemSelectionMode mode = Qt::IntersectsItemShape) const override;
+    // What collidesWithPath() answers for an eraser trail's outline, told
+    // from the trail's pieces in item coordinates where that is sure
+    // (InkHitTest::meetsTrail()); Unsure while the stroke is selected.
+    InkHitTest::Verdict meetsTrail(const QPolygonF &points, const QVector<int> &starts, double halfWidth) const;
 
     // A View shows a finished stroke from its picture, made here at the
     // first paint; everything else (a page rendering, a picture of one item,

@@ -2,6 +2,9 @@
 
 #include "core_global.h"
 
+#include <QPolygonF>
+#include <QVector>
+
 class QPainterPath;
 class QPointF;
 
@@ -20,5 +23,16 @@ CORE_EXPORT bool hits(const QPainterPath &path, double reach, const QPointF &poi
 
 // Whether the fill of area meets what hits() counts as the stroke.
 CORE_EXPORT bool meets(const QPainterPath &path, double reach, const QPainterPath &area);
+
+enum Verdict { Miss, Hit, Unsure };
+
+// What meets() answers for the area of an eraser trail, told from the
+// geometry alone where that is sure: Unsure near the edges of that answer,
+// where only the trail's outline can tell. The area is the trail's pieces
+// stroked halfWidth either side with square caps and bevel joins, plus
+// the pieces themselves, each closed; piece k runs through points from
+// starts[k] up to starts[k + 1] (or the end). All in the stroke's units.
+CORE_EXPORT Verdict meetsTrail(const QPainterPath &path, double reach, const QPolygonF &points,
+                               const QVector<int> &starts, double halfWidth);
 
 } // namespace InkHitTest

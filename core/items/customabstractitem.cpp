@@ -22,6 +22,7 @@
 #include <QLineF>
 #include <QPolygonF>
 #include <QTimer>
+#include <QVarLengthArray>
 
 CustomAbstractItem::CustomAbstractItem(QGraphicsItem *parent)
     : QGraphicsObjectEx(parent)
@@ -288,47 +289,95 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
     QRegion region;
     if (points.isEmpty() || !qIsFinite(width))
         return region;
-    QPolygonF mapped;
-    mapped.reserve(points.size());
-    // As mapFromScene() maps, without inverting the transform per point.
+    // As mapFromScene() maps, without inverting the transform per point. An
+    // item placed by a shift alone (nearly every stroke) maps each point
+    // where it is used: a long trail passes one item in a few places, and
+    // mapping and checking it whole for each item cost more than erasing.
     const QTransform toScene = sceneTransform();
     const bool shiftOnly = toScene.type() <= QTransform::TxTranslate;
     const QTransform toItem = shiftOnly ? QTransform() : toScene.inverted();
-    for (const QPointF &p : points) {
-        const QPointF q = shiftOnly ? QPointF(p.x() - toScene.dx(), p.y() - toScene.dy()) : toItem.map(p);
-        if (!qIsFinite(q.x()) || !qIsFinite(q.y()))
-            return QRegion();
-        mapped << q;
-    }
+    const double dx = toScene.dx();
+    const double dy = toScene.dy();
     const double w = QLineF(mapFromScene(QPointF(0, 0)), mapFromScene(QPointF(0, width))).length();
     // Integer regions: keep far-off input from overflowing the conversions.
     const double limit = 1e8;
     if (!qIsFinite(w) || w > limit)
         return QRegion();
-    for (const QPointF &p : qAsConst(mapped)) {
-        if (qAbs(p.x()) > limit || qAbs(p.y()) > limit)
+    const auto usable = [limit](double v) { return qIsFinite(v) && qAbs(v) <= limit; };
+    const QRectF clip = boundingRect().adjusted(-2, -2, 2, 2);
+    const bool clipUsable = clip.isValid() && qIsFinite(clip.width()) && qIsFinite(clip.height());
+    // The disc at a and the piece from a to b lie within w / 2 of the
+    // segment: one far from the item adds nothing, and a long trail has
+    // few near any one item.
+    const double reach = w / 2 + 1;
+    const auto far = [&](const QPointF &a, const QPointF &b) {
+        return clipUsable
+               && (qMax(a.x(), b.x()) + reach < clip.left() || qMin(a.x(), b.x()) - reach > clip.right()
+                   || qMax(a.y(), b.y()) + reach < clip.top() || qMin(a.y(), b.y()) - reach > clip.bottom());
+    };
+    const int n = int(points.size());
+    QVarLengthArray<int, 256> near;
+    QPolygonF mapped;
+    if (shiftOnly) {
+        // One pass: a shift keeps the order of coordinates, so the extremes
+        // of the trail tell whether every mapped point is finite and within
+        // the limit, and the segments near the item are noted on the way.
+        double left = points.first().x(), right = left, top = points.first().y(), bottom = top;
+        bool finite = true;
+        QPointF b(points.first().x() - dx, points.first().y() - dy);
+        for (int i = 0; i < n; ++i) {
+            const QPointF &p = points.at(i);
+            finite = finite && qIsFinite(p.x()) && qIsFinite(p.y());
+            left = qMin(left, p.x());
+            right = qMax(right, p.x());
+            top = qMin(top, p.y());
+            bottom = qMax(bottom, p.y());
+            const QPointF a = b;
+            b = QPointF(p.x() - dx, p.y() - dy);
+            if (i > 0 && !far(a, b))
+                near.append(i - 1);
+        }
+        if (!finite || !usable(left - dx) || !usable(right - dx) || !usable(top - dy) || !usable(bottom - dy))
             return QRegion();
+    } else {
+        mapped.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const QPointF q = toItem.map(points.at(i));
+            if (!usable(q.x()) || !usable(q.y()))
+                return QRegion();
+            mapped << q;
+            if (i > 0 && !far(mapped.at(i - 1), q))
+                near.append(i - 1);
+        }
     }
+    const auto at = [&](int i) {
+        const QPointF &p = points.at(i);
+        return shiftOnly ? QPointF(p.x() - dx, p.y() - dy) : mapped.at(i);
+    };
 
     // Building an integer region costs one step per scan line, so a huge
     // width or a far-off segment could stall the page. Only the item's own
     // area can ever be erased: pieces are clipped to it (with a margin)
     // before they become regions.
-    const QRectF clip = boundingRect().adjusted(-2, -2, 2, 2);
     const QPolygonF clipPolygon(clip);
-    const bool clipUsable = clip.isValid() && qIsFinite(clip.width()) && qIsFinite(clip.height());
     auto clipped = [&](const QPolygonF &piece) {
         if (!clipUsable || piece.boundingRect().intersects(clip) == false)
             return QRegion();
         return QRegion(piece.intersected(clipPolygon).toPolygon(), Qt::WindingFill);
     };
+    // Every disc of one call has the same whole width: one scan conversion,
+    // moved by whole units to each place.
+    QRegion unitDisc;
     auto disc = [&](const QPointF &p) {
         const QRectF box(p.x() - w / 2, p.y() - w / 2, w, w);
         if (clipUsable && !box.intersects(clip))
             return QRegion();
         // Ordinary widths keep the exact integer ellipse.
-        if (w <= 512 || !clipUsable)
-            return QRegion(int(box.x()), int(box.y()), int(w), int(w), QRegion::Ellipse);
+        if (w <= 512 || !clipUsable) {
+            if (unitDisc.isEmpty())
+                unitDisc = QRegion(0, 0, int(w), int(w), QRegion::Ellipse);
+            return unitDisc.translated(int(box.x()), int(box.y()));
+        }
         QPainterPath ellipse;
         ellipse.addEllipse(box);
         return clipped(ellipse.toFillPolygon());
@@ -343,23 +392,15 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
             return clipped(piece);
         return QRegion(piece.toPolygon(), Qt::WindingFill);
     };
-    // The disc at a and the piece from a to b lie within w / 2 of the
-    // segment: one far from the item adds nothing, and a long trail has
-    // few near any one item.
-    const double reach = w / 2 + 1;
-    for (int i = 0; i + 1 < mapped.size(); ++i) {
-        const QPointF a = mapped.at(i);
-        const QPointF b = mapped.at(i + 1);
-        if (clipUsable
-            && (qMax(a.x(), b.x()) + reach < clip.left() || qMin(a.x(), b.x()) - reach > clip.right()
-                || qMax(a.y(), b.y()) + reach < clip.top() || qMin(a.y(), b.y()) - reach > clip.bottom()))
-            continue;
-        const QPointF n = segmentNormal(a, b) * w;
+    for (int i : near) {
+        const QPointF a = at(i);
+        const QPointF b = at(i + 1);
+        const QPointF normal = segmentNormal(a, b) * w;
         region += disc(a);
-        const QPolygonF quad({a - n / 2, a + n / 2, b + n / 2, b - n / 2});
+        const QPolygonF quad({a - normal / 2, a + normal / 2, b + normal / 2, b - normal / 2});
         region += large(quad);
     }
-    region += disc(mapped.last());
+    region += disc(at(n - 1));
     return region;
 }
 

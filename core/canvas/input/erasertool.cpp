@@ -2,8 +2,9 @@
 
 #include "canvas/page/pageactions.h"
 #include "canvas/input/selecttool.h"
-#include "ink/trailindex.h"
 #include "canvas/page/workspace.h"
+#include "ink/custominkitem.h"
+#include "ink/trailindex.h"
 #include "items/customabstractitem.h"
 #include "items/itemgeometry.h"
 #include "state/globalpen.h"
@@ -11,6 +12,8 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QPen>
+
+#include <cmath>
 
 EraserTool::EraserTool(WorkSpace *page, SelectTool &select)
     : m_page(page)
@@ -47,12 +50,34 @@ void EraserTool::extend(const QPointF &from, const QPointF &to)
     m_points.append(to);
 }
 
+namespace {
+
+// The uniform scale of a transform that keeps angles (turns, flips, one
+// scale for both axes), or 0 for one that does not.
+double similarScale(const QTransform &t)
+{
+    if (t.type() > QTransform::TxShear)
+        return 0;
+    const double a = t.m11() * t.m11() + t.m12() * t.m12();
+    const double b = t.m21() * t.m21() + t.m22() * t.m22();
+    const double skew = t.m11() * t.m21() + t.m12() * t.m22();
+    const double tolerance = 1e-9 * std::max(a, b);
+    if (!(a > 0) || !qIsFinite(a) || qAbs(a - b) > tolerance || qAbs(skew) > tolerance)
+        return 0;
+    return std::sqrt(a);
+}
+
+} // namespace
+
 QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int width) const
 {
     // The items whose shape meets the trail stroked at the given width.
     // Testing each item against the whole stroked trail costs the trail's
     // length per item; only the trail's pieces near an item can meet it,
-    // so each candidate of the index is tested against those alone.
+    // so each candidate of the index is tested against those alone. A
+    // stroke is told from the pieces' geometry; the pieces' outline is
+    // built only where that cannot tell (near the edge of an answer) and
+    // for the other kinds of item.
     const double reach = width / 2.0 + 1;
     // Point-sized rectangles are null and a union would drop them.
     double left = points.first().x();
@@ -71,20 +96,58 @@ QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int wi
     const QList<QGraphicsItem *> candidates = m_page->items(bounds.adjusted(-reach, -reach, reach, reach),
                                                             Qt::IntersectsItemBoundingRect);
     TrailIndex trail(points);
+    // The pieces near one candidate in its own coordinates, reused.
+    QPolygonF mapped;
+    QVector<int> starts;
     for (QGraphicsItem *candidate : candidates) {
-        const QRectF near = candidate->sceneBoundingRect().adjusted(-reach, -reach, reach, reach);
-        QPainterPath pieces;
-        int last = -2;
-        for (int i : trail.near(near)) {
-            if (i != last + 1)
-                pieces.moveTo(points.at(i == 0 ? 0 : i - 1));
-            pieces.lineTo(points.at(i));
-            last = i;
-        }
-        if (pieces.isEmpty())
+        // The preview segments and other helpers are no items a stroke
+        // erases, nor are locked ones: they need no test.
+        const auto *item = dynamic_cast<CustomAbstractItem *>(candidate);
+        if (!item || item->locked())
             continue;
-        const QPainterPath area = shapeFromPath(pieces, pen);
-        if (candidate->collidesWithPath(candidate->mapFromScene(area), Qt::IntersectsItemShape))
+        const QRectF near = candidate->sceneBoundingRect().adjusted(-reach, -reach, reach, reach);
+        const std::vector<int> &pieces = trail.near(near);
+        if (pieces.empty())
+            continue;
+        InkHitTest::Verdict verdict = InkHitTest::Unsure;
+        const auto *ink = dynamic_cast<const CustomInkItem *>(item);
+        const QTransform toScene = candidate->sceneTransform();
+        const double scale = ink ? similarScale(toScene) : 0;
+        if (scale > 0) {
+            // Mapped as mapFromScene() maps the outline, to the same values.
+            const bool shiftOnly = toScene.type() <= QTransform::TxTranslate;
+            const QTransform toItem = shiftOnly ? QTransform() : toScene.inverted();
+            const auto map = [&](const QPointF &p) {
+                return shiftOnly ? QPointF(p.x() - toScene.dx(), p.y() - toScene.dy()) : toItem.map(p);
+            };
+            mapped.clear();
+            starts.clear();
+            int last = -2;
+            for (int i : pieces) {
+                if (i != last + 1) {
+                    starts.append(mapped.size());
+                    mapped.append(map(points.at(i == 0 ? 0 : i - 1)));
+                }
+                mapped.append(map(points.at(i)));
+                last = i;
+            }
+            verdict = ink->meetsTrail(mapped, starts, width / 2.0 / scale);
+        }
+        if (verdict == InkHitTest::Unsure) {
+            QPainterPath path;
+            int last = -2;
+            for (int i : pieces) {
+                if (i != last + 1)
+                    path.moveTo(points.at(i == 0 ? 0 : i - 1));
+                path.lineTo(points.at(i));
+                last = i;
+            }
+            const QPainterPath area = shapeFromPath(path, pen);
+            verdict = candidate->collidesWithPath(candidate->mapFromScene(area), Qt::IntersectsItemShape)
+                          ? InkHitTest::Hit
+                          : InkHitTest::Miss;
+        }
+        if (verdict == InkHitTest::Hit)
             hits.append(candidate);
     }
     return hits;
