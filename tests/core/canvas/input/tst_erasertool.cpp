@@ -7,7 +7,9 @@
 #include "commands/erasepixelcommand.h"
 #include "commands/removeitemcommand.h"
 #include "ink/customwritingitem.h"
+#include "items/customgroupitem.h"
 #include "boardinput.h"
+#include "erasereference.h"
 #include "pagefixture.h"
 #include "replayrig.h"
 #include "state/globalpen.h"
@@ -29,8 +31,12 @@ public:
         for (const QUuid &id : ids)
             names << name(id);
         log << QStringLiteral("erase %1 %2 %3").arg(width).arg(points.size()).arg(names.join(','));
+        lastPoints = points;
+        lastIds = ids;
         PageRecorder::erasePixel(width, points, ids);
     }
+    QList<QPointF> lastPoints;
+    QList<QUuid> lastIds;
 };
 
 // Tells the width it was erased with.
@@ -45,6 +51,42 @@ public:
     }
     QList<double> widths;
 };
+
+// A page of short wavy strokes in rows, some turned, scaled or mirrored,
+// some in a turned group; the strokes in the order made.
+QList<CustomAbstractItem *> strokePage(WorkSpace *page)
+{
+    QList<CustomAbstractItem *> strokes;
+    auto *group = new CustomGroupItem(page->parentItem());
+    for (int s = 0; s < 160; ++s) {
+        auto *stroke = new CustomWritingItem(page->parentItem());
+        stroke->setPen(QPen(QColor::fromHsv(s * 37 % 360, 200, 160), 3 + s % 4));
+        const QPointF origin(40 + (s % 16) * 45.0, 60 + (s / 16) * 52.0);
+        for (int i = 0; i < 8; ++i)
+            stroke->addPoint(QPointF(i * 4.0, 10 * qSin(i * 0.7 + s)));
+        stroke->redraw();
+        stroke->setPos(origin);
+        switch (s % 5) {
+        case 1:
+            stroke->setTransform(QTransform().rotate(30 + s).scale(1.5, 1.5));
+            break;
+        case 2:
+            stroke->setTransform(QTransform().scale(-1, 1));
+            break;
+        case 3:
+            stroke->setTransform(QTransform().scale(0.6, 0.6));
+            break;
+        default:
+            break;
+        }
+        if (s % 7 == 0)
+            group->addToGroup(stroke);
+        strokes << stroke;
+    }
+    group->setTransform(QTransform().rotate(3));
+    strokes << group;
+    return strokes;
+}
 
 QList<QPointF> across(double y)
 {
@@ -72,6 +114,8 @@ private slots:
     void undoRestoresExactPixels();
     void replayGivesTheSamePage();
     void objectEraserHidesWhatTheLassoTakes();
+    void manyStrokesEraseAsTheOutlineTells_data();
+    void manyStrokesEraseAsTheOutlineTells();
 
 private:
     void choose(Action action);
@@ -365,6 +409,64 @@ void TestEraserTool::objectEraserHidesWhatTheLassoTakes()
     drag({{100, 400}, {200, 400}, {200, 500}});
     QVERIFY(m_log->log.filter(QStringLiteral("removeItem")).isEmpty());
     QCOMPARE(m_fixture->stack.count(), 0);
+}
+
+void TestEraserTool::manyStrokesEraseAsTheOutlineTells_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::newRow("width 20") << 20.0;
+    QTest::newRow("width 3") << 3.0;
+    QTest::newRow("width 90") << 90.0;
+}
+
+void TestEraserTool::manyStrokesEraseAsTheOutlineTells()
+{
+    // The items erased, their erased areas and the page's pixels are what
+    // stroking the trail's pieces into an outline for every item, testing
+    // it, and erasing disc by disc give on a second page alike.
+    QFETCH(double, width);
+    GlobalPen::setEraserWidth(width);
+    const QList<CustomAbstractItem *> strokes = strokePage(m_fixture->page);
+    PageFixture reference;
+    const QList<CustomAbstractItem *> alike = strokePage(reference.page);
+    choose(ActionPixelEraser);
+    QList<QPointF> track;
+    for (int i = 0; i < 420; ++i) {
+        const int row = i / 140;
+        const int col = i % 140;
+        const double x = row % 2 ? 770 - col * 5.3 : 20 + col * 5.3;
+        track << QPointF(x, 70 + row * 150 + 25 * qSin(i * 0.09));
+    }
+    drag(track);
+    const QList<QPointF> points = m_log->lastPoints;
+    QVERIFY(points.size() > 100);
+
+    const QImage untouched = ReplayRig::render(reference.page);
+    QList<int> expected;
+    for (QGraphicsItem *hit : EraseReference::hits(*reference.page, points, int(width))) {
+        auto *item = dynamic_cast<CustomAbstractItem *>(hit);
+        QVERIFY(item);
+        expected << int(alike.indexOf(item));
+        item->erase(EraseReference::footprint(*item, points, width));
+    }
+    QList<int> erased;
+    for (const QUuid &id : m_log->lastIds) {
+        int index = -1;
+        for (int k = 0; k < strokes.size() && index < 0; ++k)
+            index = strokes.at(k)->id() == id ? k : -1;
+        erased << index;
+    }
+    QVERIFY(expected.size() > 10);
+    QVERIFY(expected.size() < strokes.size() - 20);
+    QCOMPARE(erased, expected);
+    for (int k = 0; k < strokes.size(); ++k) {
+        const QStack<QRegion> got = strokes.at(k)->eraseRegion();
+        const QStack<QRegion> want = alike.at(k)->eraseRegion();
+        QCOMPARE(got.isEmpty() ? QRegion() : got.top(), want.isEmpty() ? QRegion() : want.top());
+    }
+    const QImage after = ReplayRig::render(reference.page);
+    QVERIFY(ReplayRig::differingPixels(untouched, after) > 100);
+    QCOMPARE(ReplayRig::differingPixels(ReplayRig::render(m_fixture->page), after), 0);
 }
 
 QTEST_MAIN(TestEraserTool)
