@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVarLengthArray>
 
+#include <cmath>
+
 CustomAbstractItem::CustomAbstractItem(QGraphicsItem *parent)
     : QGraphicsObjectEx(parent)
     , m_id(QUuid::createUuid())
@@ -303,7 +305,8 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
     const double limit = 1e8;
     if (!qIsFinite(w) || w > limit)
         return QRegion();
-    const auto usable = [limit](double v) { return qIsFinite(v) && qAbs(v) <= limit; };
+    // std::isfinite() is inlined; these loops run over the whole trail.
+    const auto usable = [limit](double v) { return std::isfinite(v) && qAbs(v) <= limit; };
     const QRectF clip = boundingRect().adjusted(-2, -2, 2, 2);
     const bool clipUsable = clip.isValid() && qIsFinite(clip.width()) && qIsFinite(clip.height());
     // The disc at a and the piece from a to b lie within w / 2 of the
@@ -327,7 +330,7 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
         QPointF b(points.first().x() - dx, points.first().y() - dy);
         for (int i = 0; i < n; ++i) {
             const QPointF &p = points.at(i);
-            finite = finite && qIsFinite(p.x()) && qIsFinite(p.y());
+            finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
             left = qMin(left, p.x());
             right = qMax(right, p.x());
             top = qMin(top, p.y());
