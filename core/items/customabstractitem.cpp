@@ -288,13 +288,12 @@ void CustomAbstractItem::changeShape(const Variant &)
 
 QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double width) const
 {
-    QRegion region;
     if (points.isEmpty() || !qIsFinite(width))
-        return region;
+        return QRegion();
     // As mapFromScene() maps, without inverting the transform per point. An
     // item placed by a shift alone (nearly every stroke) maps each point
-    // where it is used: a long trail passes one item in a few places, and
-    // mapping and checking it whole for each item cost more than erasing.
+    // where it is used, with no copy of the trail: a long trail passes one
+    // item in a few places.
     const QTransform toScene = sceneTransform();
     const bool shiftOnly = toScene.type() <= QTransform::TxTranslate;
     const QTransform toItem = shiftOnly ? QTransform() : toScene.inverted();
@@ -395,16 +394,23 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
             return clipped(piece);
         return QRegion(piece.toPolygon(), Qt::WindingFill);
     };
+    // Joined in one sweep at the end: joining piece by piece passes over
+    // the growing region each time.
+    QVector<QRect> rects;
+    const auto add = [&rects](const QRegion &piece) {
+        for (const QRect &r : piece)
+            rects.append(r);
+    };
     for (int i : near) {
         const QPointF a = at(i);
         const QPointF b = at(i + 1);
         const QPointF normal = segmentNormal(a, b) * w;
-        region += disc(a);
+        add(disc(a));
         const QPolygonF quad({a - normal / 2, a + normal / 2, b + normal / 2, b - normal / 2});
-        region += large(quad);
+        add(large(quad));
     }
-    region += disc(at(n - 1));
-    return region;
+    add(disc(at(n - 1)));
+    return unitedRects(rects);
 }
 
 void CustomAbstractItem::erase(const QList<QPointF> &points, double width)

@@ -3,7 +3,10 @@
 #include <QGraphicsItem>
 #include <QLineF>
 #include <QPainterPathStroker>
+#include <QVarLengthArray>
 #include <QtMath>
+
+#include <algorithm>
 #include <cmath>
 
 QPainterPath shapeFromPath(const QPainterPath &path, const QPen &pen)
@@ -19,6 +22,129 @@ QPainterPath shapeFromPath(const QPainterPath &path, const QPen &pen)
     QPainterPath result = stroker.createStroke(path);
     result.addPath(path);
     return result;
+}
+
+namespace {
+
+// The spans of one row, each its first and last column.
+using Spans = QVarLengthArray<QPair<int, int>, 64>;
+
+// Adds a row's spans to out as rectangles of that row, or, when they are
+// the spans of the band right above, lengthens that band.
+void appendRow(QVector<QRect> &out, int &bandStart, const Spans &spans, int top, int bottom)
+{
+    if (spans.isEmpty()) {
+        bandStart = -1;
+        return;
+    }
+    bool same = bandStart >= 0 && out.size() - bandStart == spans.size() && out.at(bandStart).bottom() + 1 == top;
+    for (int j = 0; same && j < spans.size(); ++j)
+        same = out.at(bandStart + j).left() == spans.at(j).first && out.at(bandStart + j).right() == spans.at(j).second;
+    if (same) {
+        for (int j = bandStart; j < out.size(); ++j)
+            out[j].setBottom(bottom);
+        return;
+    }
+    bandStart = out.size();
+    for (const auto &s : spans)
+        out.append(QRect(QPoint(s.first, top), QPoint(s.second, bottom)));
+}
+
+// Small areas: the rectangles laid on a mask of their bounds, read back
+// row by row.
+void unitedOnMask(const QVector<QRect> &rects, const QRect &bounds, QVector<QRect> &out)
+{
+    const int width = bounds.width();
+    QVarLengthArray<uchar, 16384> mask(width * bounds.height());
+    std::fill(mask.begin(), mask.end(), uchar(0));
+    for (const QRect &r : rects) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(mask.data() + (y - bounds.top()) * width + (r.left() - bounds.left()), r.width(), uchar(1));
+    }
+    int bandStart = -1;
+    Spans spans;
+    for (int y = 0; y < bounds.height(); ++y) {
+        const uchar *row = mask.constData() + y * width;
+        spans.clear();
+        for (int x = 0; x < width;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < width && row[x])
+                ++x;
+            spans.append(qMakePair(first + bounds.left(), x - 1 + bounds.left()));
+        }
+        appendRow(out, bandStart, spans, bounds.top() + y, bounds.top() + y);
+    }
+}
+
+// Large areas: a sweep down the rows where rectangles start or end.
+void unitedBySweep(QVector<QRect> &rects, QVector<QRect> &out)
+{
+    QVarLengthArray<int, 512> rows;
+    for (const QRect &r : qAsConst(rects)) {
+        rows.append(r.top());
+        rows.append(r.bottom() + 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.resize(int(std::unique(rows.begin(), rows.end()) - rows.begin()));
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+    QVarLengthArray<int, 64> active; // rectangles over the current band
+    Spans spans;
+    int next = 0;
+    int bandStart = -1;
+    for (int k = 0; k + 1 < rows.size(); ++k) {
+        const int top = rows.at(k);
+        while (next < rects.size() && rects.at(next).top() <= top)
+            active.append(next++);
+        int kept = 0;
+        for (int i : active) {
+            if (rects.at(i).bottom() >= top)
+                active[kept++] = i;
+        }
+        active.resize(kept);
+        spans.clear();
+        for (int i : active)
+            spans.append(qMakePair(rects.at(i).left(), rects.at(i).right()));
+        std::sort(spans.begin(), spans.end());
+        int merged = 0;
+        for (const auto &s : qAsConst(spans)) {
+            // Touching spans join, as QRegion joins them.
+            if (merged > 0 && s.first <= spans[merged - 1].second + 1)
+                spans[merged - 1].second = std::max(spans[merged - 1].second, s.second);
+            else
+                spans[merged++] = s;
+        }
+        spans.resize(merged);
+        appendRow(out, bandStart, spans, top, rows.at(k + 1) - 1);
+    }
+}
+
+} // namespace
+
+QRegion unitedRects(QVector<QRect> &rects)
+{
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect &r) { return r.isEmpty(); }),
+                rects.end());
+    if (rects.isEmpty())
+        return QRegion();
+    if (rects.size() == 1)
+        return QRegion(rects.first());
+    QRect bounds = rects.first();
+    for (const QRect &r : qAsConst(rects))
+        bounds |= r;
+    QVector<QRect> out;
+    out.reserve(rects.size());
+    const qint64 area = qint64(bounds.width()) * bounds.height();
+    if (area <= 1 << 18)
+        unitedOnMask(rects, bounds, out);
+    else
+        unitedBySweep(rects, out);
+    QRegion region;
+    region.setRects(out.constData(), out.size());
+    return region;
 }
 
 QPointF segmentNormal(const QPointF &a, const QPointF &b)

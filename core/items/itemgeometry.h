@@ -6,12 +6,21 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
+#include <QRect>
+#include <QRegion>
+#include <QVector>
 
 class QGraphicsItem;
 
 // The outline of a stroked path plus the path itself; shape() of the ink and
 // shape items. A width of 0 still strokes with 1e-8.
 CORE_EXPORT QPainterPath shapeFromPath(const QPainterPath &path, const QPen &pen);
+
+// The union of the rectangles as one region, made in one sweep down their
+// rows: the region joining them one by one gives, rectangle for rectangle
+// (widest spans per row, equal rows of spans banded), without a pass over
+// the growing region per rectangle. The rectangles are reordered.
+CORE_EXPORT QRegion unitedRects(QVector<QRect> &rects);
 
 // Unit vector at a right angle to b - a; (0, 0) for a zero-length segment.
 CORE_EXPORT QPointF segmentNormal(const QPointF &a, const QPointF &b);

@@ -2,6 +2,7 @@
 
 #include <QGraphicsRectItem>
 #include <QtMath>
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestItemGeometry : public QObject
@@ -19,6 +20,8 @@ private slots:
     void segmentNormalIsUnit_data();
     void segmentNormalIsUnit();
     void shapeFromPath();
+    void unitedRectsIsTheOneByOneUnion_data();
+    void unitedRectsIsTheOneByOneUnion();
 };
 
 void TestItemGeometry::rotateAngle_data()
@@ -175,6 +178,58 @@ void TestItemGeometry::shapeFromPath()
     QPen flat = wide;
     flat.setCapStyle(Qt::FlatCap);
     QVERIFY(qAbs(::shapeFromPath(line, flat).boundingRect().left()) < 0.01);
+}
+
+void TestItemGeometry::unitedRectsIsTheOneByOneUnion_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("loose rectangles, some touching") << 0;
+    QTest::newRow("discs and turned pieces along a trail") << 1;
+    QTest::newRow("rectangles far apart") << 2;
+}
+
+void TestItemGeometry::unitedRectsIsTheOneByOneUnion()
+{
+    // The same rectangles in the same bands as joining the regions one by
+    // one (the erased areas are stored as those rectangles).
+    QFETCH(int, kind);
+    QRandomGenerator random(75);
+    for (int c = 0; c < 400; ++c) {
+        QRegion oneByOne;
+        QVector<QRect> rects;
+        const auto add = [&](const QRegion &piece) {
+            oneByOne += piece;
+            for (const QRect &r : piece)
+                rects.append(r);
+        };
+        const int pieces = 1 + int(random.bounded(30));
+        QPointF at(random.bounded(200.0) - 100, random.bounded(200.0) - 100);
+        const int w = 1 + int(random.bounded(40));
+        for (int i = 0; i < pieces; ++i) {
+            if (kind == 2) {
+                // Spread over more than a mask is laid for.
+                add(QRegion(int(random.bounded(4000)) * 3, int(random.bounded(900)) * 3, 1 + int(random.bounded(300)),
+                            1 + int(random.bounded(300))));
+                continue;
+            }
+            if (kind == 0) {
+                // Small whole steps: many rectangles touch or share edges.
+                add(QRegion(int(random.bounded(20)) * 3, int(random.bounded(20)) * 3, 1 + int(random.bounded(12)),
+                            1 + int(random.bounded(12))));
+                continue;
+            }
+            const QPointF next = at + QPointF(random.bounded(16.0) - 8, random.bounded(16.0) - 8);
+            add(QRegion(int(at.x() - w / 2.0), int(at.y() - w / 2.0), w, w, QRegion::Ellipse));
+            const QPointF n = segmentNormal(at, next) * w;
+            add(QRegion(QPolygonF({at - n / 2, at + n / 2, next + n / 2, next - n / 2}).toPolygon(), Qt::WindingFill));
+            at = next;
+        }
+        const QRegion united = unitedRects(rects);
+        QCOMPARE(united, oneByOne);
+        QCOMPARE(QVector<QRect>(united.begin(), united.end()), QVector<QRect>(oneByOne.begin(), oneByOne.end()));
+    }
+    QVector<QRect> none;
+    QVERIFY(unitedRects(none).isEmpty());
 }
 
 QTEST_MAIN(TestItemGeometry)
