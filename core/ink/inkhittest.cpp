@@ -120,7 +120,6 @@ bool touch(const QRectF &a, const QRectF &b)
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
-
 // The nearest points of segments a-b (the ink) and c-d (a trail piece):
 // their squared distance, the point on a-b, the point on c-d and where
 // along c-d it lies (0 at c, 1 at d).
@@ -172,8 +171,8 @@ Nearest nearest(const QPointF &a, const QPointF &b, const QPointF &c, const QPoi
     return best;
 }
 
-// The squared distance between two sets of segments: each part of lines
-// (a line of one point is that point), against each segment of others.
+// Visits each segment of the ink (a line of one point is that point)
+// with each segment of the trail's pieces.
 template<class Visit>
 void eachPair(const Parts &ink, const QPolygonF &points, const QVector<int> &starts, Visit visit)
 {
@@ -185,8 +184,8 @@ void eachPair(const Parts &ink, const QPolygonF &points, const QVector<int> &sta
             for (int r = 0; r < starts.size(); ++r) {
                 const int from = starts.at(r);
                 const int to = r + 1 < starts.size() ? starts.at(r + 1) : points.size();
-                for (int i = from; i < to; ++i)
-                    visit(a, b, points.at(i), points.at(i + 1 < to ? i + 1 : i), r);
+                for (int i = from; i + 1 < to || i == from; ++i)
+                    visit(a, b, points.at(i), points.at(i + 1 < to ? i + 1 : i));
             }
             if (m == 1 || k + 2 == m)
                 break;
@@ -295,7 +294,7 @@ Verdict meetsTrail(const QPainterPath &path, double reach, const QPolygonF &poin
     closest.distance2 = std::numeric_limits<double>::infinity();
     const double sure2 = reach * (1 - 1e-6) * reach * (1 - 1e-6);
     bool touches = false;
-    eachPair(ink, points, starts, [&](const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d, int) {
+    eachPair(ink, points, starts, [&](const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d) {
         if (touches)
             return;
         const double limit = std::sqrt(closest.distance2);
@@ -352,7 +351,9 @@ Verdict meetsTrail(const QPainterPath &path, double reach, const QPolygonF &poin
         return false;
     };
     if (distance > margin && distance <= halfWidth + reach - 2 * margin) {
-        if (closest.along > 1e-9 && closest.along < 1 - 1e-9 && closest.pieceLength > margin) {
+        // Clear of the piece's ends, where the joins' inner edges run.
+        const double along = closest.along * closest.pieceLength;
+        if (along > margin && along < closest.pieceLength - margin) {
             const double depth = std::min(distance, halfWidth - margin);
             const QPointF inside = closest.trail + (closest.ink - closest.trail) * (depth / distance);
             if (depth > margin && filled(inside))

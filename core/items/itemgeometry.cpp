@@ -126,8 +126,7 @@ void unitedBySweep(QVector<QRect> &rects, QVector<QRect> &out)
 
 QRegion unitedRects(QVector<QRect> &rects)
 {
-    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect &r) { return r.isEmpty(); }),
-                rects.end());
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect &r) { return r.isEmpty(); }), rects.end());
     if (rects.isEmpty())
         return QRegion();
     if (rects.size() == 1)

@@ -104,29 +104,29 @@ void TestInkTrailHit::awkwardCases_data()
         << wave << reach << Pieces{straight(QPointF(20, 15), QPointF(22, 20), 2)} << 4.0 << true;
     // The band holds the ink whole.
     QTest::newRow("very wide eraser over a short stroke")
-        << straight(QPointF(0, 0), QPointF(10, 0), 2) << reach << Pieces{straight(QPointF(-300, 80), QPointF(300, 80), 40)}
-        << 400.0 << true;
+        << straight(QPointF(0, 0), QPointF(10, 0), 2) << reach
+        << Pieces{straight(QPointF(-300, 80), QPointF(300, 80), 40)} << 400.0 << true;
     QTest::newRow("very wide eraser passing by")
-        << straight(QPointF(0, 0), QPointF(10, 0), 2) << reach << Pieces{straight(QPointF(-300, 260), QPointF(300, 260), 40)}
-        << 400.0 << false;
+        << straight(QPointF(0, 0), QPointF(10, 0), 2) << reach
+        << Pieces{straight(QPointF(-300, 260), QPointF(300, 260), 40)} << 400.0 << false;
     // A trail bending round the stroke: the line closing the piece crosses
     // the ink, and the closed piece holds it.
     QPolygonF bend;
     for (int i = 0; i <= 30; ++i)
         bend << QPointF(50 + 60 * qCos(M_PI * i / 30), 60 * qSin(M_PI * i / 30) - 20);
-    QTest::newRow("trail bending round the stroke, either way")
-        << flat << reach << Pieces{bend} << 8.0 << true;
+    QTest::newRow("trail bending round the stroke, either way") << flat << reach << Pieces{bend} << 8.0 << true;
     std::reverse(bend.begin(), bend.end());
     QTest::newRow("the same bend the other way") << flat << reach << Pieces{bend} << 8.0 << true;
     // A speck of ink; a width of nothing.
-    QTest::newRow("a speck inside the band")
-        << QPolygonF(QVector<QPointF>{QPointF(5, 5), QPointF(5.01, 5)}) << 0.5 << Pieces{straight(QPointF(-20, 0), QPointF(20, 0), 4)} << 20.0 << true;
-    QTest::newRow("a speck beside a hairline")
-        << QPolygonF(QVector<QPointF>{QPointF(5, 5), QPointF(5.01, 5)}) << 0.5 << Pieces{straight(QPointF(-20, 0), QPointF(20, 0), 4)} << 0.0 << false;
+    QTest::newRow("a speck inside the band") << QPolygonF(QVector<QPointF>{QPointF(5, 5), QPointF(5.01, 5)}) << 0.5
+                                             << Pieces{straight(QPointF(-20, 0), QPointF(20, 0), 4)} << 20.0 << true;
+    QTest::newRow("a speck beside a hairline") << QPolygonF(QVector<QPointF>{QPointF(5, 5), QPointF(5.01, 5)}) << 0.5
+                                               << Pieces{straight(QPointF(-20, 0), QPointF(20, 0), 4)} << 0.0 << false;
     // Two pieces, one of them a single point repeated.
     QTest::newRow("two pieces, a repeated point")
         << flat << reach
-        << Pieces{QPolygonF(QVector<QPointF>{QPointF(-50, 50), QPointF(-50, 50)}), straight(QPointF(130, -5), QPointF(140, 5), 2)}
+        << Pieces{QPolygonF(QVector<QPointF>{QPointF(-50, 50), QPointF(-50, 50)}),
+                  straight(QPointF(130, -5), QPointF(140, 5), 2)}
         << 20.0 << false;
 }
 

@@ -117,8 +117,7 @@ void TestEraseBounds::theFootprintIsEveryDiscAndPiece_data()
     QTest::newRow("whole shift, width 20.7") << QTransform::fromTranslate(300, -40) << 20.7;
     QTest::newRow("part shift, width 3") << QTransform::fromTranslate(12.37, -0.5) << 3.0;
     QTest::newRow("far part shift, width 63") << QTransform::fromTranslate(-5000.25, 7000.75) << 63.0;
-    QTest::newRow("turned and scaled, width 20") << QTransform().translate(300, -40).rotate(35).scale(1.7, 1.7)
-                                                 << 20.0;
+    QTest::newRow("turned and scaled, width 20") << QTransform().translate(300, -40).rotate(35).scale(1.7, 1.7) << 20.0;
     QTest::newRow("mirrored, width 9") << QTransform().translate(80, 10).scale(-1, 1) << 9.0;
 }
 

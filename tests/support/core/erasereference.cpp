@@ -23,8 +23,8 @@ QList<QGraphicsItem *> hits(QGraphicsScene &scene, const QList<QPointF> &points,
     const QPen pen(Qt::black, width);
     TrailIndex trail(points);
     QList<QGraphicsItem *> result;
-    const QList<QGraphicsItem *> candidates =
-        scene.items(bounds.adjusted(-reach, -reach, reach, reach), Qt::IntersectsItemBoundingRect);
+    const QList<QGraphicsItem *> candidates = scene.items(bounds.adjusted(-reach, -reach, reach, reach),
+                                                          Qt::IntersectsItemBoundingRect);
     for (QGraphicsItem *candidate : candidates) {
         const auto *item = dynamic_cast<CustomAbstractItem *>(candidate);
         if (!item || item->locked())
