@@ -49,23 +49,29 @@ double distance2(const QPointF &a, const QPointF &b, const QPointF &c, const QPo
     return std::min({distance2(a, c, d), distance2(b, c, d), distance2(c, a, b), distance2(d, a, b)});
 }
 
+// The winding number around p of points from up to to, closed.
+int windingOf(const QPolygonF &points, int from, int to, const QPointF &p)
+{
+    int w = 0;
+    for (int i = from; i < to; ++i) {
+        const QPointF &a = points.at(i);
+        const QPointF &b = points.at(i + 1 < to ? i + 1 : from);
+        if (a.y() <= p.y()) {
+            if (b.y() > p.y() && cross(a, b, p) > 0)
+                ++w;
+        } else if (b.y() <= p.y() && cross(a, b, p) < 0) {
+            --w;
+        }
+    }
+    return w;
+}
+
 // The winding number of the closed parts around p.
 int winding(const Parts &parts, const QPointF &p)
 {
     int w = 0;
-    for (const QPolygonF &part : parts) {
-        const int n = part.size();
-        for (int i = 0; i < n; ++i) {
-            const QPointF &a = part.at(i);
-            const QPointF &b = part.at((i + 1) % n);
-            if (a.y() <= p.y()) {
-                if (b.y() > p.y() && cross(a, b, p) > 0)
-                    ++w;
-            } else if (b.y() <= p.y() && cross(a, b, p) < 0) {
-                --w;
-            }
-        }
-    }
+    for (const QPolygonF &part : parts)
+        w += windingOf(part, 0, part.size(), p);
     return w;
 }
 
@@ -193,22 +199,6 @@ void eachPair(const Parts &ink, const QPolygonF &points, const QVector<int> &sta
     }
 }
 
-// The winding number of the closed piece around p.
-int windingOf(const QPolygonF &points, int from, int to, const QPointF &p)
-{
-    int w = 0;
-    for (int i = from; i < to; ++i) {
-        const QPointF &a = points.at(i);
-        const QPointF &b = points.at(i + 1 < to ? i + 1 : from);
-        if (a.y() <= p.y()) {
-            if (b.y() > p.y() && cross(a, b, p) > 0)
-                ++w;
-        } else if (b.y() <= p.y() && cross(a, b, p) < 0) {
-            --w;
-        }
-    }
-    return w;
-}
 } // namespace
 
 namespace InkHitTest {

@@ -17,8 +17,6 @@ private slots:
     void ordinaryWidthsKeepTheExactDisc();
     void aLongTrailErasesWhatItsPiecesErase_data();
     void aLongTrailErasesWhatItsPiecesErase();
-    void theFootprintIsEveryDiscAndPiece_data();
-    void theFootprintIsEveryDiscAndPiece();
 };
 
 void TestEraseBounds::hugeStrokesStayWithinTheItem_data()
@@ -72,6 +70,10 @@ void TestEraseBounds::aLongTrailErasesWhatItsPiecesErase_data()
     QTest::newRow("moved, turned and scaled, width 20")
         << QTransform().translate(300, -40).rotate(35).scale(1.7, 1.7) << 20.0;
     QTest::newRow("stretched, width 7") << QTransform().translate(-60, 90).scale(2.5, 0.6) << 7.0;
+    QTest::newRow("whole shift, width 20.7") << QTransform::fromTranslate(300, -40) << 20.7;
+    QTest::newRow("part shift, width 1") << QTransform::fromTranslate(12.37, -0.5) << 1.0;
+    QTest::newRow("far part shift, width 63") << QTransform::fromTranslate(-5000.25, 7000.75) << 63.0;
+    QTest::newRow("mirrored, width 9") << QTransform().translate(80, 10).scale(-1, 1) << 9.0;
 }
 
 void TestEraseBounds::aLongTrailErasesWhatItsPiecesErase()
@@ -106,43 +108,13 @@ void TestEraseBounds::aLongTrailErasesWhatItsPiecesErase()
     const QRegion area(QRect(0, 0, 100, 50));
     QVERIFY(!(expected & area).isEmpty());
     QCOMPARE(item.eraseRegion().top() & area, expected & area);
-}
-
-void TestEraseBounds::theFootprintIsEveryDiscAndPiece_data()
-{
-    QTest::addColumn<QTransform>("placement");
-    QTest::addColumn<double>("width");
-    QTest::newRow("in place, width 20") << QTransform() << 20.0;
-    QTest::newRow("in place, width 1") << QTransform() << 1.0;
-    QTest::newRow("whole shift, width 20.7") << QTransform::fromTranslate(300, -40) << 20.7;
-    QTest::newRow("part shift, width 3") << QTransform::fromTranslate(12.37, -0.5) << 3.0;
-    QTest::newRow("far part shift, width 63") << QTransform::fromTranslate(-5000.25, 7000.75) << 63.0;
-    QTest::newRow("turned and scaled, width 20") << QTransform().translate(300, -40).rotate(35).scale(1.7, 1.7) << 20.0;
-    QTest::newRow("mirrored, width 9") << QTransform().translate(80, 10).scale(-1, 1) << 9.0;
-}
-
-void TestEraseBounds::theFootprintIsEveryDiscAndPiece()
-{
-    // The region, rectangle for rectangle, is the one every disc and piece
-    // of the trail gives when each is scan-converted where it lies and
-    // joined in trail order (the erase stack is stored as rectangles).
-    QFETCH(QTransform, placement);
-    QFETCH(double, width);
-    QList<QPointF> trail;
-    for (int i = 0; i < 900; ++i) {
-        const int row = i / 150;
-        const int col = i % 150;
-        const double x = row % 2 ? 250 - col * 2.3 : -100 + col * 2.3;
-        trail.append(placement.map(QPointF(x, -40 + row * 23 + 11 * qSin(i * 0.37))));
-    }
-    TestItem item(QRectF(0, 0, 100, 50));
-    item.setTransform(placement);
-    item.erase(trail, width);
-    const QRegion expected = EraseReference::footprint(item, trail, width);
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(item.eraseRegion().top(), expected);
+    // Whole, rectangle for rectangle, it is what scan-converting each disc
+    // and piece near the item where it lies and joining them in trail
+    // order gives (the erase stack is stored as rectangles).
     const QRegion erased = item.eraseRegion().top();
-    QCOMPARE(QVector<QRect>(erased.begin(), erased.end()), QVector<QRect>(expected.begin(), expected.end()));
+    const QRegion oneByOne = EraseReference::footprint(item, trail, width);
+    QCOMPARE(erased, oneByOne);
+    QCOMPARE(QVector<QRect>(erased.begin(), erased.end()), QVector<QRect>(oneByOne.begin(), oneByOne.end()));
 }
 
 QTEST_MAIN(TestEraseBounds)
