@@ -397,6 +397,8 @@ QRegion CustomAbstractItem::eraseFootprint(const QList<QPointF> &points, double 
     // Joined in one sweep at the end: joining piece by piece passes over
     // the growing region each time.
     QVector<QRect> rects;
+    // A disc and a piece have a rectangle or so per row.
+    rects.reserve(int(std::min((near.size() + 1) * 2 * (std::min(w, 512.0) + 2), 4096.0)));
     const auto add = [&rects](const QRegion &piece) {
         for (const QRect &r : piece)
             rects.append(r);

@@ -131,9 +131,15 @@ QRegion unitedRects(QVector<QRect> &rects)
         return QRegion();
     if (rects.size() == 1)
         return QRegion(rects.first());
-    QRect bounds = rects.first();
-    for (const QRect &r : qAsConst(rects))
-        bounds |= r;
+    int left = rects.first().left(), right = rects.first().right();
+    int top = rects.first().top(), bottom = rects.first().bottom();
+    for (const QRect &r : qAsConst(rects)) {
+        left = std::min(left, r.left());
+        right = std::max(right, r.right());
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+    const QRect bounds(QPoint(left, top), QPoint(right, bottom));
     QVector<QRect> out;
     out.reserve(rects.size());
     const qint64 area = qint64(bounds.width()) * bounds.height();
