@@ -109,6 +109,16 @@ QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int wi
         const std::vector<int> &pieces = trail.near(near);
         if (pieces.empty())
             continue;
+        // The pieces point by point, each piece drawn from its first point.
+        const auto walk = [&](auto visit) {
+            int last = -2;
+            for (int i : pieces) {
+                if (i != last + 1)
+                    visit(points.at(i == 0 ? 0 : i - 1), true);
+                visit(points.at(i), false);
+                last = i;
+            }
+        };
         InkHitTest::Verdict verdict = InkHitTest::Unsure;
         const auto *ink = dynamic_cast<const CustomInkItem *>(item);
         const QTransform toScene = candidate->sceneTransform();
@@ -122,26 +132,16 @@ QList<QGraphicsItem *> EraserTool::hitItems(const QList<QPointF> &points, int wi
             };
             mapped.clear();
             starts.clear();
-            int last = -2;
-            for (int i : pieces) {
-                if (i != last + 1) {
+            walk([&](const QPointF &p, bool first) {
+                if (first)
                     starts.append(mapped.size());
-                    mapped.append(map(points.at(i == 0 ? 0 : i - 1)));
-                }
-                mapped.append(map(points.at(i)));
-                last = i;
-            }
+                mapped.append(map(p));
+            });
             verdict = ink->meetsTrail(mapped, starts, width / 2.0 / scale);
         }
         if (verdict == InkHitTest::Unsure) {
             QPainterPath path;
-            int last = -2;
-            for (int i : pieces) {
-                if (i != last + 1)
-                    path.moveTo(points.at(i == 0 ? 0 : i - 1));
-                path.lineTo(points.at(i));
-                last = i;
-            }
+            walk([&path](const QPointF &p, bool first) { first ? path.moveTo(p) : path.lineTo(p); });
             const QPainterPath area = shapeFromPath(path, pen);
             verdict = candidate->collidesWithPath(candidate->mapFromScene(area), Qt::IntersectsItemShape)
                           ? InkHitTest::Hit
