@@ -53,7 +53,7 @@ public:
 };
 
 // A page of short wavy strokes in rows, some turned, scaled or mirrored,
-// some in a turned group; the strokes in the order made.
+// some in a turned group, and two plain items; all in the order made.
 QList<CustomAbstractItem *> strokePage(WorkSpace *page)
 {
     QList<CustomAbstractItem *> strokes;
@@ -85,6 +85,13 @@ QList<CustomAbstractItem *> strokePage(WorkSpace *page)
     }
     group->setTransform(QTransform().rotate(3));
     strokes << group;
+    // Items that are no strokes take the outline test as ever.
+    for (int k = 0; k < 2; ++k) {
+        auto *shape = new TestItem(QRectF(0, 0, 60, 60), page->parentItem());
+        shape->setPos(300 + k * 200, 190);
+        shape->setTransform(QTransform().rotate(20 * k));
+        strokes << shape;
+    }
     return strokes;
 }
 
@@ -457,6 +464,9 @@ void TestEraserTool::manyStrokesEraseAsTheOutlineTells()
         erased << index;
     }
     QVERIFY(expected.size() > 10);
+    // The plain items lie under the trail's second row.
+    QVERIFY(expected.contains(int(strokes.size()) - 1));
+    QVERIFY(expected.contains(int(strokes.size()) - 2));
     QVERIFY(expected.size() < strokes.size() - 20);
     QCOMPARE(erased, expected);
     for (int k = 0; k < strokes.size(); ++k) {
