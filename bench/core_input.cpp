@@ -78,6 +78,15 @@ QPointF trackPoint(int i)
     return QPointF(x, 120 + 40 * qSin(i * 0.05) + (row % 25) * 36.0);
 }
 
+// Apart, so that an instruction count can be taken of it alone
+// (valgrind --tool=callgrind --toggle-collect='*penMoveAndRepaint*').
+Q_NEVER_INLINE void penMoveAndRepaint(Board &board, const QPointF &p, bool repaint)
+{
+    board.mouse(QEvent::MouseMove, p);
+    if (repaint)
+        QCoreApplication::processEvents();
+}
+
 // One mouse move of the hard pen, per event, with the View repainting after
 // each (arg 1) or not (arg 0). Strokes are restarted every 400 points so the
 // figure is about the page, not the stroke.
@@ -89,9 +98,7 @@ void BM_PenMouseMove(benchmark::State &state)
     board.mouse(QEvent::MouseButtonPress, trackPoint(0));
     for (auto _ : state) {
         ++i;
-        board.mouse(QEvent::MouseMove, trackPoint(i));
-        if (repaint)
-            QCoreApplication::processEvents();
+        penMoveAndRepaint(board, trackPoint(i), repaint);
         if (i % 400 == 0) {
             state.PauseTiming();
             board.mouse(QEvent::MouseButtonRelease, trackPoint(i));

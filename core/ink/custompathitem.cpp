@@ -48,6 +48,31 @@ bool segmentMeetsRect(const QPointF &a, const QPointF &b, const QRectF &r)
     return true;
 }
 
+// Whether the cubic a-b-c-d (a QPainterPath curve element and its two data
+// elements) can pass through r: each half of each half of each half lies
+// within the rectangle of its own control points, so a curve none of whose
+// eight parts' rectangles meet r misses it. A fixed cost, no allocation.
+bool cubicMeetsRect(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d, const QRectF &r,
+                    int depth = 3)
+{
+    const double left = qMin(qMin(a.x(), b.x()), qMin(c.x(), d.x()));
+    const double right = qMax(qMax(a.x(), b.x()), qMax(c.x(), d.x()));
+    const double top = qMin(qMin(a.y(), b.y()), qMin(c.y(), d.y()));
+    const double bottom = qMax(qMax(a.y(), b.y()), qMax(c.y(), d.y()));
+    if (right < r.left() || left > r.right() || bottom < r.top() || top > r.bottom())
+        return false;
+    if (depth == 0)
+        return true;
+    // De Casteljau at t = 1/2.
+    const QPointF ab = (a + b) / 2;
+    const QPointF bc = (b + c) / 2;
+    const QPointF cd = (c + d) / 2;
+    const QPointF abc = (ab + bc) / 2;
+    const QPointF bcd = (bc + cd) / 2;
+    const QPointF mid = (abc + bcd) / 2;
+    return cubicMeetsRect(a, ab, abc, mid, r, depth - 1) || cubicMeetsRect(mid, bcd, cd, d, r, depth - 1);
+}
+
 // No scene-position notices: the selection frame asks for them while it
 // shows, and a page roams every path it holds.
 constexpr QGraphicsItem::GraphicsItemFlags InkFlags = QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
@@ -266,27 +291,48 @@ void CustomPathItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
     painter->drawPath(*drawn);
 }
 
+bool CustomPathItem::pieceReaches(const Piece &piece, const QRectF &near, const QRectF &reach) const
+{
+    if (!near.intersects(piece.bounds))
+        return false;
+    // A long piece (a jump back across the page) has wide bounds but thin
+    // ink: it counts only where the line or curve itself comes near. Its
+    // ends then lie outside reach, so the ink of a cap drawn there instead
+    // of a join stays outside the repaint.
+    const QPainterPath::Element &last = m_path.elementAt(piece.end - 1);
+    const int count = piece.end - piece.first;
+    if (count == 1 && last.isLineTo())
+        return segmentMeetsRect(m_path.elementAt(piece.first - 1), last, reach);
+    if (count == 3 && m_path.elementAt(piece.first).isCurveTo())
+        return cubicMeetsRect(m_path.elementAt(piece.first - 1), m_path.elementAt(piece.first),
+                              m_path.elementAt(piece.first + 1), last, reach);
+    return true;
+}
+
 void CustomPathItem::exposedPieces(const QRectF &exposed, QPainterPath *part) const
 {
     // The brush nib's copies are drawn in runs, one per run of pieces, and
     // the antialiased ends of a run shade overlapping copies unlike the
-    // same ink drawn in one run: the runs drawn for a repaint start and
-    // end BrushSeamRoom outside it.
-    const double seam = m_style == PathStyleBrush ? BrushSeamRoom : 0;
+    // same ink drawn in one run, the more so the longer the pieces at the
+    // end are (a quick stroke): a run drawn for a repaint starts and ends
+    // BrushSeamRoom outside it, and then one whole piece further on.
+    const bool brush = m_style == PathStyleBrush;
+    const double seam = brush ? BrushSeamRoom : 0;
     const QRectF near = exposed.adjusted(-seam, -seam, seam, seam);
     const double m = outlineMargin() + seam;
     const QRectF reach = exposed.adjusted(-m, -m, m, m);
+    const int n = m_pieces.size();
     int end = -1;
-    for (const Piece &piece : m_pieces) {
-        if (!near.intersects(piece.bounds))
+    bool before = false;
+    bool here = n > 0 && pieceReaches(m_pieces.at(0), near, reach);
+    for (int k = 0; k < n; ++k) {
+        const bool after = k + 1 < n && pieceReaches(m_pieces.at(k + 1), near, reach);
+        const bool drawn = here || (brush && (before || after));
+        before = here;
+        here = after;
+        if (!drawn)
             continue;
-        // A long straight piece (a jump back across the page) has wide
-        // bounds but thin ink: it is left out unless the line itself
-        // comes near.
-        const QPainterPath::Element &last = m_path.elementAt(piece.end - 1);
-        if (piece.end - piece.first == 1 && last.isLineTo()
-            && !segmentMeetsRect(m_path.elementAt(piece.first - 1), last, reach))
-            continue;
+        const Piece &piece = m_pieces.at(k);
         if (piece.first != end)
             part->moveTo(m_path.elementAt(piece.first - 1));
         for (int i = piece.first; i < piece.end; ++i) {

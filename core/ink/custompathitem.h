@@ -71,6 +71,10 @@ private:
         int end;
     };
 
+    // Whether piece's ink can reach into near (exposed widened by the
+    // seam); reach is exposed widened by the seam and the outline margin.
+    bool pieceReaches(const Piece &piece, const QRectF &near, const QRectF &reach) const;
+
     QPainterPath m_path;
     // shape() for m_shapePen, valid while m_shapeValid.
     mutable QPainterPath m_shape;

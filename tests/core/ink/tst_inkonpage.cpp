@@ -55,6 +55,8 @@ private slots:
     void finishedStrokeShownFromItsPicture();
     void pictureUndoesTheStrokeScale();
     void piecewiseRepaintsShowEveryStroke();
+    void strokeSweepingBackRepaintsAsAWhole_data();
+    void strokeSweepingBackRepaintsAsAWhole();
     void movedStrokeLeavesNoTrace();
     void hitTestsAndSelectionFindFinishedStrokes();
     void chunkGroupsCoverTheStrokeBeingWritten_data();
@@ -148,6 +150,68 @@ void TestInkOnPage::piecewiseRepaintsShowEveryStroke()
         for (int column = 0; column < 5; ++column)
             QVERIFY(inkedPixels(whole, QRect(20 + column * 115, 25 + row * 60, 80, 30)) > 20);
     }
+}
+
+void TestInkOnPage::strokeSweepingBackRepaintsAsAWhole_data()
+{
+    QTest::addColumn<int>("ink");
+    QTest::addColumn<int>("points");
+    QTest::newRow("pen, one row") << int(Pen) << 40;
+    QTest::newRow("pen, rows") << int(Pen) << 260;
+    QTest::newRow("brush 6, rows") << int(Brush6) << 260;
+    QTest::newRow("brush 12, one row") << int(Brush12) << 40;
+    QTest::newRow("brush 12, rows") << int(Brush12) << 260;
+}
+
+// Rows written left to right, each starting again at the left a little
+// lower: the long pieces that jump back cross the rows below, wide in
+// their bounds but thin in their ink, and the rows' ink comes close to the
+// row above. Repainted point by point over finished strokes, the stroke and
+// what lies under it show as a whole paint shows them, while it is written
+// and after the pen is lifted.
+void TestInkOnPage::strokeSweepingBackRepaintsAsAWhole()
+{
+    QFETCH(int, ink);
+    QFETCH(int, points);
+    ShownPage host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            finishedStroke(host.page->parentItem(), (row + column) % 4, word(QPointF(30 + column * 140, 50 + row * 70)));
+    }
+    QCoreApplication::processEvents();
+    host.view.viewport()->repaint();
+    auto pointAt = [](int i) {
+        return QPointF(20 + (i % 40) * 14.0, 40 + (i / 40) * 24.0 + 8 * qSin(i * 0.5));
+    };
+    CustomAbstractItem *live = nullptr;
+    std::function<void(const QPointF &)> add;
+    if (ink == Pen) {
+        auto *pen = new CustomWritingItem(host.page->parentItem());
+        pen->setPen(QPen(Qt::darkBlue, 3));
+        add = [pen](const QPointF &p) { pen->addPoint(p); };
+        live = pen;
+    } else {
+        auto *brush = new CustomBrushLineItem(host.page->parentItem());
+        brush->setPen(QPen(Qt::darkRed, ink == Brush6 ? 6 : 12));
+        add = [brush](const QPointF &p) { brush->addPoint(p); };
+        live = brush;
+    }
+    for (int i = 0; i < points; ++i) {
+        add(pointAt(i));
+        QCoreApplication::processEvents();
+        if (i % 97 == 96)
+            QCOMPARE(differingFromWholePaint(host.view), 0);
+    }
+    QCOMPARE(differingFromWholePaint(host.view), 0);
+    const QImage written = host.view.grab().toImage();
+    QVERIFY(inkedPixels(written, QRect(QPoint(20, 30), pointAt(points - 1).toPoint() + QPoint(4, 20))) > 100);
+    if (ink == Pen)
+        static_cast<CustomWritingItem *>(live)->redraw();
+    else
+        static_cast<CustomBrushLineItem *>(live)->redraw();
+    QCoreApplication::processEvents();
+    QCOMPARE(differingFromWholePaint(host.view), 0);
 }
 
 void TestInkOnPage::movedStrokeLeavesNoTrace()
