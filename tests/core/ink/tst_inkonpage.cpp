@@ -167,51 +167,73 @@ void TestInkOnPage::strokeSweepingBackRepaintsAsAWhole_data()
 // lower: the long pieces that jump back cross the rows below, wide in
 // their bounds but thin in their ink, and the rows' ink comes close to the
 // row above. Repainted point by point over finished strokes, the stroke and
-// what lies under it show as a whole paint shows them, while it is written
-// and after the pen is lifted.
+// what lies under it show as a whole paint shows them while it is written;
+// after the pen is lifted the View shows what a fresh page of the same
+// strokes shows.
 void TestInkOnPage::strokeSweepingBackRepaintsAsAWhole()
 {
     QFETCH(int, ink);
     QFETCH(int, points);
+    QList<QPointF> track;
+    for (int i = 0; i < points; ++i)
+        track << QPointF(20 + (i % 40) * 14.0, 40 + (i / 40) * 24.0 + 8 * qSin(i * 0.5));
+    const auto fillUnder = [](ShownPage &host) {
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column)
+                finishedStroke(host.page->parentItem(), (row + column) % 4,
+                               word(QPointF(30 + column * 140, 50 + row * 70)));
+        }
+    };
     ShownPage host;
     QVERIFY(QTest::qWaitForWindowExposed(&host.view));
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column)
-            finishedStroke(host.page->parentItem(), (row + column) % 4, word(QPointF(30 + column * 140, 50 + row * 70)));
-    }
+    fillUnder(host);
     QCoreApplication::processEvents();
     host.view.viewport()->repaint();
-    auto pointAt = [](int i) {
-        return QPointF(20 + (i % 40) * 14.0, 40 + (i / 40) * 24.0 + 8 * qSin(i * 0.5));
-    };
-    CustomAbstractItem *live = nullptr;
+    // Written as the tools write it, one repaint per point.
     std::function<void(const QPointF &)> add;
+    std::function<void()> lift;
     if (ink == Pen) {
         auto *pen = new CustomWritingItem(host.page->parentItem());
         pen->setPen(QPen(Qt::darkBlue, 3));
         add = [pen](const QPointF &p) { pen->addPoint(p); };
-        live = pen;
+        lift = [pen] { pen->redraw(); };
     } else {
         auto *brush = new CustomBrushLineItem(host.page->parentItem());
         brush->setPen(QPen(Qt::darkRed, ink == Brush6 ? 6 : 12));
         add = [brush](const QPointF &p) { brush->addPoint(p); };
-        live = brush;
+        lift = [brush] { brush->redraw(); };
     }
     for (int i = 0; i < points; ++i) {
-        add(pointAt(i));
+        add(track.at(i));
         QCoreApplication::processEvents();
         if (i % 97 == 96)
             QCOMPARE(differingFromWholePaint(host.view), 0);
     }
     QCOMPARE(differingFromWholePaint(host.view), 0);
-    const QImage written = host.view.grab().toImage();
-    QVERIFY(inkedPixels(written, QRect(QPoint(20, 30), pointAt(points - 1).toPoint() + QPoint(4, 20))) > 100);
-    if (ink == Pen)
-        static_cast<CustomWritingItem *>(live)->redraw();
-    else
-        static_cast<CustomBrushLineItem *>(live)->redraw();
+    QRectF written;
+    for (const QPointF &p : qAsConst(track))
+        written |= QRectF(p, QSizeF(1, 1));
+    QVERIFY(inkedPixels(host.view.grab().toImage(), written.toAlignedRect()) > 100);
+    lift();
     QCoreApplication::processEvents();
     QCOMPARE(differingFromWholePaint(host.view), 0);
+
+    ShownPage fresh;
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh.view));
+    fillUnder(fresh);
+    finishedStroke(fresh.page->parentItem(), ink, track);
+    QCoreApplication::processEvents();
+    fresh.view.viewport()->repaint();
+    QCOMPARE(differingFromWholePaint(fresh.view), 0);
+    const QImage shown = host.view.screen()->grabWindow(host.view.winId()).toImage();
+    const QImage expected = fresh.view.screen()->grabWindow(fresh.view.winId()).toImage();
+    QCOMPARE(shown.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != expected.pixel(x, y);
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestInkOnPage::movedStrokeLeavesNoTrace()
