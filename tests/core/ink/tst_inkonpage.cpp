@@ -156,11 +156,16 @@ void TestInkOnPage::strokeSweepingBackRepaintsAsAWhole_data()
 {
     QTest::addColumn<int>("ink");
     QTest::addColumn<int>("points");
-    QTest::newRow("pen, one row") << int(Pen) << 40;
-    QTest::newRow("pen, rows") << int(Pen) << 260;
-    QTest::newRow("brush 6, rows") << int(Brush6) << 260;
-    QTest::newRow("brush 12, one row") << int(Brush12) << 40;
-    QTest::newRow("brush 12, rows") << int(Brush12) << 260;
+    // Units between points: a quick stroke has long pieces.
+    QTest::addColumn<double>("step");
+    QTest::newRow("pen, one row") << int(Pen) << 40 << 14.0;
+    QTest::newRow("pen, rows") << int(Pen) << 260 << 14.0;
+    QTest::newRow("pen, slow rows") << int(Pen) << 260 << 6.0;
+    QTest::newRow("brush 6, rows") << int(Brush6) << 260 << 14.0;
+    QTest::newRow("brush 6, slow rows") << int(Brush6) << 260 << 6.0;
+    QTest::newRow("brush 12, one row") << int(Brush12) << 40 << 14.0;
+    QTest::newRow("brush 12, rows") << int(Brush12) << 260 << 14.0;
+    QTest::newRow("brush 12, slow rows") << int(Brush12) << 260 << 6.0;
 }
 
 // Rows written left to right, each starting again at the left a little
@@ -174,9 +179,10 @@ void TestInkOnPage::strokeSweepingBackRepaintsAsAWhole()
 {
     QFETCH(int, ink);
     QFETCH(int, points);
+    QFETCH(double, step);
     QList<QPointF> track;
     for (int i = 0; i < points; ++i)
-        track << QPointF(20 + (i % 40) * 14.0, 40 + (i / 40) * 24.0 + 8 * qSin(i * 0.5));
+        track << QPointF(20 + (i % 40) * step, 40 + (i / 40) * 24.0 + 8 * qSin(i * 0.5));
     const auto fillUnder = [](ShownPage &host) {
         for (int row = 0; row < 4; ++row) {
             for (int column = 0; column < 4; ++column)
@@ -203,6 +209,10 @@ void TestInkOnPage::strokeSweepingBackRepaintsAsAWhole()
         add = [brush](const QPointF &p) { brush->addPoint(p); };
         lift = [brush] { brush->redraw(); };
     }
+    // Where a brush row's ink runs into the row above, a few pixels of the
+    // piecewise repaint still differ from a whole paint.
+    if (ink != Pen && step < 10)
+        QEXPECT_FAIL("", "brush rows whose ink meets still repaint a few pixels unlike a whole paint", Abort);
     for (int i = 0; i < points; ++i) {
         add(track.at(i));
         QCoreApplication::processEvents();
