@@ -209,6 +209,10 @@ bool CustomPathItem::extendPath(const QPointF *control, const QPointF &end, bool
     const QRectF bounds = boundingRect();
     if (m_pieces.isEmpty())
         startPieces();
+    // The nib's one-unit strokes lay a line that ends a run (capped) a
+    // little unlike the same line going on, along all its length: the
+    // piece that ended the chunk is repainted whole with the new one.
+    const QRectF repainted = m_style == PathStyleBrush ? piece.united(m_pieces.last().bounds) : piece;
     m_pieces.append({piece, elementsBefore, m_path.elementCount()});
     m_inkBounds = (m_inkBounds.isNull() ? bounds : m_inkBounds).united(piece);
     const bool grows = !bounds.contains(piece);
@@ -222,7 +226,7 @@ bool CustomPathItem::extendPath(const QPointF *control, const QPointF &end, bool
         const double g = GrowthStep;
         *m_boundingRect = bounds.united(piece.adjusted(-g, -g, g, g));
     }
-    update(piece);
+    update(repainted);
     return grows;
 }
 

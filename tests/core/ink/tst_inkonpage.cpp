@@ -209,10 +209,6 @@ void TestInkOnPage::strokeSweepingBackRepaintsAsAWhole()
         add = [brush](const QPointF &p) { brush->addPoint(p); };
         lift = [brush] { brush->redraw(); };
     }
-    // Where a brush row's ink runs into the row above, a few pixels of the
-    // piecewise repaint still differ from a whole paint.
-    if (ink != Pen && step < 10)
-        QEXPECT_FAIL("", "brush rows whose ink meets still repaint a few pixels unlike a whole paint", Abort);
     for (int i = 0; i < points; ++i) {
         add(track.at(i));
         QCoreApplication::processEvents();
