@@ -295,9 +295,9 @@ void CustomPathItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
     painter->drawPath(*drawn);
 }
 
-bool CustomPathItem::pieceReaches(const Piece &piece, const QRectF &near, const QRectF &reach) const
+bool CustomPathItem::pieceReaches(const Piece &piece, const QRectF &exposed, const QRectF &reach) const
 {
-    if (!near.intersects(piece.bounds))
+    if (!exposed.intersects(piece.bounds))
         return false;
     // A long piece (a jump back across the page) has wide bounds but thin
     // ink: it counts only where the line or curve itself comes near. Its
@@ -316,21 +316,19 @@ bool CustomPathItem::pieceReaches(const Piece &piece, const QRectF &near, const 
 void CustomPathItem::exposedPieces(const QRectF &exposed, QPainterPath *part) const
 {
     // The brush nib's copies are drawn in runs, one per run of pieces, and
-    // the antialiased ends of a run shade overlapping copies unlike the
-    // same ink drawn in one run, the more so the longer the pieces at the
-    // end are (a quick stroke): a run drawn for a repaint starts and ends
-    // BrushSeamRoom outside it, and then one whole piece further on.
+    // the nib's one-unit strokes lay the line that ends a run (capped) a
+    // little unlike the same line going on, along all its length: a run
+    // drawn for a repaint takes one whole piece more at each end than the
+    // pieces that reach the repaint.
     const bool brush = m_style == PathStyleBrush;
-    const double seam = brush ? BrushSeamRoom : 0;
-    const QRectF near = exposed.adjusted(-seam, -seam, seam, seam);
-    const double m = outlineMargin() + seam;
+    const double m = outlineMargin();
     const QRectF reach = exposed.adjusted(-m, -m, m, m);
     const int n = m_pieces.size();
     int end = -1;
     bool before = false;
-    bool here = n > 0 && pieceReaches(m_pieces.at(0), near, reach);
+    bool here = n > 0 && pieceReaches(m_pieces.at(0), exposed, reach);
     for (int k = 0; k < n; ++k) {
-        const bool after = k + 1 < n && pieceReaches(m_pieces.at(k + 1), near, reach);
+        const bool after = k + 1 < n && pieceReaches(m_pieces.at(k + 1), exposed, reach);
         const bool drawn = here || (brush && (before || after));
         before = here;
         here = after;

@@ -44,9 +44,6 @@ public:
     static constexpr double GrowthStep = 64.0;
     // Room anchored bounds keep around the ink, in item units.
     static constexpr double QuietRoom = 4.0;
-    // How far outside a repaint the brush pieces drawn for it reach, in
-    // item units (see exposedPieces()).
-    static constexpr double BrushSeamRoom = 5.0;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -71,9 +68,9 @@ private:
         int end;
     };
 
-    // Whether piece's ink can reach into near (exposed widened by the
-    // seam); reach is exposed widened by the seam and the outline margin.
-    bool pieceReaches(const Piece &piece, const QRectF &near, const QRectF &reach) const;
+    // Whether piece's ink can reach into exposed; reach is exposed widened
+    // by the outline margin.
+    bool pieceReaches(const Piece &piece, const QRectF &exposed, const QRectF &reach) const;
 
     QPainterPath m_path;
     // shape() for m_shapePen, valid while m_shapeValid.
