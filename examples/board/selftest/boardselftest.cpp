@@ -300,7 +300,8 @@ void BoardSelfTest::screenshot(QWidget *widget, const QString &name)
     // loop: the sheet shows the page once they have all come.
     QImage picture = widget->grab().toImage();
     for (int round = 0; round < 8 && !InkSettle::isSettled(); ++round) {
-        QTest::qWaitFor([] { return InkSettle::isSettled(); });
+        if (!QTest::qWaitFor([] { return InkSettle::isSettled(); }))
+            break;
         QCoreApplication::processEvents();
         picture = widget->grab().toImage();
     }
