@@ -12,6 +12,7 @@
 #include "ink/custombrushlineitem.h"
 #include "ink/customchinesebrushlineitem.h"
 #include "ink/customwritingitem.h"
+#include "ink/inksettle.h"
 #include "ink/inkstrokebuilder.h"
 
 #include <QApplication>
@@ -152,6 +153,10 @@ struct FilledPage
                 item->addPoint(origin + QPointF(i * 4.5, 6 * qSin(i * 0.9 + s)));
             item->redraw();
         }
+        // The pictures the first paint leaves for later are made before any
+        // figure is taken.
+        view.viewport()->repaint();
+        InkSettle::settleAll();
         view.viewport()->repaint();
         QCoreApplication::processEvents();
     }

@@ -6,6 +6,7 @@
 #include "canvas/page/view.h"
 #include "canvas/page/workspace.h"
 #include "ink/customwritingitem.h"
+#include "ink/inksettle.h"
 #include "state/globalpen.h"
 #include "state/useraction.h"
 
@@ -48,6 +49,7 @@ struct Board
         // what comes after.
         for (int k = 0; k < 3; ++k) {
             view->viewport()->repaint();
+            InkSettle::settleAll();
             QCoreApplication::processEvents();
         }
     }

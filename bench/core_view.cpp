@@ -51,8 +51,10 @@ struct ShownPage
                 item->addPoint(origin + QPointF(i * (cellW - 8) / 29, cellH * 0.3 * qSin(i * 0.5 + s)));
             item->redraw();
         }
-        // The first paint fills the item caches; the figures are for the
-        // paints a user sees afterwards.
+        // The first paint and the settle pass after it fill the item caches;
+        // the figures are for the paints a user sees afterwards.
+        view.viewport()->repaint();
+        InkSettle::settleAll();
         view.viewport()->repaint();
     }
     WorkSpace page;
