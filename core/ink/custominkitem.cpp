@@ -252,6 +252,10 @@ void CustomInkItem::settlePicture(const InkPicture::Target &target)
 {
     if (!m_cacheValid || m_pictureWaits || !scene())
         return;
+    // Its turn has come: should the cache drop the picture before the
+    // repaint, that paint makes it again at once rather than leaving it for
+    // another turn.
+    m_everShown = true;
     // A paint of another part of the View may have made the picture
     // meanwhile; the part this paint left blank still waits for a repaint.
     if (!m_picture || !m_picture->isAlive() || !m_picture->fits(target.toDevice)) {

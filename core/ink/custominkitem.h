@@ -121,8 +121,9 @@ private:
     std::unique_ptr<InkPicture> m_picture;
     // A brush picture dropped by a change waits for the page's queue.
     bool m_pictureWaits = false;
-    // Whether a View has shown the stroke: only a first showing waits for
-    // the settle pass when a paint's time for pictures is spent.
+    // Whether a View has shown the stroke, or the settle pass has given it
+    // its turn: only a first showing waits for the settle pass when a
+    // paint's time for pictures is spent.
     bool m_everShown = false;
 };
 

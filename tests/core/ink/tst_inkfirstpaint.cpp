@@ -58,6 +58,7 @@ private slots:
     void strokesGoneWhileWaitingAreSkipped();
     void strokesOnShowAreNeverLeftBlank_data();
     void strokesOnShowAreNeverLeftBlank();
+    void aCacheTooSmallForTheViewStillSettles();
 };
 
 void TestInkFirstPaint::initTestCase()
@@ -152,6 +153,24 @@ void TestInkFirstPaint::strokesOnShowAreNeverLeftBlank()
         QVERIFY2(inkedPixels(shown, area) > 0, "a stroke on show was left blank");
     }
     QCOMPARE(differingFromWholePaint(host.view, 0), 0);
+}
+
+// The cache drops pictures the settle pass made before the View shows
+// them: the strokes still all show, and the pass comes to an end.
+void TestInkFirstPaint::aCacheTooSmallForTheViewStillSettles()
+{
+    QPixmapCache::clear();
+    QPixmapCache::setCacheLimit(256);
+    WordsPage host(1500);
+    QVERIFY(host.firstPaint());
+    const bool settled = waitForSettledInk();
+    const QImage shown = host.view.screen()->grabWindow(host.view.winId()).toImage();
+    QPixmapCache::setCacheLimit(256 * 1024);
+    QVERIFY(settled);
+    for (const CustomInkItem *stroke : qAsConst(host.strokes)) {
+        const QRect area = host.view.mapFromScene(stroke->sceneBoundingRect()).boundingRect();
+        QVERIFY2(inkedPixels(shown, area) > 0, "a stroke never showed");
+    }
 }
 
 QTEST_MAIN(TestInkFirstPaint)
