@@ -189,15 +189,8 @@ void tst_Handle::operations()
     const QStringList log = fixture.recorded();
     QCOMPARE(log.size(), changed ? 1 : 0);
     if (changed) {
-        const QTransform t = item->transform();
-        QCOMPARE(log.first(), QStringLiteral("transformChanged %1 %2,%3,%4,%5,%6,%7")
-                                  .arg(RecordingPageRecorder::name(item->id()))
-                                  .arg(t.m11())
-                                  .arg(t.m12())
-                                  .arg(t.m21())
-                                  .arg(t.m22())
-                                  .arg(t.dx())
-                                  .arg(t.dy()));
+        QCOMPARE(log.first(),
+                 RecordingPageRecorder::transformLine(RecordingPageRecorder::name(item->id()), item->transform()));
     }
     QCOMPARE(fixture.stack.count(), 0);
 }

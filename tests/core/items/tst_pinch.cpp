@@ -181,15 +181,7 @@ void tst_Pinch::liftingAFingerCommitsWithSnap()
     QCOMPARE(log.at(0), QStringLiteral("selectItemWithTouch %1 2").arg(name));
     QVERIFY(log.at(1).startsWith(QStringLiteral("transformChanged %1 ").arg(name)));
     QCOMPARE(log.at(2), touched1);
-    const QTransform t = item->transform();
-    QCOMPARE(log.at(1), QStringLiteral("transformChanged %1 %2,%3,%4,%5,%6,%7")
-                            .arg(name)
-                            .arg(t.m11())
-                            .arg(t.m12())
-                            .arg(t.m21())
-                            .arg(t.m22())
-                            .arg(t.dx())
-                            .arg(t.dy()));
+    QCOMPARE(log.at(1), RecordingPageRecorder::transformLine(name, item->transform()));
 
     const QTransform committed = item->transform();
     fixture.stack.undo();

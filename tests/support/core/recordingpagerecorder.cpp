@@ -72,15 +72,20 @@ void RecordingPageRecorder::endAddRemoveItem()
 
 void RecordingPageRecorder::transformChanged(const QUuid &id, const QTransform &transform)
 {
-    log << QStringLiteral("transformChanged %1 %2,%3,%4,%5,%6,%7")
-               .arg(name(id))
-               .arg(transform.m11())
-               .arg(transform.m12())
-               .arg(transform.m21())
-               .arg(transform.m22())
-               .arg(transform.dx())
-               .arg(transform.dy());
+    log << transformLine(name(id), transform);
     PageRecorder::transformChanged(id, transform);
+}
+
+QString RecordingPageRecorder::transformLine(const QString &name, const QTransform &transform)
+{
+    return QStringLiteral("transformChanged %1 %2,%3,%4,%5,%6,%7")
+        .arg(name)
+        .arg(transform.m11())
+        .arg(transform.m12())
+        .arg(transform.m21())
+        .arg(transform.m22())
+        .arg(transform.dx())
+        .arg(transform.dy());
 }
 
 void RecordingPageRecorder::addToGroup(const QList<QUuid> &members, const QUuid &group)

@@ -3,6 +3,7 @@
 #include "canvas/recording/pagerecorder.h"
 
 #include <QStringList>
+#include <QTransform>
 
 // A page recorder that also keeps every report as a line of text, so tests
 // can assert whole sequences ("beginMoveItem", "moveItem <id> 1,2", ...).
@@ -13,6 +14,8 @@ public:
 
     QStringList log;
     static QString name(const QUuid &id);
+    // The log line of a transform change of the item named name.
+    static QString transformLine(const QString &name, const QTransform &transform);
 
     void selectItemWithTouch(const QUuid &id, const QList<QTouchEvent::TouchPoint> &points) override;
     void beginMoveItem() override;
